@@ -1,0 +1,130 @@
+#include "engine/core/Files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace nf::files {
+namespace fs = std::filesystem;
+
+namespace {
+void setError(std::string* error, std::string message) {
+    if (error)
+        *error = std::move(message);
+}
+
+std::string errnoText() { return std::strerror(errno); }
+
+// Writes and fsyncs a fresh file; the caller renames it into place.
+bool writeDurably(const fs::path& path, std::string_view bytes, std::string* error) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        setError(error, "cannot create " + path.string() + ": " + errnoText());
+        return false;
+    }
+    size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            setError(error, "cannot write " + path.string() + ": " + errnoText());
+            ::close(fd);
+            return false;
+        }
+        written += size_t(n);
+    }
+    if (::fsync(fd) != 0) {
+        setError(error, "cannot flush " + path.string() + ": " + errnoText());
+        ::close(fd);
+        return false;
+    }
+    if (::close(fd) != 0) {
+        setError(error, "cannot close " + path.string() + ": " + errnoText());
+        return false;
+    }
+    return true;
+}
+
+void syncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+} // namespace
+
+std::optional<fs::path> resolveDataFolder(const std::optional<fs::path>& override, std::string* error) {
+    fs::path folder;
+    if (override) {
+        folder = *override;
+    } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+        folder = fs::path(xdg) / "nightfold";
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        folder = fs::path(home) / ".local" / "share" / "nightfold";
+    } else {
+        setError(error, "no data folder: neither XDG_DATA_HOME nor HOME is set (use --data-dir)");
+        return std::nullopt;
+    }
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec || !fs::is_directory(folder)) {
+        setError(error, "cannot create the data folder " + folder.string() + ": " +
+                            (ec ? ec.message() : std::string("not a directory")));
+        return std::nullopt;
+    }
+    return folder;
+}
+
+fs::path backupPathFor(const fs::path& path) { return fs::path(path.string() + ".bak"); }
+
+bool writeFileAtomically(const fs::path& path, std::string_view bytes, KeepBackup keep, std::string* error) {
+    const fs::path temp = fs::path(path.string() + ".tmp-" + std::to_string(::getpid()));
+    if (!writeDurably(temp, bytes, error)) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (keep == KeepBackup::Yes && fs::exists(path)) {
+        // A hard link keeps the old contents under the backup name while the file itself stays in
+        // place, so there is no moment at which neither exists.
+        const fs::path backup = backupPathFor(path);
+        const fs::path backupTemp = fs::path(backup.string() + ".tmp-" + std::to_string(::getpid()));
+        ::unlink(backupTemp.c_str());
+        if (::link(path.c_str(), backupTemp.c_str()) != 0 || ::rename(backupTemp.c_str(), backup.c_str()) != 0) {
+            setError(error, "cannot keep a backup of " + path.string() + ": " + errnoText());
+            ::unlink(backupTemp.c_str());
+            ::unlink(temp.c_str());
+            return false;
+        }
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        setError(error, "cannot replace " + path.string() + ": " + errnoText());
+        ::unlink(temp.c_str());
+        return false;
+    }
+    syncFolder(path.parent_path());
+    return true;
+}
+
+std::optional<std::string> readFile(const fs::path& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        setError(error, fs::exists(path) ? "cannot open " + path.string() : path.string() + " does not exist");
+        return std::nullopt;
+    }
+    std::ostringstream out;
+    out << in.rdbuf();
+    if (in.bad()) {
+        setError(error, "cannot read " + path.string());
+        return std::nullopt;
+    }
+    return std::move(out).str();
+}
+
+} // namespace nf::files

@@ -1,0 +1,32 @@
+#pragma once
+// Files: the persistent data folder and safe whole-file replacement. Every write that replaces a
+// file goes through a temporary file in the same folder, is flushed to disk and renamed over the
+// old one, so a crash leaves either the old or the new contents, never a torn file.
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace nf::files {
+
+// The data folder: `override` when given, else $XDG_DATA_HOME/nightfold, else
+// ~/.local/share/nightfold. The folder is created; on failure `error` says why and none is returned.
+std::optional<std::filesystem::path> resolveDataFolder(const std::optional<std::filesystem::path>& override,
+                                                       std::string* error);
+
+enum class KeepBackup { No, Yes };
+
+// Replaces `path` with `bytes` atomically. With KeepBackup::Yes the previous file (if any) is kept
+// as "<path>.bak" (the file itself always exists throughout). Returns false with a reason on failure;
+// the old file is then untouched.
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, KeepBackup keep,
+                         std::string* error);
+
+// Reads a whole file. None when it does not exist or cannot be read (`error` says which).
+std::optional<std::string> readFile(const std::filesystem::path& path, std::string* error);
+
+std::filesystem::path backupPathFor(const std::filesystem::path& path);
+
+} // namespace nf::files

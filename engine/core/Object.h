@@ -1,0 +1,276 @@
+#pragma once
+// Objects, their transforms and their components: the scene model everything else stands on.
+//
+// An object has a name, a tag, a layer, an active flag, a parent, ordered children and a transform,
+// and holds components. It is active in the hierarchy when it and all its ancestors are active and
+// its scene is loaded. Components get their hooks from the runtime in the frame order of
+// Runtime::step. Objects are owned by their parent (roots by their scene) and are only ever
+// destroyed at the end of a frame; handles to them read as none afterwards.
+
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/core/Routine.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nf {
+
+class Object;
+class Scene;
+class Runtime;
+class Time;
+class Random;
+class Collider;
+
+// Placement of an object: local position (with depth in z), rotation about z in degrees and
+// scale, relative to the parent. World placement composes the parents' placements.
+class Transform {
+public:
+    explicit Transform(Object& owner) : owner_(owner) {}
+
+    Vec3 localPosition() const { return localPosition_; }
+    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    float localRotation() const { return localRotation_; }
+    void setLocalRotation(float degrees) { localRotation_ = degrees; }
+    Vec3 localScale() const { return localScale_; }
+    void setLocalScale(Vec3 s) { localScale_ = s; }
+
+    Vec3 position() const;
+    void setPosition(Vec3 world);
+    float rotation() const;
+    void setRotation(float worldDegrees);
+    // World scale as far as a 2D affine placement has one (exact without rotated, unevenly scaled parents).
+    Vec3 lossyScale() const;
+
+    Vec3 transformPoint(Vec3 local) const;
+    Vec3 inverseTransformPoint(Vec3 world) const;
+
+    Object& object() const { return owner_; }
+
+private:
+    friend class Object;
+    struct Affine {
+        // x' = a*x + b*y + tx; y' = c*x + d*y + ty; z' = sz*z + tz
+        float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0, sz = 1, tz = 0;
+        Vec3 apply(Vec3 p) const { return {a * p.x + b * p.y + tx, c * p.x + d * p.y + ty, sz * p.z + tz}; }
+        Affine then(const Affine& outer) const;
+        Affine inverse() const;
+    };
+    Affine localMatrix() const;
+    Affine worldMatrix() const;
+
+    Object& owner_;
+    Vec3 localPosition_{};
+    float localRotation_ = 0;
+    Vec3 localScale_{1, 1, 1};
+};
+
+class Component {
+public:
+    Component() = default;
+    // Copies carry the data only: a copy belongs to no object and has run no hooks.
+    Component(const Component& other) : enabled_(other.enabled_) {}
+    Component& operator=(const Component&) = delete;
+    virtual ~Component();
+
+    Object& object() const { return *owner_; }
+    Transform& transform() const;
+    Runtime& runtime() const;
+    Time& time() const;
+    Random& random() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    // Enabled, awake and on an object active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    // Starts a routine now; it runs to its first wait before this returns.
+    RoutineId startRoutine(Routine routine);
+    void stopRoutine(RoutineId id);
+    void stopAllRoutines();
+
+    // A copy of this component's data; see Cloneable.
+    virtual std::unique_ptr<Component> clone() const = 0;
+    // The registered type name, for messages and snapshots.
+    virtual std::string_view typeName() const { return "Component"; }
+
+protected:
+    friend class Object;
+    friend class Runtime;
+    friend class RoutineScheduler;
+    friend class Collider;
+
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void onDestroy() {}
+    virtual void onTriggerEnter(Collider&) {}
+    virtual void onTriggerStay(Collider&) {}
+    virtual void onTriggerExit(Collider&) {}
+    virtual void onPointerTapped() {}
+    virtual void onApplicationFocus(bool /*focused*/) {}
+    virtual void onApplicationPause(bool /*paused*/) {}
+
+private:
+    Object* owner_ = nullptr;
+    detail::LifeToken life_ = std::make_shared<const char>('c');
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool destroyed_ = false;
+    bool enableHookDone_ = false; // onEnable ran and onDisable has not
+    std::vector<detail::RoutineState*> routines_;
+    size_t behaviourSlot_ = SIZE_MAX; // index in the runtime's update list
+
+public:
+    // For Handle<T>.
+    const detail::LifeToken& lifeToken() const { return life_; }
+};
+
+// Gives a component class its clone(): class Hen : public Cloneable<Hen, Bird> { ... }.
+template <class Derived, class Base = Component> class Cloneable : public Base {
+public:
+    using Base::Base;
+    std::unique_ptr<Component> clone() const override {
+        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+};
+
+class Object {
+public:
+    Object(Runtime& runtime, std::string name);
+    ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    uint64_t id() const { return id_; }
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+    bool compareTag(std::string_view tag) const { return tag_ == tag; }
+    int layer() const { return layer_; }
+    void setLayer(int layer) { layer_ = layer; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void setActive(bool active);
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    Object* parent() const { return parent_; }
+    Object& root();
+    // Moves this object under `parent` (none: to the root of its scene) as its last child.
+    // With worldPositionStays the world placement is kept, else the local one.
+    void setParent(Object* parent, bool worldPositionStays = true);
+    size_t childCount() const { return children_.size(); }
+    Object& child(size_t index) const { return *children_[index]; }
+    size_t siblingIndex() const;
+    void setSiblingIndex(size_t index);
+    void setAsLastSibling();
+    void setAsFirstSibling() { setSiblingIndex(0); }
+    // A descendant by a path of names separated by '/', like "Panel/Buttons/Close".
+    Object* find(std::string_view path) const;
+
+    Scene* scene() const { return scene_; }
+    Runtime& runtime() const { return runtime_; }
+    Handle<Object> handle() { return Handle<Object>(this); }
+    const detail::LifeToken& lifeToken() const { return life_; }
+    bool isDestroyed() const { return destroyPending_ || destroyed_; }
+
+    template <class T, class... Args> T& addComponent(Args&&... args) {
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *component;
+        attach(std::move(component));
+        return ref;
+    }
+    Component& addComponent(std::unique_ptr<Component> component) { return attach(std::move(component)); }
+
+    template <class T> T* getComponent() const {
+        for (const auto& c : components_)
+            if (!c->destroyed_)
+                if (auto* t = dynamic_cast<T*>(c.get()))
+                    return t;
+        return nullptr;
+    }
+    template <class T> T* getComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_)
+            return nullptr;
+        if (auto* t = getComponent<T>())
+            return t;
+        for (const auto& child : children_)
+            if (auto* t = child->getComponentInChildren<T>(includeInactive))
+                return t;
+        return nullptr;
+    }
+    template <class T> void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_)
+            return;
+        for (const auto& c : components_)
+            if (!c->destroyed_)
+                if (auto* t = dynamic_cast<T*>(c.get()))
+                    out.push_back(t);
+        for (const auto& child : children_)
+            child->getComponentsInChildren<T>(out, includeInactive);
+    }
+    size_t componentCount() const { return components_.size(); }
+    Component& componentAt(size_t index) const { return *components_[index]; }
+    // Path of names from the scene root, for messages and snapshots.
+    std::string path() const;
+
+private:
+    friend class Runtime;
+    friend class Scene;
+    friend class Transform;
+
+    Component& attach(std::unique_ptr<Component> component);
+    // Brings the cached hierarchy flag up to date for this subtree and runs enable/disable hooks.
+    void refreshActive(bool parentActive);
+    std::unique_ptr<Object> detachFromOwner();
+    void adoptChild(std::unique_ptr<Object> child, size_t index);
+    void setSceneRecursive(Scene* scene);
+    // Used while copying a template: appends without touching scenes or hooks.
+    void addChildForCopy(std::unique_ptr<Object> child) {
+        child->parent_ = this;
+        children_.push_back(std::move(child));
+    }
+    std::vector<std::unique_ptr<Object>>& ownerList();
+
+    Runtime& runtime_;
+    uint64_t id_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool destroyPending_ = false;
+    bool destroyed_ = false;
+    Transform transform_;
+    Object* parent_ = nullptr;
+    Scene* scene_ = nullptr;
+    std::vector<std::unique_ptr<Object>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    detail::LifeToken life_ = std::make_shared<const char>('o');
+};
+
+template <class T> Handle<T>::Handle(T* target) {
+    if (target) {
+        if constexpr (isObject)
+            static_cast<detail::HandleBase&>(*this) =
+                detail::HandleBase(const_cast<Object*>(target), target->lifeToken());
+        else
+            static_cast<detail::HandleBase&>(*this) = detail::HandleBase(
+                static_cast<Component*>(const_cast<std::remove_const_t<T>*>(target)), target->lifeToken());
+    }
+}
+
+} // namespace nf

@@ -1,0 +1,153 @@
+#pragma once
+// Routines: timed behaviour written as straight-line code. A routine is a C++20 coroutine owned by a
+// component. Starting one runs it at once up to its first wait; the runtime resumes it once per
+// frame, after the updates, when its wait is over. Waits: the next frame, scaled seconds (frozen
+// while the time scale is 0), real seconds, or until a predicate holds. A wait never ends in the
+// frame it began. A routine may await another routine, which then runs as a nested step. All
+// routines of a component end when its object leaves the active hierarchy or is destroyed.
+
+#include "engine/core/Coroutine.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace nf {
+
+class Component;
+class Runtime;
+
+namespace detail {
+
+struct Wait {
+    enum class Kind { None, NextFrame, ScaledSeconds, RealSeconds, Until };
+    Kind kind = Kind::None;
+    int64_t sinceFrame = 0;
+    double until = 0;
+    std::function<bool()> predicate;
+};
+
+struct RoutineState {
+    uint64_t id = 0;
+    Component* owner = nullptr;
+    coro::coroutine_handle<> root;
+    coro::coroutine_handle<> current; // innermost nested routine, the one to resume
+    Wait wait;
+    bool finished = false;
+    bool cancelled = false;
+    bool running = false;
+};
+
+} // namespace detail
+
+class Routine {
+public:
+    struct promise_type;
+    using Handle = coro::coroutine_handle<promise_type>;
+
+    struct FinalAwaiter {
+        bool await_ready() const noexcept { return false; }
+        coro::coroutine_handle<> await_suspend(Handle h) noexcept;
+        void await_resume() const noexcept {}
+    };
+
+    struct promise_type {
+        detail::RoutineState* state = nullptr;
+        coro::coroutine_handle<> continuation;
+
+        Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        FinalAwaiter final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception();
+    };
+
+    Routine() = default;
+    Routine(Routine&& o) noexcept : handle_(o.handle_) { o.handle_ = {}; }
+    Routine& operator=(Routine&& o) noexcept {
+        if (this != &o) {
+            reset();
+            handle_ = o.handle_;
+            o.handle_ = {};
+        }
+        return *this;
+    }
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine() { reset(); }
+
+    bool valid() const { return bool(handle_); }
+
+    // Awaiting a routine from a routine runs it as a nested step of the caller.
+    bool await_ready() const noexcept { return !handle_ || handle_.done(); }
+    coro::coroutine_handle<> await_suspend(Handle parent) noexcept;
+    void await_resume() const noexcept {}
+
+    // Hands the coroutine over to the scheduler.
+    Handle release() {
+        Handle h = handle_;
+        handle_ = {};
+        return h;
+    }
+
+private:
+    explicit Routine(Handle h) : handle_(h) {}
+    void reset() {
+        if (handle_)
+            handle_.destroy();
+        handle_ = {};
+    }
+    Handle handle_;
+};
+
+// Identifies a started routine so that it can be stopped; stays harmless after the routine ends.
+struct RoutineId {
+    uint64_t value = 0;
+    explicit operator bool() const { return value != 0; }
+};
+
+namespace detail {
+struct WaitAwaiter {
+    Wait wait;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h);
+    void await_resume() const noexcept {}
+};
+} // namespace detail
+
+// co_await nextFrame();
+detail::WaitAwaiter nextFrame();
+// co_await waitSeconds(s): scaled seconds; frozen while the time scale is 0.
+detail::WaitAwaiter waitSeconds(double seconds);
+// co_await waitRealSeconds(s): unscaled seconds.
+detail::WaitAwaiter waitRealSeconds(double seconds);
+// co_await waitUntil(pred): checked once per frame from the next frame on.
+detail::WaitAwaiter waitUntil(std::function<bool()> predicate);
+
+// Owned by the runtime: every running routine in start order.
+class RoutineScheduler {
+public:
+    explicit RoutineScheduler(Runtime& runtime) : runtime_(runtime) {}
+    ~RoutineScheduler();
+
+    RoutineId start(Component& owner, Routine routine);
+    void stop(Component& owner, RoutineId id);
+    void stopAll(Component& owner);
+    // Resumes every routine whose wait is over; routines started meanwhile wait for the next frame.
+    void resumeDue();
+    size_t running() const;
+
+private:
+    bool due(const detail::Wait& wait) const;
+    void finishIfDone(detail::RoutineState& state);
+    void cancel(detail::RoutineState& state);
+
+    Runtime& runtime_;
+    std::vector<std::unique_ptr<detail::RoutineState>> states_;
+    uint64_t nextId_ = 1;
+    size_t live_ = 0;
+};
+
+} // namespace nf

@@ -1,0 +1,41 @@
+#pragma once
+// The key-value settings store: whole numbers, reals and strings by key. It lives in one file in
+// the data folder, written atomically. A file that cannot be read gives the defaults and one
+// warning; nothing is lost until the next save replaces it. Without a file (tests) it is memory only.
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace nf {
+
+class Settings {
+public:
+    // Loads the store from `file` (may not exist yet) and saves there from now on.
+    void open(const std::filesystem::path& file);
+    const std::optional<std::filesystem::path>& file() const { return file_; }
+
+    int getInt(const std::string& key, int fallback = 0) const;
+    float getFloat(const std::string& key, float fallback = 0) const;
+    std::string getString(const std::string& key, const std::string& fallback = "") const;
+    void setInt(const std::string& key, int value);
+    void setFloat(const std::string& key, float value);
+    void setString(const std::string& key, std::string value);
+    bool hasKey(const std::string& key) const { return values_.count(key) != 0; }
+    void deleteKey(const std::string& key);
+    // Removes every key and saves at once, so a reset cannot come back after a crash.
+    void deleteAll();
+    // Writes the store when it changed since the last save. Returns false (and logs) on failure.
+    bool save();
+    bool dirty() const { return dirty_; }
+
+private:
+    using Value = std::variant<int, float, std::string>;
+    std::map<std::string, Value> values_;
+    std::optional<std::filesystem::path> file_;
+    bool dirty_ = false;
+};
+
+} // namespace nf
