@@ -5,7 +5,7 @@
 namespace nf {
 
 void Input::beginFrame() {
-    pressed_ = released_ = false;
+    pressed_ = released_ = pressConsumed_ = false;
     keys_.clear();
     for (InputEvent& e : queued_) {
         switch (e.kind) {

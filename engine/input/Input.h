@@ -32,10 +32,14 @@ public:
     bool anyPressThisFrame() const { return pressed_ || !keys_.empty(); }
     const std::vector<std::string>& keysPressed() const { return keys_; }
 
+    // The UI takes a press before the world does: once consumed, colliders do not see it.
+    void consumePointerPress() { pressConsumed_ = true; }
+    bool pointerPressConsumed() const { return pressConsumed_; }
+
 private:
     std::vector<InputEvent> queued_;
     Vec2 pointer_{};
-    bool held_ = false, pressed_ = false, released_ = false;
+    bool held_ = false, pressed_ = false, released_ = false, pressConsumed_ = false;
     std::vector<std::string> keys_;
 };
 
