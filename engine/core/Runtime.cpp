@@ -36,6 +36,9 @@ Runtime::~Runtime() {
         if (load->scene_)
             while (!load->scene_->roots_.empty())
                 destroyNow(*load->scene_->roots_.back());
+    // Systems go in the reverse order of their creation, after every object.
+    for (auto it = systemOrder_.rbegin(); it != systemOrder_.rend(); ++it)
+        systems_.erase(*it);
     if (currentRuntime() == this)
         currentRuntime() = nullptr;
 }

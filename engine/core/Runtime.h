@@ -20,6 +20,8 @@
 
 #include <functional>
 #include <map>
+#include <typeindex>
+#include <unordered_map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,6 +66,21 @@ public:
     Settings& settings() { return settings_; }
     LocalClock& localClock() { return clock_; }
     RoutineScheduler& routines() { return routines_; }
+
+    // Engine systems (physics world, animators, mixer, canvas, ...): one of each per runtime,
+    // created on first use with `T(Runtime&)` and destroyed after every object.
+    template <class T> T& system() {
+        auto it = systems_.find(std::type_index(typeid(T)));
+        if (it == systems_.end()) {
+            systemOrder_.push_back(std::type_index(typeid(T)));
+            it = systems_.emplace(std::type_index(typeid(T)), std::make_shared<T>(*this)).first;
+        }
+        return *static_cast<T*>(it->second.get());
+    }
+    template <class T> T* findSystem() const {
+        auto it = systems_.find(std::type_index(typeid(T)));
+        return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
 
     // Screen size in pixels; platforms keep it up to date.
     Vec2 screenSize() const { return screenSize_; }
@@ -151,6 +168,8 @@ private:
     void replaceActiveScene(std::unique_ptr<Scene> next);
     void broadcast(const std::function<void(Component&)>& call);
 
+    std::unordered_map<std::type_index, std::shared_ptr<void>> systems_;
+    std::vector<std::type_index> systemOrder_;
     Time time_;
     Random random_;
     Input input_;

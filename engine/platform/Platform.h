@@ -1,0 +1,44 @@
+#pragma once
+// The narrow interface through which the engine meets the operating system: a window (or none),
+// its events, the frame clock, the local wall clock, drawing a frame, screenshots and the audio
+// output. A backend is one folder under engine/platform/ (headless/, sdl/, later web/).
+
+#include "engine/core/Math.h"
+#include "engine/render/DrawList.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace nf {
+
+class Runtime;
+
+class Platform {
+public:
+    // Fills `frames` stereo frames (interleaved left/right floats in -1..1).
+    using AudioPull = std::function<void(float* interleaved, int frames)>;
+
+    virtual ~Platform() = default;
+
+    virtual bool hasWindow() const = 0;
+    virtual std::string name() const = 0;
+    // Moves window and input events into the runtime (its input queue, focus and pause, screen
+    // size). Returns false once the player has closed the window.
+    virtual bool pollEvents(Runtime& runtime) = 0;
+    // Unscaled seconds the next frame advances by: a fixed 1/60 headless, measured in a window.
+    virtual double nextFrameSeconds() = 0;
+    // Draws a frame (a window waits for the display here when the frame rate asks for it).
+    virtual void present(const render::DrawList& frame) = 0;
+    virtual bool screenshot(const std::filesystem::path& file, std::string* error) = 0;
+    // Local wall-clock seconds since 1970 (zone-less local time).
+    virtual int64_t localSeconds() = 0;
+    virtual Vec2 screenSize() const = 0;
+    // Starts pulling audio at `sampleRate` from `pull`; a headless platform pulls and discards.
+    virtual void startAudio(int sampleRate, AudioPull pull) = 0;
+    // Called once per frame after the runtime stepped, with the unscaled seconds it covered.
+    virtual void afterFrame(double seconds) { (void)seconds; }
+};
+
+} // namespace nf
