@@ -404,6 +404,7 @@ void Runtime::step(double unscaledSeconds) {
     routines_.resumeDue();
     runHooks(Phase::Animation);
     runUpdates(true);
+    drawList_.clear();
     runHooks(Phase::Render);
     flushDestroys();
     runHooks(Phase::EndOfFrame);

@@ -17,6 +17,7 @@
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/render/DrawList.h"
 
 #include <functional>
 #include <map>
@@ -66,6 +67,8 @@ public:
     Settings& settings() { return settings_; }
     LocalClock& localClock() { return clock_; }
     RoutineScheduler& routines() { return routines_; }
+    // What this frame draws: emptied before the render phase, filled by its hooks, then presented.
+    render::DrawList& drawList() { return drawList_; }
 
     // Engine systems (physics world, animators, mixer, canvas, ...): one of each per runtime,
     // created on first use with `T(Runtime&)` and destroyed after every object.
@@ -177,6 +180,7 @@ private:
     LocalClock clock_;
     RoutineScheduler routines_;
     Vec2 screenSize_{1920, 1080};
+    render::DrawList drawList_;
 
     std::unique_ptr<Scene> persistent_, templates_, active_;
     std::map<int, std::pair<std::string, SceneBuilder>> builders_;
