@@ -1,0 +1,181 @@
+#include "Recorder.h"
+
+#include <gtest/gtest.h>
+
+using namespace nf;
+using nf::test::Journal;
+using nf::test::Recorder;
+
+namespace {
+constexpr double kFrame = 1.0 / 60.0;
+
+void expectNear(Vec3 a, Vec3 b) {
+    EXPECT_NEAR(a.x, b.x, 1e-4);
+    EXPECT_NEAR(a.y, b.y, 1e-4);
+    EXPECT_NEAR(a.z, b.z, 1e-4);
+}
+} // namespace
+
+TEST(Objects, FrameOrderOfHooks) {
+    Journal j; // outlives the runtime, whose teardown still writes to it
+    Runtime rt;
+    Object& o = rt.createObject("a");
+    o.addComponent<Recorder>(&j, "a");
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"a:awake", "a:enable"})) << "awake and enable run at once";
+    std::vector<std::string> phases;
+    rt.addPhaseHook(Phase::Physics, [&] { j.add("physics"); });
+    rt.addPhaseHook(Phase::Animation, [&] { j.add("animation"); });
+    rt.addPhaseHook(Phase::Render, [&] { j.add("render"); });
+    j.lines.clear();
+    rt.step(kFrame);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"a:start", "physics", "a:update", "animation", "a:late", "render"}));
+    j.lines.clear();
+    rt.step(kFrame);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"physics", "a:update", "animation", "a:late", "render"}));
+}
+
+TEST(Objects, ActiveInHierarchyAndEnableHooks) {
+    Journal j; // outlives the runtime, whose teardown still writes to it
+    Runtime rt;
+    Object& parent = rt.createObject("p");
+    Object& child = rt.createObject("c", &parent);
+    child.addComponent<Recorder>(&j, "c");
+    parent.setActive(false);
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_TRUE(child.activeSelf());
+    child.setActive(false);
+    parent.setActive(true);
+    EXPECT_FALSE(child.activeInHierarchy()) << "its own flag still holds it back";
+    child.setActive(true);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"c:awake", "c:enable", "c:disable", "c:enable"}));
+}
+
+TEST(Objects, ComponentOnInactiveObjectAwakesWhenFirstActivated) {
+    Journal j; // outlives the runtime, whose teardown still writes to it
+    Runtime rt;
+    Object& o = rt.createObject("o");
+    o.setActive(false);
+    o.addComponent<Recorder>(&j, "o");
+    EXPECT_TRUE(j.lines.empty());
+    rt.step(kFrame);
+    EXPECT_TRUE(j.lines.empty()) << "no start or update while inactive";
+    o.setActive(true);
+    rt.step(kFrame);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"o:awake", "o:enable", "o:start", "o:update", "o:late"}));
+}
+
+TEST(Objects, ParentingKeepsOrReplacesWorldPlacement) {
+    Runtime rt;
+    Object& parent = rt.createObject("parent");
+    parent.transform().setLocalPosition({10, 5, 0});
+    parent.transform().setLocalScale({2, 2, 1});
+    Object& a = rt.createObject("a");
+    a.transform().setLocalPosition({12, 9, 1});
+    a.setParent(&parent, true);
+    expectNear(a.transform().position(), {12, 9, 1});
+    expectNear(a.transform().localPosition(), {1, 2, 1});
+    Object& b = rt.createObject("b");
+    b.transform().setLocalPosition({1, 1, 0});
+    b.setParent(&parent, false);
+    expectNear(b.transform().position(), {12, 7, 0});
+    parent.transform().setLocalRotation(90);
+    expectNear(b.transform().position(), {8, 7, 0});
+    b.transform().setPosition({10, 5, 0});
+    expectNear(b.transform().localPosition(), {0, 0, 0});
+}
+
+TEST(Objects, SiblingOrderAndMoveToLast) {
+    Runtime rt;
+    Object& p = rt.createObject("p");
+    for (const char* n : {"a", "b", "c"})
+        rt.createObject(n, &p);
+    p.child(0).setAsLastSibling();
+    EXPECT_EQ(p.child(0).name(), "b");
+    EXPECT_EQ(p.child(2).name(), "a");
+    EXPECT_EQ(p.child(2).siblingIndex(), 2u);
+    p.child(2).setSiblingIndex(0);
+    EXPECT_EQ(p.child(0).name(), "a");
+    EXPECT_EQ(p.find("c"), &p.child(2));
+}
+
+TEST(Objects, RefusesCyclesInParenting) {
+    Runtime rt;
+    Object& a = rt.createObject("a");
+    Object& b = rt.createObject("b", &a);
+    a.setParent(&b);
+    EXPECT_EQ(b.parent(), &a);
+    EXPECT_EQ(a.parent(), nullptr);
+}
+
+TEST(Objects, DestroyIsDeferredAndHandlesReadNone) {
+    Journal j; // outlives the runtime, whose teardown still writes to it
+    Runtime rt;
+    Object& o = rt.createObject("o");
+    Object& child = rt.createObject("child", &o);
+    Recorder& r = child.addComponent<Recorder>(&j, "child");
+    Handle<Object> ho = o.handle();
+    Handle<Recorder> hr(&r);
+    rt.step(kFrame);
+    j.lines.clear();
+    rt.destroy(o);
+    EXPECT_TRUE(ho) << "still there until the end of the frame";
+    rt.step(kFrame);
+    EXPECT_FALSE(ho);
+    EXPECT_FALSE(hr);
+    EXPECT_EQ(hr.get(), nullptr);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"child:update", "child:late", "child:disable", "child:destroy"}));
+    EXPECT_EQ(rt.find("o"), nullptr);
+}
+
+TEST(Objects, InstantiateCopiesTreeAndRewiresInnerReferences) {
+    Journal j; // outlives the runtime, whose teardown still writes to it
+    Runtime rt;
+    Object& outside = rt.createObject("outside");
+    Object& tpl = rt.createTemplate("Hen");
+    tpl.setTag("Animal");
+    tpl.setLayer(3);
+    Object& beak = rt.createObject("Beak", &tpl);
+    beak.transform().setLocalPosition({0.5f, 0.25f, 0});
+    Recorder& root = tpl.addComponent<Recorder>(&j, "hen");
+    root.target = beak.handle();
+    Recorder& inner = beak.addComponent<Recorder>(&j, "beak");
+    inner.target = outside.handle();
+    EXPECT_TRUE(j.lines.empty()) << "templates run no hooks";
+
+    Object& copy = rt.instantiate(tpl, Vec3{3, 4, 0});
+    EXPECT_EQ(copy.tag(), "Animal");
+    EXPECT_EQ(copy.layer(), 3);
+    ASSERT_EQ(copy.childCount(), 1u);
+    Object& copyBeak = copy.child(0);
+    expectNear(copyBeak.transform().position(), {3.5f, 4.25f, 0});
+    Recorder* copyRoot = copy.getComponent<Recorder>();
+    ASSERT_NE(copyRoot, nullptr);
+    EXPECT_EQ(copyRoot->target.get(), &copyBeak) << "inner reference points into the copy";
+    EXPECT_EQ(copyBeak.getComponent<Recorder>()->target.get(), &outside) << "outer reference stays";
+    EXPECT_EQ(root.target.get(), &beak) << "the template is untouched";
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"hen:awake", "hen:enable", "beak:awake", "beak:enable"}));
+
+    rt.destroy(copyBeak);
+    rt.step(kFrame);
+    EXPECT_FALSE(copyRoot->target);
+    EXPECT_TRUE(root.target);
+}
+
+TEST(Objects, FindByNamePathAndTag) {
+    Runtime rt;
+    Object& canvas = rt.createObject("Canvas");
+    Object& hud = rt.createObject("Hud", &canvas);
+    Object& coins = rt.createObject("Coins", &hud);
+    coins.setTag("Counter");
+    Object& hidden = rt.createObject("Hidden");
+    hidden.setTag("Counter");
+    hidden.setActive(false);
+    EXPECT_EQ(rt.find("Coins"), &coins);
+    EXPECT_EQ(rt.find("Canvas/Hud/Coins"), &coins);
+    EXPECT_EQ(rt.find("Canvas/Coins"), nullptr);
+    EXPECT_EQ(rt.find("Hidden"), nullptr) << "only active objects are found";
+    EXPECT_EQ(rt.findAllWithTag("Counter").size(), 1u);
+    rt.setLayerName(8, "Beast");
+    EXPECT_EQ(rt.layerFromName("Beast"), 8);
+    EXPECT_EQ(rt.layerFromName("Nope"), -1);
+}

@@ -1,0 +1,162 @@
+#include "Recorder.h"
+
+#include <gtest/gtest.h>
+
+using namespace nf;
+
+namespace {
+constexpr double kFrame = 1.0 / 60.0;
+
+// Runs whatever routine a test hands it and counts its steps.
+class Runner : public Cloneable<Runner> {
+public:
+    std::vector<std::string> log;
+    int ticks = 0;
+
+    Routine counter() {
+        for (;;) {
+            ++ticks;
+            co_await nextFrame();
+        }
+    }
+    Routine waitsScaled(double seconds) {
+        log.push_back("begin");
+        co_await waitSeconds(seconds);
+        log.push_back("scaled@" + std::to_string(runtime().time().frameCount()));
+    }
+    Routine waitsReal(double seconds) {
+        co_await waitRealSeconds(seconds);
+        log.push_back("real@" + std::to_string(runtime().time().frameCount()));
+    }
+    Routine nested() {
+        log.push_back("outer-begin");
+        co_await inner();
+        log.push_back("outer-end@" + std::to_string(runtime().time().frameCount()));
+    }
+    Routine inner() {
+        log.push_back("inner-begin");
+        co_await nextFrame();
+        co_await nextFrame();
+        log.push_back("inner-end");
+    }
+    Routine untilFlag(const bool* flag) {
+        co_await waitUntil([flag] { return *flag; });
+        log.push_back("flag@" + std::to_string(runtime().time().frameCount()));
+    }
+    Routine deactivatesItself() {
+        log.push_back("before");
+        object().setActive(false);
+        log.push_back("after");
+        co_await nextFrame();
+        log.push_back("never");
+    }
+};
+} // namespace
+
+TEST(Routines, StartingRunsToTheFirstWait) {
+    Runtime rt;
+    Runner& r = rt.createObject("r").addComponent<Runner>();
+    r.startRoutine(r.counter());
+    EXPECT_EQ(r.ticks, 1);
+    rt.step(kFrame);
+    rt.step(kFrame);
+    EXPECT_EQ(r.ticks, 3);
+}
+
+TEST(Routines, ScaledWaitsFreezeAtTimeScaleZeroWhileFrameStepsContinue) {
+    Runtime rt;
+    Runner& r = rt.createObject("r").addComponent<Runner>();
+    rt.step(kFrame); // frame 1
+    r.startRoutine(r.waitsScaled(0.05));
+    r.startRoutine(r.waitsReal(0.05));
+    r.startRoutine(r.counter());
+    rt.time().setTimeScale(0);
+    for (int i = 0; i < 10; ++i)
+        rt.step(kFrame);
+    EXPECT_EQ(r.log, (std::vector<std::string>{"begin", "real@4"})) << "real time runs on, scaled time is frozen";
+    EXPECT_EQ(r.ticks, 11) << "next-frame waits go on at time scale 0";
+    rt.time().setTimeScale(1);
+    for (int i = 0; i < 3; ++i)
+        rt.step(kFrame);
+    EXPECT_EQ(r.log.back(), "scaled@14") << "three frames of 1/60 s satisfy a wait of 0.05 s";
+}
+
+TEST(Routines, WaitNeverEndsInTheFrameItBegan) {
+    Runtime rt;
+    Runner& r = rt.createObject("r").addComponent<Runner>();
+    r.startRoutine(r.waitsScaled(0));
+    EXPECT_EQ(r.log, (std::vector<std::string>{"begin"}));
+    rt.step(kFrame);
+    EXPECT_EQ(r.log.back(), "scaled@1");
+}
+
+TEST(Routines, NestedRoutineRunsAsAStep) {
+    Runtime rt;
+    Runner& r = rt.createObject("r").addComponent<Runner>();
+    r.startRoutine(r.nested());
+    EXPECT_EQ(r.log, (std::vector<std::string>{"outer-begin", "inner-begin"}));
+    rt.step(kFrame);
+    rt.step(kFrame);
+    EXPECT_EQ(r.log, (std::vector<std::string>{"outer-begin", "inner-begin", "inner-end", "outer-end@2"}));
+}
+
+TEST(Routines, PredicateIsCheckedEachFrame) {
+    Runtime rt;
+    Runner& r = rt.createObject("r").addComponent<Runner>();
+    bool flag = true;
+    r.startRoutine(r.untilFlag(&flag));
+    EXPECT_TRUE(r.log.empty()) << "not even a true predicate ends the wait in its own frame";
+    flag = false;
+    rt.step(kFrame);
+    rt.step(kFrame);
+    flag = true;
+    rt.step(kFrame);
+    EXPECT_EQ(r.log, (std::vector<std::string>{"flag@3"}));
+}
+
+TEST(Routines, DeactivationEndsEveryRoutineOfTheObject) {
+    Runtime rt;
+    Object& parent = rt.createObject("p");
+    Runner& r = rt.createObject("r", &parent).addComponent<Runner>();
+    r.startRoutine(r.counter());
+    r.startRoutine(r.waitsScaled(1));
+    EXPECT_EQ(rt.routines().running(), 2u);
+    parent.setActive(false);
+    EXPECT_EQ(rt.routines().running(), 0u);
+    parent.setActive(true);
+    for (int i = 0; i < 120; ++i)
+        rt.step(kFrame);
+    EXPECT_EQ(r.ticks, 1);
+    EXPECT_EQ(r.log, (std::vector<std::string>{"begin"}));
+}
+
+TEST(Routines, RoutineThatDeactivatesItsObjectStopsAtItsNextWait) {
+    Runtime rt;
+    Runner& r = rt.createObject("r").addComponent<Runner>();
+    r.startRoutine(r.deactivatesItself());
+    rt.step(kFrame);
+    EXPECT_EQ(r.log, (std::vector<std::string>{"before", "after"}));
+    EXPECT_EQ(rt.routines().running(), 0u);
+}
+
+TEST(Routines, StopOneOfSeveral) {
+    Runtime rt;
+    Runner& r = rt.createObject("r").addComponent<Runner>();
+    RoutineId a = r.startRoutine(r.counter());
+    r.startRoutine(r.counter());
+    EXPECT_EQ(r.ticks, 2);
+    r.stopRoutine(a);
+    rt.step(kFrame);
+    EXPECT_EQ(r.ticks, 3);
+    r.stopRoutine(a); // stopping twice is harmless
+}
+
+TEST(Routines, DestroyedOwnerEndsRoutines) {
+    Runtime rt;
+    Object& o = rt.createObject("r");
+    Runner& r = o.addComponent<Runner>();
+    r.startRoutine(r.counter());
+    rt.destroy(o);
+    rt.step(kFrame);
+    EXPECT_EQ(rt.routines().running(), 0u);
+}
