@@ -1,1 +1,201 @@
-int main() { return 0; }
+// nightfold: the game, in a window or headless, optionally driven by an automation script.
+
+#include "engine/automation/ScriptDriver.h"
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/FrameLoop.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
+#include "game/Version.h"
+#include "game/scenes/Scenes.h"
+
+#if NIGHTFOLD_HAVE_SDL
+#include "engine/platform/sdl/SdlPlatform.h"
+#endif
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kBadUsage = 2;
+
+struct Options {
+    bool headless = false;
+    std::optional<std::filesystem::path> dataDir, package;
+    uint64_t seed = 1;
+    std::optional<std::string> script; // a file, or "-" for stdin
+    std::optional<nf::DateTime> clockStart;
+};
+
+void printHelp() {
+    std::printf("Nightfold %s — an idle farm game.\n\n"
+                "usage: nightfold [--headless] [--data-dir DIR] [--seed N] [--script FILE|-] [--package PATH]\n"
+                "                 [--clock \"YYYY-MM-DD HH:MM:SS\"]\n\n"
+                "  --headless        run without a window (a fixed 1/60 s frame; needs --script)\n"
+                "  --data-dir DIR    where saves and settings live (default $XDG_DATA_HOME/nightfold)\n"
+                "  --seed N          seed of the game's random numbers (default 1)\n"
+                "  --script FILE|-   follow an automation script, from a file or stdin\n"
+                "  --package PATH    the content package (default: found beside the executable)\n"
+                "  --clock TIME      the local date and time a headless run starts at\n"
+                "                    (default 2026-01-01 08:00:00)\n"
+                "  --help            this text\n\n"
+                "script commands, one a line:\n%s",
+                nightfold::kGameVersion, nf::scriptCommandHelp());
+}
+
+[[noreturn]] void usageError(const std::string& message) {
+    std::fprintf(stderr, "nightfold: %s (see --help)\n", message.c_str());
+    std::exit(kBadUsage);
+}
+
+Options parseOptions(int argc, char** argv) {
+    Options o;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size())
+                usageError(a + " needs a value");
+            return args[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            printHelp();
+            std::exit(0);
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--data-dir") {
+            o.dataDir = value();
+        } else if (a == "--package") {
+            o.package = value();
+        } else if (a == "--script") {
+            o.script = value();
+        } else if (a == "--seed") {
+            const std::string& v = value();
+            size_t used = 0;
+            try {
+                o.seed = std::stoull(v, &used);
+            } catch (...) {
+                used = 0;
+            }
+            if (used != v.size() || v.empty() || v[0] == '-')
+                usageError("--seed takes a whole non-negative number, not '" + v + "'");
+        } else if (a == "--clock") {
+            nf::DateTime t;
+            const std::string& v = value();
+            if (!nf::DateTime::parseIso(v, t))
+                usageError("--clock takes \"YYYY-MM-DD HH:MM:SS\", not '" + v + "'");
+            o.clockStart = t;
+        } else {
+            usageError("unknown option '" + a + "'");
+        }
+    }
+    if (o.headless && !o.script)
+        usageError("a headless run needs --script FILE or --script -");
+    return o;
+}
+
+std::unique_ptr<nf::Platform> createPlatform(const Options& o) {
+    if (o.headless)
+        return std::make_unique<nf::HeadlessPlatform>(
+            (o.clockStart ? *o.clockStart : nf::DateTime{2026, 1, 1, 8, 0, 0}).toSeconds());
+#if NIGHTFOLD_HAVE_SDL
+    std::string error;
+    nf::SdlOptions sdl;
+    auto platform = nf::createSdlPlatform(sdl, &error);
+    if (!platform)
+        std::fprintf(stderr, "nightfold: %s\n", error.c_str());
+    return platform;
+#else
+    std::fprintf(stderr, "nightfold: this build has no window support; run with --headless --script FILE\n");
+    return nullptr;
+#endif
+}
+
+// Reads a whole script file first so that a bad line stops the run before anything happens.
+std::vector<nf::ScriptCommand> readScriptFile(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) {
+        std::fprintf(stderr, "nightfold: cannot read the script %s\n", path.c_str());
+        std::exit(kBadUsage);
+    }
+    std::vector<nf::ScriptCommand> commands;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        try {
+            if (auto c = nf::parseScriptLine(line, number))
+                commands.push_back(std::move(*c));
+        } catch (const nf::ScriptError& e) {
+            std::fprintf(stderr, "nightfold: %s: %s\n", path.c_str(), e.what());
+            std::exit(kBadUsage);
+        }
+    }
+    return commands;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const Options options = parseOptions(argc, argv);
+
+    std::string error;
+    const auto dataFolder = nf::files::resolveDataFolder(options.dataDir, &error);
+    if (!dataFolder) {
+        std::fprintf(stderr, "nightfold: %s\n", error.c_str());
+        return kBadUsage;
+    }
+    std::vector<nf::ScriptCommand> fileScript;
+    if (options.script && *options.script != "-")
+        fileScript = readScriptFile(*options.script);
+
+    std::unique_ptr<nf::Platform> platform = createPlatform(options);
+    if (!platform)
+        return 1;
+
+    nf::Runtime runtime(options.seed);
+    runtime.settings().open(*dataFolder / "settings.json");
+    nf::Platform* p = platform.get();
+    runtime.localClock().setSource([p] { return p->localSeconds(); });
+    runtime.setScreenSize(platform->screenSize());
+
+    nightfold::GameOptions game;
+    game.dataFolder = *dataFolder;
+    game.package = options.package;
+    game.executable = std::filesystem::absolute(argv[0]);
+    if (!nightfold::registerScenes(runtime, game))
+        return 1;
+    runtime.loadScene(nightfold::kLoadingSceneIndex);
+
+    nf::ScriptDriver::Hooks hooks;
+    nf::ScriptDriver driver(runtime, *platform, hooks, std::cout);
+    int exitCode = 0;
+    if (!options.script) {
+        while (nf::runFrame(runtime, *platform)) {
+        }
+    } else if (*options.script != "-") {
+        for (const auto& c : fileScript)
+            if (!driver.run(c))
+                break;
+    } else {
+        std::string line;
+        for (int number = 1; std::getline(std::cin, line); ++number) {
+            std::optional<nf::ScriptCommand> c;
+            try {
+                c = nf::parseScriptLine(line, number);
+            } catch (const nf::ScriptError& e) {
+                std::fprintf(stderr, "nightfold: stdin: %s\n", e.what());
+                exitCode = kBadUsage;
+                break;
+            }
+            if (c && !driver.run(*c))
+                break;
+        }
+    }
+    runtime.settings().save();
+    return exitCode;
+}

@@ -427,11 +427,15 @@ void Runtime::broadcast(const std::function<void(Component&)>& call) {
 
 void Runtime::setFocus(bool focused) {
     focused_ = focused;
+    if (!focused)
+        settings_.save(); // the player may never come back: keep what the settings hold
     broadcast([&](Component& c) { c.onApplicationFocus(focused); });
 }
 
 void Runtime::setPaused(bool paused) {
     paused_ = paused;
+    if (paused)
+        settings_.save();
     broadcast([&](Component& c) { c.onApplicationPause(paused); });
 }
 

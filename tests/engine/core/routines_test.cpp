@@ -160,3 +160,28 @@ TEST(Routines, DestroyedOwnerEndsRoutines) {
     rt.step(kFrame);
     EXPECT_EQ(rt.routines().running(), 0u);
 }
+
+namespace {
+class Holder : public Cloneable<Holder> {
+public:
+    Routine waitOnShared(std::shared_ptr<int> value, bool* done) {
+        co_await waitUntil([value] { return *value > 0; });
+        *done = true;
+    }
+};
+} // namespace
+
+TEST(Routines, CapturesOfAWaitPredicateAreReleasedExactlyOnce) {
+    // A compiler that destroys the predicate twice corrupts the count (and the heap).
+    Runtime rt;
+    Holder& h = rt.createObject("h").addComponent<Holder>();
+    auto value = std::make_shared<int>(0);
+    bool done = false;
+    h.startRoutine(h.waitOnShared(value, &done));
+    rt.step(kFrame);
+    EXPECT_FALSE(done);
+    *value = 1;
+    rt.step(kFrame);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(value.use_count(), 1);
+}

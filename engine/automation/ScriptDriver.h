@@ -1,0 +1,77 @@
+#pragma once
+// The automation driver: plays the game from a script, one command per line, so tests, tools and
+// other programs can drive it exactly as a player would (taps go through the real input path).
+//
+//   frames N | seconds S | tap-world X Y | tap-screen X Y | tap-ui PATH | press-key K | focus-lost
+//   pause | resume | clock-advance MINUTES | ad-result finished|skipped|failed | snapshot [FILE]
+//   screenshot FILE | quit
+//
+// Blank lines and lines starting with '#' are skipped. A bad line is an error naming its number.
+// Commands that need parts of the game a build lacks are accepted and say so once when used.
+
+#include "engine/core/Math.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace nf {
+
+class Runtime;
+class Platform;
+
+struct ScriptCommand {
+    int line = 0;
+    std::string name;
+    std::vector<std::string> args;
+    double number = 0, number2 = 0; // parsed numeric arguments where the command takes them
+};
+
+// Parses one line; none for a blank or comment line. Throws ScriptError on a bad line.
+struct ScriptError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+std::optional<ScriptCommand> parseScriptLine(const std::string& text, int lineNumber);
+// Every command with its arguments, for --help.
+const char* scriptCommandHelp();
+
+class ScriptDriver {
+public:
+    // What the game lends the driver; every hook may be empty.
+    struct Hooks {
+        // Adds the game's fields to a snapshot.
+        std::function<void(nlohmann::json&)> snapshot;
+        // The window point (pixels, origin bottom-left) of the centre of a UI object by path.
+        std::function<std::optional<Vec2>(const std::string& path)> uiPoint;
+        // The window point of a world point, through the scene's main camera.
+        std::function<std::optional<Vec2>(Vec2 world)> worldToScreen;
+        // Forces the next rewarded-video result; false when the build has no ads.
+        std::function<bool(const std::string& result)> adResult;
+    };
+
+    ScriptDriver(Runtime& runtime, Platform& platform, Hooks hooks, std::ostream& out);
+
+    // Runs one command. Returns false after `quit` or once the window was closed.
+    bool run(const ScriptCommand& command);
+    // The snapshot as the `snapshot` command writes it.
+    nlohmann::json snapshot() const;
+
+private:
+    bool frames(int64_t count);
+    bool tapAt(Vec2 screen);
+    void sayOnce(const std::string& what, const std::string& message);
+
+    Runtime& runtime_;
+    Platform& platform_;
+    Hooks hooks_;
+    std::ostream& out_;
+    std::set<std::string> said_;
+    double pausedSeconds_ = 0;
+};
+
+} // namespace nf

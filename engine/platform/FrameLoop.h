@@ -1,0 +1,20 @@
+#pragma once
+// One frame of a running game: platform events in, one runtime step, the frame out.
+
+#include "engine/core/Runtime.h"
+#include "engine/platform/Platform.h"
+
+namespace nf {
+
+// Returns false once the platform says the player closed the window.
+inline bool runFrame(Runtime& runtime, Platform& platform) {
+    if (!platform.pollEvents(runtime))
+        return false;
+    const double seconds = platform.nextFrameSeconds();
+    runtime.step(seconds);
+    platform.present(runtime.drawList());
+    platform.afterFrame(seconds);
+    return true;
+}
+
+} // namespace nf

@@ -1,0 +1,26 @@
+#pragma once
+// The game's scenes by build index: 0 is the loading scene, 1 the farm.
+
+#include <filesystem>
+#include <optional>
+
+namespace nf {
+class Runtime;
+}
+
+namespace nightfold {
+
+struct GameOptions {
+    std::filesystem::path dataFolder;
+    std::optional<std::filesystem::path> package; // --package; else found beside the executable
+    std::filesystem::path executable;
+};
+
+inline constexpr int kLoadingSceneIndex = 0;
+inline constexpr int kFarmSceneIndex = 1;
+
+// Registers both scenes with the runtime. Returns false (after logging why) when the game cannot
+// start, for example when its content is missing or broken.
+bool registerScenes(nf::Runtime& runtime, const GameOptions& options);
+
+} // namespace nightfold
