@@ -32,6 +32,17 @@ protected:
     std::filesystem::path path_;
 };
 
+// One file for writeTarArchive: its path inside the archive and its bytes.
+struct PackedFile {
+    std::string path;
+    std::string bytes;
+};
+
+// A plain ustar archive of `files`, in the order given, that Package::open reads back (and any tar
+// tool lists). Times and owners are zero, so the same files always give the same bytes. Paths
+// longer than ustar allows get a GNU long-name entry.
+std::string writeTarArchive(const std::vector<PackedFile>& files);
+
 // Splits "<package>!<folder>" into its two halves; none when there is no '!'.
 std::optional<std::pair<std::string, std::string>> splitBundlePath(std::string_view bundlePath);
 

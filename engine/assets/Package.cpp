@@ -1,0 +1,395 @@
+#include "engine/assets/Package.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+#include <unordered_map>
+
+namespace nf::assets {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kBlock = 512;
+
+// Normalises an inner path: forward slashes, no leading "./" or '/', no trailing '/'. None when the
+// path climbs out of the package ("..") — such a path names nothing inside it.
+std::optional<std::string> normaliseInner(std::string_view in) {
+    std::string out;
+    out.reserve(in.size());
+    std::size_t i = 0;
+    while (i <= in.size()) {
+        std::size_t j = in.find_first_of("/\\", i);
+        if (j == std::string_view::npos) j = in.size();
+        std::string_view part = in.substr(i, j - i);
+        if (part == "..") return std::nullopt;
+        if (!part.empty() && part != ".") {
+            if (!out.empty()) out += '/';
+            out.append(part);
+        }
+        i = j + 1;
+    }
+    return out;
+}
+
+bool isBelow(const std::string& file, const std::string& folder) {
+    if (folder.empty()) return true;
+    return file.size() > folder.size() && file.compare(0, folder.size(), folder) == 0 &&
+           file[folder.size()] == '/';
+}
+
+// --- tar archive -------------------------------------------------------------------------------
+
+std::string_view cField(const char* p, std::size_t n) {
+    std::size_t len = 0;
+    while (len < n && p[len] != '\0') ++len;
+    return {p, len};
+}
+
+// Octal numeric field (NUL/space terminated), or the GNU base-256 form for large sizes.
+std::optional<std::uint64_t> numField(const char* p, std::size_t n) {
+    auto u = reinterpret_cast<const unsigned char*>(p);
+    if (n > 0 && (u[0] & 0x80) != 0) {
+        if (u[0] & 0x40) return std::nullopt; // negative
+        std::uint64_t v = u[0] & 0x3f;
+        for (std::size_t i = 1; i < n; ++i) {
+            if (v >> 56) return std::nullopt;
+            v = (v << 8) | u[i];
+        }
+        return v;
+    }
+    std::size_t i = 0;
+    while (i < n && p[i] == ' ') ++i;
+    std::uint64_t v = 0;
+    bool any = false;
+    for (; i < n; ++i) {
+        char c = p[i];
+        if (c == '\0' || c == ' ') break;
+        if (c < '0' || c > '7') return std::nullopt;
+        if (v >> 60) return std::nullopt;
+        v = v * 8 + static_cast<std::uint64_t>(c - '0');
+        any = true;
+    }
+    if (!any) return std::uint64_t{0};
+    return v;
+}
+
+bool checksumMatches(const char* h) {
+    auto stored = numField(h + 148, 8);
+    if (!stored) return false;
+    std::uint64_t unsignedSum = 0;
+    std::int64_t signedSum = 0;
+    for (std::size_t i = 0; i < kBlock; ++i) {
+        bool inField = i >= 148 && i < 156;
+        unsigned char u = inField ? ' ' : static_cast<unsigned char>(h[i]);
+        signed char s = inField ? ' ' : static_cast<signed char>(h[i]);
+        unsignedSum += u;
+        signedSum += s;
+    }
+    return *stored == unsignedSum || static_cast<std::int64_t>(*stored) == signedSum;
+}
+
+bool allZero(const char* p, std::size_t n) {
+    return std::all_of(p, p + n, [](char c) { return c == '\0'; });
+}
+
+// The "path" record of a pax extended header, if any. Records are "<len> <key>=<value>\n".
+std::optional<std::string> paxPath(std::string_view data) {
+    std::size_t pos = 0;
+    while (pos < data.size()) {
+        std::size_t sp = data.find(' ', pos);
+        if (sp == std::string_view::npos) return std::nullopt;
+        std::size_t len = 0;
+        for (std::size_t i = pos; i < sp; ++i) {
+            if (data[i] < '0' || data[i] > '9') return std::nullopt;
+            len = len * 10 + static_cast<std::size_t>(data[i] - '0');
+        }
+        if (len == 0 || pos + len > data.size()) return std::nullopt;
+        std::string_view rec = data.substr(sp + 1, pos + len - sp - 1);
+        if (!rec.empty() && rec.back() == '\n') rec.remove_suffix(1);
+        if (rec.substr(0, 5) == "path=") return std::string(rec.substr(5));
+        pos += len;
+    }
+    return std::nullopt;
+}
+
+class TarPackage final : public Package {
+public:
+    struct Entry {
+        std::size_t offset = 0;
+        std::size_t size = 0;
+    };
+
+    static std::shared_ptr<Package> load(const fs::path& path, std::string* error) {
+        auto fail = [&](const std::string& why) -> std::shared_ptr<Package> {
+            if (error) *error = path.string() + ": " + why;
+            return nullptr;
+        };
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return fail("cannot be opened");
+        std::ostringstream buf;
+        buf << in.rdbuf();
+        if (in.bad()) return fail("cannot be read");
+
+        auto pkg = std::shared_ptr<TarPackage>(new TarPackage());
+        pkg->path_ = path;
+        pkg->bytes_ = std::move(buf).str();
+        std::string why;
+        if (!pkg->index(&why)) return fail(why);
+        return pkg;
+    }
+
+    std::optional<std::string> read(std::string_view innerPath) const override {
+        auto key = normaliseInner(innerPath);
+        if (!key) return std::nullopt;
+        auto it = entries_.find(*key);
+        if (it == entries_.end()) return std::nullopt;
+        return bytes_.substr(it->second.offset, it->second.size);
+    }
+
+    bool contains(std::string_view innerPath) const override {
+        auto key = normaliseInner(innerPath);
+        return key && entries_.count(*key) != 0;
+    }
+
+    std::vector<std::string> list(std::string_view folder) const override {
+        std::vector<std::string> out;
+        auto key = normaliseInner(folder);
+        if (!key) return out;
+        for (const auto& name : sorted_)
+            if (isBelow(name, *key)) out.push_back(name);
+        return out;
+    }
+
+private:
+    TarPackage() = default;
+
+    bool index(std::string* why) {
+        const std::size_t total = bytes_.size();
+        if (total == 0) {
+            *why = "is empty, not a package archive";
+            return false;
+        }
+        std::size_t pos = 0;
+        std::optional<std::string> longName; // from a GNU 'L' or pax 'x' header, for the next entry
+        bool ended = false;
+        while (pos + kBlock <= total) {
+            const char* h = bytes_.data() + pos;
+            if (allZero(h, kBlock)) {
+                ended = true;
+                break;
+            }
+            if (!checksumMatches(h)) {
+                *why = "not a valid package archive (bad header checksum at byte " + std::to_string(pos) + ")";
+                return false;
+            }
+            auto size = numField(h + 124, 12);
+            if (!size) {
+                *why = "not a valid package archive (bad size field at byte " + std::to_string(pos) + ")";
+                return false;
+            }
+            const std::size_t dataPos = pos + kBlock;
+            if (*size > total - dataPos) {
+                *why = "archive is truncated (an entry at byte " + std::to_string(pos) +
+                       " runs past the end of the file)";
+                return false;
+            }
+            const std::size_t n = static_cast<std::size_t>(*size);
+            const char type = h[156];
+            std::string_view data(bytes_.data() + dataPos, n);
+
+            if (type == 'L') {
+                longName = std::string(cField(data.data(), data.size()));
+            } else if (type == 'x') {
+                if (auto p = paxPath(data)) longName = *p;
+            } else if (type == '0' || type == '\0' || type == '7') {
+                std::string name;
+                if (longName) {
+                    name = *longName;
+                } else {
+                    std::string_view prefix;
+                    if (cField(h + 257, 6) == "ustar") prefix = cField(h + 345, 155);
+                    name = std::string(prefix);
+                    if (!name.empty()) name += '/';
+                    name.append(cField(h, 100));
+                }
+                longName.reset();
+                auto key = normaliseInner(name);
+                if (!key || key->empty()) {
+                    *why = "archive entry \"" + name + "\" names a path outside the package";
+                    return false;
+                }
+                if (entries_.count(*key) == 0) sorted_.push_back(*key);
+                entries_[*key] = Entry{dataPos, n}; // a later copy replaces an earlier one, as tar does
+            } else {
+                // Directories, links and global headers carry no file of their own.
+                if (type != 'g') longName.reset();
+            }
+            pos = dataPos + (n + kBlock - 1) / kBlock * kBlock;
+        }
+        if (!ended) {
+            if (pos < total)
+                *why = "archive is truncated (a partial header at byte " + std::to_string(pos) + ")";
+            else
+                *why = "archive is truncated (no end-of-archive marker)";
+            return false;
+        }
+        std::sort(sorted_.begin(), sorted_.end());
+        return true;
+    }
+
+    std::string bytes_;
+    std::unordered_map<std::string, Entry> entries_;
+    std::vector<std::string> sorted_;
+};
+
+// --- directory ---------------------------------------------------------------------------------
+
+class DirectoryPackage final : public Package {
+public:
+    explicit DirectoryPackage(const fs::path& root) { path_ = root; }
+
+    std::optional<std::string> read(std::string_view innerPath) const override {
+        auto file = resolve(innerPath);
+        if (!file) return std::nullopt;
+        std::error_code ec;
+        if (!fs::is_regular_file(*file, ec)) return std::nullopt;
+        std::ifstream in(*file, std::ios::binary);
+        if (!in) return std::nullopt;
+        std::ostringstream buf;
+        buf << in.rdbuf();
+        if (in.bad()) return std::nullopt;
+        return std::move(buf).str();
+    }
+
+    bool contains(std::string_view innerPath) const override {
+        auto file = resolve(innerPath);
+        std::error_code ec;
+        return file && fs::is_regular_file(*file, ec);
+    }
+
+    std::vector<std::string> list(std::string_view folder) const override {
+        std::vector<std::string> out;
+        auto dir = resolve(folder);
+        if (!dir) return out;
+        std::error_code ec;
+        if (!fs::is_directory(*dir, ec)) return out;
+        fs::recursive_directory_iterator it(*dir, fs::directory_options::skip_permission_denied, ec), end;
+        for (; !ec && it != end; it.increment(ec)) {
+            std::error_code fec;
+            if (!it->is_regular_file(fec)) continue;
+            out.push_back(fs::relative(it->path(), path_, fec).generic_string());
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+private:
+    std::optional<fs::path> resolve(std::string_view innerPath) const {
+        auto key = normaliseInner(innerPath);
+        if (!key) return std::nullopt;
+        return key->empty() ? path_ : path_ / fs::path(*key);
+    }
+};
+
+} // namespace
+
+std::shared_ptr<Package> Package::open(const fs::path& path, std::string* error) {
+    std::error_code ec;
+    auto status = fs::status(path, ec);
+    if (ec || !fs::exists(status)) {
+        if (error) *error = path.string() + ": no such package";
+        return nullptr;
+    }
+    if (fs::is_directory(status)) return std::make_shared<DirectoryPackage>(path);
+    if (!fs::is_regular_file(status)) {
+        if (error) *error = path.string() + ": not a file or directory";
+        return nullptr;
+    }
+    return TarPackage::load(path, error);
+}
+
+std::optional<std::pair<std::string, std::string>> splitBundlePath(std::string_view bundlePath) {
+    auto bang = bundlePath.rfind('!');
+    if (bang == std::string_view::npos) return std::nullopt;
+    return std::make_pair(std::string(bundlePath.substr(0, bang)), std::string(bundlePath.substr(bang + 1)));
+}
+
+} // namespace nf::assets
+
+namespace nf::assets {
+
+namespace {
+
+void putOctal(char* field, std::size_t width, std::uint64_t value) {
+    // width-1 octal digits, then NUL
+    std::string digits(width - 1, '0');
+    for (std::size_t i = width - 1; i-- > 0 && value > 0; value >>= 3) digits[i] = static_cast<char>('0' + (value & 7));
+    std::copy(digits.begin(), digits.end(), field);
+    field[width - 1] = '\0';
+}
+
+void putHeader(std::string& out, std::string_view name, std::string_view prefix, std::uint64_t size, char type) {
+    char h[kBlock] = {};
+    std::copy(name.begin(), name.end(), h);
+    putOctal(h + 100, 8, 0644);
+    putOctal(h + 108, 8, 0);
+    putOctal(h + 116, 8, 0);
+    putOctal(h + 124, 12, size);
+    putOctal(h + 136, 12, 0);
+    h[156] = type;
+    std::copy_n("ustar", 6, h + 257);
+    h[263] = '0';
+    h[264] = '0';
+    std::copy(prefix.begin(), prefix.end(), h + 345);
+    std::fill(h + 148, h + 156, ' ');
+    unsigned sum = 0;
+    for (char c : h) sum += static_cast<unsigned char>(c);
+    putOctal(h + 148, 7, sum);
+    h[155] = ' ';
+    out.append(h, kBlock);
+}
+
+void putData(std::string& out, std::string_view data) {
+    out.append(data);
+    out.append((kBlock - data.size() % kBlock) % kBlock, '\0');
+}
+
+} // namespace
+
+std::string writeTarArchive(const std::vector<PackedFile>& files) {
+    std::string out;
+    for (const auto& f : files) {
+        std::string_view path = f.path;
+        std::string_view name = path, prefix;
+        bool fits = path.size() <= 100;
+        if (!fits && path.size() <= 256) {
+            // Split at a '/' so that the name part fits 100 bytes and the prefix 155.
+            for (std::size_t slash = path.find('/'); slash != std::string_view::npos; slash = path.find('/', slash + 1)) {
+                if (slash <= 155 && path.size() - slash - 1 <= 100 && path.size() - slash - 1 > 0) {
+                    prefix = path.substr(0, slash);
+                    name = path.substr(slash + 1);
+                    fits = true;
+                    break;
+                }
+            }
+        }
+        if (!fits) {
+            std::string longName(path);
+            longName += '\0';
+            putHeader(out, "././@LongLink", {}, longName.size(), 'L');
+            putData(out, longName);
+            name = path.substr(0, 100);
+            prefix = {};
+        }
+        putHeader(out, name, prefix, f.bytes.size(), '0');
+        putData(out, f.bytes);
+    }
+    out.append(2 * kBlock, '\0');
+    return out;
+}
+
+} // namespace nf::assets

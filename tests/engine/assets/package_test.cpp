@@ -1,0 +1,172 @@
+#include "engine/assets/Package.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+
+namespace fs = std::filesystem;
+using nf::assets::Package;
+using nf::assets::PackedFile;
+
+namespace {
+
+class TempDir {
+public:
+    TempDir() {
+        std::random_device rd;
+        path_ = fs::temp_directory_path() / ("nf_pkg_" + std::to_string(rd()) + std::to_string(rd()));
+        fs::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+void writeBytes(const fs::path& p, const std::string& bytes) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+const std::string kLongPath = "assets/" + std::string(120, 'a') + "/" + std::string(90, 'b') + ".json";
+const std::string kVeryLongPath = "assets/" + std::string(200, 'c') + "/" + std::string(150, 'd') + ".json";
+
+// Recomputes a header's checksum after a test edited it.
+void refreshChecksum(std::string& archive, std::size_t header) {
+    std::fill(archive.begin() + static_cast<long>(header) + 148, archive.begin() + static_cast<long>(header) + 156, ' ');
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < 512; ++i) sum += static_cast<unsigned char>(archive[header + i]);
+    std::snprintf(&archive[header + 148], 8, "%06o", sum);
+}
+
+std::vector<PackedFile> sampleFiles() {
+    return {
+        {"assets/item/Egg.json", R"({"price": 5})"},
+        {"assets/item/Wool.json", std::string(1500, 'w')}, // spans several blocks
+        {"assets/sound/empty.wav", ""},
+        {"assets/itemother/Milk.json", "{}"},
+        {kLongPath, "long"},
+        {kVeryLongPath, "very long"},
+    };
+}
+
+// Both forms must answer the same way.
+void expectSampleContents(const Package& pkg) {
+    EXPECT_EQ(pkg.read("assets/item/Egg.json"), std::optional<std::string>(R"({"price": 5})"));
+    EXPECT_EQ(pkg.read("./assets/item/Egg.json"), std::optional<std::string>(R"({"price": 5})"));
+    EXPECT_EQ(pkg.read("assets/item/Wool.json")->size(), 1500u);
+    EXPECT_EQ(pkg.read("assets/sound/empty.wav"), std::optional<std::string>(""));
+    EXPECT_EQ(pkg.read(kLongPath), std::optional<std::string>("long"));
+    EXPECT_EQ(pkg.read(kVeryLongPath), std::optional<std::string>("very long"));
+    EXPECT_FALSE(pkg.read("assets/item/Missing.json"));
+    EXPECT_FALSE(pkg.read("assets/item")); // a folder is not a file
+    EXPECT_FALSE(pkg.read("assets/item/../item/Egg.json"));
+    EXPECT_TRUE(pkg.contains("assets/item/Wool.json"));
+    EXPECT_FALSE(pkg.contains("assets/item/Nope.json"));
+
+    // "assets/item" does not take in its sibling "assets/itemother".
+    EXPECT_EQ(pkg.list("assets/item"),
+              (std::vector<std::string>{"assets/item/Egg.json", "assets/item/Wool.json"}));
+    EXPECT_EQ(pkg.list("assets/item/"), pkg.list("assets/item"));
+    EXPECT_EQ(pkg.list("assets").size(), 6u);
+    EXPECT_TRUE(pkg.list("assets/none").empty());
+}
+
+} // namespace
+
+TEST(Package, ArchiveAndDirectoryFormsReadTheSame) {
+    TempDir tmp;
+    auto files = sampleFiles();
+    writeBytes(tmp.path() / "nightfold.pak", nf::assets::writeTarArchive(files));
+    for (const auto& f : files) writeBytes(tmp.path() / "dir" / f.path, f.bytes);
+
+    std::string error;
+    auto archive = Package::open(tmp.path() / "nightfold.pak", &error);
+    ASSERT_TRUE(archive) << error;
+    expectSampleContents(*archive);
+
+    auto dir = Package::open(tmp.path() / "dir", &error);
+    ASSERT_TRUE(dir) << error;
+    expectSampleContents(*dir);
+    // The directory form never reaches outside its root.
+    writeBytes(tmp.path() / "outside.txt", "secret");
+    EXPECT_FALSE(dir->read("../outside.txt"));
+}
+
+TEST(Package, ReadsArchivesMadeByTheSystemTar) {
+    if (std::system("tar --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no tar on this machine";
+    TempDir tmp;
+    for (const auto& f : sampleFiles()) writeBytes(tmp.path() / "src" / f.path, f.bytes);
+    for (const char* format : {"ustar", "gnu", "pax"}) {
+        SCOPED_TRACE(format);
+        auto pak = tmp.path() / (std::string(format) + ".pak");
+        std::string cmd = "tar --format=" + std::string(format) + " -cf '" + pak.string() + "' -C '" +
+                          (tmp.path() / "src").string() + "' assets 2>/dev/null";
+        if (std::string(format) == "ustar") {
+            // ustar cannot hold the longest name; leave that file out of this one.
+            cmd = "tar --format=ustar -cf '" + pak.string() + "' -C '" + (tmp.path() / "src").string() +
+                  "' assets/item assets/sound 2>/dev/null";
+        }
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        std::string error;
+        auto pkg = Package::open(pak, &error);
+        ASSERT_TRUE(pkg) << error;
+        EXPECT_EQ(pkg->read("assets/item/Egg.json"), std::optional<std::string>(R"({"price": 5})"));
+        EXPECT_EQ(pkg->read("assets/item/Wool.json")->size(), 1500u);
+        if (std::string(format) != "ustar") EXPECT_EQ(pkg->read(kVeryLongPath), std::optional<std::string>("very long"));
+    }
+}
+
+TEST(Package, CorruptOrPartialArchivesAreRefusedWithAReason) {
+    TempDir tmp;
+    const std::string good = nf::assets::writeTarArchive(sampleFiles());
+    std::string badChecksum = good;
+    badChecksum[3] ^= 0x20;
+    std::string badSize = good;
+    badSize[124] = 'x';
+    refreshChecksum(badSize, 0);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"empty", "", "empty"},
+        {"not a tar", std::string(2048, 'z'), "checksum"},
+        {"bad checksum", badChecksum, "checksum"},
+        {"bad size", badSize, "size"},
+        {"cut inside data", good.substr(0, 512 + 100), "truncated"},
+        {"cut inside a header", good.substr(0, 512 + 512 + 200), "truncated"},
+        {"no end marker", good.substr(0, good.size() - 1024), "truncated"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = tmp.path() / "broken.pak";
+        writeBytes(p, c.bytes);
+        std::string error;
+        EXPECT_FALSE(Package::open(p, &error));
+        EXPECT_NE(error.find(p.string()), std::string::npos) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_FALSE(Package::open(tmp.path() / "missing.pak", &error));
+    EXPECT_NE(error.find("missing.pak"), std::string::npos);
+}
+
+TEST(Package, WriterIsDeterministic) {
+    EXPECT_EQ(nf::assets::writeTarArchive(sampleFiles()), nf::assets::writeTarArchive(sampleFiles()));
+}
+
+TEST(Package, SplitBundlePath) {
+    auto split = nf::assets::splitBundlePath("/opt/game/nightfold.pak!assets/item");
+    ASSERT_TRUE(split);
+    EXPECT_EQ(split->first, "/opt/game/nightfold.pak");
+    EXPECT_EQ(split->second, "assets/item");
+    EXPECT_FALSE(nf::assets::splitBundlePath("/opt/game/nightfold.pak"));
+}
