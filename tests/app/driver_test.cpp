@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct GameRun {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+fs::path scratch(const std::string& name) {
+    fs::path dir = fs::temp_directory_path() / ("nightfold-driver-" + std::to_string(::getpid())) / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+// Runs the game with `args`, feeding `input` on stdin.
+GameRun runGame(const std::string& args, const std::string& input, const fs::path& dir) {
+    const fs::path in = dir / "stdin.txt", out = dir / "stdout.txt", err = dir / "stderr.txt";
+    std::ofstream(in) << input;
+    const std::string cmd = std::string("'") + NIGHTFOLD_EXE + "' " + args + " <'" + in.string() + "' >'" +
+                            out.string() + "' 2>'" + err.string() + "'";
+    const int status = std::system(cmd.c_str());
+    GameRun r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream o(out), e(err);
+    r.out.assign(std::istreambuf_iterator<char>(o), {});
+    r.err.assign(std::istreambuf_iterator<char>(e), {});
+    return r;
+}
+
+std::vector<nlohmann::json> snapshots(const std::string& out) {
+    std::vector<nlohmann::json> s;
+    size_t start = 0;
+    for (size_t nl; (nl = out.find('\n', start)) != std::string::npos; start = nl + 1)
+        if (nl > start)
+            s.push_back(nlohmann::json::parse(out.substr(start, nl - start)));
+    return s;
+}
+
+const char* kScript = "frames 40\n"
+                      "snapshot\n"
+                      "tap-screen 960 540\n"
+                      "press-key Space\n"
+                      "focus-lost\n"
+                      "seconds 2.5\n"
+                      "snapshot\n"
+                      "quit\n"
+                      "snapshot\n";
+} // namespace
+
+TEST(Driver, AnswersEachSnapshotWithOneJsonLine) {
+    const fs::path dir = scratch("lines");
+    GameRun r = runGame("--headless --data-dir '" + (dir / "data").string() + "' --seed 3 --script -", kScript, dir);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto s = snapshots(r.out);
+    ASSERT_EQ(s.size(), 2u) << "nothing runs after quit";
+    EXPECT_EQ(s[0]["frame"], 40);
+    EXPECT_EQ(s[1]["frame"], 40 + 2 + 1 + 1 + 150);
+    EXPECT_NEAR(s[1]["clock"].get<double>(), 194.0 / 60.0, 1e-4);
+    EXPECT_EQ(s[1]["localTime"], "2026-01-01 08:00:03");
+}
+
+TEST(Driver, SameSeedAndScriptGiveIdenticalSnapshots) {
+    const fs::path dir = scratch("same");
+    GameRun a = runGame("--headless --data-dir '" + (dir / "a").string() + "' --seed 11 --script -", kScript, dir);
+    GameRun b = runGame("--headless --data-dir '" + (dir / "b").string() + "' --seed 11 --script -", kScript, dir);
+    ASSERT_EQ(a.exitCode, 0) << a.err;
+    ASSERT_EQ(b.exitCode, 0) << b.err;
+    EXPECT_FALSE(a.out.empty());
+    EXPECT_EQ(a.out, b.out);
+}
+
+TEST(Driver, PauseMovesOnlyTheClock) {
+    const fs::path dir = scratch("pause");
+    GameRun r = runGame("--headless --data-dir '" + (dir / "d").string() +
+                        "' --clock '2026-03-01 23:59:00' --script -",
+                    "frames 10\npause\nseconds 90\nclock-advance 60\nresume\nframes 1\nsnapshot\n", dir);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto s = snapshots(r.out);
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0]["frame"], 11);
+    EXPECT_EQ(s[0]["localTime"], "2026-03-02 01:00:30");
+}
+
+TEST(Driver, BadInputIsAOneLineErrorWithExitCodeTwo) {
+    const fs::path dir = scratch("bad");
+    const std::string data = " --data-dir '" + (dir / "d").string() + "'";
+    std::ofstream(dir / "bad-script.txt") << "frames 1\n# a comment\n\nfly away\n";
+    struct Case {
+        std::string args, input, message;
+    } cases[] = {
+        {"--headless --script -" + data, "frames 2\nframes two\n", "line 2: the frame count is not a number"},
+        {"--headless --script -" + data, "jump\n", "line 1: unknown command 'jump'"},
+        {"--headless --script -" + data, "tap-world 1\n", "line 1: usage: tap-world X Y"},
+        {"--headless --script -" + data, "frames -3\n", "line 1: frames takes a whole, non-negative amount"},
+        {"--headless --script -" + data, "ad-result maybe\n", "ad-result takes finished, skipped or failed"},
+        {"--headless --script '" + (dir / "bad-script.txt").string() + "'" + data, "", "bad-script.txt: line 4: unknown command 'fly'"},
+        {"--headless --script '" + (dir / "missing.txt").string() + "'" + data, "", "cannot read the script"},
+        {"--headless --seed x --script -" + data, "", "--seed takes a whole non-negative number"},
+        {"--headless --fast --script -" + data, "", "unknown option '--fast'"},
+        {"--headless" + data, "", "a headless run needs --script"},
+        {"--headless --script - --data-dir '" + (dir / "bad-script.txt" / "sub").string() + "'", "",
+         "cannot create the data folder"},
+    };
+    for (const Case& c : cases) {
+        GameRun r = runGame(c.args, c.input, dir);
+        EXPECT_EQ(r.exitCode, 2) << c.args;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
+TEST(Driver, HelpListsFlagsAndCommands) {
+    const fs::path dir = scratch("help");
+    GameRun r = runGame("--help", "", dir);
+    EXPECT_EQ(r.exitCode, 0);
+    for (const char* word : {"--headless", "--data-dir", "--seed", "--script", "tap-ui PATH", "clock-advance",
+                             "ad-result", "screenshot FILE", "quit"})
+        EXPECT_NE(r.out.find(word), std::string::npos) << word;
+}
