@@ -1,0 +1,555 @@
+#include "engine/platform/gl/GlRenderer.h"
+
+#include "engine/core/Log.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace nf::gl {
+
+namespace {
+
+// Pixels around every packed texture, filled with copies of its edge, so that linear filtering at a
+// sprite's border never picks up its neighbour in the atlas.
+constexpr int kPad = 2;
+// The white patch at the top-left of every shared page that solid quads sample.
+constexpr int kWhite = 4;
+// ES 2 guarantees 16-bit indices only.
+constexpr int kMaxQuadsPerBatch = 65536 / 4;
+// Shared pages kept before the atlas is repacked from what the current frame uses.
+constexpr int kMaxSharedPages = 4;
+
+const char* kVertexShader = R"(
+attribute vec2 a_position;
+attribute vec2 a_uv;
+attribute vec4 a_color;
+attribute vec4 a_fill;
+attribute float a_grey;
+uniform vec2 u_scale;
+uniform vec2 u_offset;
+varying vec2 v_uv;
+varying vec4 v_color;
+varying vec4 v_fill;
+varying float v_grey;
+void main() {
+    v_uv = a_uv;
+    v_color = vec4(a_color.rgb * a_color.a, a_color.a);
+    v_fill = a_fill;
+    v_grey = a_grey;
+    gl_Position = vec4(a_position * u_scale + u_offset, 0.0, 1.0);
+}
+)";
+
+// The atlas holds premultiplied colour. Order: texture times tint, the flash blend toward the fill
+// colour, the grey material, then the light (white for the UI).
+const char* kFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+uniform vec3 u_light;
+varying vec2 v_uv;
+varying vec4 v_color;
+varying vec4 v_fill;
+varying float v_grey;
+void main() {
+    vec4 c = texture2D(u_texture, v_uv) * v_color;
+    c.rgb = mix(c.rgb, v_fill.rgb * c.a, v_fill.a);
+    float luma = dot(c.rgb, vec3(0.299, 0.587, 0.114));
+    c.rgb = mix(c.rgb, vec3(luma), v_grey);
+    c.rgb *= u_light;
+    gl_FragColor = c;
+}
+)";
+
+struct Vertex {
+    float x, y, u, v;
+    uint8_t color[4];
+    uint8_t fill[4];
+    float grey;
+};
+
+uint8_t toByte(float v) { return uint8_t(std::lround(clamp01(v) * 255.0f)); }
+
+GLuint compile(GLenum kind, const char* source, std::string* error) {
+    GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char info[1024] = {};
+        glGetShaderInfoLog(shader, sizeof info, nullptr, info);
+        if (error)
+            *error = std::string("shader does not compile: ") + info;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+// A page filled by shelves: rows of textures left to right, a new row below when one is full.
+struct Page {
+    GLuint texture = 0;
+    int size = 0;
+    bool dedicated = false; // holds one texture too large to share a page, and no white patch
+    int shelfY = 0, shelfHeight = 0, cursorX = 0;
+
+    bool allocate(int w, int h, int& outX, int& outY) {
+        if (dedicated || w > size || h > size)
+            return false;
+        if (cursorX + w > size) {
+            shelfY += shelfHeight;
+            shelfHeight = 0;
+            cursorX = 0;
+        }
+        if (shelfY + h > size)
+            return false;
+        outX = cursorX;
+        outY = shelfY;
+        cursorX += w;
+        shelfHeight = std::max(shelfHeight, h);
+        return true;
+    }
+    void reset() {
+        // The white patch keeps its place at the start of the first shelf.
+        shelfY = 0;
+        shelfHeight = kWhite;
+        cursorX = kWhite;
+    }
+};
+
+struct Entry {
+    std::weak_ptr<render::Texture> texture;
+    int page = -1;
+    int x = 0, y = 0, width = 0, height = 0; // the texture's pixels inside the page (padding outside)
+    uint32_t version = 0;
+};
+
+} // namespace
+
+struct Renderer::Impl {
+    GLuint program = 0, vertexBuffer = 0, indexBuffer = 0;
+    GLint aPosition = -1, aUv = -1, aColor = -1, aFill = -1, aGrey = -1;
+    GLint uScale = -1, uOffset = -1, uLight = -1, uTexture = -1;
+    int pageSize = 2048;
+    std::vector<Page> pages;
+    std::unordered_map<const render::Texture*, Entry> entries;
+    std::unordered_set<const render::Texture*> warned;
+    std::vector<Vertex> vertices;
+    std::vector<uint8_t> staging;
+    FrameStats stats;
+
+    struct Batch {
+        int page;
+        int firstQuad, quads;
+        bool clip;
+        int sx, sy, sw, sh;
+    };
+    std::vector<Batch> batches;
+
+    ~Impl() {
+        for (Page& p : pages)
+            glDeleteTextures(1, &p.texture);
+        if (vertexBuffer)
+            glDeleteBuffers(1, &vertexBuffer);
+        if (indexBuffer)
+            glDeleteBuffers(1, &indexBuffer);
+        if (program)
+            glDeleteProgram(program);
+    }
+
+    bool init(std::string* error) {
+        GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, error);
+        if (!vs)
+            return false;
+        GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
+        if (!fs) {
+            glDeleteShader(vs);
+            return false;
+        }
+        program = glCreateProgram();
+        glAttachShader(program, vs);
+        glAttachShader(program, fs);
+        glLinkProgram(program);
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        GLint ok = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            char info[1024] = {};
+            glGetProgramInfoLog(program, sizeof info, nullptr, info);
+            if (error)
+                *error = std::string("shaders do not link: ") + info;
+            return false;
+        }
+        aPosition = glGetAttribLocation(program, "a_position");
+        aUv = glGetAttribLocation(program, "a_uv");
+        aColor = glGetAttribLocation(program, "a_color");
+        aFill = glGetAttribLocation(program, "a_fill");
+        aGrey = glGetAttribLocation(program, "a_grey");
+        uScale = glGetUniformLocation(program, "u_scale");
+        uOffset = glGetUniformLocation(program, "u_offset");
+        uLight = glGetUniformLocation(program, "u_light");
+        uTexture = glGetUniformLocation(program, "u_texture");
+
+        GLint maxSize = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+        pageSize = std::clamp(int(maxSize), 256, 2048);
+
+        std::vector<uint16_t> indices(size_t(kMaxQuadsPerBatch) * 6);
+        for (int q = 0; q < kMaxQuadsPerBatch; ++q) {
+            const uint16_t b = uint16_t(q * 4);
+            const uint16_t quad[6] = {b, uint16_t(b + 1), uint16_t(b + 2), b, uint16_t(b + 2), uint16_t(b + 3)};
+            std::copy(quad, quad + 6, indices.begin() + q * 6);
+        }
+        glGenBuffers(1, &indexBuffer);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)), indices.data(),
+                     GL_STATIC_DRAW);
+        glGenBuffers(1, &vertexBuffer);
+        if (glGetError() != GL_NO_ERROR) {
+            if (error)
+                *error = "the GL driver refused the renderer's buffers";
+            return false;
+        }
+        return true;
+    }
+
+    int newPage(int size, bool dedicated) {
+        Page page;
+        page.size = size;
+        page.dedicated = dedicated;
+        glGenTextures(1, &page.texture);
+        glBindTexture(GL_TEXTURE_2D, page.texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        if (!dedicated) {
+            std::vector<uint8_t> white(size_t(kWhite * kWhite * 4), 255);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWhite, kWhite, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+            page.reset();
+        }
+        pages.push_back(page);
+        return int(pages.size()) - 1;
+    }
+
+    int sharedPageCount() const {
+        return int(std::count_if(pages.begin(), pages.end(), [](const Page& p) { return !p.dedicated; }));
+    }
+
+    // Forgets every packed texture; they are packed again as frames use them.
+    void repack() {
+        for (Page& p : pages)
+            if (p.dedicated)
+                glDeleteTextures(1, &p.texture);
+        pages.erase(std::remove_if(pages.begin(), pages.end(), [](const Page& p) { return p.dedicated; }),
+                    pages.end());
+        for (Page& p : pages)
+            p.reset();
+        entries.clear();
+    }
+
+    static bool valid(const render::Texture& t) {
+        return t.width > 0 && t.height > 0 && t.width <= 16384 && t.height <= 16384 &&
+               t.rgba.size() >= size_t(t.width) * size_t(t.height) * 4;
+    }
+
+    // Copies the texture with its padding into the staging buffer, premultiplied.
+    void stage(const render::Texture& t) {
+        const int w = t.width + 2 * kPad, h = t.height + 2 * kPad;
+        staging.resize(size_t(w) * size_t(h) * 4);
+        for (int y = 0; y < h; ++y) {
+            const int sy = std::clamp(y - kPad, 0, t.height - 1);
+            const uint8_t* row = t.rgba.data() + size_t(sy) * size_t(t.width) * 4;
+            uint8_t* out = staging.data() + size_t(y) * size_t(w) * 4;
+            for (int x = 0; x < w; ++x) {
+                const int sx = std::clamp(x - kPad, 0, t.width - 1);
+                const uint8_t* p = row + size_t(sx) * 4;
+                const unsigned a = p[3];
+                out[0] = uint8_t((p[0] * a + 127) / 255);
+                out[1] = uint8_t((p[1] * a + 127) / 255);
+                out[2] = uint8_t((p[2] * a + 127) / 255);
+                out[3] = uint8_t(a);
+                out += 4;
+            }
+        }
+    }
+
+    void upload(const render::Texture& t, Entry& e) {
+        stage(t);
+        glBindTexture(GL_TEXTURE_2D, pages[size_t(e.page)].texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, e.x - kPad, e.y - kPad, t.width + 2 * kPad, t.height + 2 * kPad,
+                        GL_RGBA, GL_UNSIGNED_BYTE, staging.data());
+        e.version = t.version;
+        ++stats.textureUploads;
+    }
+
+    // Finds room for a texture of this size. False when every shared page is full and the budget of
+    // pages is spent: the caller repacks.
+    bool place(const render::Texture& t, Entry& e, bool mayGrow) {
+        const int w = t.width + 2 * kPad, h = t.height + 2 * kPad;
+        if (w > pageSize || h > pageSize) {
+            // Too large to share: a page of its own, as large as the driver allows.
+            e.page = newPage(std::min(std::max(w, h), pageSize), true);
+            e.x = kPad;
+            e.y = kPad;
+            return true;
+        }
+        for (size_t i = 0; i < pages.size(); ++i) {
+            int x = 0, y = 0;
+            if (pages[i].allocate(w, h, x, y)) {
+                e.page = int(i);
+                e.x = x + kPad;
+                e.y = y + kPad;
+                return true;
+            }
+        }
+        if (!mayGrow && sharedPageCount() >= kMaxSharedPages)
+            return false;
+        const int page = newPage(pageSize, false);
+        int x = 0, y = 0;
+        pages[size_t(page)].allocate(w, h, x, y);
+        e.page = page;
+        e.x = x + kPad;
+        e.y = y + kPad;
+        return true;
+    }
+
+    // Makes the texture resident and current. None for a texture that cannot be drawn.
+    const Entry* resolve(const std::shared_ptr<render::Texture>& texture, bool mayGrow, bool& full) {
+        const render::Texture& t = *texture;
+        if (!valid(t)) {
+            if (warned.insert(&t).second)
+                log::warning("renderer: texture '", t.name, "' (", t.width, "x", t.height, ", ", t.rgba.size(),
+                             " bytes) does not hold its pixels; its quads are skipped");
+            return nullptr;
+        }
+        auto it = entries.find(&t);
+        // A texture freed and another allocated at the same address is a different texture.
+        if (it != entries.end() && it->second.texture.lock() != texture) {
+            entries.erase(it);
+            it = entries.end();
+        }
+        if (it != entries.end()) {
+            Entry& e = it->second;
+            if (e.width == t.width && e.height == t.height) {
+                if (e.version != t.version)
+                    upload(t, e);
+                return &e;
+            }
+            entries.erase(it); // resized (a growing glyph atlas): packed again below
+        }
+        Entry e;
+        e.texture = texture;
+        e.width = t.width;
+        e.height = t.height;
+        if (!place(t, e, mayGrow)) {
+            full = true;
+            return nullptr;
+        }
+        Entry& stored = entries[&t] = e;
+        upload(t, stored);
+        return &stored;
+    }
+
+    // Every texture of the frame made resident before any vertex is written, so a repack can never
+    // move a texture that a written vertex already points at.
+    void prepareTextures(const render::DrawList& frame) {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            bool full = false;
+            for (const auto* list : {&frame.world, &frame.ui})
+                for (const render::Quad& q : *list)
+                    if (q.texture)
+                        resolve(q.texture, attempt > 0, full);
+            if (!full)
+                return;
+            repack();
+        }
+    }
+
+    struct Pass {
+        float scaleX, scaleY, offsetX, offsetY;
+    };
+
+    void buildBatches(const std::vector<render::Quad>& quads, const Pass& pass, int width, int height) {
+        int currentPage = -1;
+        bool currentClip = false;
+        int csx = 0, csy = 0, csw = 0, csh = 0;
+        for (const render::Quad& q : quads) {
+            const Entry* e = nullptr;
+            if (q.texture) {
+                auto it = entries.find(q.texture.get());
+                if (it == entries.end())
+                    continue; // not drawable (warned once)
+                e = &it->second;
+            }
+            int page = e ? e->page : (currentPage >= 0 && !pages[size_t(currentPage)].dedicated ? currentPage : -1);
+            if (page < 0) {
+                for (size_t i = 0; i < pages.size() && page < 0; ++i)
+                    if (!pages[i].dedicated)
+                        page = int(i);
+                if (page < 0)
+                    page = newPage(pageSize, false);
+            }
+
+            bool clip = q.clip.enabled;
+            int sx = 0, sy = 0, sw = 0, sh = 0;
+            if (clip) {
+                const float x0 = (std::min(q.clip.x0, q.clip.x1) * pass.scaleX + pass.offsetX + 1) * 0.5f * width;
+                const float x1 = (std::max(q.clip.x0, q.clip.x1) * pass.scaleX + pass.offsetX + 1) * 0.5f * width;
+                const float y0 = (std::min(q.clip.y0, q.clip.y1) * pass.scaleY + pass.offsetY + 1) * 0.5f * height;
+                const float y1 = (std::max(q.clip.y0, q.clip.y1) * pass.scaleY + pass.offsetY + 1) * 0.5f * height;
+                sx = int(std::lround(std::clamp(x0, 0.0f, float(width))));
+                sy = int(std::lround(std::clamp(y0, 0.0f, float(height))));
+                sw = int(std::lround(std::clamp(x1, 0.0f, float(width)))) - sx;
+                sh = int(std::lround(std::clamp(y1, 0.0f, float(height)))) - sy;
+                if (sw <= 0 || sh <= 0)
+                    continue; // clipped away entirely
+            }
+
+            const bool sameState = !batches.empty() && page == currentPage && clip == currentClip &&
+                                   (!clip || (sx == csx && sy == csy && sw == csw && sh == csh));
+            if (!sameState || batches.back().quads >= kMaxQuadsPerBatch)
+                batches.push_back({page, int(vertices.size() / 4), 0, clip, sx, sy, sw, sh});
+            currentPage = page;
+            currentClip = clip;
+            csx = sx, csy = sy, csw = sw, csh = sh;
+
+            const float inv = 1.0f / float(pages[size_t(page)].size);
+            Vertex v{};
+            v.color[0] = toByte(q.color.r);
+            v.color[1] = toByte(q.color.g);
+            v.color[2] = toByte(q.color.b);
+            v.color[3] = toByte(q.color.a);
+            v.fill[0] = toByte(q.fillColor.r);
+            v.fill[1] = toByte(q.fillColor.g);
+            v.fill[2] = toByte(q.fillColor.b);
+            v.fill[3] = toByte(q.fillPhase);
+            v.grey = q.grey ? 1.0f : 0.0f;
+            for (int c = 0; c < 4; ++c) {
+                v.x = q.corners[c].x;
+                v.y = q.corners[c].y;
+                if (e) {
+                    v.u = (float(e->x) + clamp01(q.uv[c].x) * float(e->width)) * inv;
+                    v.v = (float(e->y) + clamp01(q.uv[c].y) * float(e->height)) * inv;
+                } else {
+                    v.u = v.v = 0.5f * kWhite * inv; // the middle of the white patch
+                }
+                vertices.push_back(v);
+            }
+            ++batches.back().quads;
+        }
+    }
+
+    void draw(const Pass& pass, Color light, size_t firstBatch, size_t endBatch) {
+        glUniform2f(uScale, pass.scaleX, pass.scaleY);
+        glUniform2f(uOffset, pass.offsetX, pass.offsetY);
+        glUniform3f(uLight, light.r, light.g, light.b);
+        for (size_t i = firstBatch; i < endBatch; ++i) {
+            const Batch& b = batches[i];
+            if (b.clip) {
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(b.sx, b.sy, b.sw, b.sh);
+            } else {
+                glDisable(GL_SCISSOR_TEST);
+            }
+            glBindTexture(GL_TEXTURE_2D, pages[size_t(b.page)].texture);
+            const size_t base = size_t(b.firstQuad) * 4 * sizeof(Vertex);
+            glVertexAttribPointer(GLuint(aPosition), 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                  reinterpret_cast<const void*>(base + offsetof(Vertex, x)));
+            glVertexAttribPointer(GLuint(aUv), 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                  reinterpret_cast<const void*>(base + offsetof(Vertex, u)));
+            glVertexAttribPointer(GLuint(aColor), 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                                  reinterpret_cast<const void*>(base + offsetof(Vertex, color)));
+            glVertexAttribPointer(GLuint(aFill), 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                                  reinterpret_cast<const void*>(base + offsetof(Vertex, fill)));
+            glVertexAttribPointer(GLuint(aGrey), 1, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                  reinterpret_cast<const void*>(base + offsetof(Vertex, grey)));
+            glDrawElements(GL_TRIANGLES, b.quads * 6, GL_UNSIGNED_SHORT, nullptr);
+            ++stats.drawCalls;
+            stats.quads += b.quads;
+        }
+        glDisable(GL_SCISSOR_TEST);
+    }
+
+    void render(const render::DrawList& frame, int width, int height) {
+        stats = {};
+        width = std::max(width, 1);
+        height = std::max(height, 1);
+        glViewport(0, 0, width, height);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+
+        prepareTextures(frame);
+
+        const render::View& view = frame.view;
+        const float aspect = view.aspect > 0 ? view.aspect : float(width) / float(height);
+        const float halfHeight = view.orthographicSize > 0 ? view.orthographicSize : 5.0f;
+        const Pass world{1.0f / (halfHeight * aspect), 1.0f / halfHeight, -view.center.x / (halfHeight * aspect),
+                         -view.center.y / halfHeight};
+        const float cw = frame.canvasSize.x > 0 ? frame.canvasSize.x : float(width);
+        const float ch = frame.canvasSize.y > 0 ? frame.canvasSize.y : float(height);
+        const Pass ui{2.0f / cw, 2.0f / ch, -1.0f, -1.0f};
+
+        vertices.clear();
+        batches.clear();
+        buildBatches(frame.world, world, width, height);
+        const size_t worldBatches = batches.size();
+        buildBatches(frame.ui, ui, width, height);
+        stats.atlasPages = int(pages.size());
+        if (vertices.empty())
+            return;
+
+        glUseProgram(program);
+        glUniform1i(uTexture, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA); // premultiplied alpha
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(),
+                     GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+        for (GLint a : {aPosition, aUv, aColor, aFill, aGrey})
+            glEnableVertexAttribArray(GLuint(a));
+
+        const float li = std::max(frame.lightIntensity, 0.0f);
+        const Color light{frame.lightColor.r * li, frame.lightColor.g * li, frame.lightColor.b * li, 1};
+        draw(world, light, 0, worldBatches);
+        draw(ui, Color{1, 1, 1, 1}, worldBatches, batches.size());
+    }
+
+    std::vector<uint8_t> readPixels(int width, int height) {
+        width = std::max(width, 1);
+        height = std::max(height, 1);
+        std::vector<uint8_t> bottomUp(size_t(width) * size_t(height) * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+        std::vector<uint8_t> rows(bottomUp.size());
+        const size_t stride = size_t(width) * 4;
+        for (int y = 0; y < height; ++y)
+            std::memcpy(rows.data() + size_t(y) * stride, bottomUp.data() + size_t(height - 1 - y) * stride, stride);
+        for (size_t i = 3; i < rows.size(); i += 4)
+            rows[i] = 255;
+        return rows;
+    }
+};
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+Renderer::~Renderer() = default;
+
+bool Renderer::init(std::string* error) { return impl_->init(error); }
+void Renderer::render(const render::DrawList& frame, int width, int height) { impl_->render(frame, width, height); }
+const FrameStats& Renderer::lastFrame() const { return impl_->stats; }
+std::vector<uint8_t> Renderer::readPixels(int width, int height) { return impl_->readPixels(width, height); }
+
+} // namespace nf::gl

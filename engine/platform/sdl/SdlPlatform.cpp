@@ -1,0 +1,466 @@
+#include "engine/platform/sdl/SdlPlatform.h"
+
+#include "engine/core/Clock.h"
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/gl/GlRenderer.h"
+#include "engine/platform/gl/Png.h"
+
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+
+namespace nf {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kHowToGetADisplay = "set DISPLAY or run under xvfb-run (xvfb-run -a make play)";
+// Audio kept queued ahead of the device: enough to ride out one slow frame, short enough that a
+// tap's sound still feels immediate.
+constexpr double kAudioAheadSeconds = 0.06;
+// A frame that says it waited for the display but took less than this did not wait.
+constexpr double kNoVsyncSeconds = 0.004;
+constexpr int kVsyncProbeFrames = 60;
+
+std::string envOrEmpty(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+std::string noDisplayMessage() {
+    const std::string display = envOrEmpty("DISPLAY"), wayland = envOrEmpty("WAYLAND_DISPLAY");
+    if (display.empty() && wayland.empty())
+        return std::string("no display: ") + kHowToGetADisplay;
+    const std::string which = display.empty() ? "WAYLAND_DISPLAY=" + wayland : "DISPLAY=" + display;
+    return "cannot open the display (" + which + ": " + SDL_GetError() + "): " + kHowToGetADisplay;
+}
+
+} // namespace
+
+struct SdlPlatform::Impl {
+    SdlOptions options;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    std::unique_ptr<gl::Renderer> renderer;
+    bool videoInit = false;
+
+    int drawableW = 1, drawableH = 1, windowW = 1, windowH = 1;
+    bool focused = true, minimised = false, background = false, paused = false;
+    bool fullscreen = false;
+    SDL_FingerID finger = 0;
+    bool fingerDown = false;
+    int targetFrameRate = -1;
+
+    Clock::time_point lastFrame{}, lastPresent{};
+    bool clockStarted = false;
+    bool vsyncOn = false;
+    int probeFrames = 0;
+    double probeSeconds = 0;
+
+    // The last frame presented, drawn again for a screenshot (the back buffer is gone after a swap).
+    render::DrawList last;
+
+    SDL_AudioDeviceID audio = 0;
+    bool audioInit = false;
+    int sampleRate = 0;
+    AudioPull pull;
+    double audioDebt = 0;
+    std::vector<float> scratch;
+
+    ~Impl() {
+        if (audio)
+            SDL_CloseAudioDevice(audio);
+        if (audioInit)
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (context) {
+            SDL_GL_MakeCurrent(window, context);
+            renderer.reset(); // its GL objects go while the context still exists
+            SDL_GL_DeleteContext(context);
+        }
+        if (window)
+            SDL_DestroyWindow(window);
+        if (videoInit)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (SDL_WasInit(0) == 0)
+            SDL_Quit();
+    }
+
+    void updateSize() {
+        SDL_GetWindowSize(window, &windowW, &windowH);
+        SDL_GL_GetDrawableSize(window, &drawableW, &drawableH);
+        windowW = std::max(windowW, 1);
+        windowH = std::max(windowH, 1);
+        drawableW = std::max(drawableW, 1);
+        drawableH = std::max(drawableH, 1);
+    }
+
+    // Window coordinates (origin top-left, logical units) to drawable pixels from the bottom-left,
+    // at the centre of the pixel under the pointer.
+    Vec2 fromWindow(float x, float y) const {
+        const float sx = float(drawableW) / float(windowW), sy = float(drawableH) / float(windowH);
+        return {(x + 0.5f) * sx, float(drawableH) - (y + 0.5f) * sy};
+    }
+    Vec2 fromTouch(float nx, float ny) const {
+        return {nx * float(drawableW), (1.0f - ny) * float(drawableH)};
+    }
+
+    void setFullscreen(bool on) {
+        if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            log::warning("window: cannot switch full screen: ", SDL_GetError());
+            return;
+        }
+        fullscreen = on;
+        updateSize();
+    }
+
+    void setPaused(Runtime& runtime) {
+        const bool now = minimised || background;
+        if (now != paused) {
+            paused = now;
+            runtime.setPaused(now);
+        }
+    }
+
+    void setFocus(Runtime& runtime, bool now) {
+        if (now != focused) {
+            focused = now;
+            runtime.setFocus(now);
+        }
+    }
+
+    static std::string keyName(const SDL_Keysym& key) {
+        const char* name = SDL_GetKeyName(key.sym);
+        if (name && *name)
+            return name;
+        name = SDL_GetScancodeName(key.scancode);
+        return name ? name : "";
+    }
+
+    bool poll(Runtime& runtime) {
+        bool open = true;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+            case SDL_QUIT:
+                open = false;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.windowID != SDL_GetWindowID(window))
+                    break;
+                switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    open = false;
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED:
+                    updateSize();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    setFocus(runtime, true);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    setFocus(runtime, false);
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    minimised = true;
+                    setPaused(runtime);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    minimised = false;
+                    setPaused(runtime);
+                    updateSize();
+                    break;
+                default:
+                    break;
+                }
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERBACKGROUND:
+                background = true;
+                setPaused(runtime);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                background = false;
+                setPaused(runtime);
+                break;
+            // Touch arrives as finger events; SDL's mouse copies of them are ignored so that a touch
+            // is one press, not two.
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    runtime.input().queue({e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::PointerDown
+                                                                        : InputEvent::Kind::PointerUp,
+                                           fromWindow(float(e.button.x), float(e.button.y)),
+                                           {}});
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
+                    runtime.input().queue(
+                        {InputEvent::Kind::PointerMove, fromWindow(float(e.motion.x), float(e.motion.y)), {}});
+                break;
+            // The game has one pointer: the first finger down is it until it lifts.
+            case SDL_FINGERDOWN:
+                if (!fingerDown) {
+                    fingerDown = true;
+                    finger = e.tfinger.fingerId;
+                    runtime.input().queue({InputEvent::Kind::PointerDown, fromTouch(e.tfinger.x, e.tfinger.y), {}});
+                }
+                break;
+            case SDL_FINGERMOTION:
+                if (fingerDown && e.tfinger.fingerId == finger)
+                    runtime.input().queue({InputEvent::Kind::PointerMove, fromTouch(e.tfinger.x, e.tfinger.y), {}});
+                break;
+            case SDL_FINGERUP:
+                if (fingerDown && e.tfinger.fingerId == finger) {
+                    fingerDown = false;
+                    runtime.input().queue({InputEvent::Kind::PointerUp, fromTouch(e.tfinger.x, e.tfinger.y), {}});
+                }
+                break;
+            case SDL_KEYDOWN: {
+                if (e.key.repeat)
+                    break;
+                if (e.key.keysym.sym == SDLK_F11)
+                    setFullscreen(!fullscreen);
+                std::string name = keyName(e.key.keysym);
+                if (!name.empty())
+                    runtime.input().queue({InputEvent::Kind::Key, {}, std::move(name)});
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        runtime.setScreenSize(Vec2{float(drawableW), float(drawableH)});
+        targetFrameRate = runtime.time().targetFrameRate();
+        return open;
+    }
+
+    double nextFrameSeconds() {
+        const auto now = Clock::now();
+        if (!clockStarted) {
+            clockStarted = true;
+            lastFrame = now;
+            return 1.0 / 60.0;
+        }
+        const double seconds = std::chrono::duration<double>(now - lastFrame).count();
+        lastFrame = now;
+        return std::clamp(seconds, 0.0, 0.1);
+    }
+
+    void present(const render::DrawList& frame) {
+        last = frame;
+        const auto start = Clock::now();
+        if (minimised) {
+            // Nothing is visible, and a swap may not wait: idle a display frame instead of spinning.
+            if (!options.unpaced)
+                std::this_thread::sleep_for(std::chrono::milliseconds(16));
+            lastPresent = Clock::now();
+            return;
+        }
+        renderer->render(frame, drawableW, drawableH);
+        SDL_GL_SwapWindow(window);
+        const auto swapped = Clock::now();
+        if (options.unpaced) {
+            lastPresent = swapped;
+            return;
+        }
+        if (vsyncOn && probeFrames < kVsyncProbeFrames) {
+            // Some drivers (a virtual X server among them) accept a swap interval and never wait.
+            probeSeconds += std::chrono::duration<double>(swapped - start).count();
+            if (++probeFrames == kVsyncProbeFrames && probeSeconds / kVsyncProbeFrames < kNoVsyncSeconds) {
+                vsyncOn = false;
+                log::info("window: the display does not pace frames; pacing them to the frame rate");
+            }
+        }
+        double budget = 0;
+        if (targetFrameRate > 0)
+            budget = 1.0 / targetFrameRate;
+        else if (!vsyncOn)
+            budget = 1.0 / 60.0;
+        if (budget > 0 && lastPresent.time_since_epoch().count() != 0) {
+            const auto due = lastPresent + std::chrono::duration_cast<Clock::duration>(
+                                               std::chrono::duration<double>(budget));
+            if (due > Clock::now())
+                std::this_thread::sleep_until(due);
+        }
+        lastPresent = Clock::now();
+    }
+
+    bool screenshot(const std::filesystem::path& file, std::string* error) {
+        renderer->render(last, drawableW, drawableH);
+        const std::vector<uint8_t> pixels = renderer->readPixels(drawableW, drawableH);
+        const std::string png = gl::encodePng(pixels.data(), drawableW, drawableH);
+        if (png.empty()) {
+            if (error)
+                *error = "cannot encode the screenshot as PNG";
+            return false;
+        }
+        std::string why;
+        if (!files::writeFileAtomically(file, png, files::KeepBackup::No, &why)) {
+            if (error)
+                *error = "cannot write the screenshot " + file.string() + ": " + why;
+            return false;
+        }
+        return true;
+    }
+
+    void startAudio(int rate, AudioPull source) {
+        if (audio) {
+            SDL_CloseAudioDevice(audio);
+            audio = 0;
+        }
+        sampleRate = rate;
+        pull = std::move(source);
+        audioDebt = 0;
+        if (rate <= 0 || !pull)
+            return;
+        if (!audioInit) {
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+                log::warning("audio: no sound system (", SDL_GetError(), "); the game plays silently");
+                return;
+            }
+            audioInit = true;
+        }
+        SDL_AudioSpec want{}, have{};
+        want.freq = rate;
+        want.format = AUDIO_F32SYS;
+        want.channels = 2;
+        want.samples = 1024;
+        // No changes allowed: SDL converts to whatever the device wants, so the queue is always ours.
+        audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (!audio) {
+            log::warning("audio: no audio device (", SDL_GetError(), "); the game plays silently");
+            return;
+        }
+        SDL_PauseAudioDevice(audio, 0);
+    }
+
+    // The mixer is pulled here, on the main thread between frames, so it needs no locks: the device
+    // plays from SDL's queue, which is topped up to a little ahead of what it has played.
+    void afterFrame(double seconds) {
+        if (!pull || sampleRate <= 0)
+            return;
+        int frames = 0;
+        if (audio) {
+            const int queued = int(SDL_GetQueuedAudioSize(audio) / (2 * sizeof(float)));
+            const int wanted = int(sampleRate * (kAudioAheadSeconds + std::min(seconds, 0.1)));
+            frames = std::max(0, wanted - queued);
+        } else {
+            // No device: pull in step with time, so sounds still end when they would have.
+            audioDebt += seconds * sampleRate;
+            frames = int(audioDebt);
+            audioDebt -= frames;
+        }
+        if (frames <= 0)
+            return;
+        scratch.assign(size_t(frames) * 2, 0.0f);
+        pull(scratch.data(), frames);
+        for (float& s : scratch)
+            s = std::clamp(s, -1.0f, 1.0f);
+        if (audio && SDL_QueueAudio(audio, scratch.data(), Uint32(scratch.size() * sizeof(float))) != 0)
+            log::warning("audio: ", SDL_GetError());
+    }
+};
+
+SdlPlatform::SdlPlatform() : impl_(std::make_unique<Impl>()) {}
+SdlPlatform::~SdlPlatform() = default;
+
+bool SdlPlatform::pollEvents(Runtime& runtime) { return impl_->poll(runtime); }
+double SdlPlatform::nextFrameSeconds() { return impl_->nextFrameSeconds(); }
+void SdlPlatform::present(const render::DrawList& frame) { impl_->present(frame); }
+bool SdlPlatform::screenshot(const std::filesystem::path& file, std::string* error) {
+    return impl_->screenshot(file, error);
+}
+Vec2 SdlPlatform::screenSize() const { return {float(impl_->drawableW), float(impl_->drawableH)}; }
+void SdlPlatform::startAudio(int sampleRate, AudioPull pull) { impl_->startAudio(sampleRate, std::move(pull)); }
+void SdlPlatform::afterFrame(double seconds) { impl_->afterFrame(seconds); }
+int SdlPlatform::drawCalls() const { return impl_->renderer->lastFrame().drawCalls; }
+int SdlPlatform::quadsDrawn() const { return impl_->renderer->lastFrame().quads; }
+bool SdlPlatform::fullscreen() const { return impl_->fullscreen; }
+void SdlPlatform::setFullscreen(bool on) { impl_->setFullscreen(on); }
+bool SdlPlatform::audioDeviceOpen() const { return impl_->audio != 0; }
+
+int64_t SdlPlatform::localSeconds() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    DateTime d;
+    d.year = local.tm_year + 1900;
+    d.month = local.tm_mon + 1;
+    d.day = local.tm_mday;
+    d.hour = local.tm_hour;
+    d.minute = local.tm_min;
+    d.second = std::min(local.tm_sec, 59); // a leap second reads as the one before it
+    return d.toSeconds();
+}
+
+std::unique_ptr<Platform> createSdlPlatform(const SdlOptions& options, std::string* error) {
+    auto fail = [&](std::string why) -> std::unique_ptr<Platform> {
+        if (error)
+            *error = std::move(why);
+        return nullptr;
+    };
+    std::unique_ptr<SdlPlatform> platform(new SdlPlatform());
+    SdlPlatform::Impl& p = *platform->impl_;
+    p.options = options;
+
+    SDL_SetMainReady();
+    // GL ES through EGL on X11 too, the same library the renderer is linked with.
+    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return fail(noDisplayMessage());
+    p.videoInit = true;
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    p.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                std::max(options.width, 64), std::max(options.height, 64), flags);
+    if (!p.window)
+        return fail(std::string("cannot open a window: ") + SDL_GetError());
+    SDL_SetWindowMinimumSize(p.window, 320, 180);
+    p.fullscreen = options.fullscreen;
+
+    p.context = SDL_GL_CreateContext(p.window);
+    if (!p.context)
+        return fail(std::string("no OpenGL ES 2 context (") + SDL_GetError() +
+                    "): install Mesa's drivers (libgl1-mesa-dri, libegl1) for software rendering");
+    SDL_GL_MakeCurrent(p.window, p.context);
+    const int interval = options.vsync && !options.unpaced ? 1 : 0;
+    p.vsyncOn = SDL_GL_SetSwapInterval(interval) == 0 && interval == 1;
+
+    p.renderer = std::make_unique<gl::Renderer>();
+    std::string why;
+    if (!p.renderer->init(&why))
+        return fail("OpenGL ES 2 renderer: " + why);
+    p.updateSize();
+
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const char* device = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    log::info("window: ", p.drawableW, "x", p.drawableH, " pixels, ", version ? version : "?", " on ",
+              device ? device : "?", p.vsyncOn ? ", vsync" : "");
+    return platform;
+}
+
+} // namespace nf

@@ -1,0 +1,512 @@
+// The windowed backend on a real (virtual) display: the window and its events, the renderer's output
+// read back through screenshots, batching, texture uploads and the audio queue.
+
+#include "engine/core/Runtime.h"
+#include "engine/platform/sdl/SdlPlatform.h"
+#include "engine/platform/sdl/VirtualDisplay.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb_image.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <tuple>
+
+using namespace nf;
+namespace fs = std::filesystem;
+
+// Mesa and the X libraries keep a few allocations until exit; they are not ours to free.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libGLX\nleak:libEGL\nleak:libGLES\nleak:libgallium\nleak:dri\nleak:libX11\nleak:libxcb\n"
+           "leak:libdbus\nleak:libLLVM\nleak:libSDL2\n";
+}
+
+namespace {
+
+std::unique_ptr<VirtualDisplay> gDisplay;
+
+class DisplayEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        // A private server when we can have one: no windows on a developer's desktop, and test
+        // binaries never share a display.
+        if (VirtualDisplay::available()) {
+            std::string error;
+            gDisplay = VirtualDisplay::start(1280, 720, &error);
+            ASSERT_TRUE(gDisplay) << error;
+        }
+    }
+    void TearDown() override { gDisplay.reset(); }
+};
+
+const auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new DisplayEnvironment);
+
+constexpr int kWidth = 640, kHeight = 360;
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    // (x, y) with y from the bottom, like the pointer.
+    std::tuple<int, int, int> at(int x, int yFromBottom) const {
+        const size_t i = (size_t(height - 1 - yFromBottom) * size_t(width) + size_t(x)) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+};
+
+std::shared_ptr<render::Texture> texture(int w, int h, std::vector<uint8_t> rgba, std::string name = "t") {
+    auto t = std::make_shared<render::Texture>();
+    t->id = render::Texture::nextId();
+    t->width = w;
+    t->height = h;
+    t->rgba = std::move(rgba);
+    t->version = 1;
+    t->name = std::move(name);
+    return t;
+}
+
+std::shared_ptr<render::Texture> solidTexture(uint8_t r, uint8_t g, uint8_t b, int size = 4) {
+    std::vector<uint8_t> px;
+    for (int i = 0; i < size * size; ++i)
+        px.insert(px.end(), {r, g, b, 255});
+    return texture(size, size, px);
+}
+
+render::Quad rect(float x0, float y0, float x1, float y1, Color color = {1, 1, 1, 1},
+                  std::shared_ptr<render::Texture> tex = nullptr) {
+    render::Quad q;
+    q.corners[0] = {x0, y0};
+    q.corners[1] = {x1, y0};
+    q.corners[2] = {x1, y1};
+    q.corners[3] = {x0, y1};
+    q.color = color;
+    q.texture = std::move(tex);
+    return q;
+}
+
+// A frame whose world spans x -8.89..8.89 and y -5..5 over the 640 x 360 window: 36 pixels a unit.
+render::DrawList frame() {
+    render::DrawList list;
+    list.view.center = {0, 0};
+    list.view.orthographicSize = 5;
+    list.view.aspect = float(kWidth) / float(kHeight);
+    list.clearColor = {0.2f, 0.4f, 0.6f, 1};
+    return list;
+}
+
+// The pixel under a world point.
+std::pair<int, int> pixelOf(float wx, float wy) {
+    const float halfW = 5.0f * kWidth / kHeight;
+    return {int((wx / halfW + 1) * 0.5f * kWidth), int((wy / 5.0f + 1) * 0.5f * kHeight)};
+}
+
+class SdlPlatformTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        SdlOptions options;
+        options.width = kWidth;
+        options.height = kHeight;
+        options.unpaced = true;
+        std::string error;
+        platform_ = createSdlPlatform(options, &error);
+        ASSERT_TRUE(platform_) << error;
+    }
+    static void TearDownTestSuite() { platform_.reset(); }
+
+    void SetUp() override {
+        ASSERT_TRUE(platform_);
+        dir_ = fs::temp_directory_path() / ("nightfold-sdl-test-" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    SdlPlatform& sdl() { return static_cast<SdlPlatform&>(*platform_); }
+
+    Image shoot(const render::DrawList& list) {
+        platform_->present(list);
+        const fs::path file = dir_ / "shot.png";
+        std::string error;
+        EXPECT_TRUE(platform_->screenshot(file, &error)) << error;
+        Image image;
+        int channels = 0;
+        uint8_t* data = stbi_load(file.c_str(), &image.width, &image.height, &channels, 4);
+        EXPECT_TRUE(data) << "the screenshot is not a PNG";
+        if (data) {
+            image.rgba.assign(data, data + size_t(image.width) * size_t(image.height) * 4);
+            stbi_image_free(data);
+        }
+        return image;
+    }
+
+    static std::unique_ptr<Platform> platform_;
+    fs::path dir_;
+};
+
+std::unique_ptr<Platform> SdlPlatformTest::platform_;
+
+void expectColour(const Image& image, int x, int y, std::tuple<int, int, int> want, const char* what) {
+    const auto [r, g, b] = image.at(x, y);
+    const auto [wr, wg, wb] = want;
+    EXPECT_TRUE(std::abs(r - wr) <= 3 && std::abs(g - wg) <= 3 && std::abs(b - wb) <= 3)
+        << what << " at (" << x << ", " << y << "): got " << r << "," << g << "," << b << " want " << wr << ","
+        << wg << "," << wb;
+}
+
+} // namespace
+
+TEST(SdlPlatformNoDisplay, SaysHowToRunOne) {
+    const char* oldDisplay = std::getenv("DISPLAY");
+    const std::string saved = oldDisplay ? oldDisplay : "";
+    const char* oldWayland = std::getenv("WAYLAND_DISPLAY");
+    const std::string savedWayland = oldWayland ? oldWayland : "";
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+
+    std::string error;
+    auto platform = createSdlPlatform({}, &error);
+
+    ::unsetenv("SDL_VIDEODRIVER");
+    if (oldDisplay)
+        ::setenv("DISPLAY", saved.c_str(), 1);
+    if (oldWayland)
+        ::setenv("WAYLAND_DISPLAY", savedWayland.c_str(), 1);
+
+    EXPECT_FALSE(platform);
+    EXPECT_EQ(error, "no display: set DISPLAY or run under xvfb-run (xvfb-run -a make play)");
+}
+
+TEST_F(SdlPlatformTest, OpensAWindowAndReportsItsSize) {
+    EXPECT_TRUE(platform_->hasWindow());
+    EXPECT_EQ(platform_->screenSize(), Vec2(kWidth, kHeight));
+    Runtime runtime;
+    runtime.setScreenSize({1, 1});
+    EXPECT_TRUE(platform_->pollEvents(runtime));
+    EXPECT_EQ(runtime.screenSize(), Vec2(kWidth, kHeight));
+
+    platform_->nextFrameSeconds();
+    SDL_Delay(5);
+    const double seconds = platform_->nextFrameSeconds();
+    EXPECT_GE(seconds, 0.004);
+    EXPECT_LE(seconds, 0.1);
+    SDL_Delay(150); // a long stall still advances the game by at most 0.1 s
+    EXPECT_DOUBLE_EQ(platform_->nextFrameSeconds(), 0.1);
+}
+
+TEST_F(SdlPlatformTest, ScreenshotShowsEachQuadWithItsColourTintFlashAndGrey) {
+    render::DrawList list = frame();
+    // A 2 x 2 texture: red, green / blue, yellow (rows from the top).
+    auto quadrants = texture(2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 0, 255});
+    auto white = solidTexture(255, 255, 255);
+
+    list.world.push_back(rect(-8, -4, -6, -2, {1, 0, 0, 1}));                // solid red
+    list.world.push_back(rect(-4, -4, 0, 0, {1, 1, 1, 1}, quadrants));      // textured
+    list.world.push_back(rect(1, -4, 3, -2, {1, 0, 1, 1}, white));          // tinted magenta
+    auto flash = rect(4, -4, 6, -2, {1, 0, 0, 1});
+    flash.fillPhase = 1;
+    flash.fillColor = {0, 1, 0, 1};
+    list.world.push_back(flash);                                             // full flash: green
+    auto half = rect(-8, 1, -6, 3, {1, 0, 0, 1});
+    half.fillPhase = 0.5f;
+    half.fillColor = {0, 0, 1, 1};
+    list.world.push_back(half);                                              // half flash: purple
+    auto grey = rect(-4, 1, -2, 3, {1, 0, 0, 1});
+    grey.grey = true;
+    list.world.push_back(grey);                                              // grey material
+    list.world.push_back(rect(0, 1, 2, 3, {1, 1, 1, 0.5f}));                 // half-transparent white
+    list.world.push_back(rect(3, 1, 5, 3, {0, 0, 1, 1}));                    // drawn first...
+    list.world.push_back(rect(4, 1, 6, 3, {1, 1, 0, 1}));                    // ...this one on top
+    auto fading = rect(6.5f, 1, 8.5f, 3, {1, 0, 0, 0.5f});
+    fading.fillPhase = 1;
+    list.world.push_back(fading);                                            // flash keeps the alpha
+    // The UI in canvas pixels (1920 x 1080 over the 640 x 360 window): a yellow box at the top right.
+    list.ui.push_back(rect(1620, 840, 1860, 1020, {1, 1, 0, 1}));
+
+    const Image image = shoot(list);
+    ASSERT_EQ(image.width, kWidth);
+    ASSERT_EQ(image.height, kHeight);
+
+    struct Probe {
+        float wx, wy;
+        std::tuple<int, int, int> colour;
+        const char* what;
+    };
+    const Probe probes[] = {
+        {-7, -3, {255, 0, 0}, "solid red"},
+        {-3, -1, {255, 0, 0}, "texture top-left"},
+        {-1, -1, {0, 255, 0}, "texture top-right"},
+        {-3, -3, {0, 0, 255}, "texture bottom-left"},
+        {-1, -3, {255, 255, 0}, "texture bottom-right"},
+        {2, -3, {255, 0, 255}, "tint"},
+        {5, -3, {0, 255, 0}, "full flash"},
+        {-7, 2, {128, 0, 128}, "half flash"},
+        {-3, 2, {76, 76, 76}, "grey material"},
+        {1, 2, {153, 178, 204}, "half-transparent over the clear colour"},
+        {3.5f, 2, {0, 0, 255}, "lower of two"},
+        {5.5f, 2, {255, 255, 0}, "upper of two"},
+        {7.5f, 2, {153, 178, 204}, "flashed half-transparent over the clear colour"},
+        {7.5f, -4.5f, {51, 102, 153}, "clear colour"},
+    };
+    for (const Probe& p : probes) {
+        const auto [x, y] = pixelOf(p.wx, p.wy);
+        expectColour(image, x, y, p.colour, p.what);
+    }
+    expectColour(image, 580, 310, {255, 255, 0}, "UI box");
+
+    std::set<std::tuple<int, int, int>> colours;
+    for (int y = 0; y < image.height; y += 4)
+        for (int x = 0; x < image.width; x += 4)
+            colours.insert(image.at(x, y));
+    EXPECT_GE(colours.size(), 10u) << "the screenshot shows too few colours to hold the quads";
+}
+
+TEST_F(SdlPlatformTest, LightDimsTheWorldButNotTheUi) {
+    render::DrawList list = frame();
+    list.lightIntensity = 0.5f;
+    list.lightColor = {1, 1, 0.5f, 1};
+    list.world.push_back(rect(-8, -4, -6, -2, {1, 1, 1, 1}));
+    list.ui.push_back(rect(1620, 840, 1860, 1020, {1, 1, 1, 1}));
+    const Image image = shoot(list);
+    const auto [x, y] = pixelOf(-7, -3);
+    expectColour(image, x, y, {128, 128, 64}, "lit world");
+    expectColour(image, 580, 310, {255, 255, 255}, "UI");
+    expectColour(image, 320, 180, {51, 102, 153}, "clear colour");
+}
+
+TEST_F(SdlPlatformTest, ClipRectanglesCutQuadsInTheirOwnSpace) {
+    render::DrawList list = frame();
+    auto world = rect(-8, -4, 0, 0, {1, 0, 0, 1});
+    world.clip = {true, -8, -4, -4, 0}; // the left half only
+    list.world.push_back(world);
+    auto ui = rect(960, 0, 1920, 540, {0, 1, 0, 1});
+    ui.clip = {true, 1440, 0, 1920, 270}; // the bottom-right quarter of the quad
+    list.ui.push_back(ui);
+    const Image image = shoot(list);
+
+    auto [ix, iy] = pixelOf(-6, -2);
+    expectColour(image, ix, iy, {255, 0, 0}, "inside the world clip");
+    auto [ox, oy] = pixelOf(-2, -2);
+    expectColour(image, ox, oy, {51, 102, 153}, "outside the world clip");
+    expectColour(image, 600, 40, {0, 255, 0}, "inside the UI clip");
+    expectColour(image, 400, 40, {51, 102, 153}, "outside the UI clip (left)");
+    expectColour(image, 600, 120, {51, 102, 153}, "outside the UI clip (above)");
+}
+
+TEST_F(SdlPlatformTest, TexturesUploadAgainOnlyWhenTheirVersionChanges) {
+    auto tex = solidTexture(255, 0, 0);
+    render::DrawList list = frame();
+    list.world.push_back(rect(-8, -4, -6, -2, {1, 1, 1, 1}, tex));
+    const auto [x, y] = pixelOf(-7, -3);
+
+    expectColour(shoot(list), x, y, {255, 0, 0}, "first upload");
+    for (size_t i = 0; i < tex->rgba.size(); i += 4)
+        tex->rgba[i] = 0, tex->rgba[i + 2] = 255;
+    expectColour(shoot(list), x, y, {255, 0, 0}, "same version: the uploaded pixels stay");
+    ++tex->version;
+    expectColour(shoot(list), x, y, {0, 0, 255}, "new version");
+
+    // A texture that grows (a glyph atlas) is packed again at its new size.
+    tex->width = tex->height = 64;
+    tex->rgba.assign(64 * 64 * 4, 0);
+    for (size_t i = 0; i < tex->rgba.size(); i += 4)
+        tex->rgba[i + 1] = 255, tex->rgba[i + 3] = 255;
+    ++tex->version;
+    expectColour(shoot(list), x, y, {0, 255, 0}, "grown texture");
+}
+
+TEST_F(SdlPlatformTest, BatchesQuadsIntoFewDrawCalls) {
+    std::vector<std::shared_ptr<render::Texture>> textures;
+    for (int i = 0; i < 6; ++i)
+        textures.push_back(solidTexture(uint8_t(40 * i), 200, 100, 32 + 8 * i));
+    render::DrawList list = frame();
+    for (int i = 0; i < 500; ++i) {
+        const float x = -8 + float(i % 25) * 0.6f, y = -4 + float(i / 25) * 0.4f;
+        // Textured and solid quads mixed in one list, with flashes and greys, share one batch.
+        auto q = rect(x, y, x + 0.5f, y + 0.3f, {1, 1, 1, 1}, i % 4 == 3 ? nullptr : textures[size_t(i) % 6]);
+        q.fillPhase = (i % 7 == 0) ? 0.5f : 0;
+        q.grey = i % 11 == 0;
+        list.world.push_back(q);
+    }
+    for (int i = 0; i < 40; ++i)
+        list.ui.push_back(rect(float(i) * 40, 1000, float(i) * 40 + 30, 1070, {1, 0.5f, 0, 1}, textures[size_t(i) % 6]));
+    platform_->present(list);
+    EXPECT_EQ(sdl().drawCalls(), 2) << "one for the world, one for the UI";
+    EXPECT_EQ(sdl().quadsDrawn(), 540);
+
+    // A clip rectangle costs a draw call where it starts and one where it ends.
+    list.world[200].clip = {true, -8, -5, 8, 5};
+    list.world[201].clip = {true, -8, -5, 8, 5};
+    platform_->present(list);
+    EXPECT_EQ(sdl().drawCalls(), 4);
+}
+
+TEST_F(SdlPlatformTest, SkipsATextureWithoutItsPixelsAndDrawsTheRest) {
+    auto broken = texture(16, 16, std::vector<uint8_t>(10, 255), "broken");
+    render::DrawList list = frame();
+    list.world.push_back(rect(-8, -4, -6, -2, {1, 1, 1, 1}, broken));
+    list.world.push_back(rect(-4, -4, -2, -2, {1, 0, 0, 1}));
+    const Image image = shoot(list);
+    auto [bx, by] = pixelOf(-7, -3);
+    expectColour(image, bx, by, {51, 102, 153}, "broken texture's quad");
+    auto [rx, ry] = pixelOf(-3, -3);
+    expectColour(image, rx, ry, {255, 0, 0}, "the next quad");
+    EXPECT_EQ(sdl().quadsDrawn(), 1);
+}
+
+TEST_F(SdlPlatformTest, ScreenshotIntoAMissingFolderFailsWithAReason) {
+    platform_->present(frame());
+    std::string error;
+    EXPECT_FALSE(platform_->screenshot(dir_ / "no-such-folder" / "shot.png", &error));
+    EXPECT_NE(error.find("no-such-folder"), std::string::npos) << error;
+}
+
+TEST_F(SdlPlatformTest, MapsMouseKeysAndWindowEventsIntoTheRuntime) {
+    Runtime runtime;
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    ASSERT_TRUE(window);
+    const Uint32 id = SDL_GetWindowID(window);
+    platform_->pollEvents(runtime); // drain what the window said when it opened
+
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = id;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 100;
+    e.button.y = 40;
+    SDL_PushEvent(&e);
+    e = {};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = id;
+    e.key.keysym.sym = SDLK_SPACE;
+    e.key.keysym.scancode = SDL_SCANCODE_SPACE;
+    SDL_PushEvent(&e);
+    e = {};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = id;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&e);
+    e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    SDL_PushEvent(&e);
+
+    ASSERT_TRUE(platform_->pollEvents(runtime));
+    runtime.step(1.0 / 60);
+    EXPECT_TRUE(runtime.input().pointerPressedThisFrame());
+    EXPECT_EQ(runtime.input().pointerPosition(), Vec2(100.5f, kHeight - 40.5f)) << "origin at the bottom-left";
+    EXPECT_TRUE(runtime.input().keyPressedThisFrame("Space"));
+    EXPECT_FALSE(runtime.focused());
+    EXPECT_TRUE(runtime.paused());
+
+    // A touch's mouse copy is not a second press; the finger itself is the pointer.
+    e = {};
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.windowID = id;
+    e.button.which = SDL_TOUCH_MOUSEID;
+    e.button.button = SDL_BUTTON_LEFT;
+    SDL_PushEvent(&e);
+    e = {};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.fingerId = 7;
+    e.tfinger.x = 0.25f;
+    e.tfinger.y = 0.25f;
+    SDL_PushEvent(&e);
+    e.tfinger.fingerId = 8; // a second finger is ignored while the first is down
+    e.tfinger.x = 0.9f;
+    SDL_PushEvent(&e);
+    e = {};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = id;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_PushEvent(&e);
+    e.window.event = SDL_WINDOWEVENT_RESTORED;
+    SDL_PushEvent(&e);
+
+    ASSERT_TRUE(platform_->pollEvents(runtime));
+    runtime.step(1.0 / 60);
+    EXPECT_FALSE(runtime.input().pointerReleasedThisFrame());
+    EXPECT_TRUE(runtime.input().pointerPressedThisFrame());
+    EXPECT_EQ(runtime.input().pointerPosition(), Vec2(kWidth * 0.25f, kHeight * 0.75f));
+    EXPECT_TRUE(runtime.focused());
+    EXPECT_FALSE(runtime.paused());
+
+    e = {};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = id;
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_PushEvent(&e);
+    EXPECT_FALSE(platform_->pollEvents(runtime)) << "closing the window ends the game";
+}
+
+TEST_F(SdlPlatformTest, F11TogglesFullScreen) {
+    Runtime runtime;
+    const Uint32 id = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+    for (bool expected : {true, false}) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = id;
+        e.key.keysym.sym = SDLK_F11;
+        e.key.keysym.scancode = SDL_SCANCODE_F11;
+        SDL_PushEvent(&e);
+        ASSERT_TRUE(platform_->pollEvents(runtime));
+        EXPECT_EQ(sdl().fullscreen(), expected);
+    }
+    runtime.step(1.0 / 60);
+    EXPECT_TRUE(runtime.input().keyPressedThisFrame("F11"));
+}
+
+TEST(SdlPlatformAudio, KeepsTheDeviceQueueALittleAheadAndNoMore) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SdlOptions options;
+    options.width = 320;
+    options.height = 180;
+    options.unpaced = true;
+    std::string error;
+    auto platform = createSdlPlatform(options, &error);
+    ASSERT_TRUE(platform) << error;
+    int64_t pulled = 0;
+    int calls = 0;
+    platform->startAudio(48000, [&](float* out, int frames) {
+        for (int i = 0; i < frames * 2; ++i)
+            out[i] = 2.0f * float(i % 2) - 1.0f; // full scale, to be passed without clipping trouble
+        pulled += frames;
+        ++calls;
+    });
+    ::unsetenv("SDL_AUDIODRIVER");
+    ASSERT_TRUE(static_cast<SdlPlatform&>(*platform).audioDeviceOpen());
+
+    platform->afterFrame(1.0 / 60);
+    const int64_t first = pulled;
+    EXPECT_NEAR(double(first), 48000 * (0.06 + 1.0 / 60), 2);
+    // Straight away again: the queue is still full, so (almost) nothing more is pulled.
+    platform->afterFrame(1.0 / 60);
+    EXPECT_LT(pulled - first, first / 2);
+    // Over half a second of frames the pull follows the device, not the number of calls.
+    for (int i = 0; i < 30; ++i) {
+        SDL_Delay(16);
+        platform->afterFrame(1.0 / 60);
+    }
+    EXPECT_GT(pulled, first + 48000 / 4);
+    EXPECT_LT(pulled, first + 48000 * 2);
+}
+
+TEST(SdlPlatformAudio, WithoutADevicePullsInStepWithTime) {
+    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    SdlOptions options;
+    options.width = 320;
+    options.height = 180;
+    options.unpaced = true;
+    std::string error;
+    auto platform = createSdlPlatform(options, &error);
+    ASSERT_TRUE(platform) << error;
+    int64_t pulled = 0;
+    platform->startAudio(44100, [&](float*, int frames) { pulled += frames; });
+    ::unsetenv("SDL_AUDIODRIVER");
+    EXPECT_FALSE(static_cast<SdlPlatform&>(*platform).audioDeviceOpen());
+    for (int i = 0; i < 60; ++i)
+        platform->afterFrame(1.0 / 60);
+    EXPECT_NEAR(double(pulled), 44100, 1);
+}
