@@ -94,19 +94,19 @@ GLuint compile(GLenum kind, const char* source, std::string* error) {
 // A page filled by shelves: rows of textures left to right, a new row below when one is full.
 struct Page {
     GLuint texture = 0;
-    int size = 0;
+    int width = 0, height = 0;
     bool dedicated = false; // holds one texture too large to share a page, and no white patch
     int shelfY = 0, shelfHeight = 0, cursorX = 0;
 
     bool allocate(int w, int h, int& outX, int& outY) {
-        if (dedicated || w > size || h > size)
+        if (dedicated || w > width || h > height)
             return false;
-        if (cursorX + w > size) {
+        if (cursorX + w > width) {
             shelfY += shelfHeight;
             shelfHeight = 0;
             cursorX = 0;
         }
-        if (shelfY + h > size)
+        if (shelfY + h > height)
             return false;
         outX = cursorX;
         outY = shelfY;
@@ -135,7 +135,7 @@ struct Renderer::Impl {
     GLuint program = 0, vertexBuffer = 0, indexBuffer = 0;
     GLint aPosition = -1, aUv = -1, aColor = -1, aFill = -1, aGrey = -1;
     GLint uScale = -1, uOffset = -1, uLight = -1, uTexture = -1;
-    int pageSize = 2048;
+    int pageSize = 2048, maxTextureSize = 2048;
     std::vector<Page> pages;
     std::unordered_map<const render::Texture*, Entry> entries;
     std::unordered_set<const render::Texture*> warned;
@@ -198,7 +198,8 @@ struct Renderer::Impl {
 
         GLint maxSize = 0;
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-        pageSize = std::clamp(int(maxSize), 256, 2048);
+        maxTextureSize = std::max(int(maxSize), 64);
+        pageSize = std::clamp(maxTextureSize, 64, 2048);
 
         std::vector<uint16_t> indices(size_t(kMaxQuadsPerBatch) * 6);
         for (int q = 0; q < kMaxQuadsPerBatch; ++q) {
@@ -219,9 +220,10 @@ struct Renderer::Impl {
         return true;
     }
 
-    int newPage(int size, bool dedicated) {
+    int newPage(int w, int h, bool dedicated) {
         Page page;
-        page.size = size;
+        page.width = w;
+        page.height = h;
         page.dedicated = dedicated;
         glGenTextures(1, &page.texture);
         glBindTexture(GL_TEXTURE_2D, page.texture);
@@ -229,7 +231,7 @@ struct Renderer::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         if (!dedicated) {
             std::vector<uint8_t> white(size_t(kWhite * kWhite * 4), 255);
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWhite, kWhite, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
@@ -241,6 +243,18 @@ struct Renderer::Impl {
 
     int sharedPageCount() const {
         return int(std::count_if(pages.begin(), pages.end(), [](const Page& p) { return !p.dedicated; }));
+    }
+
+    // The part of the shared pages' area held by textures that still exist.
+    double liveShare() const {
+        double live = 0, total = 0;
+        for (const Page& p : pages)
+            if (!p.dedicated)
+                total += double(p.width) * double(p.height);
+        for (const auto& [texture, e] : entries)
+            if (!pages[size_t(e.page)].dedicated && !e.texture.expired())
+                live += double(e.width + 2 * kPad) * double(e.height + 2 * kPad);
+        return total > 0 ? live / total : 1.0;
     }
 
     // Forgets every packed texture; they are packed again as frames use them.
@@ -255,8 +269,9 @@ struct Renderer::Impl {
         entries.clear();
     }
 
-    static bool valid(const render::Texture& t) {
-        return t.width > 0 && t.height > 0 && t.width <= 16384 && t.height <= 16384 &&
+    bool valid(const render::Texture& t) const {
+        return t.width > 0 && t.height > 0 && t.width + 2 * kPad <= maxTextureSize &&
+               t.height + 2 * kPad <= maxTextureSize &&
                t.rgba.size() >= size_t(t.width) * size_t(t.height) * 4;
     }
 
@@ -296,8 +311,8 @@ struct Renderer::Impl {
     bool place(const render::Texture& t, Entry& e, bool mayGrow) {
         const int w = t.width + 2 * kPad, h = t.height + 2 * kPad;
         if (w > pageSize || h > pageSize) {
-            // Too large to share: a page of its own, as large as the driver allows.
-            e.page = newPage(std::min(std::max(w, h), pageSize), true);
+            // Too large to share: a page of its own (valid() has checked the driver can hold it).
+            e.page = newPage(w, h, true);
             e.x = kPad;
             e.y = kPad;
             return true;
@@ -311,9 +326,11 @@ struct Renderer::Impl {
                 return true;
             }
         }
-        if (!mayGrow && sharedPageCount() >= kMaxSharedPages)
+        // Before opening another page, see whether the full ones are mostly textures that are gone:
+        // then packing again what is in use costs less memory and keeps a frame on fewer pages.
+        if (!mayGrow && (sharedPageCount() >= kMaxSharedPages || liveShare() < 0.5))
             return false;
-        const int page = newPage(pageSize, false);
+        const int page = newPage(pageSize, pageSize, false);
         int x = 0, y = 0;
         pages[size_t(page)].allocate(w, h, x, y);
         e.page = page;
@@ -328,7 +345,8 @@ struct Renderer::Impl {
         if (!valid(t)) {
             if (warned.insert(&t).second)
                 log::warning("renderer: texture '", t.name, "' (", t.width, "x", t.height, ", ", t.rgba.size(),
-                             " bytes) does not hold its pixels; its quads are skipped");
+                             " bytes) is empty, short of its pixels or larger than the GPU's ", maxTextureSize,
+                             " pixels; its quads are skipped");
             return nullptr;
         }
         auto it = entries.find(&t);
@@ -396,7 +414,7 @@ struct Renderer::Impl {
                     if (!pages[i].dedicated)
                         page = int(i);
                 if (page < 0)
-                    page = newPage(pageSize, false);
+                    page = newPage(pageSize, pageSize, false);
             }
 
             bool clip = q.clip.enabled;
@@ -422,7 +440,8 @@ struct Renderer::Impl {
             currentClip = clip;
             csx = sx, csy = sy, csw = sw, csh = sh;
 
-            const float inv = 1.0f / float(pages[size_t(page)].size);
+            const float invW = 1.0f / float(pages[size_t(page)].width);
+            const float invH = 1.0f / float(pages[size_t(page)].height);
             Vertex v{};
             v.color[0] = toByte(q.color.r);
             v.color[1] = toByte(q.color.g);
@@ -437,10 +456,11 @@ struct Renderer::Impl {
                 v.x = q.corners[c].x;
                 v.y = q.corners[c].y;
                 if (e) {
-                    v.u = (float(e->x) + clamp01(q.uv[c].x) * float(e->width)) * inv;
-                    v.v = (float(e->y) + clamp01(q.uv[c].y) * float(e->height)) * inv;
+                    v.u = (float(e->x) + clamp01(q.uv[c].x) * float(e->width)) * invW;
+                    v.v = (float(e->y) + clamp01(q.uv[c].y) * float(e->height)) * invH;
                 } else {
-                    v.u = v.v = 0.5f * kWhite * inv; // the middle of the white patch
+                    v.u = 0.5f * kWhite * invW; // the middle of the white patch
+                    v.v = 0.5f * kWhite * invH;
                 }
                 vertices.push_back(v);
             }

@@ -319,6 +319,44 @@ TEST_F(SdlPlatformTest, TexturesUploadAgainOnlyWhenTheirVersionChanges) {
     expectColour(shoot(list), x, y, {0, 255, 0}, "grown texture");
 }
 
+TEST_F(SdlPlatformTest, AtlasSpaceOfTexturesThatAreGoneIsReused) {
+    // Textures come and go (a new one every frame, the old one dropped) while one stays for good:
+    // the atlas fills, packs again, and every frame still draws the right pixels in one call.
+    auto kept = solidTexture(255, 0, 0, 32);
+    const auto [kx, ky] = pixelOf(-7, -3);
+    const auto [nx, ny] = pixelOf(-3, -3);
+    for (int i = 0; i < 48; ++i) {
+        const uint8_t shade = uint8_t(40 + i * 4);
+        auto passing = solidTexture(0, shade, 255 - shade, 600);
+        render::DrawList list = frame();
+        list.world.push_back(rect(-8, -4, -6, -2, {1, 1, 1, 1}, kept));
+        list.world.push_back(rect(-4, -4, -2, -2, {1, 1, 1, 1}, passing));
+        const Image image = shoot(list);
+        expectColour(image, kx, ky, {255, 0, 0}, "the texture kept");
+        expectColour(image, nx, ny, {0, shade, 255 - shade}, "this frame's texture");
+        ASSERT_EQ(sdl().drawCalls(), 1) << "frame " << i;
+        if (::testing::Test::HasFailure())
+            break;
+    }
+}
+
+TEST_F(SdlPlatformTest, DrawsATextureLargerThanAnAtlasPage) {
+    auto wide = solidTexture(0, 255, 0, 1);
+    wide->width = 3000;
+    wide->height = 2;
+    wide->rgba.assign(size_t(3000 * 2 * 4), 255);
+    for (size_t i = 0; i < wide->rgba.size(); i += 4)
+        wide->rgba[i] = wide->rgba[i + 2] = 0;
+    render::DrawList list = frame();
+    list.world.push_back(rect(-8, -4, -6, -2, {1, 1, 1, 1}, wide));
+    list.world.push_back(rect(-4, -4, -2, -2, {1, 0, 0, 1}));
+    const Image image = shoot(list);
+    const auto [wx, wy] = pixelOf(-7, -3);
+    expectColour(image, wx, wy, {0, 255, 0}, "large texture");
+    const auto [sx, sy] = pixelOf(-3, -3);
+    expectColour(image, sx, sy, {255, 0, 0}, "solid quad after it");
+}
+
 TEST_F(SdlPlatformTest, BatchesQuadsIntoFewDrawCalls) {
     std::vector<std::shared_ptr<render::Texture>> textures;
     for (int i = 0; i < 6; ++i)
