@@ -1,0 +1,47 @@
+#pragma once
+// Reads one MS-NRBF stream into a Graph. Any valid arrangement of records is accepted (forward and
+// backward references, ClassWithId, records without member types, null runs, libraries before any
+// record); anything else is rejected with the byte offset and the reason. Reading is bounded: every
+// length is checked against the bytes left, and object count, element count and nesting depth are
+// capped, so no input can exhaust memory or the stack.
+
+#include "nrbf/Graph.h"
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace nrbf {
+
+struct ReadLimits {
+    std::size_t maxObjects = 1u << 20;   // strings, class instances and arrays together
+    std::size_t maxElements = 1u << 22;  // array elements across the whole stream
+    std::size_t maxDepth = 64;           // nesting of inline records
+};
+
+struct ReadOptions {
+    ReadLimits limits;
+    // Decides which classes may become objects (name and library as carried in the stream; the
+    // library is empty for system classes). Unset: every class is allowed.
+    std::function<bool(std::string_view name, std::string_view library)> allowClass;
+};
+
+struct ReadError {
+    std::size_t offset = 0;
+    std::string reason;
+
+    std::string describe() const; // "offset N: reason"
+};
+
+struct ReadResult {
+    std::optional<Graph> graph;
+    ReadError error; // meaningful when graph is empty
+
+    explicit operator bool() const { return graph.has_value(); }
+};
+
+ReadResult read(std::string_view bytes, const ReadOptions& options = {});
+
+} // namespace nrbf

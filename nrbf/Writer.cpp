@@ -1,0 +1,288 @@
+#include "nrbf/Writer.h"
+
+#include "nrbf/Records.h"
+
+#include <deque>
+#include <unordered_map>
+
+namespace nrbf {
+
+namespace {
+
+class Emitter {
+public:
+    explicit Emitter(const Graph& graph) : g_(graph), ids_(graph.objects.size(), 0) {}
+
+    std::string run() {
+        if (g_.root >= g_.objects.size()) throw WriteError("the root is not an object of the graph");
+        out_.reserve(256 + g_.objects.size() * 16);
+        const std::int32_t rootId = assign(g_.root);
+        record(RecordType::SerializedStreamHeader);
+        int32(rootId);
+        int32(-1);
+        int32(1);
+        int32(0);
+        queue_.push_back(g_.root);
+        while (!queue_.empty()) {
+            const std::size_t index = queue_.front();
+            queue_.pop_front();
+            writeObject(index, ids_[index]);
+        }
+        record(RecordType::MessageEnd);
+        return std::move(out_);
+    }
+
+private:
+    // ---- bytes ----
+    void record(RecordType r) { out_.push_back(static_cast<char>(r)); }
+    void byte(std::uint8_t b) { out_.push_back(static_cast<char>(b)); }
+    void little(std::uint64_t v, std::size_t width) {
+        for (std::size_t i = 0; i < width; ++i) out_.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    }
+    void int32(std::int32_t v) { little(static_cast<std::uint32_t>(v), 4); }
+    void lengthPrefixed(const std::string& s) {
+        if (s.size() > 0x7FFFFFFFu) throw WriteError("string longer than 2 GiB");
+        auto n = static_cast<std::uint32_t>(s.size());
+        do {
+            std::uint8_t b = n & 0x7F;
+            n >>= 7;
+            if (n) b |= 0x80;
+            byte(b);
+        } while (n);
+        out_ += s;
+    }
+
+    void primitive(const Primitive& p, PrimitiveType expected) {
+        if (p.type != expected)
+            throw WriteError(std::string("a ") + std::string(primitiveName(p.type)) + " value where " +
+                             std::string(primitiveName(expected)) + " is declared");
+        switch (p.type) {
+        case PrimitiveType::Boolean:
+        case PrimitiveType::Byte:
+        case PrimitiveType::SByte: little(p.bits, 1); break;
+        case PrimitiveType::Int16:
+        case PrimitiveType::UInt16: little(p.bits, 2); break;
+        case PrimitiveType::Int32:
+        case PrimitiveType::UInt32:
+        case PrimitiveType::Single: little(p.bits, 4); break;
+        case PrimitiveType::Int64:
+        case PrimitiveType::UInt64:
+        case PrimitiveType::Double:
+        case PrimitiveType::TimeSpan:
+        case PrimitiveType::DateTime: little(p.bits, 8); break;
+        case PrimitiveType::Char:
+            if (p.text.empty() || p.text.size() > 4) throw WriteError("a Char must be one UTF-8 character");
+            out_ += p.text;
+            break;
+        case PrimitiveType::Decimal: lengthPrefixed(p.text); break;
+        default: throw WriteError("primitive type " + std::string(primitiveName(p.type)) + " cannot be written");
+        }
+    }
+
+    // ---- ids: objects, value-type instances and libraries share one counter, as in .NET ----
+    std::int32_t assign(std::size_t index) {
+        ids_[index] = next_++;
+        return ids_[index];
+    }
+
+    std::int32_t libraryId(const std::string& name) {
+        auto it = libraries_.find(name);
+        if (it != libraries_.end()) return it->second;
+        const std::int32_t id = next_++;
+        libraries_.emplace(name, id);
+        record(RecordType::BinaryLibrary);
+        int32(id);
+        lengthPrefixed(name);
+        return id;
+    }
+
+    const Object& object(const Value& v) const {
+        const auto& r = std::get<Ref>(v);
+        if (r.index >= g_.objects.size()) throw WriteError("a reference outside the graph");
+        return g_.objects[r.index];
+    }
+
+    // ---- objects ----
+    void writeObject(std::size_t index, std::int32_t id) {
+        const Object& o = g_.objects[index];
+        if (const auto* s = o.string()) {
+            record(RecordType::BinaryObjectString);
+            int32(id);
+            lengthPrefixed(s->value);
+        } else if (const auto* c = o.object()) {
+            writeClass(*c, id);
+        } else {
+            writeArray(*o.array(), id);
+        }
+    }
+
+    void typeInfoExtra(const TypeInfo& t) {
+        switch (t.type) {
+        case BinaryType::Primitive:
+        case BinaryType::PrimitiveArray: byte(static_cast<std::uint8_t>(t.primitive)); break;
+        case BinaryType::SystemClass: lengthPrefixed(t.className); break;
+        case BinaryType::Class:
+            lengthPrefixed(t.className);
+            int32(libraries_.at(t.library));
+            break;
+        default: break;
+        }
+    }
+
+    void writeClass(const ClassObject& c, std::int32_t id) {
+        const std::string key = c.name + '\0' + c.library;
+        auto layout = layouts_.find(key);
+        if (layout != layouts_.end()) {
+            record(RecordType::ClassWithId);
+            int32(id);
+            int32(layout->second);
+        } else {
+            const std::int32_t lib = c.library.empty() ? 0 : libraryId(c.library);
+            for (const auto& m : c.members)
+                if (m.type.type == BinaryType::Class) libraryId(m.type.library);
+            record(c.library.empty() ? RecordType::SystemClassWithMembersAndTypes
+                                     : RecordType::ClassWithMembersAndTypes);
+            int32(id);
+            lengthPrefixed(c.name);
+            int32(static_cast<std::int32_t>(c.members.size()));
+            for (const auto& m : c.members) lengthPrefixed(m.name);
+            for (const auto& m : c.members) byte(static_cast<std::uint8_t>(m.type.type));
+            for (const auto& m : c.members) typeInfoExtra(m.type);
+            if (lib) int32(lib);
+            layouts_.emplace(key, id);
+        }
+        for (const auto& m : c.members) {
+            if (m.type.type == BinaryType::Primitive) {
+                const auto* p = std::get_if<Primitive>(&m.value);
+                if (!p) throw WriteError("member " + m.name + " of " + c.name + " needs a primitive value");
+                primitive(*p, m.type.primitive);
+            } else {
+                value(m.value);
+            }
+        }
+    }
+
+    // A member or element held as a record: null, boxed primitive, string, inline value type or
+    // a reference to an object written later.
+    void value(const Value& v) {
+        if (std::holds_alternative<Null>(v)) {
+            record(RecordType::ObjectNull);
+            return;
+        }
+        if (const auto* p = std::get_if<Primitive>(&v)) {
+            record(RecordType::MemberPrimitiveTyped);
+            byte(static_cast<std::uint8_t>(p->type));
+            primitive(*p, p->type);
+            return;
+        }
+        const std::size_t index = std::get<Ref>(v).index;
+        const Object& o = object(v);
+        if (ids_[index] != 0) {
+            record(RecordType::MemberReference);
+            int32(ids_[index]);
+            return;
+        }
+        if (const auto* s = o.string()) {
+            const std::int32_t id = assign(index);
+            record(RecordType::BinaryObjectString);
+            int32(id);
+            lengthPrefixed(s->value);
+            return;
+        }
+        if (const auto* c = o.object(); c && c->valueType) {
+            // Value types have no identity: each occurrence is written in place with a fresh id.
+            if (++depth_ > 1000) throw WriteError("value types nested too deeply");
+            writeClass(*c, -(next_++));
+            --depth_;
+            return;
+        }
+        record(RecordType::MemberReference);
+        int32(assign(index));
+        queue_.push_back(index);
+    }
+
+    void writeArray(const ArrayObject& a, std::int32_t id) {
+        std::size_t total = 1;
+        for (auto n : a.lengths) {
+            if (n < 0) throw WriteError("negative array length");
+            total *= static_cast<std::size_t>(n);
+        }
+        if (a.lengths.empty() || total != a.elements.size())
+            throw WriteError("array lengths do not match its elements");
+        const bool plainSingle = a.kind == ArrayKind::Single && a.lengths.size() == 1;
+        if (plainSingle && a.element.type == BinaryType::Primitive) {
+            record(RecordType::ArraySinglePrimitive);
+            int32(id);
+            int32(a.lengths[0]);
+            byte(static_cast<std::uint8_t>(a.element.primitive));
+        } else if (plainSingle && a.element.type == BinaryType::String) {
+            record(RecordType::ArraySingleString);
+            int32(id);
+            int32(a.lengths[0]);
+        } else if (plainSingle && a.element.type == BinaryType::Object) {
+            record(RecordType::ArraySingleObject);
+            int32(id);
+            int32(a.lengths[0]);
+        } else {
+            if (a.element.type == BinaryType::Class) libraryId(a.element.library);
+            record(RecordType::BinaryArray);
+            int32(id);
+            byte(static_cast<std::uint8_t>(a.kind));
+            int32(static_cast<std::int32_t>(a.lengths.size()));
+            for (auto n : a.lengths) int32(n);
+            const bool offsets = a.kind == ArrayKind::SingleOffset || a.kind == ArrayKind::JaggedOffset ||
+                                 a.kind == ArrayKind::RectangularOffset;
+            if (offsets) {
+                if (a.lowerBounds.size() != a.lengths.size()) throw WriteError("array lower bounds do not match its rank");
+                for (auto b : a.lowerBounds) int32(b);
+            }
+            byte(static_cast<std::uint8_t>(a.element.type));
+            typeInfoExtra(a.element);
+        }
+        if (a.element.type == BinaryType::Primitive) {
+            for (const auto& e : a.elements) {
+                const auto* p = std::get_if<Primitive>(&e);
+                if (!p) throw WriteError("a primitive array holds a non-primitive element");
+                primitive(*p, a.element.primitive);
+            }
+            return;
+        }
+        std::uint32_t nulls = 0;
+        auto flush = [&] {
+            if (nulls == 1) {
+                record(RecordType::ObjectNull);
+            } else if (nulls > 1 && nulls < 256) {
+                record(RecordType::ObjectNullMultiple256);
+                byte(static_cast<std::uint8_t>(nulls));
+            } else if (nulls >= 256) {
+                record(RecordType::ObjectNullMultiple);
+                int32(static_cast<std::int32_t>(nulls));
+            }
+            nulls = 0;
+        };
+        for (const auto& e : a.elements) {
+            if (std::holds_alternative<Null>(e)) {
+                ++nulls;
+                continue;
+            }
+            flush();
+            value(e);
+        }
+        flush();
+    }
+
+    const Graph& g_;
+    std::string out_;
+    std::vector<std::int32_t> ids_;
+    std::int32_t next_ = 1;
+    std::size_t depth_ = 0;
+    std::deque<std::size_t> queue_;
+    std::unordered_map<std::string, std::int32_t> libraries_;
+    std::unordered_map<std::string, std::int32_t> layouts_;
+};
+
+} // namespace
+
+std::string write(const Graph& graph) { return Emitter(graph).run(); }
+
+} // namespace nrbf
