@@ -44,6 +44,17 @@ std::string noDisplayMessage() {
     return "cannot open the display (" + which + ": " + SDL_GetError() + "): " + kHowToGetADisplay;
 }
 
+// SDL falls back to drivers that draw into memory when no display answers; for a player that is a
+// game running where nobody can see it, so those count only when asked for by name.
+bool invisibleDriver(const char* driver) {
+    if (!driver)
+        return true;
+    const std::string name = driver;
+    if (name != "offscreen" && name != "dummy")
+        return false;
+    return SDL_strcasecmp(envOrEmpty("SDL_VIDEODRIVER").c_str(), driver) != 0;
+}
+
 } // namespace
 
 struct SdlPlatform::Impl {
@@ -419,9 +430,17 @@ std::unique_ptr<Platform> createSdlPlatform(const SdlOptions& options, std::stri
     // GL ES through EGL on X11 too, the same library the renderer is linked with.
     SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // Without a Wayland session Wayland's probe only prints a complaint; leave it out.
+    if (envOrEmpty("SDL_VIDEODRIVER").empty() && envOrEmpty("WAYLAND_DISPLAY").empty() &&
+        envOrEmpty("XDG_RUNTIME_DIR").empty())
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,KMSDRM,offscreen,dummy");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return fail(noDisplayMessage());
     p.videoInit = true;
+    if (invisibleDriver(SDL_GetCurrentVideoDriver())) {
+        SDL_SetError("no visible video driver");
+        return fail(noDisplayMessage());
+    }
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
@@ -458,7 +477,7 @@ std::unique_ptr<Platform> createSdlPlatform(const SdlOptions& options, std::stri
 
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* device = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    log::info("window: ", p.drawableW, "x", p.drawableH, " pixels, ", version ? version : "?", " on ",
+    log::info("window (", SDL_GetCurrentVideoDriver(), "): ", p.drawableW, "x", p.drawableH, " pixels, ", version ? version : "?", " on ",
               device ? device : "?", p.vsyncOn ? ", vsync" : "");
     return platform;
 }

@@ -166,7 +166,9 @@ TEST(SdlPlatformNoDisplay, SaysHowToRunOne) {
     const std::string savedWayland = oldWayland ? oldWayland : "";
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
-    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    // Where no display answers SDL falls back to drawing into memory; that is no window either.
+    // (Listing the drivers keeps a machine's own console driver out of the test.)
+    ::setenv("SDL_VIDEODRIVER", "x11,offscreen", 1);
 
     std::string error;
     auto platform = createSdlPlatform({}, &error);
