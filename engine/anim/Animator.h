@@ -1,0 +1,114 @@
+#pragma once
+// The animator: runs an AnimatorController on its object. Bool and trigger parameters drive
+// transitions; states can also be played directly by name; clips tween the transform, colour and
+// alpha of objects below it or step through sprite frames; events call registered methods on its
+// object by name. It advances in scaled time, or in unscaled time for things that move while the
+// game is paused (panels closing). Animators advance in the frame's animation phase, after the
+// routines; an object entering the active hierarchy starts again from the default state.
+
+#include "engine/anim/AnimatorController.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Object.h"
+#include "engine/render/ComponentList.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace nf {
+
+class Animator : public Cloneable<Animator> {
+public:
+    Animator() = default;
+    Animator(const Animator& other);
+    static void describe(ComponentType& type);
+
+    // The identifier of a parameter or state name, so hot code need not hash strings each frame.
+    static int stringToHash(std::string_view name);
+
+    const std::shared_ptr<const AnimatorController>& controller() const { return controller_; }
+    void setController(std::shared_ptr<const AnimatorController> controller);
+
+    // Unknown parameters are ignored (with one warning per name and controller).
+    void setBool(std::string_view name, bool value) { setBool(stringToHash(name), value); }
+    void setBool(int id, bool value);
+    bool getBool(std::string_view name) const { return getBool(stringToHash(name)); }
+    bool getBool(int id) const;
+    void setTrigger(std::string_view name) { setTrigger(stringToHash(name)); }
+    void setTrigger(int id);
+    void resetTrigger(std::string_view name) { resetTrigger(stringToHash(name)); }
+    void resetTrigger(int id);
+
+    // Enters the state now, from the start of its clip (or at `normalizedTime` of it).
+    void play(std::string_view state, float normalizedTime = 0) { play(stringToHash(state), normalizedTime); }
+    void play(int stateId, float normalizedTime = 0);
+    // Name of the current state; empty without a controller.
+    std::string_view currentState() const;
+    bool isInState(std::string_view state) const { return currentState() == state; }
+    // How far the current state's clip has played, in lengths (1 = once through).
+    float normalizedTime() const;
+
+    bool unscaledTime() const { return unscaled_; }
+    void setUnscaledTime(bool unscaled) { unscaled_ = unscaled; }
+    float speed() const { return speed_; }
+    void setSpeed(float speed) { speed_ = speed; }
+
+    // Advances by `seconds` of its own time; the animation system calls it once per frame.
+    void advance(float seconds);
+
+    std::string_view typeName() const override { return "Animator"; }
+    size_t& systemSlot() { return slot_; }
+
+protected:
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    struct Bound {
+        bool resolved = false;
+        Handle<Object> object;
+        Handle<Component> color, sprite;
+    };
+    void reset();
+    void enter(int state, float normalizedTime);
+    bool checkTransitions();
+    void sample();
+    void fireEvents(float from, float to, bool inclusiveFrom);
+    Bound& bound(int clip, size_t track);
+    int parameterIndex(int id) const;
+
+    std::shared_ptr<const AnimatorController> controller_;
+    bool unscaled_ = false;
+    float speed_ = 1;
+
+    // Running state, never copied.
+    std::vector<bool> values_;
+    std::vector<int> hashes_;
+    int state_ = -1;
+    float time_ = 0;       // seconds into the state's clip (not wrapped)
+    bool justEntered_ = false;
+    uint64_t generation_ = 0; // bumps on every state change, so events can tell
+    std::vector<std::vector<Bound>> bound_;
+    size_t slot_ = ComponentList<Animator>::npos;
+};
+
+// Advances every enabled animator once per frame.
+class AnimatorSystem {
+public:
+    explicit AnimatorSystem(Runtime& runtime);
+    ~AnimatorSystem();
+    AnimatorSystem(const AnimatorSystem&) = delete;
+    AnimatorSystem& operator=(const AnimatorSystem&) = delete;
+
+    void add(Animator& animator);
+    void remove(Animator& animator);
+    void update();
+    size_t count() const { return list_.size(); }
+
+private:
+    Runtime& runtime_;
+    uint64_t hook_ = 0;
+    ComponentList<Animator> list_;
+};
+
+} // namespace nf

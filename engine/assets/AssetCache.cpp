@@ -1,0 +1,410 @@
+#include "engine/assets/AssetCache.h"
+
+#include "engine/assets/Package.h"
+#include "engine/assets/SceneFile.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+
+#include <algorithm>
+
+// The PNG decoder is a single-file library; its implementation is compiled here, once.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wunused-parameter"
+#pragma clang diagnostic ignored "-Wsign-compare"
+#pragma clang diagnostic ignored "-Wunused-function"
+#pragma clang diagnostic ignored "-Wimplicit-fallthrough"
+#pragma clang diagnostic ignored "-Wunused-but-set-variable"
+#pragma clang diagnostic ignored "-Wmissing-field-initializers"
+#elif defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#endif
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#define STBI_FAILURE_USERMSG
+#include <stb_image.h>
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#elif defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace nf::assets {
+
+namespace {
+
+bool endsWith(std::string_view s, std::string_view tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// "assets/item/Egg.png" -> "Egg"; "assets/x/Hen.controller.json" -> "Hen".
+std::string stemOf(std::string_view path, std::string_view extension) {
+    size_t slash = path.rfind('/');
+    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    return std::string(name.substr(0, name.size() - extension.size()));
+}
+
+const char* kindName(int kind) { return kind == 0 ? "image" : (kind == 1 ? "sound" : "animator controller"); }
+
+} // namespace
+
+AssetCache::AssetCache(Runtime& runtime, std::shared_ptr<const Package> package, const ComponentRegistry& registry) :
+    runtime_(runtime), package_(std::move(package)), registry_(registry),
+    templates_(runtime, package_, registry, this) {
+    if (!package_)
+        return;
+    for (const std::string& file : package_->list("assets")) {
+        if (endsWith(file, ".png"))
+            index_[0][stemOf(file, ".png")].push_back(file);
+        else if (endsWith(file, ".wav"))
+            index_[1][stemOf(file, ".wav")].push_back(file);
+        else if (endsWith(file, ".ogg"))
+            index_[1][stemOf(file, ".ogg")].push_back(file);
+        else if (endsWith(file, ".controller.json"))
+            index_[2][stemOf(file, ".controller.json")].push_back(file);
+    }
+}
+
+std::string AssetCache::locate(Kind kind, std::string_view name, std::string& error) const {
+    const int k = int(kind);
+    if (!package_) {
+        error = std::string("no package to load ") + kindName(k) + " \"" + std::string(name) + "\" from";
+        return {};
+    }
+    if (name.find("..") != std::string_view::npos) {
+        error = std::string(kindName(k)) + " name \"" + std::string(name) + "\" may not contain \"..\"";
+        return {};
+    }
+    if (name.find('/') != std::string_view::npos) {
+        const std::string base = "assets/" + std::string(name);
+        std::vector<std::string> tries;
+        if (kind == Kind::Image)
+            tries = {base, base + ".png"};
+        else if (kind == Kind::Sound)
+            tries = {base, base + ".wav", base + ".ogg"};
+        else
+            tries = {base, base + ".controller.json"};
+        for (const std::string& t : tries) {
+            const bool right = kind == Kind::Image ? endsWith(t, ".png")
+                               : kind == Kind::Sound ? endsWith(t, ".wav") || endsWith(t, ".ogg")
+                                                     : endsWith(t, ".controller.json");
+            if (right && package_->contains(t))
+                return t;
+        }
+        error = std::string("no ") + kindName(k) + " at \"" + base + "\"";
+        return {};
+    }
+    auto it = index_[k].find(name);
+    if (it == index_[k].end()) {
+        error = std::string("no ") + kindName(k) + " named \"" + std::string(name) + "\"";
+        return {};
+    }
+    if (it->second.size() > 1) {
+        error = std::string(kindName(k)) + " name \"" + std::string(name) + "\" is ambiguous: " + it->second[0] +
+                " and " + it->second[1] + " (write it with its folder)";
+        return {};
+    }
+    return it->second.front();
+}
+
+// ---------------------------------------------------------------- sprites
+
+std::shared_ptr<render::Texture> AssetCache::decodePng(std::string_view bytes, std::string name, std::string& error) {
+    int w = 0, h = 0, channels = 0;
+    if (bytes.size() > size_t(INT32_MAX)) {
+        error = "the image file is too large";
+        return nullptr;
+    }
+    stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), &w,
+                                            &h, &channels, 4);
+    if (!pixels) {
+        const char* why = stbi_failure_reason();
+        error = std::string("not a readable PNG") + (why ? std::string(" (") + why + ")" : std::string());
+        return nullptr;
+    }
+    auto texture = std::make_shared<render::Texture>();
+    texture->id = render::Texture::nextId();
+    texture->width = w;
+    texture->height = h;
+    texture->rgba.assign(pixels, pixels + size_t(w) * size_t(h) * 4);
+    texture->version = 1;
+    texture->name = std::move(name);
+    stbi_image_free(pixels);
+    return texture;
+}
+
+std::shared_ptr<const render::Sprite> AssetCache::loadSprite(const std::string& file, std::string& error) {
+    std::optional<std::string> bytes = package_->read(file);
+    if (!bytes) {
+        error = file + ": cannot be read";
+        return nullptr;
+    }
+    const std::string name = stemOf(file, ".png");
+    auto texture = decodePng(*bytes, name, error);
+    if (!texture) {
+        error = file + ": " + error;
+        return nullptr;
+    }
+    auto sprite = std::make_shared<render::Sprite>();
+    sprite->name = name;
+    sprite->texture = texture;
+    sprite->width = float(texture->width);
+    sprite->height = float(texture->height);
+    const std::string metaFile = file.substr(0, file.size() - 4) + ".sprite.json";
+    if (std::optional<std::string> metaText = package_->read(metaFile)) {
+        Json meta = Json::parse(*metaText, nullptr, false);
+        if (meta.is_discarded() || !meta.is_object()) {
+            error = metaFile + ": not a JSON object";
+            return nullptr;
+        }
+        FieldContext ctx(registry_, runtime_, nullptr);
+        for (auto it = meta.begin(); it != meta.end(); ++it) {
+            std::string e;
+            bool ok = true;
+            if (it.key() == "pixelsPerUnit") {
+                ok = FieldCodec<float>::read(it.value(), sprite->pixelsPerUnit, ctx, e);
+                if (ok && sprite->pixelsPerUnit <= 0) {
+                    ok = false;
+                    e = "must be above 0";
+                }
+            } else if (it.key() == "pivot") {
+                ok = FieldCodec<Vec2>::read(it.value(), sprite->pivot, ctx, e);
+            } else if (it.key() == "rect") {
+                float r[4];
+                ok = detail::readFloats(it.value(), r, 4, 4, e);
+                if (ok && (r[0] < 0 || r[1] < 0 || r[2] <= 0 || r[3] <= 0 || r[0] + r[2] > float(texture->width) ||
+                           r[1] + r[3] > float(texture->height))) {
+                    ok = false;
+                    e = "lies outside the image";
+                }
+                if (ok) {
+                    sprite->x = r[0];
+                    sprite->y = r[1];
+                    sprite->width = r[2];
+                    sprite->height = r[3];
+                }
+            } else if (it.key() == "border") {
+                float b[4];
+                ok = detail::readFloats(it.value(), b, 4, 4, e);
+                if (ok) {
+                    sprite->borderLeft = b[0];
+                    sprite->borderBottom = b[1];
+                    sprite->borderRight = b[2];
+                    sprite->borderTop = b[3];
+                }
+            } else {
+                ok = false;
+                e = "unknown key";
+            }
+            if (!ok) {
+                error = metaFile + ": " + it.key() + ": " + e;
+                return nullptr;
+            }
+        }
+    }
+    return sprite;
+}
+
+std::shared_ptr<const render::Sprite> AssetCache::sprite(std::string_view name, std::string& error) {
+    if (auto it = sprites_.find(name); it != sprites_.end())
+        return it->second;
+    std::string file = locate(Kind::Image, name, error);
+    if (file.empty())
+        return nullptr;
+    if (auto f = failures_.find(file); f != failures_.end()) {
+        error = f->second;
+        return nullptr;
+    }
+    auto s = loadSprite(file, error);
+    if (!s) {
+        failures_[file] = error;
+        return nullptr;
+    }
+    sprites_.emplace(std::string(name), s);
+    return s;
+}
+
+// ---------------------------------------------------------------- sounds
+
+std::shared_ptr<const AudioClip> AssetCache::loadClip(const std::string& file, std::string& error, bool& silentStandIn) {
+    silentStandIn = false;
+    std::optional<std::string> bytes = package_->read(file);
+    const std::string name = stemOf(file, endsWith(file, ".ogg") ? ".ogg" : ".wav");
+    if (!bytes) {
+        error = file + ": cannot be read";
+        silentStandIn = true;
+        return AudioClip::silent(name);
+    }
+    std::string why;
+    auto clip = AudioClip::decode(*bytes, name, why);
+    if (!clip) {
+        error = file + ": " + why;
+        silentStandIn = true;
+        return AudioClip::silent(name);
+    }
+    return clip;
+}
+
+std::shared_ptr<const AudioClip> AssetCache::clip(std::string_view name, std::string& error) {
+    if (auto it = clips_.find(name); it != clips_.end())
+        return it->second;
+    std::string file = locate(Kind::Sound, name, error);
+    if (file.empty())
+        return nullptr;
+    bool silent = false;
+    std::string why;
+    auto c = loadClip(file, why, silent);
+    if (silent) {
+        // Play on without it: one warning, then the silent clip stands in from the cache.
+        log::warning(why, "; it plays as silence");
+        failures_[file] = why;
+    }
+    clips_.emplace(std::string(name), c);
+    return c;
+}
+
+// ---------------------------------------------------------------- controllers
+
+std::shared_ptr<const AnimatorController> AssetCache::loadController(const std::string& file, std::string& error) {
+    std::optional<std::string> text = package_->read(file);
+    if (!text) {
+        error = file + ": cannot be read";
+        return nullptr;
+    }
+    Json json = Json::parse(*text, nullptr, false);
+    if (json.is_discarded()) {
+        error = file + ": not valid JSON";
+        return nullptr;
+    }
+    std::vector<std::string> problems;
+    auto c = AnimatorController::fromJson(json, stemOf(file, ".controller.json"), this, problems);
+    if (!c) {
+        error = file + ": ";
+        for (size_t i = 0; i < problems.size(); ++i)
+            error += (i ? "; " : "") + problems[i];
+        return nullptr;
+    }
+    return c;
+}
+
+std::shared_ptr<const AnimatorController> AssetCache::controller(std::string_view name, std::string& error) {
+    if (auto it = controllers_.find(name); it != controllers_.end())
+        return it->second;
+    std::string file = locate(Kind::Controller, name, error);
+    if (file.empty())
+        return nullptr;
+    if (auto f = failures_.find(file); f != failures_.end()) {
+        error = f->second;
+        return nullptr;
+    }
+    auto c = loadController(file, error);
+    if (!c) {
+        failures_[file] = error;
+        return nullptr;
+    }
+    controllers_.emplace(std::string(name), c);
+    return c;
+}
+
+Object* AssetCache::templateRoot(std::string_view name, std::string& error) {
+    std::vector<Problem> problems;
+    Object* root = templates_.get(name, problems);
+    if (!root) {
+        error = problems.empty() ? "template \"" + std::string(name) + "\" cannot be built"
+                                 : "template \"" + std::string(name) + "\": " + problems.front().text();
+    }
+    return root;
+}
+
+// ---------------------------------------------------------------- logging forms
+
+std::shared_ptr<const render::Sprite> AssetCache::sprite(std::string_view name) {
+    std::string error;
+    auto s = sprite(name, error);
+    if (!s && !reported_[std::string("image:") + std::string(name)])
+        reported_[std::string("image:") + std::string(name)] = true, log::error(error);
+    return s;
+}
+
+std::shared_ptr<const AudioClip> AssetCache::clip(std::string_view name) {
+    std::string error;
+    auto c = clip(name, error);
+    if (!c && !reported_[std::string("sound:") + std::string(name)])
+        reported_[std::string("sound:") + std::string(name)] = true, log::error(error);
+    return c;
+}
+
+std::shared_ptr<const AnimatorController> AssetCache::controller(std::string_view name) {
+    std::string error;
+    auto c = controller(name, error);
+    if (!c && !reported_[std::string("controller:") + std::string(name)])
+        reported_[std::string("controller:") + std::string(name)] = true, log::error(error);
+    return c;
+}
+
+// ---------------------------------------------------------------- check
+
+void AssetCache::checkAll(std::vector<Problem>& problems) {
+    for (int k = 0; k < 3; ++k)
+        for (const auto& [name, files] : index_[k])
+            for (const std::string& file : files) {
+                std::string error;
+                if (k == 0) {
+                    if (!failures_.count(file) && !loadSprite(file, error))
+                        problems.push_back({file, "", error.substr(std::min(error.size(), file.size() + 2))});
+                    else if (failures_.count(file))
+                        problems.push_back({file, "", failures_[file]});
+                } else if (k == 1) {
+                    // In a shipped pack an undecodable sound is a fault, even though the game survives it.
+                    bool silent = false;
+                    loadClip(file, error, silent);
+                    if (silent)
+                        problems.push_back({file, "", error.substr(std::min(error.size(), file.size() + 2))});
+                } else {
+                    if (!loadController(file, error))
+                        problems.push_back({file, "", error.substr(std::min(error.size(), file.size() + 2))});
+                }
+            }
+}
+
+// ---------------------------------------------------------------- content check
+
+bool checkTemplates(const Package& package, const ComponentRegistry& registry, std::vector<Problem>& problems) {
+    const size_t before = problems.size();
+    std::unique_ptr<Runtime> scratch;
+    if (!Runtime::current())
+        scratch = std::make_unique<Runtime>();
+    Runtime& runtime = *Runtime::current();
+    loadLayerNames(package, runtime, problems);
+
+    // A non-owning handle: the check does not outlive the caller's package.
+    std::shared_ptr<const Package> shared(&package, [](const Package*) {});
+    AssetCache cache(runtime, shared, registry);
+    for (const Problem& p : cache.templates().indexProblems())
+        problems.push_back(p);
+    for (const auto& [name, file] : cache.templates().files())
+        cache.templates().get(name, problems);
+    cache.checkAll(problems);
+    for (const std::string& file : package.list("assets/scenes")) {
+        if (!endsWith(file, ".json"))
+            continue;
+        std::optional<std::string> text = package.read(file);
+        if (!text) {
+            problems.push_back({file, "", "cannot be read"});
+            continue;
+        }
+        // Never loaded, the scene's objects run no hooks and simply go with it.
+        Scene scene(runtime, stemOf(file, ".json"), -1);
+        buildSceneFile(*text, file, scene, runtime, registry, &cache, problems);
+    }
+    return problems.size() == before;
+}
+
+} // namespace nf::assets

@@ -1,0 +1,76 @@
+#pragma once
+// Typed assets of the content package, loaded on first use and shared after: sprites (PNG),
+// sound clips (WAV or Ogg), animator controllers (<Name>.controller.json) and templates.
+//
+// Names: a name with a '/' is a path below "assets/" with or without its extension
+// ("item/Egg" or "item/Egg.png"); a bare name ("Egg") is looked up by file name among all files of
+// that kind in the package, and is a problem when two files share it. A sprite may have a
+// neighbour "<Name>.sprite.json" with {"pixelsPerUnit": 100, "pivot": [0.5, 0], "rect": [x, y, w, h],
+// "border": [l, b, r, t]}.
+//
+// A sound that cannot be decoded loads as a silent clip, with one warning; a missing or broken
+// sprite or controller is an error naming the file and the field.
+
+#include "engine/anim/AnimatorController.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/Template.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/render/DrawList.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace nf::assets {
+
+class Package;
+
+class AssetCache : public AssetResolver {
+public:
+    AssetCache(Runtime& runtime, std::shared_ptr<const Package> package,
+               const ComponentRegistry& registry = ComponentRegistry::shared());
+
+    std::shared_ptr<const render::Sprite> sprite(std::string_view name, std::string& error) override;
+    std::shared_ptr<const AudioClip> clip(std::string_view name, std::string& error) override;
+    std::shared_ptr<const AnimatorController> controller(std::string_view name, std::string& error) override;
+    Object* templateRoot(std::string_view name, std::string& error) override;
+
+    // The same, logging an error (once per name) instead of handing it back.
+    std::shared_ptr<const render::Sprite> sprite(std::string_view name);
+    std::shared_ptr<const AudioClip> clip(std::string_view name);
+    std::shared_ptr<const AnimatorController> controller(std::string_view name);
+
+    TemplateLibrary& templates() { return templates_; }
+    const Package& package() const { return *package_; }
+    const ComponentRegistry& registry() const { return registry_; }
+
+    // Loads every image, sound and controller of the package, for the content check.
+    void checkAll(std::vector<Problem>& problems);
+    // Decodes a PNG into a texture; none with `error` set.
+    static std::shared_ptr<render::Texture> decodePng(std::string_view bytes, std::string name, std::string& error);
+
+private:
+    enum class Kind { Image, Sound, Controller };
+    // The package file for a name of that kind; empty with `error` set when there is none.
+    std::string locate(Kind kind, std::string_view name, std::string& error) const;
+    std::shared_ptr<const render::Sprite> loadSprite(const std::string& file, std::string& error);
+    std::shared_ptr<const AudioClip> loadClip(const std::string& file, std::string& error, bool& silentStandIn);
+    std::shared_ptr<const AnimatorController> loadController(const std::string& file, std::string& error);
+
+    Runtime& runtime_;
+    std::shared_ptr<const Package> package_;
+    const ComponentRegistry& registry_;
+    TemplateLibrary templates_;
+    // File names (without extension) to files, per kind; a second file of a name is remembered as
+    // a clash.
+    std::map<std::string, std::vector<std::string>, std::less<>> index_[3];
+    std::map<std::string, std::shared_ptr<const render::Sprite>, std::less<>> sprites_;
+    std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips_;
+    std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> controllers_;
+    std::map<std::string, std::string, std::less<>> failures_; // file -> why it would not load
+    std::vector<std::string> loadingControllers_;
+    std::map<std::string, bool, std::less<>> reported_;
+};
+
+} // namespace nf::assets

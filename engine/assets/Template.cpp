@@ -1,0 +1,363 @@
+#include "engine/assets/Template.h"
+
+#include "engine/assets/Package.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace nf::assets {
+
+std::string Problem::text() const {
+    std::string out = asset;
+    if (!where.empty())
+        out += ": " + where;
+    return out + ": " + message;
+}
+
+namespace {
+
+std::string fileStem(std::string_view path) {
+    size_t slash = path.rfind('/');
+    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    size_t dot = name.find('.');
+    return std::string(name.substr(0, dot));
+}
+
+bool readLayer(const Json& v, Runtime& runtime, int& layer, std::string& error) {
+    if (v.is_number_integer()) {
+        int n = v.get<int>();
+        if (n < 0 || n > 31) {
+            error = "a layer is 0..31";
+            return false;
+        }
+        layer = n;
+        return true;
+    }
+    if (v.is_string()) {
+        int n = runtime.layerFromName(v.get<std::string>());
+        if (n < 0) {
+            error = "unknown layer \"" + v.get<std::string>() + "\"";
+            return false;
+        }
+        layer = n;
+        return true;
+    }
+    error = "expected a layer name or number";
+    return false;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- trees
+
+TreeBuilder::TreeBuilder(Runtime& runtime, const ComponentRegistry& registry, AssetResolver* assets) :
+    runtime_(runtime), registry_(registry), assets_(assets) {}
+
+Object* TreeBuilder::buildTemplate(const Json& tree, std::string_view asset, std::vector<Problem>& problems) {
+    const size_t before = problems.size();
+    if (!tree.is_object()) {
+        problems.push_back({std::string(asset), "", "a template is a JSON object"});
+        return nullptr;
+    }
+    FieldContext ctx(registry_, runtime_, assets_);
+    Object* root = buildNode(tree, nullptr, nullptr, "", ctx, asset, problems);
+    if (!root)
+        return nullptr;
+    ctx.setPathResolver([root](std::string_view path) -> Object* {
+        if (path.empty())
+            return root;
+        return root->find(path);
+    });
+    runDeferred(ctx, asset, problems);
+    if (problems.size() != before) {
+        runtime_.destroy(*root);
+        return nullptr;
+    }
+    return root;
+}
+
+bool TreeBuilder::buildRoots(Scene& scene, const Json& trees, std::string_view asset, std::vector<Problem>& problems) {
+    const size_t before = problems.size();
+    if (!trees.is_array()) {
+        problems.push_back({std::string(asset), "objects", "expected a list of objects"});
+        return false;
+    }
+    FieldContext ctx(registry_, runtime_, assets_);
+    for (const Json& node : trees)
+        buildNode(node, nullptr, &scene, "", ctx, asset, problems);
+    ctx.setPathResolver([&scene](std::string_view path) { return scene.find(path); });
+    runDeferred(ctx, asset, problems);
+    return problems.size() == before;
+}
+
+Object* TreeBuilder::buildNode(const Json& node, Object* parent, Scene* sceneRoot, const std::string& parentPath,
+                               FieldContext& ctx, std::string_view asset, std::vector<Problem>& problems) {
+    auto problem = [&](const std::string& where, const std::string& message) {
+        problems.push_back({std::string(asset), where, message});
+    };
+    if (!node.is_object()) {
+        problem(parentPath, "an object is a JSON object");
+        return nullptr;
+    }
+    std::string name;
+    if (auto it = node.find("name"); it != node.end() && it->is_string())
+        name = it->get<std::string>();
+    else if (it != node.end())
+        problem(parentPath, "\"name\" must be a string");
+    else if (parent || sceneRoot)
+        problem(parentPath, "an object needs a \"name\"");
+    if (name.empty() && !parent && !sceneRoot)
+        name = fileStem(asset);
+    if (name.find('/') != std::string::npos)
+        problem(parentPath, "object name \"" + name + "\" may not contain '/'");
+    const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+
+    Object* object = nullptr;
+    if (parent)
+        object = &runtime_.createObject(name, parent);
+    else if (sceneRoot)
+        object = &sceneRoot->createObject(name);
+    else
+        object = &runtime_.createTemplate(name);
+
+    for (auto it = node.begin(); it != node.end(); ++it) {
+        const std::string& key = it.key();
+        const Json& v = it.value();
+        std::string error;
+        if (key == "name") {
+        } else if (key == "tag") {
+            if (v.is_string())
+                object->setTag(v.get<std::string>());
+            else
+                problem(path + ": tag", "expected a string");
+        } else if (key == "layer") {
+            int layer = 0;
+            if (readLayer(v, runtime_, layer, error))
+                object->setLayer(layer);
+            else
+                problem(path + ": layer", error);
+        } else if (key == "active") {
+            if (v.is_boolean())
+                object->setActive(v.get<bool>());
+            else
+                problem(path + ": active", "expected true or false");
+        } else if (key == "transform") {
+            if (!v.is_object()) {
+                problem(path + ": transform", "expected an object");
+                continue;
+            }
+            Transform& t = object->transform();
+            for (auto f = v.begin(); f != v.end(); ++f) {
+                const std::string where = path + ": transform." + f.key();
+                if (f.key() == "position") {
+                    Vec3 p;
+                    if (FieldCodec<Vec3>::read(f.value(), p, ctx, error))
+                        t.setLocalPosition(p);
+                    else
+                        problem(where, error);
+                } else if (f.key() == "rotation") {
+                    float r = 0;
+                    if (FieldCodec<float>::read(f.value(), r, ctx, error))
+                        t.setLocalRotation(r);
+                    else
+                        problem(where, error);
+                } else if (f.key() == "scale") {
+                    // A single number scales evenly; [x, y] keeps z at 1.
+                    float s = 1;
+                    Vec3 scale{1, 1, 1};
+                    if (f.value().is_number() && FieldCodec<float>::read(f.value(), s, ctx, error))
+                        t.setLocalScale({s, s, s});
+                    else if (f.value().is_array() && f.value().size() == 2 &&
+                             FieldCodec<Vec3>::read(f.value(), scale, ctx, error))
+                        t.setLocalScale({scale.x, scale.y, 1});
+                    else if (f.value().is_array() && f.value().size() == 3 &&
+                             FieldCodec<Vec3>::read(f.value(), scale, ctx, error))
+                        t.setLocalScale(scale);
+                    else
+                        problem(where, "expected a number or a list of 2 or 3 numbers");
+                } else {
+                    problem(where, "unknown transform key");
+                }
+            }
+        } else if (key == "components") {
+            if (!v.is_array()) {
+                problem(path + ": components", "expected a list");
+                continue;
+            }
+            for (const Json& entry : v)
+                readComponent(entry, *object, path, ctx, asset, problems);
+        } else if (key == "children") {
+            if (!v.is_array()) {
+                problem(path + ": children", "expected a list");
+                continue;
+            }
+            for (const Json& child : v)
+                buildNode(child, object, nullptr, path, ctx, asset, problems);
+        } else {
+            problem(path, "unknown key \"" + key + "\"");
+        }
+    }
+    return object;
+}
+
+void TreeBuilder::readComponent(const Json& entry, Object& object, const std::string& path, FieldContext& ctx,
+                                std::string_view asset, std::vector<Problem>& problems) {
+    auto problem = [&](const std::string& where, const std::string& message) {
+        problems.push_back({std::string(asset), where, message});
+    };
+    if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
+        problem(path + ": components", "each component is an object with a \"type\"");
+        return;
+    }
+    const std::string typeName = entry["type"].get<std::string>();
+    const ComponentType* type = registry_.find(typeName);
+    if (!type) {
+        problem(path, "unknown component type \"" + typeName + "\"");
+        return;
+    }
+    std::unique_ptr<Component> component = type->create();
+    ctx.setCurrentObject(&object);
+    bool enabled = true;
+    for (auto it = entry.begin(); it != entry.end(); ++it) {
+        const std::string& key = it.key();
+        const std::string where = path + ": " + typeName + "." + key;
+        if (key == "type")
+            continue;
+        if (key == "enabled") {
+            if (it.value().is_boolean())
+                enabled = it.value().get<bool>();
+            else
+                problem(where, "expected true or false");
+            continue;
+        }
+        const ComponentType::Field* field = type->findField(key);
+        if (!field) {
+            problem(where, "unknown field");
+            continue;
+        }
+        ctx.setWhere(where);
+        std::string error;
+        if (!field->read(*component, it.value(), ctx, error))
+            problem(where, error);
+    }
+    ctx.setCurrentObject(nullptr);
+    ctx.setWhere({});
+    component->setEnabled(enabled);
+    object.addComponent(std::move(component));
+}
+
+void TreeBuilder::runDeferred(FieldContext& ctx, std::string_view asset, std::vector<Problem>& problems) {
+    // A step may queue more (a reference whose check reads another reference), so drain fully.
+    for (auto pending = ctx.takeDeferred(); !pending.empty(); pending = ctx.takeDeferred())
+        for (auto& p : pending) {
+            std::string error;
+            if (!p.step(ctx, error))
+                problems.push_back({std::string(asset), p.where, error});
+        }
+}
+
+// ---------------------------------------------------------------- layers
+
+bool loadLayerNames(const Package& package, Runtime& runtime, std::vector<Problem>& problems) {
+    const char* file = "assets/layers.json";
+    std::optional<std::string> text = package.read(file);
+    if (!text)
+        return true;
+    Json layers = Json::parse(*text, nullptr, false);
+    if (layers.is_discarded() || !layers.is_object()) {
+        problems.push_back({file, "", "expected a JSON object of layer numbers to names"});
+        return false;
+    }
+    bool ok = true;
+    for (auto it = layers.begin(); it != layers.end(); ++it) {
+        int number = -1;
+        try {
+            size_t used = 0;
+            number = std::stoi(it.key(), &used);
+            if (used != it.key().size())
+                number = -1;
+        } catch (const std::exception&) {
+            number = -1;
+        }
+        if (number < 0 || number > 31 || !it.value().is_string()) {
+            problems.push_back({file, it.key(), "expected a layer number 0..31 mapped to a name"});
+            ok = false;
+            continue;
+        }
+        runtime.setLayerName(number, it.value().get<std::string>());
+    }
+    return ok;
+}
+
+// ---------------------------------------------------------------- library
+
+TemplateLibrary::TemplateLibrary(Runtime& runtime, std::shared_ptr<const Package> package,
+                                 const ComponentRegistry& registry, AssetResolver* assets) :
+    runtime_(runtime), package_(std::move(package)), registry_(registry), assets_(assets) {
+    if (!package_)
+        return;
+    for (const std::string& file : package_->list("assets")) {
+        if (file.size() < 5 || file.compare(file.size() - 5, 5, ".json") != 0)
+            continue;
+        if (file.find("/templates/") == std::string::npos)
+            continue;
+        if (file.find(".controller.json") != std::string::npos)
+            continue;
+        std::string name = fileStem(file);
+        auto [it, fresh] = files_.emplace(name, file);
+        if (!fresh)
+            indexProblems_.push_back({file, "", "a template named \"" + name + "\" also comes from " + it->second});
+    }
+}
+
+Object* TemplateLibrary::get(std::string_view name) {
+    std::vector<Problem> problems;
+    const bool knownBroken = failed_.count(name) != 0;
+    Object* root = get(name, problems);
+    if (!root && !knownBroken)
+        for (const Problem& p : problems)
+            log::error(p.text());
+    return root;
+}
+
+Object* TemplateLibrary::get(std::string_view name, std::vector<Problem>& problems) {
+    if (auto it = built_.find(name); it != built_.end() && it->second)
+        return it->second.get();
+    if (auto it = failed_.find(name); it != failed_.end()) {
+        problems.insert(problems.end(), it->second.begin(), it->second.end());
+        return nullptr;
+    }
+    auto file = files_.find(name);
+    if (file == files_.end()) {
+        problems.push_back({std::string(name), "", "no template of that name"});
+        return nullptr;
+    }
+    if (std::find(building_.begin(), building_.end(), name) != building_.end()) {
+        problems.push_back({file->second, "", "the template refers to itself"});
+        return nullptr;
+    }
+    std::vector<Problem> found;
+    Object* root = nullptr;
+    std::optional<std::string> text = package_->read(file->second);
+    Json tree = text ? Json::parse(*text, nullptr, false) : Json();
+    if (!text) {
+        found.push_back({file->second, "", "cannot be read"});
+    } else if (tree.is_discarded()) {
+        found.push_back({file->second, "", "is not valid JSON"});
+    } else {
+        building_.emplace_back(name);
+        root = TreeBuilder(runtime_, registry_, assets_).buildTemplate(tree, file->second, found);
+        building_.pop_back();
+    }
+    if (!root) {
+        problems.insert(problems.end(), found.begin(), found.end());
+        failed_.emplace(std::string(name), std::move(found));
+        return nullptr;
+    }
+    built_[std::string(name)] = Handle<Object>(root);
+    return root;
+}
+
+} // namespace nf::assets

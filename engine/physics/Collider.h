@@ -1,0 +1,110 @@
+#pragma once
+// Colliders: circle and box areas on an object, with an offset, a layer (the object's) and a
+// trigger flag. The physics world reports trigger enter, stay and exit between overlapping
+// colliders whose layers interact (at least one of the two a trigger), answers point and circle
+// queries by layer mask, and delivers a tap to the frontmost collider under the pointer.
+// A collider takes part while it is enabled on an object active in the hierarchy.
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Object.h"
+#include "engine/render/ComponentList.h"
+
+namespace nf {
+
+class PhysicsWorld;
+
+// World-space bounds of a collider.
+struct Bounds2D {
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool overlaps(const Bounds2D& o) const { return minX <= o.maxX && o.minX <= maxX && minY <= o.maxY && o.minY <= maxY; }
+};
+
+class Collider : public Component {
+public:
+    Collider(const Collider& other);
+    static void describe(ComponentType& type);
+
+    Vec2 offset() const { return offset_; }
+    void setOffset(Vec2 offset) { offset_ = offset; }
+    bool isTrigger() const { return trigger_; }
+    void setTrigger(bool trigger) { trigger_ = trigger; }
+    // The world point the shape is centred on.
+    Vec2 worldCenter() const;
+    // Depth for tap picking: the object's world z (smaller is nearer the viewer).
+    float depth() const;
+
+    // Geometry in world space, from the object's current placement.
+    virtual Bounds2D bounds() const = 0;
+    virtual bool containsPoint(Vec2 world) const = 0;
+    virtual bool overlapsCircle(Vec2 center, float radius) const = 0;
+    bool overlaps(const Collider& other) const;
+
+    // Registration order in the world; stable while enabled, for deterministic results.
+    uint64_t serial() const { return serial_; }
+
+    enum class Shape { Circle, Box };
+    Shape shape() const { return shape_; }
+
+protected:
+    explicit Collider(Shape shape) : shape_(shape) {}
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    friend class PhysicsWorld;
+    enum class Message { Enter, Stay, Exit };
+    // Sends one trigger message to every active component of this collider's object.
+    void send(Message message, Collider& other);
+    void sendTap();
+
+    Shape shape_;
+    Vec2 offset_{};
+    bool trigger_ = false;
+    size_t slot_ = ComponentList<Collider>::npos;
+    uint64_t serial_ = 0;
+};
+
+class CircleCollider : public Cloneable<CircleCollider, Collider> {
+public:
+    CircleCollider() : Cloneable<CircleCollider, Collider>(Shape::Circle) {}
+    CircleCollider(const CircleCollider&) = default;
+    static void describe(ComponentType& type);
+    float radius() const { return radius_; }
+    void setRadius(float radius) { radius_ = radius < 0 ? 0 : radius; }
+    // The radius in world units (scaled by the larger of the object's x and y scale).
+    float worldRadius() const;
+
+    Bounds2D bounds() const override;
+    bool containsPoint(Vec2 world) const override;
+    bool overlapsCircle(Vec2 center, float radius) const override;
+    std::string_view typeName() const override { return "CircleCollider"; }
+
+private:
+    float radius_ = 0.5f;
+};
+
+class BoxCollider : public Cloneable<BoxCollider, Collider> {
+public:
+    BoxCollider() : Cloneable<BoxCollider, Collider>(Shape::Box) {}
+    BoxCollider(const BoxCollider&) = default;
+    static void describe(ComponentType& type);
+    Vec2 size() const { return size_; }
+    void setSize(Vec2 size) { size_ = {size.x < 0 ? 0 : size.x, size.y < 0 ? 0 : size.y}; }
+
+    // The box in world space: centre, unit axes and half extents (it turns with its object).
+    struct Oriented {
+        Vec2 center, axisX, axisY;
+        float halfX = 0, halfY = 0;
+    };
+    Oriented oriented() const;
+
+    Bounds2D bounds() const override;
+    bool containsPoint(Vec2 world) const override;
+    bool overlapsCircle(Vec2 center, float radius) const override;
+    std::string_view typeName() const override { return "BoxCollider"; }
+
+private:
+    Vec2 size_{1, 1};
+};
+
+} // namespace nf

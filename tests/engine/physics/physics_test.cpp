@@ -1,0 +1,264 @@
+// Physics: trigger enter/stay/exit sequences, the layer matrix, point and circle queries by mask
+// with a bounded buffer, and taps reaching the frontmost collider.
+#include "engine/core/Runtime.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Writes what it hears as "enter:Other", "stay:Other", "exit:Other", "tap".
+class Listener : public nf::Cloneable<Listener> {
+public:
+    explicit Listener(std::vector<std::string>* log = nullptr) : log_(log) {}
+    std::vector<std::string>* log_;
+
+protected:
+    void onTriggerEnter(nf::Collider& other) override { say("enter:" + other.object().name()); }
+    void onTriggerStay(nf::Collider& other) override { say("stay:" + other.object().name()); }
+    void onTriggerExit(nf::Collider& other) override { say("exit:" + other.object().name()); }
+    void onPointerTapped() override { say("tap"); }
+
+private:
+    void say(std::string s) {
+        if (log_)
+            log_->push_back(object().name() + " " + s);
+    }
+};
+
+struct PhysicsTest : ::testing::Test {
+    nf::Runtime runtime;
+    std::vector<std::string> log;
+
+    nf::Object& circle(const char* name, nf::Vec2 at, float radius, bool trigger, int layer = 0) {
+        nf::Object& o = runtime.createObject(name);
+        o.setLayer(layer);
+        o.transform().setPosition({at.x, at.y, 0});
+        auto& c = o.addComponent<nf::CircleCollider>();
+        c.setRadius(radius);
+        c.setTrigger(trigger);
+        o.addComponent<Listener>(&log);
+        return o;
+    }
+    nf::Object& box(const char* name, nf::Vec2 at, nf::Vec2 size, bool trigger, int layer = 0) {
+        nf::Object& o = runtime.createObject(name);
+        o.setLayer(layer);
+        o.transform().setPosition({at.x, at.y, 0});
+        auto& c = o.addComponent<nf::BoxCollider>();
+        c.setSize(size);
+        c.setTrigger(trigger);
+        o.addComponent<Listener>(&log);
+        return o;
+    }
+    void frame() { runtime.step(1.0 / 60); }
+    std::vector<std::string> take() { return std::exchange(log, {}); }
+};
+
+using Lines = std::vector<std::string>;
+// Within one frame the order of different pairs is not part of the contract.
+Lines sorted(Lines lines) {
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+TEST_F(PhysicsTest, EnterStayExitAsObjectsMoveApart) {
+    nf::Object& bite = circle("Bite", {0, 0}, 1, true);
+    nf::Object& fox = box("Fox", {1.5f, 0}, {1, 1}, false);
+    frame();
+    EXPECT_EQ(take(), (Lines{"Bite enter:Fox", "Fox enter:Bite"}));
+    frame();
+    EXPECT_EQ(take(), (Lines{"Bite stay:Fox", "Fox stay:Bite"}));
+    fox.transform().setPosition({3, 0, 0});
+    frame();
+    EXPECT_EQ(take(), (Lines{"Bite exit:Fox", "Fox exit:Bite"}));
+    frame();
+    EXPECT_EQ(take(), Lines{});
+    (void)bite;
+}
+
+TEST_F(PhysicsTest, DeactivatingWhileOverlappingEndsThePairOnceAndReentersOnReturn) {
+    circle("Bite", {0, 0}, 1, true);
+    nf::Object& fox = circle("Fox", {0.5f, 0}, 0.5f, false);
+    frame();
+    take();
+    fox.setActive(false);
+    frame();
+    // The inactive side hears nothing; the other side hears that it left.
+    EXPECT_EQ(take(), (Lines{"Bite exit:Fox"}));
+    frame();
+    EXPECT_EQ(take(), Lines{});
+    fox.setActive(true);
+    frame();
+    EXPECT_EQ(take(), (Lines{"Bite enter:Fox", "Fox enter:Bite"}));
+}
+
+TEST_F(PhysicsTest, DisablingTheColliderAloneAlsoEndsThePair) {
+    nf::Object& bite = circle("Bite", {0, 0}, 1, true);
+    circle("Fox", {0.5f, 0}, 0.5f, false);
+    frame();
+    take();
+    bite.getComponent<nf::CircleCollider>()->setEnabled(false);
+    frame();
+    // The collider is off but its object is still active, so both sides hear the exit.
+    EXPECT_EQ(take(), (Lines{"Bite exit:Fox", "Fox exit:Bite"}));
+}
+
+TEST_F(PhysicsTest, PairsNeedATriggerAndInteractingLayers) {
+    circle("SolidA", {0, 0}, 1, false, 1);
+    circle("SolidB", {0.5f, 0}, 1, false, 1); // two solids: never reported
+    circle("Item", {0, 0.5f}, 0.3f, true, 2);
+    circle("Rabbit", {0, 0.6f}, 0.3f, true, 3);
+    auto& world = runtime.system<nf::PhysicsWorld>();
+    world.setLayersInteract(2, 1, false); // items ignore the solids' layer
+    frame();
+    EXPECT_EQ(sorted(take()), sorted(Lines{"Item enter:Rabbit", "Rabbit enter:Item", "Rabbit enter:SolidA", "SolidA enter:Rabbit",
+                             "Rabbit enter:SolidB", "SolidB enter:Rabbit"}));
+    world.setLayersInteract(3, 1, false);
+    frame();
+    EXPECT_EQ(sorted(take()), sorted(Lines{"Item stay:Rabbit", "Rabbit stay:Item", "Rabbit exit:SolidA", "SolidA exit:Rabbit",
+                             "Rabbit exit:SolidB", "SolidB exit:Rabbit"}));
+}
+
+TEST_F(PhysicsTest, ShapesFollowScaleRotationAndOffset) {
+    struct Case {
+        const char* what;
+        nf::Vec2 point;
+        bool inside;
+    };
+    nf::Object& o = box("Board", {0, 0}, {4, 1}, true);
+    o.transform().setRotation(90); // now 1 wide, 4 tall
+    o.getComponent<nf::BoxCollider>()->setOffset({1, 0}); // local x is world y after the turn
+    nf::Object& c = circle("Ball", {10, 0}, 0.5f, true);
+    c.transform().setLocalScale({2, 1, 1}); // radius grows with the larger scale
+    auto& world = runtime.system<nf::PhysicsWorld>();
+    for (const Case& k : std::vector<Case>{{"box top", {0, 2.9f}, true},
+                                           {"box beyond top", {0, 3.1f}, false},
+                                           {"box side", {0.6f, 1}, false},
+                                           {"box bottom", {0, -0.9f}, true},
+                                           {"circle edge", {10.95f, 0}, true},
+                                           {"circle outside", {11.1f, 0}, false}}) {
+        std::vector<nf::Collider*> hits;
+        world.overlapPointAll(k.point, nf::LayerMask::all(), hits);
+        EXPECT_EQ(!hits.empty(), k.inside) << k.what;
+    }
+}
+
+TEST_F(PhysicsTest, PointAndCircleQueriesByMaskAndBufferLimit) {
+    for (int i = 0; i < 5; ++i)
+        circle(("Hen" + std::to_string(i)).c_str(), {float(i), 0}, 0.4f, false, 8);
+    circle("Fox", {1, 0}, 0.4f, false, 9);
+    frame();
+    auto& world = runtime.system<nf::PhysicsWorld>();
+    nf::Collider* results[3] = {};
+    // Every hen lies within 4 of the origin, but only 3 fit.
+    EXPECT_EQ(world.overlapCircle({0, 0}, 4, nf::LayerMask::of(8), results, 3), 3);
+    for (nf::Collider* c : results)
+        EXPECT_EQ(c->object().layer(), 8);
+    EXPECT_EQ(world.overlapCircle({0, 0}, 4, nf::LayerMask::of(9), results, 3), 1);
+    EXPECT_EQ(world.overlapCircle({0, 0}, 0.7f, nf::LayerMask::of(8), results, 3), 2); // hens at 0 and 1
+    EXPECT_EQ(world.overlapCircle({0, 0}, 4, nf::LayerMask::of(8), results, 0), 0);
+    EXPECT_EQ(world.overlapCircle({0, 5}, 1, nf::LayerMask::all(), results, 3), 0);
+
+    nf::Collider* fox = world.overlapPoint({1, 0}, nf::LayerMask::of(9));
+    ASSERT_TRUE(fox);
+    EXPECT_EQ(fox->object().name(), "Fox");
+    EXPECT_EQ(world.overlapPoint({1, 0}, nf::LayerMask{}), nullptr);
+    EXPECT_EQ(world.overlapPoint({2.5f, 0}, nf::LayerMask::all()), nullptr);
+    // A deactivated collider is not found.
+    runtime.find("Fox")->setActive(false);
+    EXPECT_EQ(world.overlapPoint({1, 0}, nf::LayerMask::of(9)), nullptr);
+}
+
+struct TapTest : PhysicsTest {
+    void SetUp() override {
+        runtime.setScreenSize({200, 100});
+        nf::Object& cam = runtime.createObject("Main Camera");
+        cam.setTag("MainCamera");
+        cam.addComponent<nf::Camera>().setOrthographicSize(5); // 20 x 10 world units
+    }
+    void tapAt(nf::Vec2 world, bool consume = false) {
+        // (0, 0) is the centre of the screen: 10 pixels per world unit.
+        nf::Vec2 screen{100 + world.x * 10, 50 + world.y * 10};
+        runtime.input().queue({nf::InputEvent::Kind::PointerDown, screen, {}});
+        if (consume)
+            runtime.addPhaseHook(nf::Phase::Input, [this] { runtime.input().consumePointerPress(); });
+        frame();
+        runtime.input().queue({nf::InputEvent::Kind::PointerUp, screen, {}});
+        frame();
+    }
+};
+
+TEST_F(TapTest, TheFrontmostColliderUnderThePointerGetsTheTap) {
+    nf::Object& back = circle("Back", {0, 0}, 1, false);
+    nf::Object& front = circle("Front", {0.5f, 0}, 1, false);
+    back.transform().setPosition({0, 0, 5});
+    front.transform().setPosition({0.5f, 0, -5}); // smaller depth: nearer the viewer
+    frame();
+    take();
+    tapAt({0.2f, 0});
+    EXPECT_EQ(take(), (Lines{"Front tap"}));
+    tapAt({-0.8f, 0}); // only the back one is there
+    EXPECT_EQ(take(), (Lines{"Back tap"}));
+    tapAt({5, 0});
+    EXPECT_EQ(take(), Lines{});
+}
+
+TEST_F(TapTest, APressTheUiTookDoesNotReachColliders) {
+    circle("Hen", {0, 0}, 1, false);
+    frame();
+    take();
+    tapAt({0, 0}, true);
+    EXPECT_EQ(take(), Lines{});
+}
+
+TEST_F(TapTest, CameraConvertsBothWays) {
+    nf::Camera* cam = nf::Camera::main(runtime);
+    ASSERT_TRUE(cam);
+    cam->transform().setPosition({3, -1, -10});
+    const nf::Vec3 w = cam->screenToWorldPoint({200, 100});
+    EXPECT_FLOAT_EQ(w.x, 3 + 10);
+    EXPECT_FLOAT_EQ(w.y, -1 + 5);
+    const nf::Vec2 s = cam->worldToScreenPoint({3, -1, 0});
+    EXPECT_FLOAT_EQ(s.x, 100);
+    EXPECT_FLOAT_EQ(s.y, 50);
+    cam->setAspect(1);
+    EXPECT_FLOAT_EQ(cam->screenToWorldPoint({0, 0}).x, 3 - 5);
+}
+
+// Many scattered colliders: the grid must find exactly what a full pairwise check finds.
+TEST_F(PhysicsTest, BroadphaseFindsTheSamePairsAsCheckingEveryPair) {
+    std::vector<nf::Collider*> all;
+    for (int i = 0; i < 300; ++i) {
+        const bool trigger = i % 3 == 0;
+        nf::Object& o = runtime.createObject("o" + std::to_string(i));
+        o.transform().setPosition({runtime.random().range(-10.0f, 10.0f), runtime.random().range(-6.0f, 6.0f), 0});
+        nf::Collider* c;
+        if (i % 2) {
+            auto& b = o.addComponent<nf::BoxCollider>();
+            b.setSize({runtime.random().range(0.1f, 2.0f), runtime.random().range(0.1f, 2.0f)});
+            c = &b;
+        } else {
+            auto& r = o.addComponent<nf::CircleCollider>();
+            r.setRadius(runtime.random().range(0.05f, 1.5f));
+            c = &r;
+        }
+        c->setTrigger(trigger);
+        all.push_back(c);
+    }
+    frame();
+    size_t expected = 0;
+    for (size_t i = 0; i < all.size(); ++i)
+        for (size_t j = i + 1; j < all.size(); ++j)
+            if ((all[i]->isTrigger() || all[j]->isTrigger()) && all[i]->overlaps(*all[j]))
+                ++expected;
+    EXPECT_GT(expected, 50u);
+    EXPECT_EQ(runtime.system<nf::PhysicsWorld>().overlapCount(), expected);
+}
+
+} // namespace

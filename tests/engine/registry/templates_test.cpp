@@ -1,0 +1,215 @@
+// Templates and scene files: loading from a package, instantiating with references rewired, and
+// the content check's problems naming asset and field.
+#include "engine/anim/Animator.h"
+#include "engine/assets/AssetCache.h"
+#include "engine/assets/Package.h"
+#include "engine/assets/SceneFile.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "tests/engine/registry/MemoryPackage.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+enum class Kind { Plain, Golden };
+
+class Nest : public nf::Cloneable<Nest> {
+public:
+    static void describe(nf::ComponentType& t) {
+        t.field("laid", &Nest::laid);
+        t.field("egg", &Nest::egg);
+        t.field("area", &Nest::area);
+        t.field("spots", &Nest::spots);
+        t.field("kind", &Nest::kind);
+        t.field("onTap", &Nest::onTap);
+        t.method("Lay", &Nest::Lay);
+    }
+    void Lay(int n) { laid += n > 0 ? n : 1; }
+
+    int laid = 0;
+    nf::Handle<nf::Object> egg;
+    nf::Handle<nf::CircleCollider> area;
+    std::vector<nf::Handle<nf::Object>> spots;
+    Kind kind = Kind::Plain;
+    nf::MethodCall onTap;
+};
+
+nf::ComponentRegistry& registry() {
+    nf::ComponentRegistry& r = nf::ComponentRegistry::shared();
+    r.addEnum<Kind>("Kind", {{"Plain", Kind::Plain}, {"Golden", Kind::Golden}});
+    r.add<Nest>("Nest");
+    return r;
+}
+
+std::shared_ptr<nf::assets::Package> fixture() {
+    std::string error;
+    auto p = nf::assets::Package::open(NF_REGISTRY_DATA "/pack", &error);
+    EXPECT_TRUE(p) << error;
+    return p;
+}
+
+TEST(Templates, LoadAndInstantiateRewiresReferencesIntoTheCopy) {
+    nf::Runtime runtime;
+    auto package = fixture();
+    ASSERT_TRUE(package);
+    std::vector<nf::assets::Problem> problems;
+    ASSERT_TRUE(nf::assets::loadLayerNames(*package, runtime, problems));
+    nf::assets::AssetCache cache(runtime, package, registry());
+    nf::Object* hen = cache.templates().get("Hen", problems);
+    ASSERT_TRUE(hen) << (problems.empty() ? "" : problems[0].text());
+    EXPECT_EQ(cache.templates().get("Hen"), hen); // built once, then shared
+
+    EXPECT_EQ(hen->tag(), "Animal");
+    EXPECT_EQ(hen->layer(), 8);
+    EXPECT_EQ(hen->transform().localScale(), nf::Vec3(2, 2, 2));
+    auto* body = hen->find("Body");
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->layer(), 9);
+    EXPECT_FALSE(hen->find("Body/Egg")->activeSelf());
+
+    nf::Object& a = runtime.instantiate(*hen);
+    nf::Object& b = runtime.instantiate(*hen);
+    for (nf::Object* copy : {&a, &b}) {
+        auto* nest = copy->getComponent<Nest>();
+        ASSERT_TRUE(nest);
+        EXPECT_EQ(nest->laid, 4);
+        EXPECT_EQ(nest->kind, Kind::Golden);
+        EXPECT_EQ(nest->egg.get(), copy->find("Body/Egg"));
+        EXPECT_EQ(nest->area.get(), copy->find("Body")->getComponent<nf::CircleCollider>());
+        ASSERT_EQ(nest->spots.size(), 3u);
+        EXPECT_EQ(nest->spots[0].get(), copy->find("Body"));
+        EXPECT_EQ(nest->spots[2].get(), copy);
+        auto* circle = copy->find("Body")->getComponent<nf::CircleCollider>();
+        EXPECT_FLOAT_EQ(circle->radius(), 0.25f);
+        EXPECT_TRUE(circle->isTrigger());
+        EXPECT_EQ(circle->offset(), nf::Vec2(0, 0.5f));
+        auto* sprite = copy->find("Body")->getComponent<nf::SpriteRenderer>();
+        ASSERT_TRUE(sprite && sprite->sprite());
+        EXPECT_EQ(sprite->sprite()->width, 4);
+        EXPECT_EQ(sprite->sprite()->texture->rgba.size(), 4u * 2 * 4);
+        EXPECT_FLOAT_EQ(sprite->color().g, 128.0f / 255);
+        ASSERT_TRUE(copy->getComponent<nf::Animator>()->controller());
+        auto* source = copy->getComponent<nf::AudioSource>();
+        ASSERT_TRUE(source->clip());
+        EXPECT_EQ(source->clip()->frames(), 100u);
+        EXPECT_FLOAT_EQ(source->volume(), 0.5f);
+    }
+    // The template's own references still point into the template.
+    EXPECT_EQ(hen->getComponent<Nest>()->egg.get(), hen->find("Body/Egg"));
+    // A bound call reaches the copy it was copied with.
+    EXPECT_TRUE(a.getComponent<Nest>()->onTap.invoke());
+    EXPECT_EQ(a.getComponent<Nest>()->laid, 6);
+    EXPECT_EQ(b.getComponent<Nest>()->laid, 4);
+    EXPECT_EQ(hen->getComponent<Nest>()->laid, 4);
+}
+
+TEST(Templates, SceneFileResolvesPathsFromTheSceneRoots) {
+    nf::Runtime runtime;
+    auto package = fixture();
+    ASSERT_TRUE(package);
+    registry();
+    auto cache = std::make_shared<nf::assets::AssetCache>(runtime, package);
+    runtime.registerScene(1, "Yard", nf::assets::sceneFileBuilder(cache, "assets/scenes/Yard.json"));
+    runtime.loadScene(1);
+    runtime.step(1.0 / 60);
+    nf::Object* coop = runtime.find("Coop");
+    ASSERT_TRUE(coop);
+    EXPECT_EQ(coop->getComponent<Nest>()->egg.get(), runtime.find("Shed/Shelf"));
+    nf::Camera* camera = nf::Camera::main(runtime);
+    ASSERT_TRUE(camera);
+    EXPECT_EQ(&camera->object(), runtime.find("Main Camera"));
+}
+
+TEST(Templates, TheFixturePassesTheContentCheck) {
+    auto package = fixture();
+    ASSERT_TRUE(package);
+    std::vector<nf::assets::Problem> problems;
+    EXPECT_TRUE(nf::assets::checkTemplates(*package, registry(), problems));
+    for (const auto& p : problems)
+        ADD_FAILURE() << p.text();
+}
+
+// Each broken template yields a problem naming its file and the faulty part.
+TEST(Templates, ContentCheckNamesAssetAndField) {
+    registry();
+    const std::string controller = R"({"parameters": {"go": "bool"}, "defaultState": "A",
+        "clips": {"a": {"length": 1, "events": [{"time": "end", "method": "Vanish"}]}},
+        "states": {"A": {"clip": "a"}}})";
+    struct Case {
+        const char* json;
+        std::vector<const char*> expected;
+    };
+    const std::vector<Case> cases = {
+        {R"({"components": [{"type": "Nestt"}]})", {"unknown component type \"Nestt\""}},
+        {R"({"components": [{"type": "Nest", "layd": 3}]})", {"Nest.layd", "unknown field"}},
+        {R"({"components": [{"type": "Nest", "kind": "Silver"}]})", {"Nest.kind", "\"Silver\" is not a value of Kind"}},
+        {R"({"components": [{"type": "Nest", "egg": "Body/Yolk"}], "children": [{"name": "Body"}]})",
+         {"Nest.egg", "no object at path \"Body/Yolk\""}},
+        {R"({"components": [{"type": "Nest", "area": "Body"}], "children": [{"name": "Body"}]})",
+         {"Nest.area", "no component of the referenced type"}},
+        {R"({"components": [{"type": "Nest", "onTap": {"method": "Fly"}}]})", {"Nest.onTap", "method \"Fly\""}},
+        {R"({"layer": "Sky"})", {"layer", "unknown layer \"Sky\""}},
+        {R"({"children": [{"name": "Kid", "components": [{"type": "CircleCollider", "radius": "big"}]}]})",
+         {"Bad/Kid: CircleCollider.radius", "expected a number"}},
+        {R"({"components": [{"type": "SpriteRenderer", "sprite": "Nothing"}]})",
+         {"SpriteRenderer.sprite", "no image named \"Nothing\""}},
+        {R"({"components": [{"type": "Nest"}, {"type": "Animator", "controller": "Ctl"}]})",
+         {"Animator.controller", "\"Vanish\""}},
+        {R"({"children": [{"tag": "x"}]})", {"needs a \"name\""}},
+        {R"({"name": "Bad", "colour": 1})", {"unknown key \"colour\""}},
+    };
+    for (const Case& c : cases) {
+        nftest::MemoryPackage package({{"assets/templates/t/Bad.json", c.json}, {"assets/c/Ctl.controller.json", controller}});
+        std::vector<nf::assets::Problem> problems;
+        EXPECT_FALSE(nf::assets::checkTemplates(package, registry(), problems)) << c.json;
+        std::string all;
+        for (const auto& p : problems)
+            all += p.text() + "\n";
+        EXPECT_NE(all.find("assets/templates/t/Bad.json"), std::string::npos) << all;
+        for (const char* e : c.expected)
+            EXPECT_NE(all.find(e), std::string::npos) << c.json << "\nexpected: " << e << "\ngot: " << all;
+    }
+}
+
+TEST(Templates, ABrokenControllerIsAProblemNamingItsField) {
+    registry();
+    nftest::MemoryPackage package({{"assets/c/Ctl.controller.json",
+                                    R"({"defaultState": "A", "states": {"A": {"clip": "missing"}},
+                                        "transitions": [{"from": "A", "to": "B", "exitTime": 1}]})"}});
+    std::vector<nf::assets::Problem> problems;
+    EXPECT_FALSE(nf::assets::checkTemplates(package, registry(), problems));
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].text().find("assets/c/Ctl.controller.json"), std::string::npos);
+    EXPECT_NE(problems[0].text().find("states.A.clip: no clip \"missing\""), std::string::npos) << problems[0].text();
+    EXPECT_NE(problems[0].text().find("transitions[0].to: no state \"B\""), std::string::npos) << problems[0].text();
+}
+
+TEST(Templates, AnUndecodableSoundLoadsSilentWithOneWarning) {
+    nf::Runtime runtime;
+    auto package = std::make_shared<nftest::MemoryPackage>(
+        std::map<std::string, std::string>{{"assets/audio/Moo.wav", "RIFF....WAVEjunk"}});
+    nf::assets::AssetCache cache(runtime, package);
+    std::vector<std::string> warnings;
+    auto previous = nf::log::setSink([&](nf::log::Level level, std::string_view line) {
+        if (level == nf::log::Level::Warning)
+            warnings.emplace_back(line);
+    });
+    auto first = cache.clip("Moo");
+    auto second = cache.clip("Moo");
+    nf::log::setSink(previous);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first->frames(), 0u);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("assets/audio/Moo.wav"), std::string::npos);
+    // The content check does not let such a file ship.
+    std::vector<nf::assets::Problem> problems;
+    EXPECT_FALSE(nf::assets::checkTemplates(*package, registry(), problems));
+}
+
+} // namespace
