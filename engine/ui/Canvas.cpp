@@ -1,0 +1,60 @@
+#include "engine/ui/Canvas.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+
+namespace nf::ui {
+
+void Canvas::describe(ComponentType& type) {
+    type.field("referenceResolution", &Canvas::referenceResolution);
+    type.field("sortOrder", &Canvas::sortOrder);
+}
+
+void Canvas::fit(Vec2 screenSize) {
+    const Vec2 ref{std::max(1.0f, referenceResolution.x), std::max(1.0f, referenceResolution.y)};
+    const Vec2 screen{std::max(1.0f, screenSize.x), std::max(1.0f, screenSize.y)};
+    scale_ = std::min(screen.x / ref.x, screen.y / ref.y);
+    size_ = screen / scale_;
+}
+
+void Canvas::awake() {
+    if (!object().getComponent<RectTransform>())
+        object().addComponent<RectTransform>();
+}
+
+void Canvas::onEnable() { runtime().system<UiSystem>().addCanvas(*this); }
+
+void Canvas::onDisable() {
+    if (auto* ui = runtime().findSystem<UiSystem>())
+        ui->removeCanvas(*this);
+}
+
+void CanvasGroup::describe(ComponentType& type) {
+    type.field("alpha", &CanvasGroup::alpha);
+    type.field("interactable", &CanvasGroup::interactable);
+    type.field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+    type.field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+}
+
+void RectMask::describe(ComponentType&) {}
+
+GroupState groupStateOf(const Object& object) {
+    GroupState state;
+    for (const Object* o = &object; o; o = o->parent()) {
+        const auto* group = o->getComponent<CanvasGroup>();
+        if (!group || !group->enabled())
+            continue;
+        state.alpha *= group->alpha;
+        state.interactable = state.interactable && group->interactable;
+        state.blocksRaycasts = state.blocksRaycasts && group->blocksRaycasts;
+        if (group->ignoreParentGroups)
+            break;
+    }
+    return state;
+}
+
+} // namespace nf::ui

@@ -1,0 +1,75 @@
+#pragma once
+// The screen-space canvas and the two components that shape what is under it.
+//
+// A Canvas lays its subtree out at a reference resolution (1920x1080) scaled to the window. The
+// scale is the one that keeps the whole reference area visible (the smaller of width and height
+// ratios): in landscape the canvas is 1080 high and at least 1920 wide, in portrait it is 1920 wide
+// and taller than the reference. Anchors decide where everything goes in the extra room.
+//
+// CanvasGroup fades a subtree and can make it ignore the pointer (an overlay that must not take taps)
+// or stop its widgets from reacting. RectMask clips its descendants to its rectangle (scroll views).
+
+#include "engine/core/Object.h"
+
+namespace nf {
+class ComponentType;
+}
+
+namespace nf::ui {
+
+class Canvas : public Cloneable<Canvas> {
+public:
+    static void describe(ComponentType& type);
+    std::string_view typeName() const override { return "Canvas"; }
+
+    Vec2 referenceResolution{1920, 1080};
+    // Canvases draw in this order and take the pointer in the reverse one.
+    int sortOrder = 0;
+
+    // Canvas pixels per window pixel, and the canvas size, as of the last layout.
+    float scale() const { return scale_; }
+    Vec2 size() const { return size_; }
+    Vec2 screenToCanvas(Vec2 screen) const { return screen / scale_; }
+    Vec2 canvasToScreen(Vec2 canvasPoint) const { return canvasPoint * scale_; }
+
+    // Fits the canvas to a window of `screenSize` pixels.
+    void fit(Vec2 screenSize);
+
+protected:
+    void awake() override;
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    float scale_ = 1;
+    Vec2 size_{1920, 1080};
+};
+
+class CanvasGroup : public Cloneable<CanvasGroup> {
+public:
+    static void describe(ComponentType& type);
+    std::string_view typeName() const override { return "CanvasGroup"; }
+
+    float alpha = 1;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+    // Ignore the groups above this one.
+    bool ignoreParentGroups = false;
+};
+
+class RectMask : public Cloneable<RectMask> {
+public:
+    static void describe(ComponentType& type);
+    std::string_view typeName() const override { return "RectMask"; }
+};
+
+// Walks up from `object` combining canvas groups: the alpha product and whether the pointer and
+// interaction reach it. Disabled groups count for nothing.
+struct GroupState {
+    float alpha = 1;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+};
+GroupState groupStateOf(const Object& object);
+
+} // namespace nf::ui

@@ -1,0 +1,126 @@
+#pragma once
+// Automatic layout: groups that place their children in a row, a column or a grid, elements that
+// say how big they want to be, and a fitter that sizes a rectangle to its content (a list of pooled
+// slots inside a scroll view, a tool-tip box around its text).
+//
+// Each axis is done in two passes, widths first so that wrapped text knows its width before
+// heights are asked: bottom-up every rectangle works out its minimum, preferred and flexible size
+// (from its graphics, its group and its LayoutElement, in rising order of say), then top-down
+// fitters size themselves and groups place their children.
+
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+#include <vector>
+
+namespace nf::ui {
+
+class LayoutElement : public Cloneable<LayoutElement> {
+public:
+    static void describe(ComponentType& type);
+    std::string_view typeName() const override { return "LayoutElement"; }
+
+    // Left out of its parent's group entirely.
+    bool ignoreLayout = false;
+    // Negative: no say on that value.
+    float minWidth = -1, minHeight = -1;
+    float preferredWidth = -1, preferredHeight = -1;
+    float flexibleWidth = -1, flexibleHeight = -1;
+};
+
+struct Padding {
+    float left = 0, right = 0, top = 0, bottom = 0;
+};
+
+class LayoutGroup : public Component {
+public:
+    static void describe(ComponentType& type);
+
+    Padding padding;
+    TextAnchor childAlignment = TextAnchor::UpperLeft;
+
+    virtual RectTransform::LayoutSizes calculate(int axis, const RectTransform& self,
+                                                 const std::vector<RectTransform*>& children) const = 0;
+    virtual void arrange(int axis, RectTransform& self, const std::vector<RectTransform*>& children) const = 0;
+};
+
+class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
+public:
+    static void describe(ComponentType& type);
+
+    float spacing = 0;
+    // Whether the group sets its children's sizes, and whether they share out spare room.
+    bool controlChildWidth = false, controlChildHeight = false;
+    bool childForceExpandWidth = false, childForceExpandHeight = false;
+
+    RectTransform::LayoutSizes calculate(int axis, const RectTransform& self,
+                                         const std::vector<RectTransform*>& children) const override;
+    void arrange(int axis, RectTransform& self, const std::vector<RectTransform*>& children) const override;
+
+protected:
+    explicit HorizontalOrVerticalLayoutGroup(bool vertical) : vertical_(vertical) {}
+    HorizontalOrVerticalLayoutGroup(const HorizontalOrVerticalLayoutGroup&) = default;
+
+private:
+    RectTransform::LayoutSizes childSizes(const RectTransform& child, int axis) const;
+    bool vertical_;
+};
+
+class HorizontalLayoutGroup : public Cloneable<HorizontalLayoutGroup, HorizontalOrVerticalLayoutGroup> {
+public:
+    static void describe(ComponentType& type) { HorizontalOrVerticalLayoutGroup::describe(type); }
+    std::string_view typeName() const override { return "HorizontalLayoutGroup"; }
+    HorizontalLayoutGroup() : Cloneable(false) {}
+};
+
+class VerticalLayoutGroup : public Cloneable<VerticalLayoutGroup, HorizontalOrVerticalLayoutGroup> {
+public:
+    static void describe(ComponentType& type) { HorizontalOrVerticalLayoutGroup::describe(type); }
+    std::string_view typeName() const override { return "VerticalLayoutGroup"; }
+    VerticalLayoutGroup() : Cloneable(true) {}
+};
+
+class GridLayoutGroup : public Cloneable<GridLayoutGroup, LayoutGroup> {
+public:
+    enum class Axis { Horizontal, Vertical };
+    enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
+
+    static void describe(ComponentType& type);
+    std::string_view typeName() const override { return "GridLayoutGroup"; }
+
+    Vec2 cellSize{100, 100};
+    Vec2 spacing{0, 0};
+    // Fill rows first (Horizontal) or columns first (Vertical), from the upper left.
+    Axis startAxis = Axis::Horizontal;
+    Constraint constraint = Constraint::Flexible;
+    int constraintCount = 2;
+
+    // Columns and rows for `count` children in `self` as it is now.
+    std::pair<int, int> gridShape(const RectTransform& self, size_t count) const;
+
+    RectTransform::LayoutSizes calculate(int axis, const RectTransform& self,
+                                         const std::vector<RectTransform*>& children) const override;
+    void arrange(int axis, RectTransform& self, const std::vector<RectTransform*>& children) const override;
+};
+
+class ContentSizeFitter : public Cloneable<ContentSizeFitter> {
+public:
+    enum class FitMode { Unconstrained, MinSize, PreferredSize };
+
+    static void describe(ComponentType& type);
+    std::string_view typeName() const override { return "ContentSizeFitter"; }
+
+    FitMode horizontalFit = FitMode::Unconstrained;
+    FitMode verticalFit = FitMode::Unconstrained;
+
+    void fit(RectTransform& rect, int axis) const;
+};
+
+// The children a group lays out: active, with a rectangle, not ignoring layout.
+void layoutChildren(const Object& parent, std::vector<RectTransform*>& out);
+// What a rectangle asks for on an axis, from its graphics, its group and its layout element.
+RectTransform::LayoutSizes computeLayoutSizes(const RectTransform& rect, int axis);
+// Places a child along one axis: `position` from the parent's left (x) or top (y) edge.
+void setChildAlongAxis(RectTransform& child, int axis, float position, float size);
+
+} // namespace nf::ui

@@ -1,0 +1,107 @@
+#pragma once
+// Screen rectangles of the UI. A RectTransform places its object inside the rectangle of its parent
+// by anchors (fractions of the parent's rectangle), a pivot (the fraction of its own rectangle that
+// its position names), an anchored position (pivot relative to the anchor reference point) and a
+// size delta (the size beyond what the anchors span).
+//
+// The object's Transform stays the one truth about placement: the UI writes the local position the
+// anchors give, and a position set through the Transform (a tool-tip moved to a world point) is taken
+// back into the anchored position on the next layout. Under a canvas, world units are canvas pixels
+// with the origin at the canvas's bottom-left, so a UI object's world position is a canvas point.
+
+#include "engine/core/Object.h"
+#include "engine/render/DrawList.h"
+
+#include <array>
+#include <optional>
+
+namespace nf {
+class ComponentType;
+}
+
+namespace nf::ui {
+
+class Canvas;
+
+struct Rect {
+    float x = 0, y = 0, width = 0, height = 0;
+
+    Vec2 min() const { return {x, y}; }
+    Vec2 max() const { return {x + width, y + height}; }
+    Vec2 size() const { return {width, height}; }
+    Vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+    bool contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height; }
+    bool operator==(const Rect&) const = default;
+};
+
+class RectTransform : public Cloneable<RectTransform> {
+public:
+    static void describe(ComponentType& type);
+    std::string_view typeName() const override { return "RectTransform"; }
+
+    Vec2 anchorMin() const { return anchorMin_; }
+    Vec2 anchorMax() const { return anchorMax_; }
+    Vec2 pivot() const { return pivot_; }
+    Vec2 sizeDelta() const { return sizeDelta_; }
+    Vec2 anchoredPosition() const;
+    void setAnchorMin(Vec2 v) { anchorMin_ = v; }
+    void setAnchorMax(Vec2 v) { anchorMax_ = v; }
+    void setAnchors(Vec2 min, Vec2 max) {
+        anchorMin_ = min;
+        anchorMax_ = max;
+    }
+    void setPivot(Vec2 v) { pivot_ = v; }
+    void setSizeDelta(Vec2 v);
+    void setAnchoredPosition(Vec2 v);
+    // Sets the size delta so that the rectangle gets this size inside the current parent.
+    void setSize(Vec2 size);
+    void setSizeOnAxis(int axis, float size);
+
+    // The rectangle in the object's own space (its pivot at the origin), as of the last layout.
+    Rect rect() const { return rect_; }
+    Vec2 size() const { return rect_.size(); }
+    // Corners in canvas pixels: bottom-left, bottom-right, top-right, top-left.
+    std::array<Vec2, 4> worldCorners() const;
+    // The axis-aligned bounds of the corners in canvas pixels.
+    Rect worldBounds() const;
+    Vec2 worldCenter() const;
+
+    // The canvas above this rectangle (the nearest one), or none.
+    Canvas* canvas() const;
+    // Window pixels (origin bottom-left) of a canvas point, and back, through this rectangle's canvas.
+    std::optional<Vec2> screenCenter() const;
+    std::optional<Vec2> screenToLocal(Vec2 screen) const;
+    bool containsScreenPoint(Vec2 screen) const;
+
+    // ---- used by the layout pass
+    // Recomputes the rectangle inside `parentRect` (the parent's own-space rectangle) and writes the
+    // local position. Moves made through the Transform since the last pass are kept.
+    void resolve(const Rect& parentRect);
+    Vec2 anchorReference(const Rect& parentRect) const;
+    const Rect& parentRect() const { return parentRect_; }
+    // What layout groups and fitters computed for this rectangle on each axis.
+    struct LayoutSizes {
+        float min = 0, preferred = 0, flexible = 0;
+    };
+    std::array<LayoutSizes, 2> layoutSizes{};
+
+private:
+    void writePosition();
+
+    Vec2 anchorMin_{0.5f, 0.5f}, anchorMax_{0.5f, 0.5f}, pivot_{0.5f, 0.5f};
+    Vec2 anchoredPosition_{};
+    Vec2 sizeDelta_{100, 100};
+    Rect rect_{-50, -50, 100, 100};
+    Rect parentRect_{};
+    bool hasParentRect_ = false;
+    // The local position this rectangle wrote last; another value means someone moved it.
+    Vec2 written_{};
+    bool positionFromAnchors_ = true;
+};
+
+// World <-> window conversions through an orthographic view (the camera of the draw list), for
+// things that fly from the farm to a HUD counter or point from a panel at the farm.
+Vec2 viewWorldToScreen(const render::View& view, Vec2 screenSize, Vec2 world);
+Vec2 viewScreenToWorld(const render::View& view, Vec2 screenSize, Vec2 screen);
+
+} // namespace nf::ui

@@ -1,0 +1,59 @@
+#pragma once
+// Text: a string drawn in a font at a size, aligned in its rectangle, wrapped at its width or left
+// to run over. There is no best fit: a text is always drawn at its own size.
+//
+// The font is found by name among the fonts the UI knows (UiSystem::registerFont); an empty or
+// unknown name takes the default font. Texts do not take the pointer unless a template says so,
+// so a label never keeps a tap from the button or the farm beneath it.
+
+#include "engine/ui/Font.h"
+#include "engine/ui/Graphic.h"
+
+namespace nf::ui {
+
+enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+// Fractions of the free room before the content: x from the left, y from the top.
+float anchorFractionX(TextAnchor anchor);
+float anchorFractionY(TextAnchor anchor);
+
+class Text : public Cloneable<Text, Graphic> {
+public:
+    enum class HorizontalOverflow { Wrap, Overflow };
+    enum class VerticalOverflow { Truncate, Overflow };
+
+    static void describe(ComponentType& type);
+    std::string_view typeName() const override { return "Text"; }
+    Text() { raycastTarget = false; }
+
+    std::string fontName;
+    float fontSize = 36;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    HorizontalOverflow horizontalOverflow = HorizontalOverflow::Wrap;
+    VerticalOverflow verticalOverflow = VerticalOverflow::Overflow;
+    float lineSpacing = 1;
+
+    const std::string& text() const { return text_; }
+    void setText(std::string text) { text_ = std::move(text); }
+
+    // The font in use (none until a font is registered with the UI).
+    std::shared_ptr<Font> font() const;
+    // The lines as drawn in a rectangle of `width` (wrapping only when the text wraps).
+    TextLayout layoutFor(float width) const;
+    // Unwrapped width, and the height at `width`.
+    float preferredWidth() const;
+    float preferredHeight(float width) const;
+
+    void emit(DrawContext& context, const RectTransform& rect) override;
+    bool layoutSizes(int axis, const RectTransform& rect, RectTransform::LayoutSizes& out) override;
+
+private:
+    std::string text_;
+    // The last layout, kept while text, font, size and width stay the same.
+    mutable TextLayout cached_;
+    mutable std::string cachedText_;
+    mutable const Font* cachedFont_ = nullptr;
+    mutable float cachedSize_ = -1, cachedWidth_ = -1, cachedSpacing_ = -1;
+    mutable bool cachedWrap_ = false;
+};
+
+} // namespace nf::ui

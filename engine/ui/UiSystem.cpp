@@ -1,0 +1,390 @@
+#include "engine/ui/UiSystem.h"
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/PointerEvents.h"
+
+#include <algorithm>
+
+namespace nf::ui {
+
+namespace {
+
+template <class I> void forEachOn(Object& object, const std::function<void(I&)>& call) {
+    std::vector<I*> found;
+    for (size_t i = 0; i < object.componentCount(); ++i) {
+        Component& c = object.componentAt(i);
+        if (!c.isActiveAndEnabled())
+            continue;
+        if (auto* target = dynamic_cast<I*>(&c))
+            found.push_back(target);
+    }
+    for (I* target : found)
+        call(*target);
+}
+
+// The nearest object at or above `from` (up to the canvas root) with an active component of kind I.
+template <class I> Object* findUp(Object* from) {
+    for (Object* o = from; o; o = o->parent()) {
+        for (size_t i = 0; i < o->componentCount(); ++i) {
+            Component& c = o->componentAt(i);
+            if (c.isActiveAndEnabled() && dynamic_cast<I*>(&c))
+                return o;
+        }
+    }
+    return nullptr;
+}
+
+bool isRootCanvas(const Canvas& canvas) {
+    for (Object* o = canvas.object().parent(); o; o = o->parent())
+        if (o->getComponent<Canvas>())
+            return false;
+    return true;
+}
+
+// The rectangle children of an object without a RectTransform lay out in: its parent's, seen from it.
+Rect passThrough(const Object& o, const Rect& parentRect) {
+    const Vec3 p = o.transform().localPosition();
+    return {parentRect.x - p.x, parentRect.y - p.y, parentRect.width, parentRect.height};
+}
+
+void notify(Object& o, void (LayoutListener::*hook)()) {
+    for (size_t i = 0; i < o.componentCount(); ++i) {
+        Component& c = o.componentAt(i);
+        if (c.isActiveAndEnabled())
+            if (auto* l = dynamic_cast<LayoutListener*>(&c))
+                (l->*hook)();
+    }
+}
+
+void resolveTree(Object& o, const Rect& parentRect, bool isRoot) {
+    if (!o.activeInHierarchy() || o.isDestroyed())
+        return;
+    notify(o, &LayoutListener::beforeLayout);
+    RectTransform* r = o.getComponent<RectTransform>();
+    if (r && !isRoot)
+        r->resolve(parentRect);
+    const Rect inner = r ? r->rect() : passThrough(o, parentRect);
+    for (size_t i = 0; i < o.childCount(); ++i)
+        resolveTree(o.child(i), inner, false);
+}
+
+// Bottom-up: what each rectangle asks for on an axis.
+void calculateTree(Object& o, int axis) {
+    if (!o.activeInHierarchy() || o.isDestroyed())
+        return;
+    for (size_t i = 0; i < o.childCount(); ++i)
+        calculateTree(o.child(i), axis);
+    if (RectTransform* r = o.getComponent<RectTransform>())
+        r->layoutSizes[size_t(axis)] = computeLayoutSizes(*r, axis);
+}
+
+// Top-down: fitters size themselves, groups place their children.
+void applyTree(Object& o, int axis, const Rect& parentRect, bool isRoot) {
+    if (!o.activeInHierarchy() || o.isDestroyed())
+        return;
+    RectTransform* r = o.getComponent<RectTransform>();
+    if (r) {
+        if (!isRoot)
+            r->resolve(parentRect);
+        if (auto* fitter = o.getComponent<ContentSizeFitter>(); fitter && fitter->enabled())
+            fitter->fit(*r, axis);
+        if (auto* group = o.getComponent<LayoutGroup>(); group && group->enabled()) {
+            std::vector<RectTransform*> children;
+            layoutChildren(o, children);
+            group->arrange(axis, *r, children);
+        }
+    }
+    const Rect inner = r ? r->rect() : passThrough(o, parentRect);
+    for (size_t i = 0; i < o.childCount(); ++i)
+        applyTree(o.child(i), axis, inner, false);
+}
+
+void afterLayoutTree(Object& o) {
+    if (!o.activeInHierarchy() || o.isDestroyed())
+        return;
+    notify(o, &LayoutListener::afterLayout);
+    for (size_t i = 0; i < o.childCount(); ++i)
+        afterLayoutTree(o.child(i));
+}
+
+render::ClipRect intersect(const render::ClipRect& clip, const Rect& r) {
+    render::ClipRect out;
+    out.enabled = true;
+    if (!clip.enabled) {
+        out.x0 = r.x;
+        out.y0 = r.y;
+        out.x1 = r.x + r.width;
+        out.y1 = r.y + r.height;
+    } else {
+        out.x0 = std::max(clip.x0, r.x);
+        out.y0 = std::max(clip.y0, r.y);
+        out.x1 = std::max(out.x0, std::min(clip.x1, r.x + r.width));
+        out.y1 = std::max(out.y0, std::min(clip.y1, r.y + r.height));
+    }
+    return out;
+}
+
+void drawTree(Object& o, DrawContext context) {
+    if (!o.activeInHierarchy() || o.isDestroyed())
+        return;
+    if (auto* group = o.getComponent<CanvasGroup>(); group && group->enabled())
+        context.alpha = group->ignoreParentGroups ? group->alpha : context.alpha * group->alpha;
+    if (context.alpha <= 0)
+        return;
+    notify(o, &LayoutListener::beforeDraw);
+    RectTransform* r = o.getComponent<RectTransform>();
+    if (r) {
+        for (size_t i = 0; i < o.componentCount(); ++i) {
+            Component& c = o.componentAt(i);
+            if (c.isActiveAndEnabled())
+                if (auto* g = dynamic_cast<Graphic*>(&c))
+                    g->emit(context, *r);
+        }
+        if (auto* mask = o.getComponent<RectMask>(); mask && mask->enabled())
+            context.clip = intersect(context.clip, r->worldBounds());
+    }
+    for (size_t i = 0; i < o.childCount(); ++i)
+        drawTree(o.child(i), context);
+}
+
+Graphic* hitTree(Object& o, Vec2 point) {
+    if (!o.activeInHierarchy() || o.isDestroyed())
+        return nullptr;
+    if (auto* group = o.getComponent<CanvasGroup>(); group && group->enabled() && !group->blocksRaycasts)
+        return nullptr;
+    RectTransform* r = o.getComponent<RectTransform>();
+    Vec2 local{};
+    if (r) {
+        local = r->transform().inverseTransformPoint(Vec3(point)).xy();
+        if (auto* mask = o.getComponent<RectMask>(); mask && mask->enabled() && !r->rect().contains(local))
+            return nullptr;
+    }
+    for (size_t i = o.childCount(); i-- > 0;)
+        if (Graphic* g = hitTree(o.child(i), point))
+            return g;
+    if (!r)
+        return nullptr;
+    for (size_t i = o.componentCount(); i-- > 0;) {
+        Component& c = o.componentAt(i);
+        if (!c.isActiveAndEnabled())
+            continue;
+        if (auto* g = dynamic_cast<Graphic*>(&c); g && g->raycastTarget && g->hitTest(*r, local))
+            return g;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+UiSystem::UiSystem(Runtime& runtime) : runtime_(runtime) {
+    inputHook_ = runtime_.addPhaseHook(Phase::Input, [this] { routeInput(); });
+    renderHook_ = runtime_.addPhaseHook(Phase::Render, [this] { render(); });
+}
+
+UiSystem::~UiSystem() {
+    runtime_.removePhaseHook(inputHook_);
+    runtime_.removePhaseHook(renderHook_);
+}
+
+void UiSystem::addCanvas(Canvas& canvas) {
+    for (auto& h : canvases_)
+        if (h.get() == &canvas)
+            return;
+    canvases_.emplace_back(&canvas);
+}
+
+void UiSystem::removeCanvas(Canvas& canvas) {
+    canvases_.erase(std::remove_if(canvases_.begin(), canvases_.end(),
+                                   [&](const Handle<Canvas>& h) { return !h || h.get() == &canvas; }),
+                    canvases_.end());
+}
+
+std::vector<Canvas*> UiSystem::sortedCanvases() const {
+    std::vector<Canvas*> out;
+    for (const auto& h : canvases_)
+        if (Canvas* c = h.get(); c && c->isActiveAndEnabled() && isRootCanvas(*c))
+            out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    return out;
+}
+
+void UiSystem::registerFont(std::string name, std::shared_ptr<Font> font) {
+    if (!font)
+        return;
+    if (!defaultFont_)
+        defaultFont_ = font;
+    fonts_[std::move(name)] = std::move(font);
+}
+
+std::shared_ptr<Font> UiSystem::font(std::string_view name) const {
+    if (!name.empty())
+        if (auto it = fonts_.find(name); it != fonts_.end())
+            return it->second;
+    return defaultFont_;
+}
+
+void UiSystem::layoutCanvas(Canvas& canvas) {
+    canvas.fit(runtime_.screenSize());
+    Object& root = canvas.object();
+    RectTransform* rect = root.getComponent<RectTransform>();
+    if (!rect)
+        return;
+    // The canvas spans the window: world units under it are canvas pixels from its bottom-left.
+    const Vec2 size = canvas.size();
+    rect->setAnchors({0, 0}, {0, 0});
+    rect->setSizeDelta(size);
+    rect->setAnchoredPosition({size.x * rect->pivot().x, size.y * rect->pivot().y});
+    rect->resolve(Rect{0, 0, 0, 0});
+    root.transform().setLocalRotation(0);
+    root.transform().setLocalScale({1, 1, 1});
+
+    resolveTree(root, Rect{}, true);
+    for (int axis = 0; axis < 2; ++axis) {
+        calculateTree(root, axis);
+        applyTree(root, axis, Rect{}, true);
+    }
+    afterLayoutTree(root);
+}
+
+void UiSystem::layout() {
+    for (Canvas* c : sortedCanvases())
+        layoutCanvas(*c);
+}
+
+void UiSystem::render() {
+    layout();
+    auto& list = runtime_.drawList();
+    const auto canvases = sortedCanvases();
+    if (!canvases.empty())
+        list.canvasSize = canvases.front()->size();
+    // Drawing text can grow a glyph atlas, which moves every glyph's texture coordinates: when that
+    // happens the frame is drawn again, with every glyph now in place.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::vector<std::pair<const render::Texture*, int>> atlases;
+        for (const auto& [name, f] : fonts_)
+            atlases.emplace_back(f->atlas().get(), f->atlas()->height);
+        if (defaultFont_)
+            atlases.emplace_back(defaultFont_->atlas().get(), defaultFont_->atlas()->height);
+        list.ui.clear();
+        for (Canvas* c : canvases) {
+            DrawContext context;
+            context.quads = &list.ui;
+            context.canvasScale = c->scale();
+            drawTree(c->object(), context);
+        }
+        bool grew = false;
+        for (auto& [texture, height] : atlases)
+            grew = grew || texture->height != height;
+        if (!grew)
+            break;
+    }
+}
+
+Graphic* UiSystem::raycast(Vec2 screen, Canvas** canvasOut) const {
+    auto canvases = sortedCanvases();
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        Canvas* c = *it;
+        if (Graphic* g = hitTree(c->object(), c->screenToCanvas(screen))) {
+            if (canvasOut)
+                *canvasOut = c;
+            return g;
+        }
+    }
+    return nullptr;
+}
+
+void UiSystem::routeInput() {
+    Input& in = runtime_.input();
+    const bool pressed = in.pointerPressedThisFrame();
+    const bool released = in.pointerReleasedThisFrame();
+    if (!pressed && !released && !press_.active)
+        return;
+    layout();
+    const Vec2 screen = in.pointerPosition();
+    if (press_.active && released)
+        endPress(screen);
+    if (pressed) {
+        beginPress(screen);
+        // Down and up in one frame: a quick tap (or the automation driver's).
+        if (press_.active && !in.pointerHeld())
+            endPress(screen);
+    } else if (press_.active && in.pointerHeld()) {
+        movePress(screen);
+    }
+}
+
+void UiSystem::beginPress(Vec2 screen) {
+    if (press_.active)
+        press_ = {};
+    Canvas* canvas = nullptr;
+    Graphic* hit = raycast(screen, &canvas);
+    if (!hit)
+        return;
+    runtime_.input().consumePointerPress();
+    Object* hitObject = &hit->object();
+    press_.active = true;
+    press_.canvas = Handle<Canvas>(canvas);
+    press_.hit = hitObject->handle();
+    press_.pressPosition = press_.lastPosition = canvas->screenToCanvas(screen);
+    if (Object* o = findUp<PointerPressHandler>(hitObject))
+        press_.pressTarget = o->handle();
+    if (Object* o = findUp<PointerClickHandler>(hitObject))
+        press_.clickTarget = o->handle();
+    if (Object* o = findUp<DragHandler>(hitObject))
+        press_.dragTarget = o->handle();
+    if (Object* target = press_.pressTarget.get()) {
+        const PointerEvent event{screen, press_.pressPosition, press_.pressPosition, {0, 0}};
+        forEachOn<PointerPressHandler>(*target, [&](PointerPressHandler& h) { h.onPointerDown(event); });
+    }
+}
+
+void UiSystem::movePress(Vec2 screen) {
+    Canvas* canvas = press_.canvas.get();
+    if (!canvas)
+        return;
+    const Vec2 p = canvas->screenToCanvas(screen);
+    if (p == press_.lastPosition)
+        return;
+    const PointerEvent event{screen, p, press_.pressPosition, p - press_.lastPosition};
+    press_.lastPosition = p;
+    Object* drag = press_.dragTarget.get();
+    if (!drag)
+        return;
+    if (!press_.dragging) {
+        // A widget that is its own drag target (a slider) follows at once; a drag that starts on
+        // something else inside a scroll view waits for a clear movement, so taps stay taps.
+        const bool immediate = press_.pressTarget.get() == drag;
+        if (!immediate && (p - press_.pressPosition).magnitude() < dragThreshold)
+            return;
+        press_.dragging = true;
+        press_.eligibleForClick = false;
+        forEachOn<DragHandler>(*drag, [&](DragHandler& h) { h.onBeginDrag(event); });
+    }
+    forEachOn<DragHandler>(*drag, [&](DragHandler& h) { h.onDrag(event); });
+}
+
+void UiSystem::endPress(Vec2 screen) {
+    Press press = std::move(press_);
+    press_ = {};
+    Canvas* canvas = press.canvas.get();
+    const Vec2 p = canvas ? canvas->screenToCanvas(screen) : press.lastPosition;
+    const PointerEvent event{screen, p, press.pressPosition, p - press.lastPosition};
+    if (press.dragging)
+        if (Object* drag = press.dragTarget.get())
+            forEachOn<DragHandler>(*drag, [&](DragHandler& h) { h.onEndDrag(event); });
+    if (Object* target = press.pressTarget.get())
+        forEachOn<PointerPressHandler>(*target, [&](PointerPressHandler& h) { h.onPointerUp(event); });
+    Object* click = press.clickTarget.get();
+    if (!press.eligibleForClick || !click || !click->activeInHierarchy())
+        return;
+    // A click needs the release over the element that took the press.
+    Graphic* over = raycast(screen);
+    for (Object* o = over ? &over->object() : nullptr; o; o = o->parent())
+        if (o == click) {
+            forEachOn<PointerClickHandler>(*click, [&](PointerClickHandler& h) { h.onPointerClick(event); });
+            return;
+        }
+}
+
+} // namespace nf::ui

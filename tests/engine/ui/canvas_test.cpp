@@ -1,0 +1,108 @@
+// Canvas scaling and rectangle placement by anchors and pivot, at several window shapes.
+
+#include "UiFixture.h"
+
+#include "engine/ui/UiQuery.h"
+
+namespace nf::ui::testing {
+namespace {
+
+class CanvasTest : public UiFixture {};
+
+struct ScreenCase {
+    Vec2 screen;
+    float scale;
+    Vec2 canvasSize;
+};
+
+TEST_F(CanvasTest, AnchorsAndPivotPlaceRectanglesAtEveryWindowShape) {
+    Object& topLeft = element("TopLeft", nullptr, {{0, 1}, {0, 1}, {0, 1}, {20, -30}, {200, 100}});
+    Object& corner = element("Corner", nullptr, {{1, 0}, {1, 0}, {0.5f, 0.5f}, {-100, 80}, {120, 60}});
+    Object& stretched = element("Stretched", nullptr, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -60}});
+    Object& topBar = element("TopBar", nullptr, {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 150}});
+    // Hangs from its parent's top-right corner by its own bottom-right corner.
+    Object& badge = element("Badge", &topLeft, {{1, 1}, {1, 1}, {1, 0}, {0, 0}, {50, 50}});
+
+    const ScreenCase cases[] = {
+        {{1920, 1080}, 1.0f, {1920, 1080}},
+        {{1280, 720}, 2.0f / 3.0f, {1920, 1080}},
+        {{2400, 1080}, 1.0f, {2400, 1080}},          // wider than the reference: extra width
+        {{1080, 1920}, 0.5625f, {1920, 1920 / 0.5625f}}, // portrait: full width, extra height
+    };
+    for (const ScreenCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "screen " << c.screen.x << "x" << c.screen.y);
+        runtime.setScreenSize(c.screen);
+        frame();
+        const float W = c.canvasSize.x, H = c.canvasSize.y;
+        EXPECT_NEAR(canvas->scale(), c.scale, 1e-4f);
+        EXPECT_NEAR(canvas->size().x, W, 0.05f);
+        EXPECT_NEAR(canvas->size().y, H, 0.05f);
+        expectRect(rectOf(topLeft).worldBounds(), {20, H - 130, 200, 100}, 0.05f);
+        expectRect(rectOf(corner).worldBounds(), {W - 160, 50, 120, 60}, 0.05f);
+        expectRect(rectOf(stretched).worldBounds(), {20, 30, W - 40, H - 60}, 0.05f);
+        expectRect(rectOf(topBar).worldBounds(), {0, H - 150, W, 150}, 0.05f);
+        expectRect(rectOf(badge).worldBounds(), {170, H - 30, 50, 50}, 0.05f);
+
+        // The automation driver's point is the centre in window pixels.
+        auto point = uiScreenPoint(runtime, "Canvas/TopLeft");
+        ASSERT_TRUE(point);
+        EXPECT_NEAR(point->x, 120 * c.scale, 0.05f);
+        EXPECT_NEAR(point->y, (H - 80) * c.scale, 0.05f);
+        EXPECT_TRUE(rectOf(topLeft).containsScreenPoint(*point));
+        EXPECT_FALSE(rectOf(topLeft).containsScreenPoint({*point + Vec2{0, 60 * c.scale}}));
+    }
+}
+
+TEST_F(CanvasTest, PositionSetThroughTheTransformIsKeptAndFollowsItsAnchor) {
+    Object& tip = element("Tip", nullptr, {{0, 1}, {0, 1}, {0.5f, 0.5f}, {300, -300}, {100, 100}});
+    frame();
+    // A tool-tip placed at a world point stays there instead of snapping back to its template place.
+    tip.transform().setPosition({500, 400, 0});
+    frame();
+    EXPECT_NEAR(rectOf(tip).worldCenter().x, 500, 0.01f);
+    EXPECT_NEAR(rectOf(tip).worldCenter().y, 400, 0.01f);
+    EXPECT_NEAR(rectOf(tip).anchoredPosition().x, 500, 0.01f);
+    EXPECT_NEAR(rectOf(tip).anchoredPosition().y, 400 - 1080, 0.01f);
+    // A taller canvas keeps it at the same distance from the top-left anchor.
+    runtime.setScreenSize({1080, 1920});
+    frame();
+    EXPECT_NEAR(rectOf(tip).worldCenter().x, 500, 0.05f);
+    EXPECT_NEAR(rectOf(tip).worldCenter().y, canvas->size().y - 680, 0.05f);
+}
+
+TEST_F(CanvasTest, QueryFindsOnlyActiveRectanglesUnderACanvas) {
+    Object& panel = element("Panel", nullptr);
+    element("Close", &panel, {{1, 1}, {1, 1}, {1, 1}, {0, 0}, {96, 96}});
+    runtime.createObject("Loose"); // no rectangle, no canvas
+    frame();
+    EXPECT_TRUE(uiScreenPoint(runtime, "Canvas/Panel/Close"));
+    EXPECT_FALSE(uiScreenPoint(runtime, "Canvas/Panel/Missing"));
+    EXPECT_FALSE(uiScreenPoint(runtime, "Loose"));
+    panel.setActive(false);
+    EXPECT_FALSE(uiScreenPoint(runtime, "Canvas/Panel/Close"));
+    // A panel shown in this frame answers with its laid-out place at once.
+    panel.setActive(true);
+    auto p = uiScreenPoint(runtime, "Canvas/Panel/Close");
+    ASSERT_TRUE(p);
+    EXPECT_NEAR(p->x, 960 + 50 - 48, 0.01f);
+    EXPECT_NEAR(p->y, 540 + 50 - 48, 0.01f);
+}
+
+TEST(ViewConversion, WorldAndScreenPointsRoundTripThroughTheView) {
+    render::View view;
+    view.center = {1, -2};
+    view.orthographicSize = 5;
+    const Vec2 screen{1920, 1080};
+    const Vec2 s = viewWorldToScreen(view, screen, {1, -2});
+    EXPECT_NEAR(s.x, 960, 1e-3f);
+    EXPECT_NEAR(s.y, 540, 1e-3f);
+    // The top edge of the view is 5 units above its centre.
+    EXPECT_NEAR(viewWorldToScreen(view, screen, {1, 3}).y, 1080, 1e-3f);
+    const Vec2 w = viewScreenToWorld(view, screen, {100, 900});
+    const Vec2 back = viewWorldToScreen(view, screen, w);
+    EXPECT_NEAR(back.x, 100, 1e-3f);
+    EXPECT_NEAR(back.y, 900, 1e-3f);
+}
+
+} // namespace
+} // namespace nf::ui::testing

@@ -1,0 +1,124 @@
+// Text measurement from the shipped TrueType font: line breaking, alignment and glyph quads.
+
+#include "UiFixture.h"
+
+#include "engine/ui/Text.h"
+
+#include <algorithm>
+
+namespace nf::ui::testing {
+namespace {
+
+std::string lineText(const TextLayout& layout, size_t index) {
+    std::string out;
+    for (size_t i = layout.lines[index].begin; i < layout.lines[index].end; ++i)
+        out += char(layout.codepoints[i]); // the test strings are ASCII
+    return out;
+}
+
+TEST(FontTest, WrapsAtSpacesWithinTheWidthAndBreaksOnlyOverlongWords) {
+    auto font = shippedFont();
+    ASSERT_TRUE(font);
+    const float size = 36;
+    const float two = font->measureLine("Feed the", size);
+    const struct {
+        const char* text;
+        float width;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"Feed the hen", two + 0.5f, {"Feed the", "hen"}},
+        {"Feed the hen", two - 0.5f, {"Feed", "the hen"}},
+        {"Feed the hen", 0, {"Feed the hen"}}, // no width: no wrapping
+        {"Feed\nthe hens", 10000, {"Feed", "the hens"}},
+        {"Sell   eggs", std::max(font->measureLine("Sell", size), font->measureLine("eggs", size)) + 1, {"Sell", "eggs"}},
+        {"", 100, {""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const TextLayout layout = font->layout(c.text, size, c.width);
+        ASSERT_EQ(layout.lines.size(), c.lines.size());
+        for (size_t i = 0; i < c.lines.size(); ++i) {
+            EXPECT_EQ(lineText(layout, i), c.lines[i]);
+            if (c.width > 0)
+                EXPECT_LE(layout.lines[i].width, c.width);
+        }
+        EXPECT_NEAR(layout.height, float(c.lines.size()) * font->lineHeight(size), 1e-3f);
+    }
+
+    // A word wider than the box is split between letters and no line runs over.
+    const float narrow = font->measureLine("Chic", size);
+    const TextLayout split = font->layout("Chickens", size, narrow);
+    ASSERT_GE(split.lines.size(), 2u);
+    EXPECT_EQ(lineText(split, 0), "Chic");
+    for (const TextLine& line : split.lines)
+        EXPECT_LE(line.width, narrow);
+}
+
+TEST(FontTest, MeasuresProportionallyAndSurvivesBadBytes) {
+    auto font = shippedFont();
+    ASSERT_TRUE(font);
+    const float w36 = font->measureLine("Market", 36), w72 = font->measureLine("Market", 72);
+    EXPECT_GT(w36, 36); // six letters are wider than one em
+    EXPECT_NEAR(w72, 2 * w36, 0.01f);
+    EXPECT_GT(font->measureLine("WWW", 36), font->measureLine("iii", 36));
+    EXPECT_GT(font->ascent(36), 0);
+    EXPECT_LT(font->descent(36), 0);
+
+    const auto decoded = decodeUtf8("a\xC3\xA9\xFF" "b\xE2\x82");
+    EXPECT_EQ(decoded, (std::vector<uint32_t>{'a', 0xE9, 0xFFFD, 'b', 0xFFFD}));
+
+    std::string error;
+    EXPECT_FALSE(Font::fromBytes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}, "junk", &error));
+    EXPECT_NE(error.find("junk"), std::string::npos);
+}
+
+class TextDrawTest : public UiFixture {};
+
+TEST_F(TextDrawTest, LayoutIsTheSameAtEveryWindowSizeAndGlyphsComeFromTheAtlas) {
+    Object& label = element("Label", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 200}});
+    auto& text = label.addComponent<Text>();
+    text.setText("Welcome back to the farm");
+    text.fontSize = 40;
+    text.alignment = TextAnchor::UpperCenter;
+    frame();
+    const TextLayout at1080 = text.layoutFor(rectOf(label).size().x);
+    const auto quads1080 = runtime.drawList().ui;
+    runtime.setScreenSize({640, 360});
+    frame();
+    const TextLayout at360 = text.layoutFor(rectOf(label).size().x);
+    const auto quads360 = runtime.drawList().ui;
+
+    ASSERT_GE(at1080.lines.size(), 2u);
+    ASSERT_EQ(at1080.lines.size(), at360.lines.size());
+    for (size_t i = 0; i < at1080.lines.size(); ++i)
+        EXPECT_EQ(at1080.lines[i].width, at360.lines[i].width);
+
+    const auto atlas = text.font()->atlas();
+    ASSERT_FALSE(quads1080.empty());
+    size_t letters = 0;
+    for (uint32_t c : at1080.codepoints)
+        letters += c != ' ';
+    EXPECT_EQ(quads1080.size(), letters);
+    for (const auto& q : quads1080) {
+        EXPECT_EQ(q.texture, atlas);
+        // Everything inside the label's box (upper-centre aligned text that wraps at its width).
+        EXPECT_GE(q.corners[0].x, 810 - 1);
+        EXPECT_LE(q.corners[1].x, 1110 + 1);
+        EXPECT_LE(q.corners[2].y, 640 + 1);
+    }
+    // Glyphs drawn at a smaller scale are raster copies of their own, placed in the same spots.
+    ASSERT_EQ(quads360.size(), quads1080.size());
+    for (size_t i = 0; i < quads360.size(); ++i)
+        EXPECT_NEAR(quads360[i].corners[0].x, quads1080[i].corners[0].x, 4.0f);
+
+    const uint32_t before = atlas->version;
+    text.setText("Zq");
+    frame();
+    EXPECT_GT(atlas->version, before) << "new glyphs change the atlas version";
+    const uint32_t settled = atlas->version;
+    frame();
+    EXPECT_EQ(atlas->version, settled) << "known glyphs are not drawn again";
+}
+
+} // namespace
+} // namespace nf::ui::testing

@@ -1,0 +1,239 @@
+// Toggles and their groups, sliders, the scroll view's clamping and glide, and what the UI draws.
+
+#include "UiFixture.h"
+
+#include "engine/ui/Graphic.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Toggle.h"
+
+namespace nf::ui::testing {
+namespace {
+
+class WidgetsTest : public UiFixture {};
+
+TEST_F(WidgetsTest, ToggleGroupKeepsExactlyOneTabOn) {
+    Object& tabs = element("Tabs", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 100}});
+    auto& group = tabs.addComponent<ToggleGroup>();
+    std::vector<Toggle*> toggle;
+    std::vector<std::string> changes;
+    for (int i = 0; i < 3; ++i) {
+        Object& t = element("Tab" + std::to_string(i), &tabs,
+                            {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {float(i) * 200, 0}, {200, 100}});
+        t.addComponent<Image>();
+        Object& mark = element("Mark", &t);
+        auto& markImage = mark.addComponent<Image>();
+        auto& tg = t.addComponent<Toggle>();
+        tg.graphic = Handle<Graphic>(&markImage);
+        tg.setGroup(&group);
+        tg.onValueChanged.addListener([&changes, i](bool on) { changes.push_back(std::to_string(i) + (on ? "+" : "-")); });
+        toggle.push_back(&tg);
+    }
+    frame();
+    // Every toggle starts on; joining the group left only the last one on.
+    EXPECT_FALSE(toggle[0]->isOn());
+    EXPECT_FALSE(toggle[1]->isOn());
+    EXPECT_TRUE(toggle[2]->isOn());
+    changes.clear();
+
+    tap({660 + 100, 540}); // the first tab
+    EXPECT_TRUE(toggle[0]->isOn());
+    EXPECT_FALSE(toggle[2]->isOn());
+    EXPECT_EQ(changes, (std::vector<std::string>{"2-", "0+"}));
+    EXPECT_EQ(group.activeToggle(), toggle[0]);
+    frame();
+    EXPECT_TRUE(toggle[0]->graphic->enabled());
+    EXPECT_FALSE(toggle[2]->graphic->enabled());
+
+    changes.clear();
+    tap({660 + 100, 540}); // the tab that is on stays on
+    EXPECT_TRUE(toggle[0]->isOn());
+    EXPECT_TRUE(changes.empty());
+
+    group.allowSwitchOff = true;
+    tap({660 + 100, 540});
+    EXPECT_FALSE(group.anyTogglesOn());
+
+    // A group with all off and switching off no longer allowed turns its first toggle on.
+    group.allowSwitchOff = false;
+    group.ensureValidState();
+    EXPECT_EQ(group.activeToggle(), toggle[0]);
+}
+
+TEST_F(WidgetsTest, SliderClampsItsValueAndFollowsThePointer) {
+    Object& bar = element("Bar", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1000, 40}});
+    bar.addComponent<Image>();
+    Object& area = element("FillArea", &bar, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+    Object& fill = element("Fill", &area, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+    fill.addComponent<Image>();
+    auto& slider = bar.addComponent<Slider>();
+    slider.fillRect = Handle<RectTransform>(&rectOf(fill));
+    slider.minValue = 10;
+    slider.maxValue = 20;
+    std::vector<float> seen;
+    slider.onValueChanged.addListener([&](float v) { seen.push_back(v); });
+
+    const struct {
+        float set, expected;
+    } values[] = {{15, 15}, {25, 20}, {-3, 10}, {std::nanf(""), 10}};
+    for (const auto& v : values) {
+        slider.setValue(v.set);
+        EXPECT_FLOAT_EQ(slider.value(), v.expected) << v.set;
+    }
+    frame();
+    EXPECT_NEAR(rectOf(fill).worldBounds().width, 0, 0.01f);
+    slider.setValue(17.5f);
+    frame();
+    EXPECT_NEAR(rectOf(fill).worldBounds().width, 750, 0.01f);
+
+    seen.clear();
+    pointer(InputEvent::Kind::PointerDown, {460 + 100, 540}); // 10 % along
+    frame();
+    EXPECT_NEAR(slider.value(), 11, 1e-3f);
+    pointer(InputEvent::Kind::PointerMove, {460 + 900, 540});
+    frame();
+    EXPECT_NEAR(slider.value(), 19, 1e-3f);
+    pointer(InputEvent::Kind::PointerMove, {2000, 540}); // past the end
+    frame();
+    pointer(InputEvent::Kind::PointerUp, {2000, 540});
+    frame();
+    EXPECT_FLOAT_EQ(slider.value(), 20);
+    ASSERT_EQ(seen.size(), 3u);
+
+    slider.wholeNumbers = true;
+    slider.setValue(12.6f);
+    EXPECT_FLOAT_EQ(slider.value(), 13);
+}
+
+class ScrollViewTest : public UiFixture {
+protected:
+    ScrollViewTest() {
+        view = &element("List", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 400}});
+        view->addComponent<Image>();
+        view->addComponent<RectMask>();
+        content = &element("Content", view, {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 1000}});
+        scroll = &view->addComponent<ScrollView>();
+        scroll->content = Handle<RectTransform>(&rectOf(*content));
+        frame();
+    }
+    void drag(Vec2 from, Vec2 to, int steps) {
+        pointer(InputEvent::Kind::PointerDown, from);
+        frame();
+        for (int i = 1; i <= steps; ++i) {
+            pointer(InputEvent::Kind::PointerMove, from + (to - from) * (float(i) / float(steps)));
+            frame();
+        }
+        pointer(InputEvent::Kind::PointerUp, to);
+        frame();
+    }
+    float contentTop() { return rectOf(*content).worldBounds().max().y; }
+    float contentBottom() { return rectOf(*content).worldBounds().y; }
+
+    Object* view = nullptr;
+    Object* content = nullptr;
+    ScrollView* scroll = nullptr;
+};
+
+TEST_F(ScrollViewTest, ContentNeverLeavesTheViewportEdges) {
+    // The view spans y 340..740.
+    EXPECT_NEAR(contentTop(), 740, 0.01f);
+    drag({960, 500}, {960, 300}, 4); // pulling down past the top
+    EXPECT_NEAR(contentTop(), 740, 0.01f);
+
+    drag({960, 400}, {960, 1400}, 10); // far past the bottom
+    for (int i = 0; i < 120; ++i)
+        frame();
+    EXPECT_NEAR(contentBottom(), 340, 0.01f);
+    EXPECT_NEAR(scroll->normalizedPosition().y, 0, 1e-4f);
+
+    scroll->setNormalizedPosition({0, 0.5f});
+    frame();
+    EXPECT_NEAR(contentTop(), 740 + 300, 0.01f);
+
+    // Content that shrinks below the viewport comes back to rest at the top.
+    rectOf(*content).setSizeDelta({0, 250});
+    frame();
+    EXPECT_NEAR(contentTop(), 740, 0.01f);
+}
+
+TEST_F(ScrollViewTest, ReleaseGlidesOnAndSlowsToAStopEvenWhilePaused) {
+    runtime.time().setTimeScale(0); // lists scroll inside panels that pause the game
+    drag({960, 400}, {960, 560}, 4);
+    const float atRelease = contentTop();
+    EXPECT_GT(scroll->velocity().y, 0);
+    frame();
+    const float afterOne = contentTop();
+    EXPECT_GT(afterOne, atRelease);
+    for (int i = 0; i < 600 && scroll->velocity().y != 0; ++i)
+        frame();
+    EXPECT_EQ(scroll->velocity().y, 0);
+    const float rest = contentTop();
+    frame();
+    EXPECT_EQ(contentTop(), rest);
+    EXPECT_LE(contentBottom(), 340.01f);
+
+    scroll->inertia = false;
+    drag({960, 440}, {960, 400}, 4); // away from the clamped edge
+    const float noGlide = contentTop();
+    frame();
+    EXPECT_EQ(contentTop(), noGlide);
+}
+
+TEST_F(WidgetsTest, DrawListFollowsSiblingOrderWithClipsTintsAndFill) {
+    Object& panel = element("Panel", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 400}});
+    panel.addComponent<Image>().color = {1, 0, 0, 1};
+    panel.addComponent<RectMask>();
+    Object& bar = element("Bar", &panel, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 50}});
+    auto& fill = bar.addComponent<Image>();
+    fill.type = Image::Type::Filled;
+    fill.setFillAmount(0.25f);
+    fill.grey = true;
+    Object& faded = element("Faded", nullptr);
+    faded.addComponent<CanvasGroup>().alpha = 0.5f;
+    faded.addComponent<Image>().color = {0, 0, 1, 1};
+    Object& hidden = element("Hidden", nullptr);
+    hidden.addComponent<CanvasGroup>().alpha = 0;
+    hidden.addComponent<Image>();
+    frame();
+
+    const auto& quads = runtime.drawList().ui;
+    ASSERT_EQ(quads.size(), 3u);
+    EXPECT_EQ(quads[0].color, (Color{1, 0, 0, 1}));
+    EXPECT_FALSE(quads[0].clip.enabled);
+    // The bar is drawn after its parent, clipped to it, a quarter filled from the left, grey.
+    EXPECT_TRUE(quads[1].grey);
+    EXPECT_TRUE(quads[1].clip.enabled);
+    EXPECT_NEAR(quads[1].clip.x0, 760, 0.01f);
+    EXPECT_NEAR(quads[1].clip.x1, 1160, 0.01f);
+    EXPECT_NEAR(quads[1].corners[0].x, 660, 0.01f);
+    EXPECT_NEAR(quads[1].corners[1].x, 660 + 150, 0.01f);
+    EXPECT_NEAR(quads[2].color.a, 0.5f, 1e-5f);
+    EXPECT_EQ(runtime.drawList().canvasSize, (Vec2{1920, 1080}));
+}
+
+TEST_F(WidgetsTest, SlicedImageKeepsItsCornersAndStretchesItsMiddle) {
+    auto texture = std::make_shared<render::Texture>();
+    texture->width = texture->height = 64;
+    auto sprite = std::make_shared<render::Sprite>();
+    sprite->texture = texture;
+    sprite->width = sprite->height = 64;
+    sprite->borderLeft = sprite->borderRight = sprite->borderTop = sprite->borderBottom = 16;
+    Object& frameObject = element("Frame", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200}});
+    auto& image = frameObject.addComponent<Image>();
+    image.sprite = sprite;
+    image.type = Image::Type::Sliced;
+    frame();
+    const auto& quads = runtime.drawList().ui;
+    ASSERT_EQ(quads.size(), 9u);
+    // Bottom-left corner: 16x16 canvas pixels over the sprite's bottom-left 16x16 texels.
+    EXPECT_NEAR(quads[0].corners[2].x - quads[0].corners[0].x, 16, 1e-3f);
+    EXPECT_NEAR(quads[0].corners[2].y - quads[0].corners[0].y, 16, 1e-3f);
+    EXPECT_NEAR(quads[0].uv[0].y, 1, 1e-5f);
+    EXPECT_NEAR(quads[0].uv[2].x, 0.25f, 1e-5f);
+    // The middle stretches over the rest.
+    EXPECT_NEAR(quads[4].corners[2].x - quads[4].corners[0].x, 400 - 32, 1e-3f);
+    EXPECT_NEAR(quads[4].corners[2].y - quads[4].corners[0].y, 200 - 32, 1e-3f);
+}
+
+} // namespace
+} // namespace nf::ui::testing
