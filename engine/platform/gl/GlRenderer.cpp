@@ -14,9 +14,9 @@ namespace nf::gl {
 
 namespace {
 
-// Pixels around every packed texture, filled with copies of its edge, so that linear filtering at a
-// sprite's border never picks up its neighbour in the atlas.
-constexpr int kPad = 2;
+// Pixels around every packed texture, filled with copies of its edge, so that filtering at a
+// sprite's border never picks up its neighbour in the atlas, down to the mipmap a quarter the size.
+constexpr int kPad = 4;
 // The white patch at the top-left of every shared page that solid quads sample.
 constexpr int kWhite = 4;
 // ES 2 guarantees 16-bit indices only.
@@ -96,6 +96,7 @@ struct Page {
     GLuint texture = 0;
     int width = 0, height = 0;
     bool dedicated = false; // holds one texture too large to share a page, and no white patch
+    bool dirty = false;     // pixels changed since its mipmaps were made
     int shelfY = 0, shelfHeight = 0, cursorX = 0;
 
     bool allocate(int w, int h, int& outX, int& outY) {
@@ -227,7 +228,9 @@ struct Renderer::Impl {
         page.dedicated = dedicated;
         glGenTextures(1, &page.texture);
         glBindTexture(GL_TEXTURE_2D, page.texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        // Shared pages are square powers of two and get mipmaps: sprites drawn at a fraction of the
+        // size they were painted at stay smooth instead of shimmering as they move.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, dedicated ? GL_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -235,6 +238,7 @@ struct Renderer::Impl {
         if (!dedicated) {
             std::vector<uint8_t> white(size_t(kWhite * kWhite * 4), 255);
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWhite, kWhite, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+            glGenerateMipmap(GL_TEXTURE_2D); // complete from the start, even if only solid quads use it
             page.reset();
         }
         pages.push_back(page);
@@ -304,6 +308,7 @@ struct Renderer::Impl {
                         GL_RGBA, GL_UNSIGNED_BYTE, staging.data());
         e.version = t.version;
         ++stats.textureUploads;
+        pages[size_t(e.page)].dirty = true;
     }
 
     // Finds room for a texture of this size. False when every shared page is full and the budget of
@@ -509,6 +514,14 @@ struct Renderer::Impl {
         glClear(GL_COLOR_BUFFER_BIT);
 
         prepareTextures(frame);
+        for (Page& p : pages)
+            if (p.dirty) {
+                p.dirty = false;
+                if (!p.dedicated) {
+                    glBindTexture(GL_TEXTURE_2D, p.texture);
+                    glGenerateMipmap(GL_TEXTURE_2D);
+                }
+            }
 
         const render::View& view = frame.view;
         const float aspect = view.aspect > 0 ? view.aspect : float(width) / float(height);
