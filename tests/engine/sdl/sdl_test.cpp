@@ -357,6 +357,27 @@ TEST_F(SdlPlatformTest, DrawsATextureLargerThanAnAtlasPage) {
     expectColour(image, sx, sy, {255, 0, 0}, "solid quad after it");
 }
 
+TEST_F(SdlPlatformTest, ASpriteDrawnSmallAveragesItsPixelsInsteadOfPickingSome) {
+    // A one-pixel checkerboard shrunk seven times reads as even grey, not as a pattern of black and
+    // white: what keeps sprites from shimmering as they walk. (Seven texels a pixel puts every
+    // pixel's centre on a texel's centre, where plain filtering would pick that one texel.)
+    constexpr int kSize = 224;
+    std::vector<uint8_t> px;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const uint8_t v = (x + y) % 2 ? 255 : 0;
+            px.insert(px.end(), {v, v, v, 255});
+        }
+    render::DrawList list = frame();
+    const float side = 32.0f / 36.0f; // 32 pixels
+    list.world.push_back(rect(-4, -4, -4 + side, -4 + side, {1, 1, 1, 1}, texture(kSize, kSize, px)));
+    const Image image = shoot(list);
+    const auto [x0, y0] = pixelOf(-4, -4);
+    for (int dy = 6; dy < 26; dy += 5)
+        for (int dx = 6; dx < 26; dx += 5)
+            expectColour(image, x0 + dx, y0 + dy, {128, 128, 128}, "shrunk checkerboard");
+}
+
 TEST_F(SdlPlatformTest, BatchesQuadsIntoFewDrawCalls) {
     std::vector<std::shared_ptr<render::Texture>> textures;
     for (int i = 0; i < 6; ++i)
