@@ -155,6 +155,8 @@ struct Object {
 struct Graph {
     std::vector<Object> objects;
     std::size_t root = 0;
+    // Where each object's record starts in the stream it was read from (empty for built graphs).
+    std::vector<std::size_t> offsets;
 
     Ref add(Object object) {
         objects.push_back(std::move(object));

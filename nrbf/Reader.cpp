@@ -149,6 +149,7 @@ private:
             graph_.objects.emplace_back();
             defined_.push_back(false);
             firstSeen_.push_back(at);
+            graph_.offsets.push_back(at);
         }
         return it->second;
     }
@@ -157,6 +158,7 @@ private:
         const std::size_t slot = slotFor(at, id);
         if (defined_[slot]) fail(at, "object " + std::to_string(id) + " is defined twice");
         defined_[slot] = true;
+        graph_.offsets[slot] = recordStart_;
         return slot;
     }
 
@@ -285,6 +287,7 @@ private:
     // Reads an object-defining record whose type byte is already consumed; returns its slot.
     std::size_t readObjectRecord(RecordType record, std::size_t at, bool isInline) {
         DepthGuard guard(*this, at);
+        recordStart_ = at;
         switch (record) {
         case RecordType::BinaryObjectString: {
             const std::size_t idAt = pos_;
@@ -482,6 +485,7 @@ private:
     const ReadOptions& options_;
     std::size_t pos_ = 0;
     std::size_t depth_ = 0;
+    std::size_t recordStart_ = 0; // the object record being read
     std::size_t elements_ = 0;
     std::int32_t rootId_ = 0;
     Graph graph_;

@@ -1,0 +1,90 @@
+#include "game/data/SaveArchive.h"
+
+namespace nightfold {
+
+std::string ListClassName(std::string_view element, std::string_view library) {
+    return "System.Collections.Generic.List`1[[" + std::string(element) + ", " + std::string(library) + "]]";
+}
+
+bool IsListClassName(std::string_view name, std::string_view element) {
+    constexpr std::string_view prefix = "System.Collections.Generic.List`1[[";
+    if (name.substr(0, prefix.size()) != prefix) return false;
+    name.remove_prefix(prefix.size());
+    if (name.substr(0, element.size()) != element) return false;
+    name.remove_prefix(element.size());
+    return name.size() >= 3 && name.front() == ',' && name.substr(name.size() - 2) == "]]";
+}
+
+void SaveFields::Int32(std::string name, int32_t value) {
+    members_.push_back({std::move(name), nrbf::TypeInfo::ofPrimitive(nrbf::PrimitiveType::Int32), nrbf::Primitive::int32(value)});
+}
+
+void SaveFields::Boolean(std::string name, bool value) {
+    members_.push_back({std::move(name), nrbf::TypeInfo::ofPrimitive(nrbf::PrimitiveType::Boolean), nrbf::Primitive::boolean(value)});
+}
+
+void SaveFields::Text(std::string name, const std::optional<std::string>& value) {
+    nrbf::Value v = nrbf::Null{};
+    if (value) v = builder_.graph().addString(*value);
+    members_.push_back({std::move(name), nrbf::TypeInfo::ofString(), v});
+}
+
+void SaveFields::Active(std::string name, ActiveType value) {
+    // An enumeration is a value object of its own class with the single member value__.
+    nrbf::ClassObject e{"ActiveType", builder_.library(), true, {}};
+    e.members.push_back({"value__", nrbf::TypeInfo::ofPrimitive(nrbf::PrimitiveType::Int32),
+                         nrbf::Primitive::int32(static_cast<int32_t>(value))});
+    const nrbf::Ref ref = builder_.graph().addClass(std::move(e));
+    members_.push_back({std::move(name), nrbf::TypeInfo::ofClass("ActiveType", builder_.library()), ref});
+}
+
+const nrbf::Member& RestoreFields::member(std::string_view name) const {
+    const nrbf::Member* m = object_.find(name);
+    if (!m) throw SaveFormatError(object_.name + " has no member " + std::string(name));
+    return *m;
+}
+
+namespace {
+const nrbf::Primitive& primitiveOf(const nrbf::Member& m, nrbf::PrimitiveType type, const std::string& owner) {
+    const auto* p = std::get_if<nrbf::Primitive>(&m.value);
+    if (!p || p->type != type)
+        throw SaveFormatError(owner + "." + m.name + " is not " + (type == nrbf::PrimitiveType::Int32 ? "an " : "a ") +
+                              std::string(nrbf::primitiveName(type)));
+    return *p;
+}
+} // namespace
+
+int32_t RestoreFields::Int32(std::string_view name) const {
+    return static_cast<int32_t>(primitiveOf(member(name), nrbf::PrimitiveType::Int32, object_.name).asInt64());
+}
+
+bool RestoreFields::Boolean(std::string_view name) const {
+    return primitiveOf(member(name), nrbf::PrimitiveType::Boolean, object_.name).asBool();
+}
+
+std::optional<std::string> RestoreFields::Text(std::string_view name) const {
+    const auto& m = member(name);
+    if (std::holds_alternative<nrbf::Null>(m.value)) return std::nullopt;
+    const auto* ref = std::get_if<nrbf::Ref>(&m.value);
+    const auto* s = ref ? context_.graph().objects.at(ref->index).string() : nullptr;
+    if (!s) throw SaveFormatError(object_.name + "." + std::string(name) + " is not text");
+    return s->value;
+}
+
+ActiveType RestoreFields::Active(std::string_view name) const {
+    const auto& m = member(name);
+    const auto& e = context_.ClassAt(m.value, "ActiveType", object_.name + "." + std::string(name));
+    const nrbf::Member* value = e.find("value__");
+    if (!value) throw SaveFormatError(object_.name + "." + std::string(name) + " has no value__");
+    return static_cast<ActiveType>(primitiveOf(*value, nrbf::PrimitiveType::Int32, "ActiveType").asInt64());
+}
+
+const nrbf::ClassObject& RestoreContext::ClassAt(const nrbf::Value& value, std::string_view name, std::string_view where) const {
+    const auto* ref = std::get_if<nrbf::Ref>(&value);
+    const auto* object = ref ? graph_.objects.at(ref->index).object() : nullptr;
+    if (!object || object->name != name)
+        throw SaveFormatError(std::string(where) + " is not a " + std::string(name));
+    return *object;
+}
+
+} // namespace nightfold

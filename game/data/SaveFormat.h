@@ -1,0 +1,49 @@
+#pragma once
+// The three save records as file bytes: one MS-NRBF stream each, as .NET's BinaryFormatter writes
+// it, with the game's library name. Decoding accepts any library name and any valid arrangement,
+// materialises only the save classes, and reports a bad file with the byte offset and the reason.
+
+#include "game/data/OfflineTime.h"
+#include "game/data/PlayerData.h"
+#include "game/data/TutorialData.h"
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace nightfold {
+
+struct SaveError {
+    std::size_t offset = 0;
+    std::string reason;
+
+    std::string describe() const; // "offset N: reason"
+};
+
+template <class T> struct Decoded {
+    std::shared_ptr<T> record; // none on failure
+    SaveError error;
+};
+
+std::string EncodeSave(const PlayerData& record);
+std::string EncodeSave(const OfflineTime& record);
+std::string EncodeSave(const TutorialData& record);
+
+// T is PlayerData, OfflineTime or TutorialData.
+template <class T> Decoded<T> DecodeSave(std::string_view bytes);
+
+// Any of the three, told apart by the root class.
+using AnySave = std::variant<std::shared_ptr<PlayerData>, std::shared_ptr<OfflineTime>, std::shared_ptr<TutorialData>>;
+
+struct DecodedAny {
+    std::optional<AnySave> save;
+    SaveError error;
+};
+
+DecodedAny DecodeAnySave(std::string_view bytes);
+std::string EncodeAnySave(const AnySave& save);
+
+} // namespace nightfold

@@ -1,0 +1,85 @@
+#pragma once
+// SaveObjectBinaryF: the save files on disk. A file name is one of the three fixed names ("/save.t",
+// …) and is appended to the data folder as it stands.
+//
+// Saving replaces the file atomically and keeps the version it replaces as "<file>.bak". Loading
+// never loses progress to a damaged file: a file that exists but cannot be read as its record is
+// logged and set aside as "<file>.unreadable-<UTC time>", and the backup takes its place when the
+// backup reads; only when neither reads does the load report the file as absent.
+
+#include "game/data/SaveFormat.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace nightfold {
+
+class SaveObjectBinaryF {
+public:
+    SaveObjectBinaryF() = delete;
+
+    // The persistent data folder; set once at start-up before any save or load.
+    static void SetFolder(std::filesystem::path folder);
+    static const std::filesystem::path& Folder();
+    // Folder + name; empty when no folder is set or the name is not a plain "/<file>".
+    static std::filesystem::path PathFor(std::string_view name);
+
+    // Writes the record's graph to folder + name. False (after logging why) when it could not;
+    // the previous file is then untouched.
+    template <class T> static bool SaveObject(const T& record, std::string_view name) {
+        return writeBytes(EncodeSave(record), name);
+    }
+
+    // The record held by folder + name, or none when the file is absent (or was unreadable and had
+    // no readable backup; see above).
+    template <class T> static std::shared_ptr<T> LoadObject(std::string_view name) {
+        std::shared_ptr<T> record;
+        loadWith(name, [&record](std::string_view bytes, SaveError& error) {
+            auto decoded = DecodeSave<T>(bytes);
+            record = decoded.record;
+            error = decoded.error;
+            return record != nullptr;
+        });
+        return record;
+    }
+
+    // Deletes the file and its backup if they exist; nothing happens otherwise.
+    static void DeleteObject(std::string_view name);
+
+    static bool Exists(std::string_view name);
+
+private:
+    using Decoder = std::function<bool(std::string_view bytes, SaveError& error)>;
+    static bool writeBytes(const std::string& bytes, std::string_view name);
+    static void loadWith(std::string_view name, const Decoder& decode);
+};
+
+// The three save classes: each holds its file name and offers save, load and delete for its record.
+class DataPlayer {
+public:
+    static inline const std::string pathNamePlayerData = "/save.t";
+    static bool SavePlayerData(const PlayerData& record);
+    static std::shared_ptr<PlayerData> LoadDataPlayer(); // none when the file does not exist
+    static void DeleteSaveDataPlayer();
+};
+
+class SaveTimeData {
+public:
+    static inline const std::string pathNamePlayerData = "/savetime.t";
+    static bool SavePlayerData(const OfflineTime& record);
+    static std::shared_ptr<OfflineTime> LoadDataPlayer();
+    static void DeleteSaveTimeData();
+};
+
+class SaveTutorialData {
+public:
+    static inline const std::string pathNamePlayerData = "/saveTutorial.t";
+    static bool SavePlayerData(const TutorialData& record);
+    static std::shared_ptr<TutorialData> LoadDataPlayer();
+    static void DeleteSaveTutorialData();
+};
+
+} // namespace nightfold

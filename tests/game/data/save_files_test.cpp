@@ -1,0 +1,170 @@
+// Saves on disk: atomic replacement with a backup, and damaged files that never cost the player's
+// progress or the backup.
+
+#include "../../nrbf/MonoPeer.h"
+#include "Scenarios.h"
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+#include "game/data/SaveObjectBinaryF.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+using namespace nightfold;
+namespace fs = std::filesystem;
+
+class SaveFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        nftest::installCatalogueDouble();
+        folder_ = nftest::scratchFolder("save-files");
+        SaveObjectBinaryF::SetFolder(folder_);
+        previousSink_ = nf::log::setSink([this](nf::log::Level level, std::string_view line) {
+            if (level != nf::log::Level::Info) logged_.emplace_back(line);
+        });
+    }
+    void TearDown() override {
+        nf::log::setSink(previousSink_);
+        SaveObjectBinaryF::SetFolder({});
+        PlayerDataCatalogue::Install({});
+        fs::remove_all(folder_);
+    }
+
+    fs::path file(const std::string& name) const { return folder_ / name; }
+    std::vector<fs::path> setAside(const std::string& name) const {
+        std::vector<fs::path> found;
+        for (const auto& e : fs::directory_iterator(folder_))
+            if (e.path().filename().string().rfind(name + ".unreadable-", 0) == 0) found.push_back(e.path());
+        return found;
+    }
+    static void overwrite(const fs::path& path, const std::string& bytes) {
+        std::string error;
+        ASSERT_TRUE(nf::files::writeFileAtomically(path, bytes, nf::files::KeepBackup::No, &error)) << error;
+    }
+
+    fs::path folder_;
+    nf::log::Sink previousSink_;
+    std::vector<std::string> logged_;
+};
+
+TEST_F(SaveFiles, SavingReplacesTheFileAndKeepsThePreviousOneAsBackup) {
+    EXPECT_EQ(DataPlayer::LoadDataPlayer(), nullptr); // a first start
+    PlayerData first;
+    first.coin = 50;
+    ASSERT_TRUE(DataPlayer::SavePlayerData(first));
+    EXPECT_TRUE(fs::exists(file("save.t")));
+    EXPECT_FALSE(fs::exists(file("save.t.bak")));
+    PlayerData second;
+    second.coin = 75;
+    ASSERT_TRUE(DataPlayer::SavePlayerData(second));
+    EXPECT_EQ(DataPlayer::LoadDataPlayer()->coin, 75);
+    auto backup = DecodeSave<PlayerData>(*nf::files::readFile(file("save.t.bak"), nullptr));
+    ASSERT_TRUE(backup.record);
+    EXPECT_EQ(backup.record->coin, 50);
+
+    OfflineTime time;
+    time.savetime = "12/23/2026 01:02:03";
+    ASSERT_TRUE(SaveTimeData::SavePlayerData(time));
+    EXPECT_EQ(SaveTimeData::LoadDataPlayer()->savetime, time.savetime);
+    TutorialData tutorial;
+    tutorial.tutorialIndex = 3;
+    ASSERT_TRUE(SaveTutorialData::SavePlayerData(tutorial));
+    EXPECT_EQ(SaveTutorialData::LoadDataPlayer()->tutorialIndex, 3);
+    EXPECT_TRUE(logged_.empty());
+}
+
+TEST_F(SaveFiles, DeletingRemovesFileAndBackupAndIgnoresAbsentFiles) {
+    ASSERT_TRUE(SaveTutorialData::SavePlayerData(TutorialData{}));
+    ASSERT_TRUE(SaveTutorialData::SavePlayerData(TutorialData{}));
+    ASSERT_TRUE(fs::exists(file("saveTutorial.t.bak")));
+    SaveTutorialData::DeleteSaveTutorialData();
+    SaveTutorialData::DeleteSaveTutorialData();
+    SaveTimeData::DeleteSaveTimeData();
+    EXPECT_FALSE(fs::exists(file("saveTutorial.t")));
+    EXPECT_FALSE(fs::exists(file("saveTutorial.t.bak")));
+    EXPECT_EQ(SaveTutorialData::LoadDataPlayer(), nullptr);
+    EXPECT_TRUE(logged_.empty());
+}
+
+TEST_F(SaveFiles, ADamagedFileFallsBackToItsBackupAndIsKeptAside) {
+    PlayerData older;
+    older.coin = 10;
+    PlayerData newer;
+    newer.coin = 20;
+    ASSERT_TRUE(DataPlayer::SavePlayerData(older));
+    ASSERT_TRUE(DataPlayer::SavePlayerData(newer));
+    const std::string good = *nf::files::readFile(file("save.t"), nullptr);
+    overwrite(file("save.t"), good.substr(0, good.size() / 2));
+
+    auto loaded = DataPlayer::LoadDataPlayer();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->coin, 10);
+    ASSERT_EQ(setAside("save.t").size(), 1u);
+    EXPECT_EQ(nf::files::readFile(setAside("save.t")[0], nullptr)->size(), good.size() / 2);
+    EXPECT_TRUE(fs::exists(file("save.t.bak")));
+    ASSERT_FALSE(logged_.empty());
+    EXPECT_NE(logged_[0].find("cannot be read: offset"), std::string::npos) << logged_[0];
+    // The file is whole again: the next load reads it without touching anything.
+    logged_.clear();
+    EXPECT_EQ(DataPlayer::LoadDataPlayer()->coin, 10);
+    EXPECT_TRUE(logged_.empty());
+    EXPECT_EQ(setAside("save.t").size(), 1u);
+}
+
+TEST_F(SaveFiles, ADamagedFileWithoutAReadableBackupIsMovedAsideAndReadsAsAbsent) {
+    overwrite(file("savetime.t"), "not a save at all");
+    EXPECT_EQ(SaveTimeData::LoadDataPlayer(), nullptr);
+    EXPECT_FALSE(fs::exists(file("savetime.t")));
+    EXPECT_EQ(setAside("savetime.t").size(), 1u);
+    // A file of another record is as unreadable as a damaged one.
+    ASSERT_TRUE(SaveTutorialData::SavePlayerData(TutorialData{}));
+    fs::copy_file(file("saveTutorial.t"), file("save.t"));
+    EXPECT_EQ(DataPlayer::LoadDataPlayer(), nullptr);
+    EXPECT_EQ(setAside("save.t").size(), 1u);
+    EXPECT_FALSE(logged_.empty());
+}
+
+TEST_F(SaveFiles, TruncationsAndBitFlipsNeverCrashAndNeverLoseTheBackup) {
+    // Every truncation and bit flip of the reader itself is covered in memory by the library's
+    // tests; here a sample goes through the whole load, files and all.
+    PlayerData previous;
+    previous.coin = 4242;
+    const std::string backup = EncodeSave(previous);
+    const std::string current = EncodeSave(*nftest::operations());
+    std::mt19937 random(11);
+    std::vector<std::string> damaged;
+    for (std::size_t n = 0; n < current.size(); n += 1 + n / 16) damaged.push_back(current.substr(0, n));
+    for (int i = 0; i < 60; ++i) {
+        std::string flipped = current;
+        flipped[random() % flipped.size()] ^= static_cast<char>(1u << (random() % 8));
+        damaged.push_back(std::move(flipped));
+    }
+    for (const auto& bytes : damaged) {
+        overwrite(file("save.t"), bytes);
+        overwrite(file("save.t.bak"), backup);
+        auto loaded = DataPlayer::LoadDataPlayer();
+        ASSERT_NE(loaded, nullptr);
+        // Either the damage left a readable record, or the backup came back; never nothing.
+        if (loaded->coin != 4242) {
+            EXPECT_EQ(setAside("save.t").size(), 0u);
+        }
+        ASSERT_EQ(*nf::files::readFile(file("save.t.bak"), nullptr), backup);
+        for (const auto& p : setAside("save.t")) fs::remove(p);
+    }
+}
+
+TEST_F(SaveFiles, NamesThatLeaveTheFolderAreRefused) {
+    for (const char* name : {"save.t", "/../save.t", "/a/b", "/..", ""}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(SaveObjectBinaryF::SaveObject(TutorialData{}, name));
+        EXPECT_EQ(SaveObjectBinaryF::LoadObject<TutorialData>(name), nullptr);
+    }
+    EXPECT_TRUE(fs::is_empty(folder_));
+    SaveObjectBinaryF::SetFolder({});
+    EXPECT_FALSE(SaveObjectBinaryF::SaveObject(TutorialData{}, "/saveTutorial.t"));
+}
+
+} // namespace

@@ -1,0 +1,144 @@
+// The save records as file bytes: what a file carries, what loading restores, and what makes a file
+// unreadable as its record.
+
+#include "Scenarios.h"
+#include "../../nrbf/GraphTesting.h"
+#include "nrbf/Reader.h"
+#include "nrbf/Writer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace nightfold;
+using nftest::Bytes;
+using nrbf::RecordType;
+
+class SaveFormat : public ::testing::Test {
+protected:
+    void SetUp() override { nftest::installCatalogueDouble(); }
+    void TearDown() override { PlayerDataCatalogue::Install({}); }
+};
+
+TEST_F(SaveFormat, EveryRecordComesBackExactlyWithoutRunningSetters) {
+    for (const auto& [name, make] : nftest::recordScenarios()) {
+        SCOPED_TRACE(name);
+        const AnySave original = make();
+        const std::string bytes = EncodeAnySave(original);
+        auto back = DecodeAnySave(bytes);
+        ASSERT_TRUE(back.save) << back.error.describe();
+        EXPECT_EQ(nftest::compare(original, *back.save), "");
+        EXPECT_EQ(EncodeAnySave(*back.save), bytes);
+    }
+    // The values only a setter would change survive a load.
+    auto back = DecodeSave<PlayerData>(EncodeSave(*nftest::questAboveTarget()));
+    ASSERT_TRUE(back.record);
+    EXPECT_EQ((*back.record->questList)[0]->CurrentValue(), 500);
+    EXPECT_EQ((*back.record->archivementList)[0]->CurrentValue(), -7);
+    EXPECT_EQ((*back.record->animalPriceData)[0]->CurrentPrice(), 1);
+    EXPECT_EQ((*back.record->petList)[0]->Level(), 150);
+    // …and the next set clamps.
+    (*back.record->questList)[0]->SetCurrentValue((*back.record->questList)[0]->CurrentValue());
+    EXPECT_EQ((*back.record->questList)[0]->CurrentValue(), 20);
+}
+
+TEST_F(SaveFormat, FilesCarryMergeCoutingAndANullSavetime) {
+    auto player = nrbf::read(EncodeSave(PlayerData{}));
+    ASSERT_TRUE(player);
+    const auto& root = *player.graph->objects[player.graph->root].object();
+    ASSERT_NE(root.find("mergeCouting"), nullptr);
+    EXPECT_EQ(std::get<nrbf::Primitive>(root.find("mergeCouting")->value), nrbf::Primitive::int32(0));
+    std::vector<std::string> names;
+    for (const auto& m : root.members) names.push_back(m.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"coin", "diamond", "egg", "wool", "milk", "houseLevel", "dayCounting",
+                                               "mergeCouting", "questList", "petList", "animalList", "animalCatchedList",
+                                               "archivementList", "animalPriceData"}));
+
+    auto time = nrbf::read(EncodeSave(OfflineTime{}));
+    ASSERT_TRUE(time);
+    EXPECT_TRUE(std::holds_alternative<nrbf::Null>(time.graph->objects[time.graph->root].object()->find("savetime")->value));
+    auto decoded = DecodeSave<OfflineTime>(EncodeSave(OfflineTime{}));
+    ASSERT_TRUE(decoded.record);
+    EXPECT_FALSE(decoded.record->savetime.has_value());
+}
+
+TEST_F(SaveFormat, SharedEntriesStayShared) {
+    PlayerData p;
+    auto entry = std::make_shared<PlayerAnimal>(3);
+    p.animalList->Add(entry);
+    p.animalList->Add(entry);
+    auto back = DecodeSave<PlayerData>(EncodeSave(p));
+    ASSERT_TRUE(back.record);
+    EXPECT_EQ((*back.record->animalList)[0], (*back.record->animalList)[1]);
+}
+
+// Files that read as streams but not as the record: each names the reason and the object's offset.
+TEST_F(SaveFormat, RejectsGraphsThatAreNotTheRecord) {
+    const std::string lib = "Nightfold, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
+    auto tutorial = [&](std::uint8_t memberType, std::uint8_t extra) {
+        Bytes b;
+        b.header().library(2, lib);
+        b.rec(RecordType::ClassWithMembersAndTypes).i32(1).str("TutorialData").i32(1).str("tutorialIndex").u8(memberType);
+        if (memberType == 0) b.u8(extra);
+        b.i32(2);
+        return b;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+        std::size_t offset;
+    };
+    std::vector<Case> cases;
+    {
+        Bytes b = tutorial(0, 7); // Int16 instead of Int32
+        b.u8(1).u8(0).end();
+        cases.push_back({"member of the wrong type", b.str(), "tutorialIndex is not an Int32", 87});
+    }
+    {
+        Bytes b;
+        b.header().library(2, lib).rec(RecordType::ClassWithMembersAndTypes).i32(1).str("Wallet").i32(0).i32(2).end();
+        cases.push_back({"a class that is no save record", b.str(), "class Wallet is not expected", 87});
+    }
+    {
+        Bytes b;
+        b.header().library(2, lib).rec(RecordType::ClassWithMembersAndTypes).i32(1).str("TutorialData").i32(0).i32(2).end();
+        cases.push_back({"a missing member", b.str(), "has no member tutorialIndex", 87});
+    }
+    auto player = nrbf::read(EncodeSave(*nftest::atCapacity()));
+    ASSERT_TRUE(player);
+    auto rewrite = [&](auto change) {
+        nrbf::Graph g = *player.graph;
+        change(g);
+        return nrbf::write(g);
+    };
+    auto listNamed = [](nrbf::Graph& g, const std::string& member) -> nrbf::ClassObject& {
+        const auto& root = *g.objects[g.root].object();
+        return *g.objects[std::get<nrbf::Ref>(root.find(member)->value).index].object();
+    };
+    cases.push_back({"a count past the capacity", rewrite([&](nrbf::Graph& g) {
+                         listNamed(g, "animalList").find("_size")->value = nrbf::Primitive::int32(5);
+                     }),
+                     "animalList._size 5 does not fit its array of 4", 0});
+    cases.push_back({"an empty slot within the count", rewrite([&](nrbf::Graph& g) {
+                         auto& list = listNamed(g, "questList");
+                         auto& array = *g.objects[std::get<nrbf::Ref>(list.find("_items")->value).index].array();
+                         array.elements[1] = nrbf::Null{};
+                     }),
+                     "questList[1] is empty", 0});
+    cases.push_back({"a null list", rewrite([&](nrbf::Graph& g) { g.objects[g.root].object()->find("petList")->value = nrbf::Null{}; }),
+                     "petList is not a list", 87});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DecodedAny any = DecodeAnySave(c.bytes);
+        ASSERT_FALSE(any.save);
+        EXPECT_NE(any.error.reason.find(c.reason), std::string::npos) << any.error.describe();
+        if (c.offset) EXPECT_EQ(any.error.offset, c.offset) << any.error.describe();
+        else EXPECT_GT(any.error.offset, 87u) << any.error.describe(); // the list's own record, after the root
+    }
+    auto wrongRoot = DecodeSave<PlayerData>(EncodeSave(TutorialData{}));
+    ASSERT_FALSE(wrongRoot.record);
+    EXPECT_NE(wrongRoot.error.reason.find("is not a PlayerData"), std::string::npos) << wrongRoot.error.describe();
+}
+
+} // namespace
