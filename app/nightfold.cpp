@@ -6,6 +6,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/FrameLoop.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/UiQuery.h"
 #include "game/Version.h"
 #include "game/scenes/Scenes.h"
 
@@ -172,6 +174,12 @@ int main(int argc, char** argv) {
     runtime.loadScene(nightfold::kLoadingSceneIndex);
 
     nf::ScriptDriver::Hooks hooks;
+    hooks.worldToScreen = [&runtime](nf::Vec2 world) -> std::optional<nf::Vec2> {
+        if (nf::Camera* camera = nf::Camera::main(runtime))
+            return camera->worldToScreenPoint({world, 0});
+        return std::nullopt;
+    };
+    hooks.uiPoint = [&runtime](const std::string& path) { return nf::uiScreenPoint(runtime, path); };
     nf::ScriptDriver driver(runtime, *platform, hooks, std::cout);
     int exitCode = 0;
     if (!options.script) {
