@@ -21,7 +21,12 @@ void Collider::describe(ComponentType& type) {
     type.field("trigger", &Collider::trigger_);
 }
 
-Vec2 Collider::worldCenter() const { return transform().transformPoint(Vec3(offset_, 0)).xy(); }
+Vec2 Collider::worldCenter() const {
+    // Without an offset the centre is the object's position, which skips composing a matrix.
+    if (offset_.x == 0 && offset_.y == 0)
+        return transform().position().xy();
+    return transform().transformPoint(Vec3(offset_, 0)).xy();
+}
 
 float Collider::depth() const { return transform().position().z; }
 
@@ -62,22 +67,37 @@ void Collider::sendTap() {
     }
 }
 
-bool Collider::overlaps(const Collider& other) const {
-    if (shape_ == Shape::Circle) {
-        const auto& me = static_cast<const CircleCollider&>(*this);
-        return other.overlapsCircle(me.worldCenter(), me.worldRadius());
+// ---------------------------------------------------------------- shapes
+
+bool WorldShape::contains(Vec2 point) const {
+    const Vec2 d = point - center;
+    if (circle)
+        return d.sqrMagnitude() <= radius * radius;
+    return std::fabs(dot(d, axisX)) <= halfX && std::fabs(dot(d, axisY)) <= halfY;
+}
+
+bool WorldShape::overlapsCircle(Vec2 c, float r) const {
+    if (circle) {
+        const float sum = radius + r;
+        return (c - center).sqrMagnitude() <= sum * sum;
     }
-    if (other.shape_ == Shape::Circle) {
-        const auto& o = static_cast<const CircleCollider&>(other);
-        return overlapsCircle(o.worldCenter(), o.worldRadius());
-    }
-    // Two boxes: separating axes are the four box axes.
-    const auto a = static_cast<const BoxCollider&>(*this).oriented();
-    const auto b = static_cast<const BoxCollider&>(other).oriented();
-    const Vec2 d = b.center - a.center;
-    for (Vec2 axis : {a.axisX, a.axisY, b.axisX, b.axisY}) {
-        const float ra = a.halfX * std::fabs(dot(a.axisX, axis)) + a.halfY * std::fabs(dot(a.axisY, axis));
-        const float rb = b.halfX * std::fabs(dot(b.axisX, axis)) + b.halfY * std::fabs(dot(b.axisY, axis));
+    const Vec2 d = c - center;
+    const float lx = std::clamp(dot(d, axisX), -halfX, halfX);
+    const float ly = std::clamp(dot(d, axisY), -halfY, halfY);
+    const Vec2 closest = center + axisX * lx + axisY * ly;
+    return (c - closest).sqrMagnitude() <= r * r;
+}
+
+bool WorldShape::overlaps(const WorldShape& other) const {
+    if (circle)
+        return other.overlapsCircle(center, radius);
+    if (other.circle)
+        return overlapsCircle(other.center, other.radius);
+    // Two boxes: the separating axes are the four box axes.
+    const Vec2 d = other.center - center;
+    for (Vec2 axis : {axisX, axisY, other.axisX, other.axisY}) {
+        const float ra = halfX * std::fabs(dot(axisX, axis)) + halfY * std::fabs(dot(axisY, axis));
+        const float rb = other.halfX * std::fabs(dot(other.axisX, axis)) + other.halfY * std::fabs(dot(other.axisY, axis));
         if (std::fabs(dot(d, axis)) > ra + rb)
             return false;
     }
@@ -96,20 +116,13 @@ float CircleCollider::worldRadius() const {
     return radius_ * std::max(std::fabs(s.x), std::fabs(s.y));
 }
 
-Bounds2D CircleCollider::bounds() const {
-    const Vec2 c = worldCenter();
-    const float r = worldRadius();
-    return {c.x - r, c.y - r, c.x + r, c.y + r};
-}
-
-bool CircleCollider::containsPoint(Vec2 world) const {
-    const float r = worldRadius();
-    return (world - worldCenter()).sqrMagnitude() <= r * r;
-}
-
-bool CircleCollider::overlapsCircle(Vec2 center, float radius) const {
-    const float r = worldRadius() + radius;
-    return (center - worldCenter()).sqrMagnitude() <= r * r;
+WorldShape CircleCollider::worldShape() const {
+    WorldShape w;
+    w.circle = true;
+    w.center = worldCenter();
+    w.radius = worldRadius();
+    w.bounds = {w.center.x - w.radius, w.center.y - w.radius, w.center.x + w.radius, w.center.y + w.radius};
+    return w;
 }
 
 // ---------------------------------------------------------------- box
@@ -119,39 +132,24 @@ void BoxCollider::describe(ComponentType& type) {
     type.property("size", &BoxCollider::setSize);
 }
 
-BoxCollider::Oriented BoxCollider::oriented() const {
+WorldShape BoxCollider::worldShape() const {
     const Transform& t = transform();
     const Vec3 s = t.lossyScale();
-    const float angle = t.rotation() * kDegrees;
-    Oriented o;
-    o.center = worldCenter();
-    o.axisX = {std::cos(angle), std::sin(angle)};
-    o.axisY = {-o.axisX.y, o.axisX.x};
-    o.halfX = 0.5f * size_.x * std::fabs(s.x);
-    o.halfY = 0.5f * size_.y * std::fabs(s.y);
-    return o;
-}
-
-Bounds2D BoxCollider::bounds() const {
-    const Oriented o = oriented();
-    const float ex = o.halfX * std::fabs(o.axisX.x) + o.halfY * std::fabs(o.axisY.x);
-    const float ey = o.halfX * std::fabs(o.axisX.y) + o.halfY * std::fabs(o.axisY.y);
-    return {o.center.x - ex, o.center.y - ey, o.center.x + ex, o.center.y + ey};
-}
-
-bool BoxCollider::containsPoint(Vec2 world) const {
-    const Oriented o = oriented();
-    const Vec2 d = world - o.center;
-    return std::fabs(dot(d, o.axisX)) <= o.halfX && std::fabs(dot(d, o.axisY)) <= o.halfY;
-}
-
-bool BoxCollider::overlapsCircle(Vec2 center, float radius) const {
-    const Oriented o = oriented();
-    const Vec2 d = center - o.center;
-    const float lx = std::clamp(dot(d, o.axisX), -o.halfX, o.halfX);
-    const float ly = std::clamp(dot(d, o.axisY), -o.halfY, o.halfY);
-    const Vec2 closest = o.center + o.axisX * lx + o.axisY * ly;
-    return (center - closest).sqrMagnitude() <= radius * radius;
+    WorldShape w;
+    w.circle = false;
+    w.center = worldCenter();
+    const float degrees = t.rotation();
+    if (degrees != 0) {
+        const float angle = degrees * kDegrees;
+        w.axisX = {std::cos(angle), std::sin(angle)};
+        w.axisY = {-w.axisX.y, w.axisX.x};
+    }
+    w.halfX = 0.5f * size_.x * std::fabs(s.x);
+    w.halfY = 0.5f * size_.y * std::fabs(s.y);
+    const float ex = w.halfX * std::fabs(w.axisX.x) + w.halfY * std::fabs(w.axisY.x);
+    const float ey = w.halfX * std::fabs(w.axisX.y) + w.halfY * std::fabs(w.axisY.y);
+    w.bounds = {w.center.x - ex, w.center.y - ey, w.center.x + ex, w.center.y + ey};
+    return w;
 }
 
 } // namespace nf

@@ -19,6 +19,20 @@ struct Bounds2D {
     bool overlaps(const Bounds2D& o) const { return minX <= o.maxX && o.minX <= maxX && minY <= o.maxY && o.minY <= maxY; }
 };
 
+// A collider's shape placed in the world, computed once per use from its object's placement.
+struct WorldShape {
+    bool circle = true;
+    Vec2 center;
+    float radius = 0;               // circles
+    Vec2 axisX{1, 0}, axisY{0, 1};  // boxes: unit axes and half extents
+    float halfX = 0, halfY = 0;
+    Bounds2D bounds;
+
+    bool contains(Vec2 point) const;
+    bool overlapsCircle(Vec2 c, float r) const;
+    bool overlaps(const WorldShape& other) const;
+};
+
 class Collider : public Component {
 public:
     Collider(const Collider& other);
@@ -34,10 +48,11 @@ public:
     float depth() const;
 
     // Geometry in world space, from the object's current placement.
-    virtual Bounds2D bounds() const = 0;
-    virtual bool containsPoint(Vec2 world) const = 0;
-    virtual bool overlapsCircle(Vec2 center, float radius) const = 0;
-    bool overlaps(const Collider& other) const;
+    virtual WorldShape worldShape() const = 0;
+    Bounds2D bounds() const { return worldShape().bounds; }
+    bool containsPoint(Vec2 world) const { return worldShape().contains(world); }
+    bool overlapsCircle(Vec2 center, float radius) const { return worldShape().overlapsCircle(center, radius); }
+    bool overlaps(const Collider& other) const { return worldShape().overlaps(other.worldShape()); }
 
     // Registration order in the world; stable while enabled, for deterministic results.
     uint64_t serial() const { return serial_; }
@@ -74,9 +89,7 @@ public:
     // The radius in world units (scaled by the larger of the object's x and y scale).
     float worldRadius() const;
 
-    Bounds2D bounds() const override;
-    bool containsPoint(Vec2 world) const override;
-    bool overlapsCircle(Vec2 center, float radius) const override;
+    WorldShape worldShape() const override;
     std::string_view typeName() const override { return "CircleCollider"; }
 
 private:
@@ -91,16 +104,8 @@ public:
     Vec2 size() const { return size_; }
     void setSize(Vec2 size) { size_ = {size.x < 0 ? 0 : size.x, size.y < 0 ? 0 : size.y}; }
 
-    // The box in world space: centre, unit axes and half extents (it turns with its object).
-    struct Oriented {
-        Vec2 center, axisX, axisY;
-        float halfX = 0, halfY = 0;
-    };
-    Oriented oriented() const;
-
-    Bounds2D bounds() const override;
-    bool containsPoint(Vec2 world) const override;
-    bool overlapsCircle(Vec2 center, float radius) const override;
+    // The box turns with its object.
+    WorldShape worldShape() const override;
     std::string_view typeName() const override { return "BoxCollider"; }
 
 private:

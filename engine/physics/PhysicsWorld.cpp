@@ -89,7 +89,7 @@ int PhysicsWorld::overlapCircle(Vec2 center, float radius, LayerMask mask, Colli
     for (Collider* c : colliders_.items()) {
         if (n >= capacity)
             break;
-        if (c && mask.contains(c->object().layer()) && c->overlapsCircle(center, radius))
+        if (c && mask.contains(c->object().layer()) && c->worldShape().overlapsCircle(center, radius))
             results[n++] = c;
     }
     return n;
@@ -117,7 +117,11 @@ void PhysicsWorld::findPairs(std::vector<Pair>& out) {
     entries_.clear();
     bool anyTrigger = false;
     for (Collider* c : colliders_.items()) {
-        Entry e{c, c->bounds(), c->object().layer(), c->isTrigger()};
+        const int layer = c->object().layer();
+        if (layer < 0 || layer > 31)
+            continue; // no layer, no interaction
+        Entry e{c, c->worldShape(), {}, layer, c->isTrigger()};
+        e.bounds = e.shape.bounds;
         anyTrigger = anyTrigger || e.trigger;
         entries_.push_back(e);
     }
@@ -146,61 +150,76 @@ void PhysicsWorld::findPairs(std::vector<Pair>& out) {
         y1 = std::clamp(int((b.maxY - all.minY) / cell), 0, ny - 1);
     };
 
-    // Counting sort of entries into cells (compressed rows: cellStart_[c] .. cellStart_[c + 1]).
+    // Counting sort of entries into buckets of (layer, cell), so a trigger only ever looks at
+    // colliders on layers it interacts with (compressed rows: cellStart_[k] .. cellStart_[k + 1]).
     const size_t cells = size_t(nx) * size_t(ny);
-    cellStart_.assign(cells + 1, 0);
+    uint32_t present = 0;
+    for (const Entry& e : entries_)
+        present |= 1u << e.layer;
+    cellStart_.assign(32 * cells + 1, 0);
     for (const Entry& e : entries_) {
         int x0, y0, x1, y1;
         cellRange(e.bounds, x0, y0, x1, y1);
+        const size_t base = size_t(e.layer) * cells;
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x)
-                ++cellStart_[size_t(y) * size_t(nx) + size_t(x) + 1];
+                ++cellStart_[base + size_t(y) * size_t(nx) + size_t(x) + 1];
     }
-    for (size_t i = 0; i < cells; ++i)
-        cellStart_[i + 1] += cellStart_[i];
-    cellItems_.resize(cellStart_[cells]);
+    for (size_t k = 0; k < 32 * cells; ++k)
+        cellStart_[k + 1] += cellStart_[k];
+    cellItems_.resize(cellStart_[32 * cells]);
     std::vector<uint32_t>& fill = seenMarksFill_;
     fill.assign(cellStart_.begin(), cellStart_.end() - 1);
     for (uint32_t i = 0; i < entries_.size(); ++i) {
         int x0, y0, x1, y1;
         cellRange(entries_[i].bounds, x0, y0, x1, y1);
+        const size_t base = size_t(entries_[i].layer) * cells;
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x)
-                cellItems_[fill[size_t(y) * size_t(nx) + size_t(x)]++] = i;
+                cellItems_[fill[base + size_t(y) * size_t(nx) + size_t(x)]++] = i;
     }
 
     // Each trigger looks at its cells; a pair of two triggers is taken by the one enabled first.
     seenMarks_.assign(entries_.size(), 0);
+    found_.clear();
     for (uint32_t i = 0; i < entries_.size(); ++i) {
         const Entry& a = entries_[i];
         if (!a.trigger)
             continue;
-        const uint32_t mask = a.layer >= 0 && a.layer < 32 ? matrix_[a.layer] : 0;
+        uint32_t layers = matrix_[a.layer] & present;
+        if (!layers)
+            continue;
         int x0, y0, x1, y1;
         cellRange(a.bounds, x0, y0, x1, y1);
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x) {
-                const size_t c = size_t(y) * size_t(nx) + size_t(x);
-                for (uint32_t k = cellStart_[c]; k < cellStart_[c + 1]; ++k) {
-                    const uint32_t j = cellItems_[k];
-                    if (j == i || seenMarks_[j] == uint64_t(i) + 1)
-                        continue;
-                    seenMarks_[j] = uint64_t(i) + 1;
-                    const Entry& b = entries_[j];
-                    if (b.trigger && b.collider->serial_ < a.collider->serial_)
-                        continue;
-                    if (b.layer < 0 || b.layer > 31 || !((mask >> b.layer) & 1u))
-                        continue;
-                    if (!a.bounds.overlaps(b.bounds) || !a.collider->overlaps(*b.collider))
-                        continue;
-                    if (&a.collider->object() == &b.collider->object())
-                        continue; // two shapes of one object do not report each other
-                    out.push_back({pairKey(a.collider->serial_, b.collider->serial_), Handle<Collider>(a.collider),
-                                   Handle<Collider>(b.collider)});
+        for (int layer = 0; layers; ++layer, layers >>= 1) {
+            if (!(layers & 1u))
+                continue;
+            const size_t base = size_t(layer) * cells;
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x) {
+                    const size_t c = base + size_t(y) * size_t(nx) + size_t(x);
+                    for (uint32_t k = cellStart_[c]; k < cellStart_[c + 1]; ++k) {
+                        const uint32_t j = cellItems_[k];
+                        if (j == i || seenMarks_[j] == uint64_t(i) + 1)
+                            continue;
+                        seenMarks_[j] = uint64_t(i) + 1;
+                        const Entry& b = entries_[j];
+                        if (b.trigger && b.collider->serial_ < a.collider->serial_)
+                            continue;
+                        if (!a.bounds.overlaps(b.bounds) || !a.shape.overlaps(b.shape))
+                            continue;
+                        if (&a.collider->object() == &b.collider->object())
+                            continue; // two shapes of one object do not report each other
+                        found_.push_back({pairKey(a.collider->serial_, b.collider->serial_), i, j});
+                    }
                 }
-            }
+        }
     }
-    std::sort(out.begin(), out.end(), [](const Pair& p, const Pair& q) { return p.key < q.key; });
+    // Sorted by key; only then are handles made, once per pair.
+    std::sort(found_.begin(), found_.end(), [](const Found& p, const Found& q) { return p.key < q.key; });
+    out.reserve(found_.size());
+    for (const Found& f : found_)
+        out.push_back({f.key, Handle<Collider>(entries_[f.a].collider), Handle<Collider>(entries_[f.b].collider)});
 }
 
 void PhysicsWorld::step() {

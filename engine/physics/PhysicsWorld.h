@@ -81,6 +81,7 @@ private:
     // Scratch kept between frames to avoid allocation.
     struct Entry {
         Collider* collider;
+        WorldShape shape;
         Bounds2D bounds;
         int layer;
         bool trigger;
@@ -89,6 +90,11 @@ private:
     std::vector<uint32_t> cellStart_, cellItems_;
     std::vector<uint64_t> seenMarks_;
     std::vector<uint32_t> seenMarksFill_;
+    struct Found {
+        uint64_t key;
+        uint32_t a, b;
+    };
+    std::vector<Found> found_;
     std::vector<Pair> current_;
 };
 
