@@ -1,0 +1,22 @@
+#pragma once
+// Where the game's content package is: given with --package, else beside the executable (the build
+// tree), else in ../share/nightfold/ next to the executable's folder (an installed game).
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace nightfold {
+
+inline constexpr const char* kPackageFileName = "nightfold.pak";
+
+// The package to open; none, with `error` listing where it looked, when there is none.
+std::optional<std::filesystem::path> findPackage(const std::optional<std::filesystem::path>& given,
+                                                 const std::filesystem::path& executable, std::string* error);
+
+// Finds the package, checks it as the content tool does and makes it the bundles' application data
+// path. False, with every problem in `error`, when the game must not start.
+bool prepareContent(const std::optional<std::filesystem::path>& given, const std::filesystem::path& executable,
+                    std::string* error);
+
+} // namespace nightfold
