@@ -27,8 +27,7 @@ constexpr const char* kHowToGetADisplay = "set DISPLAY or run under xvfb-run (xv
 // Audio kept queued ahead of the device: enough to ride out one slow frame, short enough that a
 // tap's sound still feels immediate.
 constexpr double kAudioAheadSeconds = 0.06;
-// A frame that says it waited for the display but took less than this did not wait.
-constexpr double kNoVsyncSeconds = 0.004;
+// Frames measured to see whether swaps really wait for the display.
 constexpr int kVsyncProbeFrames = 60;
 
 std::string envOrEmpty(const char* name) {
@@ -76,6 +75,7 @@ struct SdlPlatform::Impl {
     bool vsyncOn = false;
     int probeFrames = 0;
     double probeSeconds = 0;
+    double refreshSeconds = 1.0 / 60.0;
 
     // The last frame presented, drawn again for a screenshot (the back buffer is gone after a swap).
     render::DrawList last;
@@ -271,7 +271,6 @@ struct SdlPlatform::Impl {
 
     void present(const render::DrawList& frame) {
         last = frame;
-        const auto start = Clock::now();
         if (minimised) {
             // Nothing is visible, and a swap may not wait: idle a display frame instead of spinning.
             if (!options.unpaced)
@@ -286,10 +285,11 @@ struct SdlPlatform::Impl {
             lastPresent = swapped;
             return;
         }
-        if (vsyncOn && probeFrames < kVsyncProbeFrames) {
-            // Some drivers (a virtual X server among them) accept a swap interval and never wait.
-            probeSeconds += std::chrono::duration<double>(swapped - start).count();
-            if (++probeFrames == kVsyncProbeFrames && probeSeconds / kVsyncProbeFrames < kNoVsyncSeconds) {
+        if (vsyncOn && probeFrames < kVsyncProbeFrames && lastPresent.time_since_epoch().count() != 0) {
+            // Some drivers (a virtual X server among them) accept a swap interval and never wait:
+            // frames that come clearly faster than the display refreshes were not paced by it.
+            probeSeconds += std::chrono::duration<double>(swapped - lastPresent).count();
+            if (++probeFrames == kVsyncProbeFrames && probeSeconds / kVsyncProbeFrames < 0.75 * refreshSeconds) {
                 vsyncOn = false;
                 log::info("window: the display does not pace frames; pacing them to the frame rate");
             }
@@ -466,6 +466,9 @@ std::unique_ptr<Platform> createSdlPlatform(const SdlOptions& options, std::stri
         return fail(std::string("no OpenGL ES 2 context (") + SDL_GetError() +
                     "): install Mesa's drivers (libgl1-mesa-dri, libegl1) for software rendering");
     SDL_GL_MakeCurrent(p.window, p.context);
+    SDL_DisplayMode mode{};
+    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(p.window), &mode) == 0 && mode.refresh_rate > 0)
+        p.refreshSeconds = 1.0 / mode.refresh_rate;
     const int interval = options.vsync && !options.unpaced ? 1 : 0;
     p.vsyncOn = SDL_GL_SetSwapInterval(interval) == 0 && interval == 1;
 
