@@ -1,0 +1,137 @@
+// nightfold-save: looks into and makes the game's save files.
+//
+//   nightfold-save dump FILE              print the save as JSON
+//   nightfold-save check FILE             say whether the save reads, and as what
+//   nightfold-save write KIND JSON FILE   write a save of KIND (player, time, tutorial) from JSON
+//                                         (a file, or - for standard input)
+//   nightfold-save copy IN OUT            load a save and write it back unchanged
+//
+// Exit status: 0 on success, 2 with one line naming the offset and the reason when a save (or the
+// JSON) is bad, 1 for wrong usage or a file that cannot be read or written.
+
+#include "engine/core/Files.h"
+#include "game/data/SaveJson.h"
+
+#include <cstdio>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+using namespace nightfold;
+
+constexpr int kOk = 0;
+constexpr int kFailed = 1;
+constexpr int kBadFile = 2;
+
+int usage() {
+    std::cerr << "usage: nightfold-save dump FILE\n"
+                 "       nightfold-save check FILE\n"
+                 "       nightfold-save write player|time|tutorial JSON FILE   (JSON may be - for standard input)\n"
+                 "       nightfold-save copy IN OUT\n";
+    return kFailed;
+}
+
+const char* kindName(const AnySave& save) {
+    switch (save.index()) {
+    case 0: return "PlayerData";
+    case 1: return "OfflineTime";
+    default: return "TutorialData";
+    }
+}
+
+// Reads and decodes a save; on failure prints the one line and leaves `status` set.
+std::optional<AnySave> load(const std::string& path, int& status) {
+    std::string error;
+    auto bytes = nf::files::readFile(path, &error);
+    if (!bytes) {
+        std::cerr << "nightfold-save: " << error << "\n";
+        status = kFailed;
+        return std::nullopt;
+    }
+    auto decoded = DecodeAnySave(*bytes);
+    if (!decoded.save) {
+        std::cerr << "nightfold-save: " << path << ": " << decoded.error.describe() << "\n";
+        status = kBadFile;
+        return std::nullopt;
+    }
+    return decoded.save;
+}
+
+int store(const std::string& path, const AnySave& save) {
+    std::string error;
+    // The file may be a live save: the version it replaces is kept as its backup, as the game does.
+    if (!nf::files::writeFileAtomically(path, EncodeAnySave(save), nf::files::KeepBackup::Yes, &error)) {
+        std::cerr << "nightfold-save: " << error << "\n";
+        return kFailed;
+    }
+    return kOk;
+}
+
+int dump(const std::string& path) {
+    int status = kOk;
+    auto save = load(path, status);
+    if (!save) return status;
+    std::cout << SaveToJson(*save).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+    return kOk;
+}
+
+int check(const std::string& path) {
+    int status = kOk;
+    auto save = load(path, status);
+    if (!save) return status;
+    std::cout << path << ": a valid " << kindName(*save) << " save\n";
+    return kOk;
+}
+
+int write(const std::string& kindWord, const std::string& jsonPath, const std::string& out) {
+    const auto kind = SaveKindFromName(kindWord);
+    if (!kind) {
+        std::cerr << "nightfold-save: unknown kind \"" << kindWord << "\" (player, time or tutorial)\n";
+        return kFailed;
+    }
+    std::string text;
+    if (jsonPath == "-") {
+        text.assign(std::istreambuf_iterator<char>(std::cin), {});
+    } else {
+        std::string error;
+        auto bytes = nf::files::readFile(jsonPath, &error);
+        if (!bytes) {
+            std::cerr << "nightfold-save: " << error << "\n";
+            return kFailed;
+        }
+        text = std::move(*bytes);
+    }
+    nlohmann::ordered_json json;
+    try {
+        json = nlohmann::ordered_json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        std::cerr << "nightfold-save: " << jsonPath << ": offset " << e.byte << ": not JSON\n";
+        return kBadFile;
+    }
+    try {
+        return store(out, SaveFromJson(*kind, json));
+    } catch (const SaveJsonError& e) {
+        std::cerr << "nightfold-save: " << jsonPath << ": " << e.what() << "\n";
+        return kBadFile;
+    }
+}
+
+int copy(const std::string& in, const std::string& out) {
+    int status = kOk;
+    auto save = load(in, status);
+    if (!save) return status;
+    return store(out, *save);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 2 && args[0] == "dump") return dump(args[1]);
+    if (args.size() == 2 && args[0] == "check") return check(args[1]);
+    if (args.size() == 4 && args[0] == "write") return write(args[1], args[2], args[3]);
+    if (args.size() == 3 && args[0] == "copy") return copy(args[1], args[2]);
+    return usage();
+}
