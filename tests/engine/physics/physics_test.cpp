@@ -1,6 +1,7 @@
 // Physics: trigger enter/stay/exit sequences, the layer matrix, point and circle queries by mask
 // with a bounded buffer, and taps reaching the frontmost collider.
 #include "engine/core/Runtime.h"
+#include "engine/input/PointerWorld.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
@@ -229,6 +230,21 @@ TEST_F(TapTest, CameraConvertsBothWays) {
     EXPECT_FLOAT_EQ(s.y, 50);
     cam->setAspect(1);
     EXPECT_FLOAT_EQ(cam->screenToWorldPoint({0, 0}).x, 3 - 5);
+
+    // The pointer helpers go through the same camera; without one there is no answer.
+    runtime.input().queue({nf::InputEvent::Kind::PointerMove, {100, 50}, {}});
+    frame();
+    auto under = nf::pointerWorldPosition(runtime);
+    ASSERT_TRUE(under);
+    EXPECT_EQ(*under, nf::Vec2(3, -1));
+    auto there = nf::worldToScreen(runtime, {4, 0});
+    ASSERT_TRUE(there);
+    auto back = nf::screenToWorld(runtime, *there);
+    ASSERT_TRUE(back);
+    EXPECT_NEAR(back->x, 4, 1e-5);
+    EXPECT_NEAR(back->y, 0, 1e-5);
+    cam->object().setActive(false);
+    EXPECT_FALSE(nf::pointerWorldPosition(runtime));
 }
 
 // Many scattered colliders: the grid must find exactly what a full pairwise check finds.
