@@ -117,14 +117,17 @@ int pack(const std::vector<std::string>& args) {
         const fs::path root = positional[r];
         std::error_code ec;
         if (!fs::is_directory(root / "assets", ec)) {
-            std::fprintf(stderr, "nightfold-content: %s has no assets/ folder\n", root.string().c_str());
-            return 1;
+            // A generator that has nothing to make yet leaves no folder; the check reports what
+            // is then missing.
+            std::fprintf(stderr, "nightfold-content: note: %s has no assets/ folder; nothing packed from it\n",
+                         root.string().c_str());
+            continue;
         }
         fs::recursive_directory_iterator it(root / "assets", ec), end;
         for (; !ec && it != end; it.increment(ec)) {
             if (!it->is_regular_file(ec))
                 continue;
-            const std::string inner = fs::relative(it->path(), root, ec).generic_string();
+            const std::string inner = it->path().lexically_relative(root).generic_string();
             const std::string name = it->path().filename().string();
             if (name.empty() || name[0] == '.' || it->path().extension() == ".md")
                 continue; // notes for the people who edit content, not content
@@ -156,8 +159,14 @@ int pack(const std::vector<std::string>& args) {
 
     std::string existing;
     if (readWhole(output, existing) && existing == archive) {
-        std::printf("nightfold-content: %s is up to date (%zu files)\n", output.string().c_str(), packed.size());
-        return 0;
+        // Unchanged content, but the checker itself may have changed: check again.
+        const int rc = runCheck ? printReport(output.string(), nightfold::checkContent(output, options)) : 0;
+        if (rc != 0) {
+            std::error_code removeError;
+            fs::remove(output, removeError); // a package that fails the check must not stay in use
+        } else
+            std::printf("nightfold-content: %s is up to date (%zu files)\n", output.string().c_str(), packed.size());
+        return rc;
     }
     std::error_code ec;
     fs::create_directories(output.parent_path().empty() ? fs::path(".") : output.parent_path(), ec);

@@ -281,7 +281,7 @@ public:
         for (; !ec && it != end; it.increment(ec)) {
             std::error_code fec;
             if (!it->is_regular_file(fec)) continue;
-            out.push_back(fs::relative(it->path(), path_, fec).generic_string());
+            out.push_back(it->path().lexically_relative(path_).generic_string());
         }
         std::sort(out.begin(), out.end());
         return out;
