@@ -57,7 +57,7 @@ public:
     void advance(float seconds);
 
     std::string_view typeName() const override { return "Animator"; }
-    size_t& systemSlot() { return slot_; }
+    size_t& systemSlot() { return slot_.value; }
 
 protected:
     void onEnable() override;
@@ -89,7 +89,7 @@ private:
     bool justEntered_ = false;
     uint64_t generation_ = 0; // bumps on every state change, so events can tell
     std::vector<std::vector<Bound>> bound_;
-    size_t slot_ = ComponentList<Animator>::npos;
+    ListSlot slot_;
 };
 
 // Advances every enabled animator once per frame.

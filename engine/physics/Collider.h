@@ -75,7 +75,7 @@ private:
     Shape shape_;
     Vec2 offset_{};
     bool trigger_ = false;
-    size_t slot_ = ComponentList<Collider>::npos;
+    ListSlot slot_;
     uint64_t serial_ = 0;
 };
 

@@ -49,13 +49,13 @@ LayerMask PhysicsWorld::interactionMask(int layer) const {
 }
 
 void PhysicsWorld::add(Collider& collider) {
-    if (collider.slot_ != ComponentList<Collider>::npos)
+    if (collider.slot_.value != ComponentList<Collider>::npos)
         return;
     collider.serial_ = nextSerial_++;
-    colliders_.add(&collider, collider.slot_);
+    colliders_.add(&collider, collider.slot_.value);
 }
 
-void PhysicsWorld::remove(Collider& collider) { colliders_.remove(collider.slot_); }
+void PhysicsWorld::remove(Collider& collider) { colliders_.remove(collider.slot_.value); }
 
 // ---------------------------------------------------------------- queries
 
@@ -113,7 +113,7 @@ void PhysicsWorld::deliverTap() {
 
 void PhysicsWorld::findPairs(std::vector<Pair>& out) {
     out.clear();
-    colliders_.compact([](Collider& c) -> size_t& { return c.slot_; });
+    colliders_.compact([](Collider& c) -> size_t& { return c.slot_.value; });
     entries_.clear();
     bool anyTrigger = false;
     for (Collider* c : colliders_.items()) {

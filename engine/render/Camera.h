@@ -33,7 +33,7 @@ public:
     render::View view() const;
 
     std::string_view typeName() const override { return "Camera"; }
-    size_t& systemSlot() { return slot_; }
+    size_t& systemSlot() { return slot_.value; }
 
 protected:
     void onEnable() override;
@@ -43,7 +43,7 @@ private:
     float size_ = 5;
     float fixedAspect_ = 0;
     Color background_{0.45f, 0.72f, 0.35f, 1};
-    size_t slot_ = ComponentList<Camera>::npos;
+    ListSlot slot_;
 };
 
 } // namespace nf

@@ -8,6 +8,16 @@
 
 namespace nf {
 
+// A component's place in a system's list. Copies start unlisted: a copy of a live component is a
+// new component that joins the list when it is enabled.
+struct ListSlot {
+    static constexpr size_t none = size_t(-1);
+    size_t value = none;
+    ListSlot() = default;
+    ListSlot(const ListSlot&) {}
+    ListSlot& operator=(const ListSlot&) { return *this; }
+};
+
 template <class T> class ComponentList {
 public:
     void add(T* item, size_t& slot) {

@@ -49,7 +49,7 @@ public:
     void setAnimatedSprite(std::shared_ptr<const render::Sprite> sprite) override { sprite_ = std::move(sprite); }
 
     std::string_view typeName() const override { return "SpriteRenderer"; }
-    size_t& systemSlot() { return slot_; }
+    size_t& systemSlot() { return slot_.value; }
 
 protected:
     void onEnable() override;
@@ -63,7 +63,7 @@ private:
     Vec2 size_{0, 0};
     float fillPhase_ = 0;
     Color fillColor_{1, 1, 1, 1};
-    size_t slot_ = ComponentList<SpriteRenderer>::npos;
+    ListSlot slot_;
 };
 
 // The global 2D light: the world is drawn multiplied by its colour times its intensity (night dims
@@ -76,7 +76,7 @@ public:
     Color color() const { return color_; }
     void setColor(Color color) { color_ = color; }
     std::string_view typeName() const override { return "Light2D"; }
-    size_t& systemSlot() { return slot_; }
+    size_t& systemSlot() { return slot_.value; }
 
 protected:
     void onEnable() override;
@@ -85,7 +85,7 @@ protected:
 private:
     float intensity_ = 1;
     Color color_{1, 1, 1, 1};
-    size_t slot_ = ComponentList<Light2D>::npos;
+    ListSlot slot_;
 };
 
 } // namespace nf

@@ -114,3 +114,24 @@ TEST_F(WorldRenderTest, ViewComesFromTheMainCameraAndLightFromThe2DLight) {
 }
 
 } // namespace
+
+namespace {
+
+// A copy of a live object is a thing of its own in every engine system, and the original's
+// leaving does not take the copy with it.
+TEST_F(WorldRenderTest, CopiesOfLiveObjectsJoinTheSystemsOnTheirOwn) {
+    auto& r = renderer("Sun", {0, 0, 0});
+    r.object().addComponent<nf::Light2D>().setIntensity(0.5f);
+    nf::Object& copy = runtime.instantiate(r.object());
+    EXPECT_EQ(frame().world.size(), 2u);
+    r.object().setActive(false);
+    const auto& list = frame();
+    EXPECT_EQ(list.world.size(), 1u);
+    EXPECT_FLOAT_EQ(list.lightIntensity, 0.5f);
+    nf::Object& camCopy = runtime.instantiate(nf::Camera::main(runtime)->object());
+    nf::Camera::main(runtime)->object().setActive(false);
+    EXPECT_EQ(nf::Camera::main(runtime), camCopy.getComponent<nf::Camera>());
+    (void)copy;
+}
+
+} // namespace
