@@ -402,6 +402,19 @@ bool SdlPlatform::fullscreen() const { return impl_->fullscreen; }
 void SdlPlatform::setFullscreen(bool on) { impl_->setFullscreen(on); }
 bool SdlPlatform::audioDeviceOpen() const { return impl_->audio != 0; }
 
+bool SdlPlatform::setIcon(const render::Texture& icon) {
+    if (icon.width <= 0 || icon.height <= 0 || icon.rgba.size() < size_t(icon.width) * size_t(icon.height) * 4)
+        return false;
+    // The surface only borrows the pixels; SDL copies them into the window's icon.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(icon.rgba.data()), icon.width,
+                                                              icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface)
+        return false;
+    SDL_SetWindowIcon(impl_->window, surface);
+    SDL_FreeSurface(surface);
+    return true;
+}
+
 int64_t SdlPlatform::localSeconds() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};

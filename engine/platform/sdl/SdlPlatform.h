@@ -48,6 +48,9 @@ public:
     void setFullscreen(bool on);
     // True once an audio device is playing what startAudio pulls.
     bool audioDeviceOpen() const;
+    // The picture the desktop shows for the window (task bar, title bar). False for a texture that
+    // does not hold its pixels.
+    bool setIcon(const render::Texture& icon);
 
 private:
     friend std::unique_ptr<Platform> createSdlPlatform(const SdlOptions&, std::string*);
