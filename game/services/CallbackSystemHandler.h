@@ -7,6 +7,7 @@
 // row... Listeners read it with payloadAs<T>().
 
 #include "engine/core/Singleton.h"
+#include "engine/assets/ComponentRegistry.h"
 #include "game/services/EventID.h"
 
 #include <any>
@@ -31,6 +32,8 @@ struct Listener {
 class CallbackSystemHandler : public nf::Singleton<CallbackSystemHandler> {
 public:
     static CallbackSystemHandler* Instance() { return instance(); }
+    // No fields: scene files only place the bus.
+    static void describe(nf::ComponentType&) {}
 
     void RegisterEvent(EventID eventId, Listener listener);
     void PostEvent(EventID eventId, const Payload& payload = {});

@@ -1,0 +1,182 @@
+#include "game/flow/DayNightControl.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Runtime.h"
+#include "game/flow/FarmStore.h"
+#include "game/pools/ObjectPoolManager.h"
+#include "game/services/AudioManager.h"
+#include "game/services/CallbackSystemHandler.h"
+#include "game/services/WaitForTime.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace nightfold {
+
+namespace {
+using Bus = CallbackSystemExtension;
+
+float sq(nf::Vec2 a, nf::Vec2 b) {
+    const float dx = a.x - b.x, dy = a.y - b.y;
+    return dx * dx + dy * dy;
+}
+
+constexpr int kMorningSound = 9; // MorningStart10
+constexpr int kNightSound = 10;  // NighStart11
+} // namespace
+
+void DayNightControl::describe(nf::ComponentType& type) {
+    type.field("_arrowTransform", &DayNightControl::_arrowTransform);
+    type.field("_startPoint", &DayNightControl::_startPoint);
+    type.field("_endPoint", &DayNightControl::_endPoint);
+    type.field("sunLight", &DayNightControl::sunLight);
+    type.field("_beforeNightStart", &DayNightControl::_beforeNightStart);
+    type.field("_nightStartPoint", &DayNightControl::_nightStartPoint);
+    type.field("_dayStartPoint", &DayNightControl::_dayStartPoint);
+}
+
+nf::Vec2 DayNightControl::at(const nf::Handle<nf::ui::RectTransform>& rect) {
+    return rect ? rect->anchoredPosition() : nf::Vec2{};
+}
+
+nf::Vec2 DayNightControl::ArrowPosition() const { return at(_arrowTransform); }
+
+void DayNightControl::awake() { _newIntensity = sunLight ? sunLight->intensity() : 1.0f; }
+
+void DayNightControl::start() {
+    _lengthDay = at(_endPoint).x - at(_startPoint).x;
+    _lengthNight = std::sqrt(sq(at(_nightStartPoint), at(_dayStartPoint)));
+    LoadArrowPosition();
+}
+
+void DayNightControl::update() {
+    ArrowMoving();
+    HandleDayNight();
+    PlaySoundAndSaveDataToFile();
+}
+
+void DayNightControl::ArrowMoving() {
+    if (!(_temp < _lengthDay) || !_arrowTransform)
+        return;
+    deltaDistance = time().deltaTime() * _speed;
+    const nf::Vec2 from = at(_arrowTransform), to = at(_endPoint);
+    const float d = std::sqrt(sq(from, to));
+    nf::Vec2 next = to;
+    if (d > deltaDistance && d > 0) {
+        const float k = deltaDistance / d;
+        next = {from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k};
+    }
+    _arrowTransform->setAnchoredPosition(next);
+    if (sq(next, at(_dayStartPoint)) <= 0.05f && !isNewDay) {
+        isNewDay = true;
+        if (FarmStore* s = FarmStore::Current())
+            s->AddPlayerDayCounting(1);
+    }
+    if (sq(next, to) <= 0.02f) {
+        isNewDay = false;
+        _arrowTransform->setAnchoredPosition(at(_startPoint));
+        _temp = 0;
+        Bus::PostEvent(this, EventID::OnNewDay);
+    }
+}
+
+void DayNightControl::HandleDayNight() {
+    const float x = ArrowPosition().x;
+    const bool day = x < at(_nightStartPoint).x || x >= at(_dayStartPoint).x;
+    if (day) {
+        _newIntensity = 1;
+        isDay_ = true;
+        Bus::PostEvent(this, EventID::OnDayMode);
+        isLoadedBeasts = false;
+    } else {
+        _newIntensity = 0.5f;
+        isDay_ = false;
+        Bus::PostEvent(this, EventID::OnNightMode);
+        if (!isLoadedBeasts) {
+            isLoadedBeasts = true;
+            nightShiftTime_ = _lengthNight / _speed;
+            startRoutine(WaitToLoadBeast());
+        }
+    }
+    if (nf::Light2D* sun = sunLight.get()) {
+        const float t = std::min(1.0f, 2.0f * time().deltaTime());
+        sun->setIntensity(sun->intensity() + (_newIntensity - sun->intensity()) * t);
+    }
+}
+
+nf::Routine DayNightControl::WaitToLoadBeast() {
+    co_await WaitForTime::FourSeconds();
+    Bus::PostEvent(this, EventID::OnLoadBeast, Payload(nightShiftTime_));
+}
+
+void DayNightControl::PlaySoundAndSaveDataToFile() {
+    const nf::Vec2 arrow = ArrowPosition();
+    AudioManager* audio = AudioManager::Instance();
+    if (sq(arrow, at(_dayStartPoint)) <= 0.5f) {
+        if (audio)
+            audio->PlaySoundAtIndex(kMorningSound);
+        SaveDataPlayerToFile();
+    }
+    if (sq(arrow, at(_beforeNightStart)) <= 0.5f)
+        SaveDataPlayerToFile();
+    if (sq(arrow, at(_nightStartPoint)) <= 0.05f && audio)
+        audio->PlaySoundAtIndex(kNightSound);
+}
+
+void DayNightControl::SaveDataPlayerToFile() {
+    FarmStore* s = FarmStore::Current();
+    if (!s)
+        return;
+    s->ClearPlayerAnimals();
+    if (ObjectPoolManager* pools = ObjectPoolManager::Instance())
+        for (const AnimalPoolInfo* record : pools->GetActiveAnimalItemFromPool())
+            if (const Animal* animal = s->GetAnimalAtTagType(record->animalTagType))
+                s->AddPlayerAnimal(*animal, 1);
+    s->SaveDataPlayer();
+    ++saves_;
+}
+
+void DayNightControl::SaveArrowPosition() {
+    const nf::Vec2 arrow = ArrowPosition();
+    nf::Vec2 keep = arrow;
+    if (arrow.x > at(_beforeNightStart).x && arrow.x < at(_dayStartPoint).x)
+        keep = at(_nightStartPoint); // evening or night: that night comes again
+    else if (arrow.x >= at(_dayStartPoint).x)
+        keep = at(_startPoint); // after the morning mark: a fresh pass of the bar
+    positionX = keep.x;
+    positionY = keep.y;
+    nf::Settings& settings = runtime().settings();
+    settings.setFloat(xKey, positionX);
+    settings.setFloat(yKey, positionY);
+    // The app may never come back from a focus loss: the position must be on disk now.
+    settings.save();
+}
+
+void DayNightControl::LoadArrowPosition() {
+    nf::Settings& settings = runtime().settings();
+    if (!_arrowTransform)
+        return;
+    if (settings.hasKey(xKey)) {
+        positionX = settings.getFloat(xKey);
+        positionY = settings.getFloat(yKey);
+        playerArrowPosition = {positionX, positionY};
+        _arrowTransform->setAnchoredPosition(playerArrowPosition);
+    } else {
+        _arrowTransform->setAnchoredPosition(at(_startPoint));
+    }
+}
+
+void DayNightControl::saveMoment() {
+    SaveArrowPosition();
+    if (isDay_)
+        SaveDataPlayerToFile();
+}
+
+void DayNightControl::onApplicationFocus(bool focused) {
+    if (!focused)
+        saveMoment();
+}
+
+void DayNightControl::onApplicationPause(bool) { saveMoment(); }
+
+} // namespace nightfold

@@ -1,0 +1,24 @@
+#pragma once
+// A farm gate through which beasts come in. The game controller marks the gates in turn.
+
+#include "engine/core/Object.h"
+
+namespace nf {
+class ComponentType;
+}
+
+namespace nightfold {
+
+class Gate : public nf::Cloneable<Gate> {
+public:
+    static void describe(nf::ComponentType& type);
+    std::string_view typeName() const override { return "Gate"; }
+
+    bool IsOpening() const { return isOpening_; }
+    void SetIsOpening(bool opening) { isOpening_ = opening; }
+
+private:
+    bool isOpening_ = false;
+};
+
+} // namespace nightfold

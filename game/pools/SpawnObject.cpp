@@ -1,0 +1,25 @@
+#include "game/pools/SpawnObject.h"
+
+#include "engine/core/Runtime.h"
+#include "game/flow/FarmStore.h"
+#include "game/pools/ObjectPoolManager.h"
+
+namespace nightfold {
+
+void SpawnCoin::SpawnObject() {
+    // 0..100 inclusive: ten chances in a hundred and one.
+    const int r = nf::runtime().random().range(0, 101);
+    if (r <= 9)
+        ObjecPoolManagerExtension::SpawnItem(nullptr, ItemType::Coin, value, position);
+}
+
+void SpawnItem::SpawnObject() { ObjecPoolManagerExtension::SpawnItem(nullptr, type, value, position); }
+
+void SpawnAnimal::SpawnObject() {
+    FarmStore* store = FarmStore::Current();
+    if (!store)
+        return;
+    ObjecPoolManagerExtension::LoadAnimalObject(nullptr, store->GetAnimalAtType(type, 1), AnimalState::None, position);
+}
+
+} // namespace nightfold

@@ -1,0 +1,161 @@
+#include "game/services/AudioManager.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Runtime.h"
+#include "game/flow/FarmStore.h"
+
+namespace nightfold {
+
+void AudioManager::describe(nf::ComponentType& type) {
+    type.field("musicAudioSources", &AudioManager::musicAudioSources);
+    type.method("SetMusicVolume", &AudioManager::SetMusicVolume);
+    type.method("SetSoundVolume", &AudioManager::SetSoundVolume);
+}
+
+void AudioManager::start() {
+    CreateSoundAudioSourceList();
+    LoadMusicAndSound();
+}
+
+bool AudioManager::MusicMuted() const { return runtime().settings().getInt(musicKey, 0) != 0; }
+bool AudioManager::SoundMuted() const { return runtime().settings().getInt(soundKey, 0) != 0; }
+
+void AudioManager::PlaySoundAtIndex(int index) {
+    if (SoundMuted())
+        return;
+    if (index < 0 || static_cast<size_t>(index) >= soundAudioSourceList.size())
+        return;
+    if (nf::AudioSource* source = soundAudioSourceList[static_cast<size_t>(index)].get()) {
+        source->setLoop(false);
+        source->play();
+        lastSound_ = index;
+    }
+}
+
+void AudioManager::PlaySoundAtType(SoundType, int index) { PlaySoundAtIndex(index - 1); }
+
+void AudioManager::SetMusicVolume() {
+    if (MusicMuted())
+        StopMusic();
+    else
+        PlayMusic();
+}
+
+void AudioManager::SetSoundVolume() {
+    if (SoundMuted())
+        StopSound();
+    else
+        PlaySound();
+}
+
+namespace {
+void walkMusic(AudioManager& self, nf::AudioSource* source, float volume) {
+    FarmStore* store = FarmStore::Current();
+    if (!source || !store)
+        return;
+    (void)self;
+    for (const MusicAudioClipData& entry : store->MusicList()) {
+        source->setClip(store->GetClip(entry.audioClip));
+        source->setVolume(volume);
+    }
+}
+} // namespace
+
+void AudioManager::PlayMusic() { walkMusic(*this, musicAudioSources.get(), 1); }
+void AudioManager::StopMusic() { walkMusic(*this, musicAudioSources.get(), 0); }
+
+void AudioManager::PlaySound() {
+    if (soundAudioSourceList.empty()) {
+        CreateSoundAudioSourceList();
+        return;
+    }
+    for (const auto& s : soundAudioSourceList)
+        if (s)
+            s->setVolume(1);
+}
+
+void AudioManager::StopSound() {
+    if (soundAudioSourceList.empty()) {
+        CreateSoundAudioSourceList();
+        return;
+    }
+    for (const auto& s : soundAudioSourceList)
+        if (s)
+            s->setVolume(0);
+}
+
+void AudioManager::giveMusicClip(MusicType type) {
+    FarmStore* store = FarmStore::Current();
+    nf::AudioSource* source = musicAudioSources.get();
+    if (!store || !source)
+        return;
+    if (const MusicAudioClipData* entry = store->GetMusicAtType(type)) {
+        auto clip = store->GetClip(entry->audioClip);
+        // Handing the same clip again must not disturb the track that plays.
+        if (source->clip() != clip) {
+            const bool wasPlaying = source->isPlaying();
+            source->setClip(std::move(clip));
+            if (wasPlaying)
+                source->play(); // a new track replaces the old one at once
+        }
+    }
+}
+
+void AudioManager::PlayMusicAtType(MusicType type) {
+    giveMusicClip(type);
+    nf::AudioSource* source = musicAudioSources.get();
+    if (!source)
+        return;
+    if (!source->isPlaying() && !MusicMuted())
+        source->play();
+    source->setLoop(true);
+}
+
+void AudioManager::StopMusicAtType(MusicType type) {
+    giveMusicClip(type);
+    if (nf::AudioSource* source = musicAudioSources.get(); source && source->isPlaying())
+        source->stop();
+}
+
+void AudioManager::MuteMusicAtType(MusicType type) {
+    giveMusicClip(type);
+    nf::AudioSource* source = musicAudioSources.get();
+    if (!source)
+        return;
+    if (source->isPlaying() && source->volume() == 1)
+        source->setVolume(0);
+    source->setLoop(true);
+}
+
+void AudioManager::UnMuteMusicAtType(MusicType type) {
+    giveMusicClip(type);
+    nf::AudioSource* source = musicAudioSources.get();
+    if (source && source->isPlaying() && source->volume() == 0 && !MusicMuted())
+        source->setVolume(1);
+}
+
+void AudioManager::CreateSoundAudioSourceList() {
+    FarmStore* store = FarmStore::Current();
+    soundAudioSourceList.clear();
+    if (!store)
+        return;
+    for (const SoundAudioClipData& entry : store->SoundList()) {
+        auto& source = object().addComponent<nf::AudioSource>();
+        source.setClip(store->GetClip(entry.audioClip));
+        source.setPriority(0);
+        source.setLoop(false);
+        soundAudioSourceList.emplace_back(&source);
+    }
+}
+
+void AudioManager::LoadMusicAndSound() {
+    nf::Settings& settings = runtime().settings();
+    if (!settings.hasKey(musicKey) && !settings.hasKey(soundKey)) {
+        settings.setInt(musicKey, 0);
+        settings.setInt(soundKey, 0);
+    }
+    SetMusicVolume();
+    SetSoundVolume();
+}
+
+} // namespace nightfold

@@ -1,0 +1,172 @@
+#include "FlowFixture.h"
+
+#include "game/flow/DayNightControl.h"
+
+using namespace flowtest;
+
+namespace {
+// The bar of the farm scene: start, evening mark, night, morning, end (anchored x, bar units).
+struct Marks {
+    float start = -300, beforeNight = -60, night = -20, day = 180, end = 300;
+};
+
+nf::Handle<nf::ui::RectTransform> mark(nf::Runtime& rt, nf::Object& bar, const char* name, float x) {
+    auto& r = rt.createObject(name, &bar).addComponent<nf::ui::RectTransform>();
+    r.setAnchoredPosition({x, 0});
+    return &r;
+}
+
+DayNightControl& addClock(Farm& farm, Marks m = {}) {
+    nf::Object& bar = farm.rt.createObject("DayNightBar");
+    auto& clock = bar.addComponent<DayNightControl>();
+    clock._startPoint = mark(farm.rt, bar, "Start", m.start);
+    clock._beforeNightStart = mark(farm.rt, bar, "BeforeNight", m.beforeNight);
+    clock._nightStartPoint = mark(farm.rt, bar, "NightStart", m.night);
+    clock._dayStartPoint = mark(farm.rt, bar, "DayStart", m.day);
+    clock._endPoint = mark(farm.rt, bar, "End", m.end);
+    clock._arrowTransform = mark(farm.rt, bar, "Arrow", 0);
+    nf::Object& sun = farm.rt.createObject("Sun");
+    clock.sunLight = &sun.addComponent<nf::Light2D>();
+    return clock;
+}
+} // namespace
+
+TEST(DayNight, NightShiftTimeFollowsTheNightStretch) {
+    struct Case {
+        Marks marks;
+        float seconds;
+    };
+    for (const Case& c : {Case{Marks{}, 40}, Case{Marks{-300, -60, -20, 30, 300}, 10}}) {
+        Farm farm;
+        farm.record(EventID::OnLoadBeast);
+        DayNightControl& clock = addClock(farm, c.marks);
+        farm.frames(1);
+        EXPECT_FLOAT_EQ(clock.lengthDay(), 600);
+        // From the start to the night: 280 units at 5 a second.
+        farm.frames(56 * 60 + 2);
+        ASSERT_FALSE(clock.isDay());
+        EXPECT_FLOAT_EQ(clock.nightShiftTime(), c.seconds);
+        farm.frames(4 * 60 - 4);
+        EXPECT_EQ(farm.count(EventID::OnLoadBeast), 0);
+        farm.frames(4);
+        ASSERT_EQ(farm.count(EventID::OnLoadBeast), 1) << "4 s into the night";
+        farm.frames(10 * 60);
+        EXPECT_EQ(farm.count(EventID::OnLoadBeast), 1) << "once a night";
+    }
+}
+
+TEST(DayNight, APassTakesTwoMinutesRaisesTheDayOnceAndEndsWithOneNewDay) {
+    Farm farm;
+    farm.record(EventID::OnNewDay);
+    farm.record(EventID::OnNightMode);
+    DayNightControl& clock = addClock(farm);
+    farm.frames(1);
+    EXPECT_NEAR(clock.ArrowPosition().x, -300 + 5 * kFrame, 1e-3) << "a first start puts the arrow on the start";
+    int nightFrames = 0;
+    int frames = 1;
+    while (farm.count(EventID::OnNewDay) == 0 && frames < 200 * 60) {
+        farm.frames(1);
+        ++frames;
+    }
+    nightFrames = farm.count(EventID::OnNightMode);
+    EXPECT_NEAR(frames / 60.0, 120.0, 0.2) << "a full pass";
+    EXPECT_NEAR(nightFrames / 60.0, 40.0, 0.1) << "the night";
+    EXPECT_EQ(farm.store.day, 2) << "raised once, at the morning mark";
+    EXPECT_FLOAT_EQ(clock.ArrowPosition().x, -300) << "back on the start in the same frame";
+    farm.frames(120 * 60);
+    EXPECT_EQ(farm.count(EventID::OnNewDay), 2);
+    EXPECT_EQ(farm.store.day, 3);
+}
+
+TEST(DayNight, SunDimsAtNightAndBrightensByDay) {
+    Farm farm;
+    DayNightControl& clock = addClock(farm);
+    farm.frames(60 * 60);
+    EXPECT_NEAR(clock.sunLight->intensity(), 0.5f, 0.02f);
+    farm.frames(45 * 60);
+    EXPECT_NEAR(clock.sunLight->intensity(), 1.0f, 0.02f);
+}
+
+TEST(DayNight, TheFarmIsSavedAtTheMarksOnlyWithTheAnimalsOnIt) {
+    Farm farm;
+    farm.addController();
+    DayNightControl& clock = addClock(farm);
+    farm.frames(5);
+    EXPECT_EQ(farm.store.saves, 0);
+    farm.pools->LoadAnimalObject(&farm.store.animals[3], AnimalState::None, {0, 0}); // a cow joins
+    farm.frames(47 * 60); // just short of the evening mark at -60
+    EXPECT_EQ(farm.store.saves, 0);
+    farm.frames(2 * 60);
+    EXPECT_GT(farm.store.saves, 10) << "every frame within the evening mark's radius";
+    EXPECT_EQ(farm.store.savedAnimals.back(), (std::vector<int32_t>{0, 0, 0, 3}));
+    const int evening = farm.store.saves;
+    farm.frames(45 * 60); // through the night, to just before the morning mark at 96 s
+    EXPECT_EQ(farm.store.saves, evening);
+    farm.frames(3 * 60);
+    EXPECT_GT(farm.store.saves, evening + 10);
+    EXPECT_EQ(clock.SaveCount(), farm.store.saves);
+}
+
+TEST(DayNight, FocusLossSavesTheArrowAlwaysAndTheFarmByDayOnly) {
+    struct Case {
+        double seconds; // how long the clock ran from the start
+        bool day;
+        float savedX;
+    };
+    // Before the evening mark: the arrow itself; evening and night: the start of the night; after
+    // the morning mark: the start of the bar.
+    for (const Case& c : {Case{20, true, -200}, Case{50, true, -20}, Case{70, false, -20}, Case{100, true, -300}}) {
+        Farm farm;
+        DayNightControl& clock = addClock(farm);
+        farm.frames(int(c.seconds * 60));
+        ASSERT_EQ(clock.isDay(), c.day) << c.seconds;
+        const int saves = farm.store.saves;
+        farm.rt.setFocus(false);
+        farm.frames(1);
+        EXPECT_NEAR(farm.rt.settings().getFloat("x"), c.savedX, 0.5f) << c.seconds;
+        EXPECT_EQ(farm.store.saves, saves + (c.day ? 1 : 0)) << c.seconds;
+    }
+}
+
+TEST(DayNight, ARestartAtNightResumesAtTheStartOfThatNight) {
+    nf::Settings kept;
+    {
+        Farm farm;
+        addClock(farm);
+        farm.frames(70 * 60);
+        farm.rt.setPaused(true);
+        farm.frames(1);
+        kept.setFloat("x", farm.rt.settings().getFloat("x"));
+        kept.setFloat("y", farm.rt.settings().getFloat("y"));
+    }
+    Farm farm;
+    farm.record(EventID::OnLoadBeast);
+    farm.rt.settings().setFloat("x", kept.getFloat("x"));
+    farm.rt.settings().setFloat("y", kept.getFloat("y"));
+    DayNightControl& clock = addClock(farm);
+    farm.frames(1);
+    EXPECT_FALSE(clock.isDay());
+    EXPECT_NEAR(clock.ArrowPosition().x, -20, 0.2f);
+    farm.frames(4 * 60 + 1);
+    EXPECT_EQ(farm.count(EventID::OnLoadBeast), 1) << "that night's beasts come again";
+}
+
+TEST(DayNight, ThreeDaysOfAFarmWithBeasts) {
+    Farm farm;
+    BeastChallenge night;
+    night.TotalSpawnTimesCount = 2;
+    night.beastSpawnList = {BeastSpawn{BeastType::Fox1, 2}};
+    farm.store.challenges = {night, night, night};
+    farm.store.rewards = {RewardNewDay{1, 100, 2}};
+    farm.addController();
+    addClock(farm);
+    farm.frames(3 * 120 * 60 + 60);
+    EXPECT_EQ(farm.store.day, 4);
+    EXPECT_GE(farm.store.coin, 50 + 3 * 3 * 24 - 3) << "income all along";
+    int beasts = 0;
+    for (const auto& h : farm.pools->GetBeastPoolInfoAtType(TagType::Fox1)->itemPool)
+        beasts += h->activeSelf();
+    EXPECT_EQ(beasts, 6) << "two foxes a night (the stand-ins never leave)";
+    EXPECT_EQ(farm.activeItems(ItemType::Diamond), 3) << "a diamond each new day";
+    EXPECT_GT(farm.store.saves, 60);
+}

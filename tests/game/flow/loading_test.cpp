@@ -1,0 +1,54 @@
+#include "FlowFixture.h"
+
+#include "game/flow/LoaddingScene.h"
+#include "game/scenes/Scenes.h"
+
+using namespace flowtest;
+
+TEST(Loading, TheBarTakesAHundredStepsAndEachStepLoadsThePlayerAndThePools) {
+    Farm farm;
+    LoaddingScene* loader = nullptr;
+    bool farmBuilt = false;
+    farm.rt.registerScene(kLoadingSceneIndex, "Loading", [&](nf::Runtime&, nf::Scene& scene) {
+        loader = &scene.createObject("Loader").addComponent<LoaddingScene>();
+    });
+    farm.rt.registerScene(kFarmSceneIndex, "Farm", [&](nf::Runtime&, nf::Scene& scene) {
+        scene.createObject("Farm");
+        farmBuilt = true;
+    });
+    farm.rt.setAsyncLoadFrames(1); // a load that is ready at once
+    const size_t recordsBefore = farm.pools->AnimalPools().size();
+    farm.rt.loadScene(kLoadingSceneIndex);
+    int frames = 0;
+    while (!(farm.rt.activeScene() && farm.rt.activeScene()->buildIndex() == kFarmSceneIndex) && frames < 400) {
+        farm.frames(1);
+        ++frames;
+    }
+    ASSERT_TRUE(farmBuilt);
+    EXPECT_GE(frames, 100) << "never less than 100 frames";
+    EXPECT_LE(frames, 104);
+    EXPECT_GE(farm.store.loads, 100) << "the player state is read on every step";
+    EXPECT_EQ(farm.pools->AnimalPools().size(), recordsBefore + size_t(farm.store.loads) * farm.store.animals.size());
+    farm.pools->LoadAnimalObject(&farm.store.animals[0], AnimalState::None, {0, 0});
+    EXPECT_EQ(farm.pools->GetPoolInfo(TagType::Chicken1), &farm.pools->AnimalPools()[0]) << "the first record serves";
+}
+
+TEST(Loading, CameraFitTable) {
+    struct Case {
+        nf::Vec2 screen;
+        bool changed;
+        float size, y;
+    };
+    const float portrait = 5 * (16.0f / 9.0f) / (1080.0f / 1920.0f);
+    for (const Case& c : {Case{{1920, 1080}, true, 5, 0}, Case{{2400, 1080}, false, 0, 0},
+                          Case{{1080, 1920}, true, portrait, (5 - portrait) * -0.75f}}) {
+        const CameraFit fit = fitCameraToScreen(c.screen, 5, c.screen.x / c.screen.y);
+        EXPECT_EQ(fit.changed, c.changed) << c.screen.x;
+        if (c.changed) {
+            EXPECT_NEAR(fit.orthographicSize, c.size, 1e-4) << c.screen.x;
+            EXPECT_NEAR(fit.y, c.y, 1e-4) << c.screen.x;
+        }
+    }
+    EXPECT_GT(portrait, 5);
+    EXPECT_GT((5 - portrait) * -0.75f, 0) << "a narrow screen raises the camera";
+}
