@@ -1,0 +1,28 @@
+// libFuzzer target for the save reader: any bytes either fail cleanly or give a graph that writes
+// and reads back; the same bytes as a save either fail cleanly or give a record that saves and
+// loads back. Built with clang under address and undefined-behaviour sanitizers.
+
+#include "game/data/SaveFormat.h"
+#include "nrbf/Reader.h"
+#include "nrbf/Writer.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    if (auto graph = nrbf::read(bytes)) {
+        try {
+            if (!nrbf::read(nrbf::write(*graph.graph))) std::abort();
+        } catch (const nrbf::WriteError&) {
+            // a graph the writer refuses (a value-type cycle, say) is fine; a crash is not
+        }
+    }
+    auto save = nightfold::DecodeAnySave(bytes);
+    if (save.save) {
+        const std::string again = nightfold::EncodeAnySave(*save.save);
+        auto back = nightfold::DecodeAnySave(again);
+        if (!back.save || nightfold::EncodeAnySave(*back.save) != again) std::abort();
+    }
+    return 0;
+}
