@@ -58,8 +58,13 @@ void RectTransform::setSizeOnAxis(int axis, float size) {
 void RectTransform::resolve(const Rect& parent) {
     Transform& t = transform();
     const Vec3 local = t.localPosition();
-    if (!positionFromAnchors_ && hasParentRect_ && (local.x != written_.x || local.y != written_.y))
-        anchoredPosition_ = local.xy() - anchorReference(parentRect_);
+    const Object* parentObject = object().parent();
+    if (!positionFromAnchors_ && hasParentRect_ && (local.x != written_.x || local.y != written_.y)) {
+        // Moved through the transform. After a move to another parent that kept the world place,
+        // the new position is relative to the new parent's rectangle.
+        anchoredPosition_ = local.xy() - anchorReference(parentObject == parentSeen_ ? parentRect_ : parent);
+    }
+    parentSeen_ = parentObject;
     parentRect_ = parent;
     hasParentRect_ = true;
     const Vec2 size{parent.width * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x,

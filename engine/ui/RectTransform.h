@@ -96,6 +96,7 @@ private:
     bool hasParentRect_ = false;
     // The local position this rectangle wrote last; another value means someone moved it.
     Vec2 written_{};
+    const Object* parentSeen_ = nullptr; // identity only, never followed
     bool positionFromAnchors_ = true;
 };
 

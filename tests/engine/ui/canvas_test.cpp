@@ -68,6 +68,22 @@ TEST_F(CanvasTest, PositionSetThroughTheTransformIsKeptAndFollowsItsAnchor) {
     frame();
     EXPECT_NEAR(rectOf(tip).worldCenter().x, 500, 0.05f);
     EXPECT_NEAR(rectOf(tip).worldCenter().y, canvas->size().y - 680, 0.05f);
+
+    // Moved under another panel keeping its world place, it stays put there too.
+    Object& panel = element("Panel", nullptr, {{1, 0}, {1, 0}, {1, 0}, {-50, 50}, {600, 600}});
+    frame();
+    const Vec2 before = rectOf(tip).worldCenter();
+    tip.setParent(&panel, true);
+    frame();
+    EXPECT_NEAR(rectOf(tip).worldCenter().x, before.x, 0.05f);
+    EXPECT_NEAR(rectOf(tip).worldCenter().y, before.y, 0.05f);
+    // Moved keeping its local layout, it takes its anchored place in the new parent.
+    Object& other = element("Other", nullptr, {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {1000, 1000}});
+    tip.setParent(&other, false);
+    frame();
+    const Vec2 anchored = rectOf(tip).anchoredPosition();
+    EXPECT_NEAR(rectOf(tip).worldCenter().x, anchored.x, 0.05f);
+    EXPECT_NEAR(rectOf(tip).worldCenter().y, 1000 + anchored.y, 0.05f);
 }
 
 TEST_F(CanvasTest, QueryFindsOnlyActiveRectanglesUnderACanvas) {

@@ -48,11 +48,15 @@ TEST_F(UiTemplateTest, TapUiPressesTheTemplatesButtonAndItsBoundMethodsRun) {
     ScriptDriver driver(runtime, platform, hooks, out);
     ASSERT_TRUE(driver.run(*parseScriptLine("frames 2", 1)));
 
-    // The column lays the panel out from its top: title 72, bar 40, switch 96, 24 apart, then the button.
+    // The column stacks title 72, bar 40, switch 96 and button 120, 24 apart inside 40 of padding,
+    // and the panel fits its height to them, centred on the screen.
+    const Rect panel = screen.find("Panel")->getComponent<RectTransform>()->worldBounds();
+    EXPECT_NEAR(panel.height, 40 + 72 + 24 + 40 + 24 + 96 + 24 + 120 + 40, 0.01f);
+    EXPECT_NEAR(panel.y + panel.height / 2, 540, 0.01f);
     const Rect button = screen.find("Panel/OkButton")->getComponent<RectTransform>()->worldBounds();
     EXPECT_NEAR(button.width, 640, 0.01f);
     EXPECT_NEAR(button.height, 120, 0.01f);
-    EXPECT_NEAR(button.y + button.height, 540 + 260 - (40 + 72 + 24 + 40 + 24 + 96 + 24), 0.01f);
+    EXPECT_NEAR(button.y, panel.y + 40, 0.01f);
 
     ASSERT_TRUE(driver.run(*parseScriptLine("tap-ui Canvas/UiTest/Panel/OkButton", 2)));
     EXPECT_FALSE(sound->isOn());
