@@ -130,13 +130,15 @@ public:
         };
         std::ifstream in(path, std::ios::binary);
         if (!in) return fail("cannot be opened");
-        std::ostringstream buf;
-        buf << in.rdbuf();
-        if (in.bad()) return fail("cannot be read");
+        std::error_code ec;
+        const auto size = fs::file_size(path, ec);
+        if (ec) return fail("cannot be read (" + ec.message() + ")");
 
         auto pkg = std::shared_ptr<TarPackage>(new TarPackage());
         pkg->path_ = path;
-        pkg->bytes_ = std::move(buf).str();
+        pkg->bytes_.resize(static_cast<std::size_t>(size));
+        in.read(pkg->bytes_.data(), static_cast<std::streamsize>(size));
+        if (in.gcount() != static_cast<std::streamsize>(size)) return fail("cannot be read whole");
         std::string why;
         if (!pkg->index(&why)) return fail(why);
         return pkg;
