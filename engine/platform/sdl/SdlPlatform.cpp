@@ -294,18 +294,31 @@ struct SdlPlatform::Impl {
                 log::info("window: the display does not pace frames; pacing them to the frame rate");
             }
         }
-        double budget = 0;
-        if (targetFrameRate > 0)
+        // Software pacing: to the runtime's frame rate, or to 60 when the display does not pace.
+        // Where the display does, a frame rate at or above its refresh needs nothing more, and a
+        // lower one wakes half a refresh early so that the swap still catches its refresh.
+        double budget = 0, early = 0;
+        if (targetFrameRate > 0) {
             budget = 1.0 / targetFrameRate;
-        else if (!vsyncOn)
+            if (vsyncOn && budget < 1.1 * refreshSeconds)
+                budget = 0;
+            else if (vsyncOn)
+                early = 0.5 * refreshSeconds;
+        } else if (!vsyncOn) {
             budget = 1.0 / 60.0;
+        }
+        const auto now = Clock::now();
         if (budget > 0 && lastPresent.time_since_epoch().count() != 0) {
             const auto due = lastPresent + std::chrono::duration_cast<Clock::duration>(
                                                std::chrono::duration<double>(budget));
-            if (due > Clock::now())
-                std::this_thread::sleep_until(due);
+            if (due > now) {
+                std::this_thread::sleep_until(
+                    due - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(early)));
+                lastPresent = due; // the cadence, not the moment the sleep happened to end
+                return;
+            }
         }
-        lastPresent = Clock::now();
+        lastPresent = now;
     }
 
     bool screenshot(const std::filesystem::path& file, std::string* error) {
