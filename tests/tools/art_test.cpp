@@ -157,11 +157,43 @@ TEST(Art, EveryNamedPictureIsThere) {
         "item/Egg", "item/EasterEgg", "item/Wool", "item/Golden_Wool", "item/Milk", "item/Milk_Box",
         "item/Coin", "item/Diamond", "item/Barrel", "item/Barrel_Glow", "item/Tap_1", "item/Tap_2",
         "item/Tap_3", "item/Tap_4", "item/PopUp_Back", "item/CoinSprite", "item/DiamondSprite",
+        "item/UI_Icon_Egg", "item/UI_Icon_Wool", "item/UI_Icon_Milk", "item/UI_Icon_House", "item/UI_Icon_Damage",
+        "item/UI_Icon_Income", "item/UI_Icon_Day", "item/UI_Icon_Lock", "item/UI_Icon_Video", "item/UI_Icon_Music",
+        "item/UI_Icon_Sound", "item/UI_Button_Shop", "item/UI_Button_Quest", "item/UI_Button_Achievement",
+        "item/UI_Button_Settings", "item/UI_Button_Close", "item/UI_Badge", "item/UI_Star_On", "item/UI_Star_Off",
+        "item/UI_Toggle_On", "item/UI_Toggle_Off", "item/UI_DayNight_Bar", "item/UI_DayNight_Arrow",
+        "item/UI_Hand", "item/UI_Shade",
+        "farm/Farm_Ground", "farm/Fence_Top", "farm/Fence_Bottom", "farm/Fence_Left", "farm/Fence_Right",
+        "farm/AnimalHouse", "farm/MarketStall", "loading/Loading_Background", "loading/Loading_Logo",
     };
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         auto img = load(name);
         ASSERT_TRUE(img) << "missing " << name << ".png";
         EXPECT_GT(img->opaqueShare(), 0.02);
+    }
+}
+
+TEST(Art, SlicedFramesKeepTheSizesTheirBordersAreGivenFor) {
+    // Templates slice these by the borders docs/art-and-sound.md gives; a frame drawn at another
+    // size would stretch its corners.
+    struct Frame {
+        const char* name;
+        int width, height;
+    };
+    const Frame frames[] = {
+        {"item/UI_Button_Green", 192, 96}, {"item/UI_Button_Blue", 192, 96}, {"item/UI_Button_Grey", 192, 96},
+        {"item/UI_Counter_Back", 96, 64},  {"item/UI_Panel_Frame", 192, 192}, {"item/UI_Panel_Header", 384, 96},
+        {"item/UI_Slot_Frame", 128, 128},  {"item/UI_ToolTip_Frame", 128, 96}, {"item/UI_Bar_Back", 96, 40},
+        {"item/UI_Bar_Fill", 96, 40},      {"loading/Loading_Bar_Back", 96, 48}, {"loading/Loading_Bar_Fill", 96, 48},
+    };
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(f.name);
+        auto img = load(f.name);
+        ASSERT_TRUE(img) << "missing";
+        EXPECT_EQ(img->width, f.width);
+        EXPECT_EQ(img->height, f.height);
+        // The centre, which stretches, is filled: a frame is not just an outline.
+        EXPECT_GT(img->alpha(f.width / 2, f.height / 2), 64);
     }
 }
