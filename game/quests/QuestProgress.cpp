@@ -1,0 +1,157 @@
+#include "game/quests/QuestProgress.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "game/data/DataHolder.h"
+#include "game/data/DataHolderPlayer.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace nightfold {
+
+namespace {
+
+// An easter egg, a milk box and golden wool are worth ten of their product.
+constexpr int32_t kBoxedProductWorth = 10;
+
+void payReward(CurrencyType currency, int32_t amount, ProgressEvents& events) {
+    if (currency == CurrencyType::Diamond) {
+        DataHolderPlayer::AddPlayerDiamond(amount);
+        events.Post(EventID::OnAddDiamond, amount);
+    } else {
+        DataHolderPlayer::AddPlayerCoin(amount);
+        events.Post(EventID::OnAddCoin, amount);
+    }
+}
+
+bool samePair(const Quest& a, const Quest& b) { return a.objectType == b.objectType && a.actionType == b.actionType; }
+
+} // namespace
+
+// ---- reporting
+
+void QuestProgress::Report(ObjectType objectType, ActionType actionType, int32_t amount, ProgressEvents& events) {
+    DataHolderPlayer::AddPlayerQuestValueAtType(objectType, actionType, amount);
+    DataHolderPlayer::AddPlayerArchivementValueAtType(objectType, actionType, amount);
+    events.Post(EventID::OnNoticeArchivement);
+    events.Post(EventID::OnNoticeQuest);
+}
+
+std::optional<ObjectType> QuestProgress::CollectedObject(ItemType item) {
+    switch (item) {
+    case ItemType::NormalEgg:
+    case ItemType::EasterEgg: return ObjectType::Eggs;
+    case ItemType::Milk:
+    case ItemType::Milkbox: return ObjectType::Milks;
+    case ItemType::Wool:
+    case ItemType::GoldenWool: return ObjectType::Wools;
+    default: return std::nullopt;
+    }
+}
+
+int32_t QuestProgress::CollectedAmount(ItemType item, int32_t value) {
+    const bool boxed = item == ItemType::EasterEgg || item == ItemType::Milkbox || item == ItemType::GoldenWool;
+    if (!boxed)
+        return value;
+    const int64_t worth = int64_t(value) * kBoxedProductWorth;
+    return int32_t(std::clamp<int64_t>(worth, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+// ---- quests
+
+bool QuestProgress::IsQuestClaimable(const PlayerQuestData& entry, const Quest& quest) {
+    return entry.QuestID() == quest.questId && entry.CurrentValue() >= quest.questValue;
+}
+
+bool QuestProgress::HasClaimableQuest() {
+    for (const auto& entry : *DataHolderPlayer::LoadPlayerQuestData()) {
+        if (entry->activeType != ActiveType::Actived)
+            continue;
+        if (auto quest = DataHolder::GetQuestDataAtID(entry->QuestID()); quest && IsQuestClaimable(*entry, *quest))
+            return true;
+    }
+    return false;
+}
+
+bool QuestProgress::ClaimQuestReward(const Quest& quest, const Payload& row, ProgressEvents& events) {
+    auto entry = DataHolderPlayer::LoadPlayerQuestDataAtID(quest.questId);
+    if (!entry || !IsQuestClaimable(*entry, quest))
+        return false;
+    DataHolderPlayer::AddPlayerQuestValue(quest, -quest.questValue);
+    payReward(quest.currencyType, quest.rewardValue, events);
+    events.Post(EventID::OnClaimQuestReward, row);
+    events.Post(EventID::OnNoticeQuest);
+    return true;
+}
+
+QuestProgress::QuestList QuestProgress::ReplacementCandidates(int32_t day) {
+    QuestList held;
+    for (const auto& entry : *DataHolderPlayer::LoadPlayerQuestData())
+        if (auto quest = DataHolder::GetQuestDataAtID(entry->QuestID()))
+            held.push_back(std::move(quest));
+    QuestList candidates;
+    for (auto& offered : DataHolderPlayer::GetActiveQuestListOnCurrentDay(day)) {
+        bool taken = false;
+        for (const auto& h : held)
+            taken = taken || samePair(*h, *offered);
+        if (!taken)
+            candidates.push_back(std::move(offered));
+    }
+    return candidates;
+}
+
+std::shared_ptr<const Quest> QuestProgress::ReplaceQuest(const Quest& old, int32_t day, nf::Random& random) {
+    const QuestList candidates = ReplacementCandidates(day);
+    if (candidates.empty()) {
+        nf::log::info("no other quest is offered on day ", day, "; quest ", old.questId, " stays");
+        return nullptr;
+    }
+    auto chosen = candidates[size_t(random.range(0, int(candidates.size())))];
+    DataHolderPlayer::AddNewPlayerQuest(*chosen);
+    if (auto entry = DataHolderPlayer::LoadPlayerQuestDataAtID(old.questId))
+        DataHolderPlayer::GetPlayerData()->RemovePlayerQuestData(*entry);
+    return chosen;
+}
+
+// ---- achievements
+
+std::optional<int32_t> QuestProgress::CurrentTarget(const PlayerArchivementData& entry, const Archivement& archivement) {
+    if (entry.level < 0 || size_t(entry.level) >= archivement.maxValue.size())
+        return std::nullopt;
+    return archivement.maxValue[size_t(entry.level)];
+}
+
+std::optional<int32_t> QuestProgress::CurrentReward(const PlayerArchivementData& entry, const Archivement& archivement) {
+    if (entry.level < 0 || size_t(entry.level) >= archivement.rewardValue.size())
+        return std::nullopt;
+    return archivement.rewardValue[size_t(entry.level)];
+}
+
+bool QuestProgress::IsArchivementClaimable(const PlayerArchivementData& entry, const Archivement& archivement) {
+    const auto target = CurrentTarget(entry, archivement);
+    return target && CurrentReward(entry, archivement) && entry.CurrentValue() >= *target;
+}
+
+bool QuestProgress::HasClaimableArchivement() {
+    for (const auto& entry : *DataHolderPlayer::LoadPlayerArchivementData())
+        if (auto archivement = DataHolder::GetArchivementDataAtID(entry->ArchivementID());
+            archivement && IsArchivementClaimable(*entry, *archivement))
+            return true;
+    return false;
+}
+
+bool QuestProgress::ClaimArchivementLevel(const Archivement& archivement, ProgressEvents& events) {
+    auto entry = DataHolderPlayer::LoadPlayerArchivemenDataAtID(archivement.archivementID);
+    if (!entry || !IsArchivementClaimable(*entry, archivement))
+        return false;
+    const int32_t target = *CurrentTarget(*entry, archivement);
+    const int32_t reward = *CurrentReward(*entry, archivement);
+    DataHolderPlayer::AddPlayerArchivementValue(archivement, -target);
+    entry->level += 1;
+    payReward(archivement.currencyType, reward, events);
+    events.Post(EventID::OnNoticeArchivement);
+    return true;
+}
+
+} // namespace nightfold
