@@ -140,6 +140,69 @@ std::shared_ptr<render::Texture> AssetCache::decodePng(std::string_view bytes, s
     return texture;
 }
 
+namespace {
+
+// Pivot, pixels per unit, rectangle and slicing border of a sprite from one JSON object.
+bool applySpriteSettings(const Json& meta, render::Sprite& sprite, const render::Texture& texture,
+                         const std::string& where, std::string& error) {
+    if (!meta.is_object()) {
+        error = where + ": expected an object of sprite settings";
+        return false;
+    }
+    for (auto it = meta.begin(); it != meta.end(); ++it) {
+        std::string e;
+        bool ok = true;
+        if (it.key() == "pixelsPerUnit") {
+            double ppu = 0;
+            ok = detail::readNumber(it.value(), ppu, e);
+            if (ok && ppu <= 0) {
+                ok = false;
+                e = "must be above 0";
+            }
+            if (ok)
+                sprite.pixelsPerUnit = float(ppu);
+        } else if (it.key() == "pivot") {
+            float p[2];
+            ok = detail::readFloats(it.value(), p, 2, 2, e);
+            if (ok)
+                sprite.pivot = {p[0], p[1]};
+        } else if (it.key() == "rect") {
+            float r[4];
+            ok = detail::readFloats(it.value(), r, 4, 4, e);
+            if (ok && (r[0] < 0 || r[1] < 0 || r[2] <= 0 || r[3] <= 0 || r[0] + r[2] > float(texture.width) ||
+                       r[1] + r[3] > float(texture.height))) {
+                ok = false;
+                e = "lies outside the image";
+            }
+            if (ok) {
+                sprite.x = r[0];
+                sprite.y = r[1];
+                sprite.width = r[2];
+                sprite.height = r[3];
+            }
+        } else if (it.key() == "border") {
+            float b[4];
+            ok = detail::readFloats(it.value(), b, 4, 4, e);
+            if (ok) {
+                sprite.borderLeft = b[0];
+                sprite.borderBottom = b[1];
+                sprite.borderRight = b[2];
+                sprite.borderTop = b[3];
+            }
+        } else {
+            ok = false;
+            e = "unknown key";
+        }
+        if (!ok) {
+            error = where + ": " + it.key() + ": " + e;
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 std::shared_ptr<const render::Sprite> AssetCache::loadSprite(const std::string& file, std::string& error) {
     std::optional<std::string> bytes = package_->read(file);
     if (!bytes) {
@@ -157,57 +220,26 @@ std::shared_ptr<const render::Sprite> AssetCache::loadSprite(const std::string& 
     sprite->texture = texture;
     sprite->width = float(texture->width);
     sprite->height = float(texture->height);
+    // Settings come from the folder's "sprites.json" ("*" for every sprite of the folder, then the
+    // sprite's own entry), then from the sprite's own "<Name>.sprite.json".
+    const size_t slash = file.rfind('/');
+    const std::string folderFile = file.substr(0, slash + 1) + "sprites.json";
+    if (std::optional<std::string> folderText = package_->read(folderFile)) {
+        Json folder = Json::parse(*folderText, nullptr, false);
+        if (folder.is_discarded() || !folder.is_object()) {
+            error = folderFile + ": not a JSON object of sprite names to settings";
+            return nullptr;
+        }
+        for (const char* key : {"*", name.c_str()})
+            if (auto it = folder.find(key); it != folder.end())
+                if (!applySpriteSettings(*it, *sprite, *texture, folderFile + ": " + key, error))
+                    return nullptr;
+    }
     const std::string metaFile = file.substr(0, file.size() - 4) + ".sprite.json";
     if (std::optional<std::string> metaText = package_->read(metaFile)) {
         Json meta = Json::parse(*metaText, nullptr, false);
-        if (meta.is_discarded() || !meta.is_object()) {
-            error = metaFile + ": not a JSON object";
+        if (meta.is_discarded() || !applySpriteSettings(meta, *sprite, *texture, metaFile, error))
             return nullptr;
-        }
-        FieldContext ctx(registry_, runtime_, nullptr);
-        for (auto it = meta.begin(); it != meta.end(); ++it) {
-            std::string e;
-            bool ok = true;
-            if (it.key() == "pixelsPerUnit") {
-                ok = FieldCodec<float>::read(it.value(), sprite->pixelsPerUnit, ctx, e);
-                if (ok && sprite->pixelsPerUnit <= 0) {
-                    ok = false;
-                    e = "must be above 0";
-                }
-            } else if (it.key() == "pivot") {
-                ok = FieldCodec<Vec2>::read(it.value(), sprite->pivot, ctx, e);
-            } else if (it.key() == "rect") {
-                float r[4];
-                ok = detail::readFloats(it.value(), r, 4, 4, e);
-                if (ok && (r[0] < 0 || r[1] < 0 || r[2] <= 0 || r[3] <= 0 || r[0] + r[2] > float(texture->width) ||
-                           r[1] + r[3] > float(texture->height))) {
-                    ok = false;
-                    e = "lies outside the image";
-                }
-                if (ok) {
-                    sprite->x = r[0];
-                    sprite->y = r[1];
-                    sprite->width = r[2];
-                    sprite->height = r[3];
-                }
-            } else if (it.key() == "border") {
-                float b[4];
-                ok = detail::readFloats(it.value(), b, 4, 4, e);
-                if (ok) {
-                    sprite->borderLeft = b[0];
-                    sprite->borderBottom = b[1];
-                    sprite->borderRight = b[2];
-                    sprite->borderTop = b[3];
-                }
-            } else {
-                ok = false;
-                e = "unknown key";
-            }
-            if (!ok) {
-                error = metaFile + ": " + it.key() + ": " + e;
-                return nullptr;
-            }
-        }
     }
     return sprite;
 }
@@ -352,24 +384,29 @@ std::shared_ptr<const AnimatorController> AssetCache::controller(std::string_vie
 // ---------------------------------------------------------------- check
 
 void AssetCache::checkAll(std::vector<Problem>& problems) {
+    // Messages start with the file they concern when it is this one; the problem names it already.
+    auto trimmed = [](const std::string& error, const std::string& file) {
+        const std::string prefix = file + ": ";
+        return error.compare(0, prefix.size(), prefix) == 0 ? error.substr(prefix.size()) : error;
+    };
     for (int k = 0; k < 3; ++k)
         for (const auto& [name, files] : index_[k])
             for (const std::string& file : files) {
                 std::string error;
                 if (k == 0) {
                     if (!failures_.count(file) && !loadSprite(file, error))
-                        problems.push_back({file, "", error.substr(std::min(error.size(), file.size() + 2))});
+                        problems.push_back({file, "", trimmed(error, file)});
                     else if (failures_.count(file))
-                        problems.push_back({file, "", failures_[file]});
+                        problems.push_back({file, "", trimmed(failures_[file], file)});
                 } else if (k == 1) {
                     // In a shipped pack an undecodable sound is a fault, even though the game survives it.
                     bool silent = false;
                     loadClip(file, error, silent);
                     if (silent)
-                        problems.push_back({file, "", error.substr(std::min(error.size(), file.size() + 2))});
+                        problems.push_back({file, "", trimmed(error, file)});
                 } else {
                     if (!loadController(file, error))
-                        problems.push_back({file, "", error.substr(std::min(error.size(), file.size() + 2))});
+                        problems.push_back({file, "", trimmed(error, file)});
                 }
             }
 }

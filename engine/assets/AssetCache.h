@@ -4,9 +4,12 @@
 //
 // Names: a name with a '/' is a path below "assets/" with or without its extension
 // ("item/Egg" or "item/Egg.png"); a bare name ("Egg") is looked up by file name among all files of
-// that kind in the package, and is a problem when two files share it. A sprite may have a
-// neighbour "<Name>.sprite.json" with {"pixelsPerUnit": 100, "pivot": [0.5, 0], "rect": [x, y, w, h],
-// "border": [l, b, r, t]}.
+// that kind in the package, and is a problem when two files share it.
+//
+// Sprite settings ({"pixelsPerUnit": 128, "pivot": [0.5, 0], "rect": [x, y, w, h], "border":
+// [l, b, r, t]}; pixels per unit 100 and a centred pivot otherwise) come from the folder's
+// "sprites.json" ({"*": settings for all, "Egg": settings for Egg.png}), then from a neighbour
+// "<Name>.sprite.json", each overriding what came before.
 //
 // A sound that cannot be decoded loads as a silent clip, with one warning; a missing or broken
 // sprite or controller is an error naming the file and the field.

@@ -91,6 +91,8 @@ TEST(Templates, LoadAndInstantiateRewiresReferencesIntoTheCopy) {
         auto* sprite = copy->find("Body")->getComponent<nf::SpriteRenderer>();
         ASSERT_TRUE(sprite && sprite->sprite());
         EXPECT_EQ(sprite->sprite()->width, 4);
+        EXPECT_EQ(sprite->sprite()->pixelsPerUnit, 2); // the folder's settings for all its sprites
+        EXPECT_EQ(sprite->sprite()->pivot, nf::Vec2(0.5f, 0)); // and for this one
         EXPECT_EQ(sprite->sprite()->texture->rgba.size(), 4u * 2 * 4);
         EXPECT_FLOAT_EQ(sprite->color().g, 128.0f / 255);
         ASSERT_TRUE(copy->getComponent<nf::Animator>()->controller());
@@ -187,6 +189,26 @@ TEST(Templates, ABrokenControllerIsAProblemNamingItsField) {
     EXPECT_NE(problems[0].text().find("assets/c/Ctl.controller.json"), std::string::npos);
     EXPECT_NE(problems[0].text().find("states.A.clip: no clip \"missing\""), std::string::npos) << problems[0].text();
     EXPECT_NE(problems[0].text().find("transitions[0].to: no state \"B\""), std::string::npos) << problems[0].text();
+}
+
+TEST(Templates, BrokenSpriteSettingsNameTheirFileAndKey) {
+    registry();
+    std::string png;
+    {
+        std::optional<std::string> bytes = fixture()->read("assets/test/Dot.png");
+        ASSERT_TRUE(bytes);
+        png = *bytes;
+    }
+    nftest::MemoryPackage package({{"assets/img/Dot.png", png},
+                                   {"assets/img/sprites.json", R"({"Dot": {"pivot": "middle"}})"},
+                                   {"assets/img/Bad.png", "not a png"}});
+    std::vector<nf::assets::Problem> problems;
+    EXPECT_FALSE(nf::assets::checkTemplates(package, registry(), problems));
+    std::string all;
+    for (const auto& p : problems)
+        all += p.text() + "\n";
+    EXPECT_NE(all.find("assets/img/sprites.json: Dot: pivot: expected a list of 2 numbers"), std::string::npos) << all;
+    EXPECT_NE(all.find("assets/img/Bad.png: not a readable PNG"), std::string::npos) << all;
 }
 
 TEST(Templates, AnUndecodableSoundLoadsSilentWithOneWarning) {
