@@ -60,6 +60,11 @@ AssetCache::AssetCache(Runtime& runtime, std::shared_ptr<const Package> package,
     templates_(runtime, package_, registry, this) {
     if (!package_)
         return;
+    // Templates name layers, so the package's layer names come first.
+    std::vector<Problem> layerProblems;
+    loadLayerNames(*package_, runtime_, layerProblems);
+    for (const Problem& p : layerProblems)
+        log::error(p.text());
     for (const std::string& file : package_->list("assets")) {
         if (endsWith(file, ".png"))
             index_[0][stemOf(file, ".png")].push_back(file);

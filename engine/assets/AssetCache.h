@@ -31,6 +31,7 @@ class Package;
 
 class AssetCache : public AssetResolver {
 public:
+    // Reads the package's layer names into the runtime (see loadLayerNames) before anything else.
     AssetCache(Runtime& runtime, std::shared_ptr<const Package> package,
                const ComponentRegistry& registry = ComponentRegistry::shared());
 

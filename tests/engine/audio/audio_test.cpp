@@ -3,6 +3,8 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/FrameLoop.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +169,24 @@ TEST(AudioSource, PlaysThroughTheRuntimeMixerAndStopsWhenDeactivated) {
     o.setActive(false);
     EXPECT_FALSE(source.isPlaying());
     EXPECT_EQ(mixer.playingCount(), 0);
+}
+
+// With the headless backend a sound runs for its length in game frames, then is over.
+TEST(AudioSource, HeadlessOutputKeepsSoundsInStepWithTime) {
+    nf::Runtime runtime;
+    nf::HeadlessPlatform platform(0);
+    runtime.system<nf::AudioMixer>().attach(platform, 22050);
+    nf::Object& o = runtime.createObject("Speaker");
+    auto& source = o.addComponent<nf::AudioSource>();
+    source.setClip(ramp(11025, 22050)); // half a second
+    source.play();
+    for (int i = 0; i < 29; ++i)
+        nf::runFrame(runtime, platform);
+    EXPECT_TRUE(source.isPlaying()); // 29/60 s
+    nf::runFrame(runtime, platform);
+    nf::runFrame(runtime, platform);
+    EXPECT_FALSE(source.isPlaying());
+    EXPECT_EQ(platform.audioFramesPulled(), 31 * 22050 / 60);
 }
 
 } // namespace
