@@ -87,6 +87,29 @@ void BM_PresentSprites(benchmark::State& state) {
 }
 BENCHMARK(BM_PresentSprites)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A texture whose pixels change every frame (a glyph atlas taking new letters, at worst) costs its
+// upload and the page's mipmaps on top of the frame.
+void BM_PresentWithAChangingTexture(benchmark::State& state) {
+    if (!gPlatform) {
+        state.SkipWithError("no window");
+        return;
+    }
+    auto glyphs = sheet(int(state.range(0)), 255, 255, 255);
+    auto creature = sheet(256, 200, 120, 60);
+    render::DrawList list;
+    list.view.aspect = 16.0f / 9.0f;
+    for (int i = 0; i < 50; ++i)
+        list.world.push_back(quad(-4 + float(i % 10), -3 + float(i / 10), 1, 1, creature));
+    for (int i = 0; i < 20; ++i)
+        list.ui.push_back(quad(100 + float(i) * 60, 900, 48, 48, glyphs));
+    for (auto _ : state) {
+        glyphs->rgba[size_t(glyphs->version % 64) * 4] ^= 0xff;
+        ++glyphs->version;
+        gPlatform->present(list);
+    }
+}
+BENCHMARK(BM_PresentWithAChangingTexture)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv) {
