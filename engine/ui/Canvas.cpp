@@ -10,6 +10,7 @@
 namespace nf::ui {
 
 void Canvas::describe(ComponentType& type) {
+    type.field("renderMode", &Canvas::renderMode);
     type.field("referenceResolution", &Canvas::referenceResolution);
     type.field("sortOrder", &Canvas::sortOrder);
 }
@@ -19,6 +20,18 @@ void Canvas::fit(Vec2 screenSize) {
     const Vec2 screen{std::max(1.0f, screenSize.x), std::max(1.0f, screenSize.y)};
     scale_ = std::min(screen.x / ref.x, screen.y / ref.y);
     size_ = screen / scale_;
+}
+
+Vec2 Canvas::screenToCanvas(Vec2 screen) const {
+    if (isWorld())
+        return viewScreenToWorld(runtime().drawList().view, runtime().screenSize(), screen);
+    return screen / scale_;
+}
+
+Vec2 Canvas::canvasToScreen(Vec2 canvasPoint) const {
+    if (isWorld())
+        return viewWorldToScreen(runtime().drawList().view, runtime().screenSize(), canvasPoint);
+    return canvasPoint * scale_;
 }
 
 void Canvas::awake() {

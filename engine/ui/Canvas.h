@@ -6,6 +6,10 @@
 // ratios): in landscape the canvas is 1080 high and at least 1920 wide, in portrait it is 1920 wide
 // and taller than the reference. Anchors decide where everything goes in the extra room.
 //
+// A world canvas instead lives in the farm: its rectangle is in the units of its own transform (a
+// pop-up text scaled to 0.01 world units per canvas pixel, say), it is drawn into the world list
+// after the sprites, so it shows above them, and it takes no pointer input.
+//
 // CanvasGroup fades a subtree and can make it ignore the pointer (an overlay that must not take taps)
 // or stop its widgets from reacting. RectMask clips its descendants to its rectangle (scroll views).
 
@@ -22,15 +26,21 @@ public:
     static void describe(ComponentType& type);
     std::string_view typeName() const override { return "Canvas"; }
 
+    enum class RenderMode { ScreenSpace, World };
+
+    RenderMode renderMode = RenderMode::ScreenSpace;
     Vec2 referenceResolution{1920, 1080};
     // Canvases draw in this order and take the pointer in the reverse one.
     int sortOrder = 0;
 
-    // Canvas pixels per window pixel, and the canvas size, as of the last layout.
+    bool isWorld() const { return renderMode == RenderMode::World; }
+    // Window pixels per canvas pixel, and the canvas size, as of the last layout (screen canvases).
     float scale() const { return scale_; }
     Vec2 size() const { return size_; }
-    Vec2 screenToCanvas(Vec2 screen) const { return screen / scale_; }
-    Vec2 canvasToScreen(Vec2 canvasPoint) const { return canvasPoint * scale_; }
+    // Window pixels (origin bottom-left) and points of the canvas's world space: canvas pixels on a
+    // screen canvas, world units through the camera's view on a world canvas.
+    Vec2 screenToCanvas(Vec2 screen) const;
+    Vec2 canvasToScreen(Vec2 canvasPoint) const;
 
     // Fits the canvas to a window of `screenSize` pixels.
     void fit(Vec2 screenSize);

@@ -73,6 +73,10 @@ void RectTransform::resolve(const Rect& parent) {
     writePosition();
 }
 
+void RectTransform::resolveAsRoot() {
+    rect_ = {-pivot_.x * sizeDelta_.x, -pivot_.y * sizeDelta_.y, sizeDelta_.x, sizeDelta_.y};
+}
+
 void RectTransform::writePosition() {
     const Vec2 p = anchorReference(parentRect_) + anchoredPosition_;
     Transform& t = transform();

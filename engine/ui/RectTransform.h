@@ -77,6 +77,9 @@ public:
     // Recomputes the rectangle inside `parentRect` (the parent's own-space rectangle) and writes the
     // local position. Moves made through the Transform since the last pass are kept.
     void resolve(const Rect& parentRect);
+    // The rectangle of a root that is placed by its transform alone (a world canvas): its size
+    // delta around its pivot; the position is left as it is.
+    void resolveAsRoot();
     Vec2 anchorReference(const Rect& parentRect) const;
     const Rect& parentRect() const { return parentRect_; }
     // What layout groups and fitters computed for this rectangle on each axis.

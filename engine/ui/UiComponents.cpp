@@ -20,6 +20,8 @@ void registerUiComponents(ComponentRegistry& registry) {
                                                 {"LowerLeft", TextAnchor::LowerLeft},
                                                 {"LowerCenter", TextAnchor::LowerCenter},
                                                 {"LowerRight", TextAnchor::LowerRight}});
+    registry.addEnum<Canvas::RenderMode>("CanvasRenderMode", {{"ScreenSpace", Canvas::RenderMode::ScreenSpace},
+                                                              {"World", Canvas::RenderMode::World}});
     registry.addEnum<Image::Type>("ImageType", {{"Simple", Image::Type::Simple},
                                                 {"Sliced", Image::Type::Sliced},
                                                 {"Filled", Image::Type::Filled}});

@@ -5,6 +5,7 @@
 #include "engine/ui/PointerEvents.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace nf::ui {
 
@@ -180,11 +181,14 @@ Graphic* hitTree(Object& o, Vec2 point) {
 UiSystem::UiSystem(Runtime& runtime) : runtime_(runtime) {
     inputHook_ = runtime_.addPhaseHook(Phase::Input, [this] { routeInput(); });
     renderHook_ = runtime_.addPhaseHook(Phase::Render, [this] { render(); });
+    // After everything else of the frame, so world texts land after the sorted sprites.
+    worldHook_ = runtime_.addPhaseHook(Phase::EndOfFrame, [this] { renderWorld(); });
 }
 
 UiSystem::~UiSystem() {
     runtime_.removePhaseHook(inputHook_);
     runtime_.removePhaseHook(renderHook_);
+    runtime_.removePhaseHook(worldHook_);
 }
 
 void UiSystem::addCanvas(Canvas& canvas) {
@@ -200,10 +204,10 @@ void UiSystem::removeCanvas(Canvas& canvas) {
                     canvases_.end());
 }
 
-std::vector<Canvas*> UiSystem::sortedCanvases() const {
+std::vector<Canvas*> UiSystem::sortedCanvases(bool world) const {
     std::vector<Canvas*> out;
     for (const auto& h : canvases_)
-        if (Canvas* c = h.get(); c && c->isActiveAndEnabled() && isRootCanvas(*c))
+        if (Canvas* c = h.get(); c && c->isActiveAndEnabled() && c->isWorld() == world && isRootCanvas(*c))
             out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
     return out;
@@ -225,11 +229,22 @@ std::shared_ptr<Font> UiSystem::font(std::string_view name) const {
 }
 
 void UiSystem::layoutCanvas(Canvas& canvas) {
-    canvas.fit(runtime_.screenSize());
     Object& root = canvas.object();
     RectTransform* rect = root.getComponent<RectTransform>();
     if (!rect)
         return;
+    if (canvas.isWorld()) {
+        // Placed in the world by its transform; only its size comes from its rectangle.
+        rect->resolveAsRoot();
+        resolveTree(root, Rect{}, true);
+        for (int axis = 0; axis < 2; ++axis) {
+            calculateTree(root, axis);
+            applyTree(root, axis, Rect{}, true);
+        }
+        afterLayoutTree(root);
+        return;
+    }
+    canvas.fit(runtime_.screenSize());
     // The canvas spans the window: world units under it are canvas pixels from its bottom-left.
     const Vec2 size = canvas.size();
     rect->setAnchors({0, 0}, {0, 0});
@@ -248,29 +263,26 @@ void UiSystem::layoutCanvas(Canvas& canvas) {
 }
 
 void UiSystem::layout() {
-    for (Canvas* c : sortedCanvases())
-        layoutCanvas(*c);
+    for (bool world : {false, true})
+        for (Canvas* c : sortedCanvases(world))
+            layoutCanvas(*c);
 }
 
-void UiSystem::render() {
-    layout();
-    auto& list = runtime_.drawList();
-    const auto canvases = sortedCanvases();
-    if (!canvases.empty())
-        list.canvasSize = canvases.front()->size();
+void UiSystem::draw(const std::vector<Canvas*>& canvases, std::vector<render::Quad>& quads, size_t keep,
+                    const std::function<float(Canvas&)>& pixelsPerUnit) {
     // Drawing text can grow a glyph atlas, which moves every glyph's texture coordinates: when that
-    // happens the frame is drawn again, with every glyph now in place.
+    // happens the canvases are drawn again, with every glyph now in place.
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::vector<std::pair<const render::Texture*, int>> atlases;
         for (const auto& [name, f] : fonts_)
             atlases.emplace_back(f->atlas().get(), f->atlas()->height);
         if (defaultFont_)
             atlases.emplace_back(defaultFont_->atlas().get(), defaultFont_->atlas()->height);
-        list.ui.clear();
+        quads.resize(std::min(quads.size(), keep));
         for (Canvas* c : canvases) {
             DrawContext context;
-            context.quads = &list.ui;
-            context.canvasScale = c->scale();
+            context.quads = &quads;
+            context.canvasScale = pixelsPerUnit(*c);
             drawTree(c->object(), context);
         }
         bool grew = false;
@@ -281,8 +293,33 @@ void UiSystem::render() {
     }
 }
 
+void UiSystem::render() {
+    const auto canvases = sortedCanvases(false);
+    for (Canvas* c : canvases)
+        layoutCanvas(*c);
+    auto& list = runtime_.drawList();
+    if (!canvases.empty())
+        list.canvasSize = canvases.front()->size();
+    draw(canvases, list.ui, 0, [](Canvas& c) { return c.scale(); });
+}
+
+void UiSystem::renderWorld() {
+    const auto canvases = sortedCanvases(true);
+    if (canvases.empty())
+        return;
+    for (Canvas* c : canvases)
+        layoutCanvas(*c);
+    auto& list = runtime_.drawList();
+    // Window pixels per canvas unit: the canvas's scale in world units times the view's pixels per unit.
+    const float pixelsPerWorldUnit =
+        runtime_.screenSize().y / (2 * std::max(1e-3f, list.view.orthographicSize));
+    draw(canvases, list.world, list.world.size(), [pixelsPerWorldUnit](Canvas& c) {
+        return std::fabs(c.transform().lossyScale().y) * pixelsPerWorldUnit;
+    });
+}
+
 Graphic* UiSystem::raycast(Vec2 screen, Canvas** canvasOut) const {
-    auto canvases = sortedCanvases();
+    auto canvases = sortedCanvases(false);
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         Canvas* c = *it;
         if (Graphic* g = hitTree(c->object(), c->screenToCanvas(screen))) {

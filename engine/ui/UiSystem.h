@@ -7,6 +7,8 @@
 // consumed, so the farm's colliders never see a press that landed on a button or a panel. A press
 // that lands on no such graphic is left alone for the world. In the render phase the UI lays out
 // again (updates may have changed texts and sizes) and fills the frame's UI draw list in draw order.
+// World canvases (pop-up texts) are drawn at the very end of the frame into the world list, after
+// the sprites, and take no pointer input.
 
 #include "engine/core/Handle.h"
 #include "engine/core/Runtime.h"
@@ -61,7 +63,12 @@ public:
 private:
     void routeInput();
     void render();
-    std::vector<Canvas*> sortedCanvases() const;
+    void renderWorld();
+    // Root canvases of one kind, in draw order.
+    std::vector<Canvas*> sortedCanvases(bool world) const;
+    // Draws `canvases` into `quads`; again from `keep` on when a glyph atlas grew meanwhile.
+    void draw(const std::vector<Canvas*>& canvases, std::vector<render::Quad>& quads, size_t keep,
+              const std::function<float(Canvas&)>& pixelsPerUnit);
     void layoutCanvas(Canvas& canvas);
     void beginPress(Vec2 screen);
     void movePress(Vec2 screen);
@@ -81,7 +88,7 @@ private:
         bool eligibleForClick = true;
     };
     Press press_;
-    Runtime::HookId inputHook_ = 0, renderHook_ = 0;
+    Runtime::HookId inputHook_ = 0, renderHook_ = 0, worldHook_ = 0;
 };
 
 } // namespace nf::ui

@@ -2,7 +2,9 @@
 
 #include "UiFixture.h"
 
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
@@ -209,6 +211,46 @@ TEST_F(WidgetsTest, DrawListFollowsSiblingOrderWithClipsTintsAndFill) {
     EXPECT_NEAR(quads[1].corners[1].x, 660 + 150, 0.01f);
     EXPECT_NEAR(quads[2].color.a, 0.5f, 1e-5f);
     EXPECT_EQ(runtime.drawList().canvasSize, (Vec2{1920, 1080}));
+}
+
+TEST_F(WidgetsTest, WorldCanvasTextIsDrawnAmongTheWorldAboveItsSpritesAndTakesNoTaps) {
+    // A pop-up over a hen: 200x80 canvas pixels at 0.01 world units each, centred on (2, 1).
+    Object& hen = runtime.createObject("Hen");
+    hen.addComponent<SpriteRenderer>().setSize({1, 1});
+    Object& popup = runtime.createObject("PopUp");
+    popup.transform().setPosition({2, 1, 0});
+    popup.transform().setLocalScale({0.01f, 0.01f, 1});
+    popup.addComponent<Canvas>().renderMode = Canvas::RenderMode::World;
+    rectOf(popup).setSizeDelta({200, 80});
+    Object& value = element("Value", &popup, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+    auto& text = value.addComponent<Text>();
+    text.setText("+ 5");
+    text.alignment = TextAnchor::MiddleCenter;
+    text.raycastTarget = true; // even so: world canvases take no pointer input
+    frame();
+
+    const auto& world = runtime.drawList().world;
+    ASSERT_EQ(world.size(), 1u + 2u) << "the hen, then the glyphs '+' and '5'";
+    EXPECT_FALSE(world[0].texture == text.font()->atlas());
+    for (size_t i = 1; i < world.size(); ++i) {
+        EXPECT_EQ(world[i].texture, text.font()->atlas());
+        for (const Vec2& corner : world[i].corners) {
+            EXPECT_GT(corner.x, 1.0f);
+            EXPECT_LT(corner.x, 3.0f);
+            EXPECT_GT(corner.y, 0.6f);
+            EXPECT_LT(corner.y, 1.4f);
+        }
+    }
+    EXPECT_TRUE(runtime.drawList().ui.empty());
+
+    // Its centre on screen goes through the view (orthographic size 5 at 1920x1080: 108 px a unit).
+    const auto centre = rectOf(value).screenCenter();
+    ASSERT_TRUE(centre);
+    EXPECT_NEAR(centre->x, 960 + 2 * 108, 0.01f);
+    EXPECT_NEAR(centre->y, 540 + 108, 0.01f);
+    pointer(InputEvent::Kind::PointerDown, *centre);
+    frame();
+    EXPECT_FALSE(runtime.input().pointerPressConsumed());
 }
 
 TEST_F(WidgetsTest, SlicedImageKeepsItsCornersAndStretchesItsMiddle) {
