@@ -1,11 +1,15 @@
 #include "engine/ui/UiSystem.h"
 
+#include "engine/assets/Package.h"
+#include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/PointerEvents.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <filesystem>
 
 namespace nf::ui {
 
@@ -226,6 +230,30 @@ std::shared_ptr<Font> UiSystem::font(std::string_view name) const {
         if (auto it = fonts_.find(name); it != fonts_.end())
             return it->second;
     return defaultFont_;
+}
+
+int UiSystem::loadFonts(const assets::Package& package) {
+    int loaded = 0;
+    for (const std::string& file : package.list("assets/fonts")) {
+        const std::filesystem::path path(file);
+        std::string ext = path.extension().string();
+        for (char& c : ext)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (ext != ".ttf" && ext != ".otf")
+            continue;
+        std::optional<std::string> bytes = package.read(file);
+        std::string error = "cannot read " + file;
+        std::shared_ptr<Font> f =
+            bytes ? Font::fromBytes(std::vector<uint8_t>(bytes->begin(), bytes->end()), path.stem().string(), &error)
+                  : nullptr;
+        if (!f) {
+            log::error(error);
+            continue;
+        }
+        registerFont(path.stem().string(), std::move(f));
+        ++loaded;
+    }
+    return loaded;
 }
 
 void UiSystem::layoutCanvas(Canvas& canvas) {

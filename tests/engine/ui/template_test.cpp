@@ -72,6 +72,21 @@ TEST_F(UiTemplateTest, TapUiPressesTheTemplatesButtonAndItsBoundMethodsRun) {
     EXPECT_TRUE(sound->isOn());
 }
 
+TEST(UiFonts, FontsComeFromThePackageByFileName) {
+    std::string error;
+    auto package = assets::Package::open(NF_SOURCE_DIR, &error);
+    ASSERT_TRUE(package) << error;
+    Runtime runtime(3); // no font registered yet
+    auto& ui = runtime.system<UiSystem>();
+    EXPECT_FALSE(ui.font(""));
+    EXPECT_EQ(ui.loadFonts(*package), 1);
+    auto font = ui.font("Comfortaa-Bold");
+    ASSERT_TRUE(font);
+    EXPECT_EQ(ui.font(""), font) << "the first font is the default";
+    EXPECT_EQ(ui.font("NoSuchFont"), font) << "an unknown name falls back to the default";
+    EXPECT_NEAR(font->measureLine("Egg", 40), shippedFont()->measureLine("Egg", 40), 1e-4f);
+}
+
 TEST_F(UiTemplateTest, BadWidgetFieldsAreProblemsNamingTheField) {
     std::ifstream in(std::string(NF_SOURCE_DIR) + "/tests/engine/ui/data/BadWidgets.json");
     ASSERT_TRUE(in);
