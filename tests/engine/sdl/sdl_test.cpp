@@ -12,6 +12,7 @@
 #define STB_IMAGE_STATIC
 #include <stb_image.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -540,9 +541,13 @@ TEST(SdlPlatformAudio, KeepsTheDeviceQueueALittleAheadAndNoMore) {
     platform->afterFrame(1.0 / 60);
     const int64_t first = pulled;
     EXPECT_NEAR(double(first), 48000 * (0.06 + 1.0 / 60), 2);
-    // Straight away again: the queue is still full, so (almost) nothing more is pulled.
-    platform->afterFrame(1.0 / 60);
-    EXPECT_LT(pulled - first, first / 2);
+    // Ten frames straight away: the queue is still full, so only what the device played meanwhile
+    // (at most one of its buffers more) is pulled, however many frames ask.
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 10; ++i)
+        platform->afterFrame(1.0 / 60);
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LE(double(pulled - first), 48000 * elapsed + 2048);
     // Over half a second of frames the pull follows the device, not the number of calls.
     for (int i = 0; i < 30; ++i) {
         SDL_Delay(16);
