@@ -145,6 +145,10 @@ public:
         checkToolTips();
         for (AssetName icon : {AssetName::CoinSprite, AssetName::DiamondSprite})
             picture("assets/item", "currency icon", textOf(icon));
+        // Templates the code asks for by name rather than through a catalogue record.
+        templ("assets/characterpool", "movement agent", AssetName::Agent);
+        for (int n = static_cast<int>(AssetName::Archivement_UI); n <= static_cast<int>(AssetName::DeleteDataWarning_UI); ++n)
+            templ("assets/item", "panel", static_cast<AssetName>(n));
     }
 
 private:
