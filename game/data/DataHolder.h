@@ -15,6 +15,7 @@
 #include "game/content/AssetNames.h"
 #include "game/content/CatalogueAssets.h"
 #include "game/content/Material.h"
+#include "game/data/DataHolderPlayer.h"
 
 #include <memory>
 #include <optional>
@@ -29,7 +30,7 @@ struct Sprite;
 
 namespace nightfold {
 
-class DataHolder {
+class DataHolder : public DataHolderPlayer {
 public:
     DataHolder() = delete;
 
@@ -90,7 +91,7 @@ public:
     static std::shared_ptr<const BeastChallenge> GetBeastChallengeData(int index);
 
     // ==== 2. Player state =======================================================================
-    // (the player's records, save files, counters, quests and achievements)
+    // (the player's records, save files, counters, quests and achievements: DataHolderPlayer)
 
 private:
     template <class T> static std::shared_ptr<T> loadCatalogue();

@@ -24,8 +24,8 @@
 namespace storetest {
 
 using namespace nightfold;
-// The player side of the store, as game code reaches it.
-using Store = DataHolderPlayer;
+// The store as game code reaches it: the catalogue front and the player side in one.
+using Store = DataHolder;
 namespace fs = std::filesystem;
 
 // Animals: 0 the starter hen (coins 10, price rises), 1 a second hen (diamonds 3), 4 a cow (coins 250).
