@@ -312,8 +312,15 @@ void Runtime::replaceActiveScene(std::unique_ptr<Scene> next) {
     old->loaded_ = false;
     active_ = std::move(next);
     active_->loaded_ = true;
-    for (size_t i = 0; i < active_->roots_.size(); ++i)
-        active_->roots_[i]->refreshActive(true);
+    // An awake hook may move its root out of the scene (a singleton kept across scenes): walk the
+    // roots as they stood, so the root after it is not skipped.
+    std::vector<Handle<Object>> roots;
+    roots.reserve(active_->roots_.size());
+    for (const auto& root : active_->roots_)
+        roots.emplace_back(root.get());
+    for (const auto& root : roots)
+        if (Object* o = root.get())
+            o->refreshActive(true);
 }
 
 void Runtime::activatePendingScenes() {

@@ -1,50 +1,75 @@
 #include "game/scenes/Scenes.h"
 
+#include "engine/assets/AssetCache.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/SceneFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/ui/UiComponents.h"
+#include "game/content/AssetBundleManager.h"
+#include "game/content/ContentRegistration.h"
+#include "game/content/PackageLocation.h"
+#include "game/data/DataHolderPlayer.h"
+#include "game/data/SaveObjectBinaryF.h"
+#include "game/flow/FarmStoreDataHolder.h"
+#include "game/flow/FlowRegistration.h"
 
-// Until the farm's content lands, the two scenes are stand-ins with the same flow: the loading
-// scene loads the farm in the background and lets it in once it is ready.
+// The two scenes are scene files of the content package: the loading screen (bundle loader, pool
+// manager, progress bar, frame rate, camera fit) and the farm (camera, sun, bus, audio player,
+// game controller with its gates, exits and barrel marker, the HUD with the day/night bar).
 
 namespace nightfold {
 namespace {
 
-class StandInLoader : public nf::Cloneable<StandInLoader> {
-protected:
-    void start() override { startRoutine(load()); }
-
-private:
-    nf::Routine load() {
-        auto progress = runtime().loadSceneAsync(kFarmSceneIndex);
-        if (!progress)
-            co_return;
-        progress->allowSceneActivation = false;
-        co_await nf::waitUntil([progress] { return progress->progress() >= 0.9f; });
-        progress->allowSceneActivation = true;
-    }
-};
-
-void buildLoading(nf::Runtime&, nf::Scene& scene) {
-    scene.createObject("Main Camera");
-    scene.createObject("Loader").addComponent<StandInLoader>();
-}
-
-void buildFarm(nf::Runtime&, nf::Scene& scene) {
-    scene.createObject("Main Camera");
-    nf::Object& farm = scene.createObject("Farm");
-    for (int i = 0; i < 3; ++i) {
-        nf::Object& hen = scene.createObject("Chicken");
-        hen.setTag("Animal");
-        hen.transform().setLocalPosition({float(i) - 1.0f, 0, 0});
-        hen.setParent(&farm, true);
-    }
+// The bundle loader of the loading scene builds templates and pictures through the package's
+// asset cache; it is handed the cache as soon as the scene's objects exist.
+void handCacheToBundleLoader(nf::Object& object, nf::AssetResolver* cache) {
+    if (auto* loader = object.getComponent<AssetBundleManager>())
+        loader->SetAssetResolver(cache);
+    for (size_t i = 0; i < object.childCount(); ++i)
+        handCacheToBundleLoader(object.child(i), cache);
 }
 
 } // namespace
 
-bool registerScenes(nf::Runtime& runtime, const GameOptions&) {
-    runtime.registerScene(kLoadingSceneIndex, "Loading", buildLoading);
-    runtime.registerScene(kFarmSceneIndex, "Farm", buildFarm);
+void registerGameComponents(nf::ComponentRegistry& registry) {
+    nf::registerEngineComponents(registry);
+    nf::ui::registerUiComponents(registry);
+    registerContentTypes(registry);
+    registerFlowComponents(registry);
+}
+
+bool registerScenes(nf::Runtime& runtime, const GameOptions& options) {
+    std::string error;
+    if (!prepareContent(options.package, options.executable, &error)) {
+        nf::log::error(error);
+        return false;
+    }
+    auto package = nf::assets::openSharedPackage(AssetBundleManager::ApplicationDataPath(), &error);
+    if (!package) {
+        nf::log::error(error);
+        return false;
+    }
+    nf::ComponentRegistry& registry = nf::ComponentRegistry::shared();
+    registerGameComponents(registry);
+    std::vector<nf::assets::Problem> problems;
+    nf::assets::loadLayerNames(*package, runtime, problems);
+    for (const auto& p : problems)
+        nf::log::warning(p.text());
+
+    SaveObjectBinaryF::SetFolder(options.dataFolder);
+    DataHolderPlayer::InstallCatalogueLookups();
+    static FarmStoreDataHolder store;
+    FarmStore::SetCurrent(&store);
+
+    auto cache = std::make_shared<nf::assets::AssetCache>(runtime, package, registry);
+    auto loading = nf::assets::sceneFileBuilder(cache, "assets/scenes/Loading.json");
+    runtime.registerScene(kLoadingSceneIndex, "Loading", [cache, loading](nf::Runtime& rt, nf::Scene& scene) {
+        loading(rt, scene);
+        for (size_t i = 0; i < scene.rootCount(); ++i)
+            handCacheToBundleLoader(scene.root(i), cache.get());
+    });
+    runtime.registerScene(kFarmSceneIndex, "Farm", nf::assets::sceneFileBuilder(cache, "assets/scenes/Farm.json"));
     return true;
 }
 

@@ -5,8 +5,9 @@
 #include <optional>
 
 namespace nf {
+class ComponentRegistry;
 class Runtime;
-}
+} // namespace nf
 
 namespace nightfold {
 
@@ -22,5 +23,8 @@ inline constexpr int kFarmSceneIndex = 1;
 // Registers both scenes with the runtime. Returns false (after logging why) when the game cannot
 // start, for example when its content is missing or broken.
 bool registerScenes(nf::Runtime& runtime, const GameOptions& options);
+
+// Every component the game's scene files and templates may name (engine, UI, content, farm flow).
+void registerGameComponents(nf::ComponentRegistry& registry);
 
 } // namespace nightfold
