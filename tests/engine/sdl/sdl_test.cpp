@@ -149,6 +149,11 @@ protected:
 std::unique_ptr<Platform> SdlPlatformTest::platform_;
 
 void expectColour(const Image& image, int x, int y, std::tuple<int, int, int> want, const char* what) {
+    if (x < 0 || y < 0 || x >= image.width || y >= image.height) {
+        ADD_FAILURE() << what << ": (" << x << ", " << y << ") is outside the " << image.width << "x"
+                      << image.height << " screenshot";
+        return;
+    }
     const auto [r, g, b] = image.at(x, y);
     const auto [wr, wg, wb] = want;
     EXPECT_TRUE(std::abs(r - wr) <= 3 && std::abs(g - wg) <= 3 && std::abs(b - wb) <= 3)
