@@ -15,7 +15,7 @@ public:
 
     std::string run() {
         if (g_.root >= g_.objects.size()) throw WriteError("the root is not an object of the graph");
-        out_.reserve(256 + g_.objects.size() * 16);
+        out_.reserve(256 + g_.objects.size() * 24);
         const std::int32_t rootId = assign(g_.root);
         record(RecordType::SerializedStreamHeader);
         int32(rootId);
@@ -37,7 +37,9 @@ private:
     void record(RecordType r) { out_.push_back(static_cast<char>(r)); }
     void byte(std::uint8_t b) { out_.push_back(static_cast<char>(b)); }
     void little(std::uint64_t v, std::size_t width) {
-        for (std::size_t i = 0; i < width; ++i) out_.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+        char bytes[8];
+        for (std::size_t i = 0; i < width; ++i) bytes[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+        out_.append(bytes, width);
     }
     void int32(std::int32_t v) { little(static_cast<std::uint32_t>(v), 4); }
     void lengthPrefixed(const std::string& s) {

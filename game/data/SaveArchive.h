@@ -67,6 +67,9 @@ public:
         auto found = records_.find(&list);
         if (found != records_.end()) return found->second;
         const std::string element(T::ClassName);
+        // The entries, their array and the list itself join the graph: make room once.
+        graph_.objects.reserve(graph_.objects.size() + list.Slots().size() + 2);
+        records_.reserve(records_.size() + list.Slots().size() + 1);
         nrbf::Ref items;
         if (list.Capacity() == 0 && emptyArrays_.count(element)) {
             items = emptyArrays_[element]; // every empty list of one type shares one empty array
