@@ -5,8 +5,11 @@
 #include <stb/stb_image.h>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -174,26 +177,41 @@ TEST(Art, EveryNamedPictureIsThere) {
     }
 }
 
-TEST(Art, SlicedFramesKeepTheSizesTheirBordersAreGivenFor) {
-    // Templates slice these by the borders docs/art-and-sound.md gives; a frame drawn at another
-    // size would stretch its corners.
-    struct Frame {
-        const char* name;
-        int width, height;
-    };
-    const Frame frames[] = {
-        {"item/UI_Button_Green", 192, 96}, {"item/UI_Button_Blue", 192, 96}, {"item/UI_Button_Grey", 192, 96},
-        {"item/UI_Counter_Back", 96, 64},  {"item/UI_Panel_Frame", 192, 192}, {"item/UI_Panel_Header", 384, 96},
-        {"item/UI_Slot_Frame", 128, 128},  {"item/UI_ToolTip_Frame", 128, 96}, {"item/UI_Bar_Back", 96, 40},
-        {"item/UI_Bar_Fill", 96, 40},      {"loading/Loading_Bar_Back", 96, 48}, {"loading/Loading_Bar_Fill", 96, 48},
-    };
-    for (const Frame& f : frames) {
-        SCOPED_TRACE(f.name);
-        auto img = load(f.name);
-        ASSERT_TRUE(img) << "missing";
-        EXPECT_EQ(img->width, f.width);
-        EXPECT_EQ(img->height, f.height);
-        // The centre, which stretches, is filled: a frame is not just an outline.
-        EXPECT_GT(img->alpha(f.width / 2, f.height / 2), 64);
+TEST(Art, SpriteSettingsFitTheirPictures) {
+    // Every folder carries its sprite settings; a border or pivot that does not fit its picture
+    // would stretch corners or misplace the sprite without any error at run time.
+    std::vector<std::string> sliced;
+    for (const char* folder : {"characterpool", "item", "farm", "loading"}) {
+        SCOPED_TRACE(folder);
+        std::ifstream in(kArt / folder / "sprites.json");
+        ASSERT_TRUE(in) << "no sprites.json";
+        nlohmann::json settings = nlohmann::json::parse(in);
+        ASSERT_TRUE(settings.contains("*"));
+        for (auto& [name, entry] : settings.items()) {
+            if (name == "*") continue;
+            SCOPED_TRACE(name);
+            auto img = load(std::string(folder) + "/" + name);
+            ASSERT_TRUE(img) << "settings for a picture that is not there";
+            if (entry.contains("pivot")) {
+                for (double p : entry["pivot"]) {
+                    EXPECT_GE(p, 0.0);
+                    EXPECT_LE(p, 1.0);
+                }
+            }
+            if (entry.contains("border")) {
+                auto b = entry["border"].get<std::vector<int>>(); // left, bottom, right, top
+                ASSERT_EQ(b.size(), 4u);
+                // Something is left to stretch across; pills (bars, counters) stretch only across,
+                // so their caps may take the whole height.
+                EXPECT_LT(b[0] + b[2], img->width);
+                EXPECT_LE(b[1] + b[3], img->height);
+                // The middle, which stretches, is filled: a frame is not just an outline.
+                EXPECT_GT(img->alpha(img->width / 2, img->height / 2), 64);
+                sliced.push_back(std::string(folder) + "/" + name);
+            }
+        }
     }
+    for (const char* name : {"item/UI_Panel_Frame", "item/UI_Panel_Header", "item/UI_Slot_Frame", "item/UI_Button_Green",
+                             "item/UI_ToolTip_Frame", "item/UI_Bar_Fill", "loading/Loading_Bar_Fill"})
+        EXPECT_NE(std::find(sliced.begin(), sliced.end(), name), sliced.end()) << name << " has no slicing border";
 }
