@@ -52,7 +52,7 @@ std::shared_ptr<Font> Text::font() const {
 
 TextLayout Text::layoutFor(float width) const {
     const auto f = font();
-    if (!f)
+    if (!f || !(fontSize > 0))
         return {};
     const bool wrap = horizontalOverflow == HorizontalOverflow::Wrap;
     if (cachedFont_ != f.get() || cachedText_ != text_ || cachedSize_ != fontSize || cachedSpacing_ != lineSpacing ||
@@ -72,9 +72,18 @@ TextLayout Text::layoutFor(float width) const {
 
 float Text::preferredWidth() const {
     const auto f = font();
-    if (!f)
+    if (!f || !(fontSize > 0))
         return 0;
-    return f->layout(text_, fontSize, 0, lineSpacing).width;
+    // Asked by every layout pass; the unwrapped width changes only with the text and its style.
+    if (preferredFont_ != f.get() || preferredText_ != text_ || preferredSize_ != fontSize ||
+        preferredSpacing_ != lineSpacing) {
+        preferredWidth_ = f->layout(text_, fontSize, 0, lineSpacing).width;
+        preferredFont_ = f.get();
+        preferredText_ = text_;
+        preferredSize_ = fontSize;
+        preferredSpacing_ = lineSpacing;
+    }
+    return preferredWidth_;
 }
 
 float Text::preferredHeight(float width) const { return layoutFor(width).height; }
@@ -88,7 +97,7 @@ bool Text::layoutSizes(int axis, const RectTransform& rect, RectTransform::Layou
 
 void Text::emit(DrawContext& context, const RectTransform& rect) {
     const auto f = font();
-    if (!f || text_.empty())
+    if (!f || text_.empty() || !(fontSize > 0))
         return;
     const Rect r = rect.rect();
     const TextLayout layout = layoutFor(r.width);

@@ -54,6 +54,10 @@ private:
     mutable const Font* cachedFont_ = nullptr;
     mutable float cachedSize_ = -1, cachedWidth_ = -1, cachedSpacing_ = -1;
     mutable bool cachedWrap_ = false;
+    mutable float preferredWidth_ = 0;
+    mutable std::string preferredText_;
+    mutable const Font* preferredFont_ = nullptr;
+    mutable float preferredSize_ = -1, preferredSpacing_ = -1;
 };
 
 } // namespace nf::ui

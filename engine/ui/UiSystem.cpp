@@ -311,7 +311,20 @@ void UiSystem::draw(const std::vector<Canvas*>& canvases, std::vector<render::Qu
             DrawContext context;
             context.quads = &quads;
             context.canvasScale = pixelsPerUnit(*c);
+            const size_t first = quads.size();
             drawTree(c->object(), context);
+            // The UI list is in the first screen canvas's pixels; another screen canvas with a
+            // reference resolution of its own is scaled into them.
+            if (!c->isWorld() && c != canvases.front() && canvases.front()->scale() > 0) {
+                const float k = c->scale() / canvases.front()->scale();
+                if (k != 1)
+                    for (size_t i = first; i < quads.size(); ++i) {
+                        for (Vec2& corner : quads[i].corners)
+                            corner = corner * k;
+                        auto& clip = quads[i].clip;
+                        clip.x0 *= k, clip.y0 *= k, clip.x1 *= k, clip.y1 *= k;
+                    }
+            }
         }
         bool grew = false;
         for (auto& [texture, height] : atlases)

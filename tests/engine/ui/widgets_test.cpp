@@ -253,6 +253,20 @@ TEST_F(WidgetsTest, WorldCanvasTextIsDrawnAmongTheWorldAboveItsSpritesAndTakesNo
     EXPECT_FALSE(runtime.input().pointerPressConsumed());
 }
 
+TEST_F(WidgetsTest, CanvasWithItsOwnReferenceResolutionDrawsInTheSharedCanvasPixels) {
+    Object& small = runtime.createObject("Small");
+    auto& c = small.addComponent<Canvas>();
+    c.referenceResolution = {960, 540};
+    c.sortOrder = 1;
+    element("Box", &small).addComponent<Image>();
+    frame();
+    const auto& quads = runtime.drawList().ui;
+    ASSERT_EQ(quads.size(), 1u);
+    // 100 of its pixels are two window pixels each, so 200 of the list's canvas pixels.
+    EXPECT_NEAR(quads[0].corners[0].x, 960 - 100, 0.01f);
+    EXPECT_NEAR(quads[0].corners[2].y, 540 + 100, 0.01f);
+}
+
 TEST_F(WidgetsTest, SlicedImageKeepsItsCornersAndStretchesItsMiddle) {
     auto texture = std::make_shared<render::Texture>();
     texture->width = texture->height = 64;
