@@ -23,6 +23,13 @@ AudioMixer* AudioSource::mixer() const {
     return r ? &r->system<AudioMixer>() : nullptr;
 }
 
+void AudioSource::setClip(std::shared_ptr<const AudioClip> clip) {
+    if (clip == clip_)
+        return;
+    stop();
+    clip_ = std::move(clip);
+}
+
 void AudioSource::setVolume(float volume) {
     volume_ = volume < 0 ? 0 : (volume > 1 ? 1 : volume);
     if (voice_)

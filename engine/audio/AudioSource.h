@@ -16,8 +16,9 @@ public:
     static void describe(ComponentType& type);
 
     std::shared_ptr<const AudioClip> clip() const { return clip_; }
-    // A new clip takes effect at the next play(); the playing sound goes on.
-    void setClip(std::shared_ptr<const AudioClip> clip) { clip_ = std::move(clip); }
+    // Giving a playing source another clip stops it (the old sound must not run on under the new
+    // name); the same clip again changes nothing.
+    void setClip(std::shared_ptr<const AudioClip> clip);
     float volume() const { return volume_; }
     void setVolume(float volume);
     bool loop() const { return loop_; }

@@ -166,6 +166,13 @@ TEST(AudioSource, PlaysThroughTheRuntimeMixerAndStopsWhenDeactivated) {
     source.setVolume(0.25f); // takes effect while playing
     auto out = pull(mixer, 1);
     EXPECT_FLOAT_EQ(out[0], 0.25f * source.clip()->samples()[0]);
+    // The same clip again leaves it playing; another clip stops it until played.
+    source.setClip(source.clip());
+    EXPECT_TRUE(source.isPlaying());
+    source.setClip(ramp(10));
+    EXPECT_FALSE(source.isPlaying());
+    source.play();
+    EXPECT_TRUE(source.isPlaying());
     o.setActive(false);
     EXPECT_FALSE(source.isPlaying());
     EXPECT_EQ(mixer.playingCount(), 0);
