@@ -56,7 +56,9 @@ varying vec4 v_color;
 varying vec4 v_fill;
 varying float v_grey;
 void main() {
-    vec4 c = texture2D(u_texture, v_uv) * v_color;
+    // The bias keeps a picture on the sharper mipmap until it is drawn at half its size: UI text a
+    // little smaller than its canvas size stays crisp, and far smaller sprites still average.
+    vec4 c = texture2D(u_texture, v_uv, -0.5) * v_color;
     c.rgb = mix(c.rgb, v_fill.rgb * c.a, v_fill.a);
     float luma = dot(c.rgb, vec3(0.299, 0.587, 0.114));
     c.rgb = mix(c.rgb, vec3(luma), v_grey);
