@@ -13,6 +13,7 @@
 // CanvasGroup fades a subtree and can make it ignore the pointer (an overlay that must not take taps)
 // or stop its widgets from reacting. RectMask clips its descendants to its rectangle (scroll views).
 
+#include "engine/anim/Animatable.h"
 #include "engine/core/Object.h"
 
 namespace nf {
@@ -55,10 +56,14 @@ private:
     Vec2 size_{1920, 1080};
 };
 
-class CanvasGroup : public Cloneable<CanvasGroup> {
+class CanvasGroup : public Cloneable<CanvasGroup>, public ColorAnimatable {
 public:
     static void describe(ComponentType& type);
     std::string_view typeName() const override { return "CanvasGroup"; }
+
+    // An alpha track of an animation clip fades the whole group (a panel closing).
+    Color animatedColor() const override { return {1, 1, 1, alpha}; }
+    void setAnimatedColor(Color c) override { alpha = c.a; }
 
     float alpha = 1;
     bool interactable = true;

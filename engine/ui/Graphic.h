@@ -4,6 +4,7 @@
 // Images draw sprites (simple, nine-sliced for panel frames, or filled for progress bars); text
 // lives in Text.h.
 
+#include "engine/anim/Animatable.h"
 #include "engine/render/DrawList.h"
 #include "engine/ui/RectTransform.h"
 
@@ -25,12 +26,16 @@ struct DrawContext {
     float canvasScale = 1;
 };
 
-class Graphic : public Component {
+class Graphic : public Component, public ColorAnimatable {
 public:
     static void describe(ComponentType& type);
 
     Color color{1, 1, 1, 1};
     bool raycastTarget = true;
+
+    // Colour and alpha tracks of animation clips drive the colour.
+    Color animatedColor() const override { return color; }
+    void setAnimatedColor(Color c) override { color = c; }
 
     // A multiplier over the colour that widgets set for their pressed and disabled looks.
     Color tint() const { return tint_; }
@@ -61,7 +66,7 @@ private:
     Color tint_{1, 1, 1, 1};
 };
 
-class Image : public Cloneable<Image, Graphic> {
+class Image : public Cloneable<Image, Graphic>, public SpriteAnimatable {
 public:
     enum class Type { Simple, Sliced, Filled };
     enum class FillMethod { Horizontal, Vertical };
@@ -93,6 +98,8 @@ public:
 
     void emit(DrawContext& context, const RectTransform& rect) override;
     bool layoutSizes(int axis, const RectTransform& rect, RectTransform::LayoutSizes& out) override;
+    // Sprite tracks of animation clips (a tapping hand, a blinking badge) change the sprite.
+    void setAnimatedSprite(std::shared_ptr<const render::Sprite> s) override { sprite = std::move(s); }
 
 private:
     void emitSimple(DrawContext& context, const RectTransform& rect, Rect area);

@@ -2,7 +2,10 @@
 
 #include "UiFixture.h"
 
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/ScrollView.h"
@@ -265,6 +268,39 @@ TEST_F(WidgetsTest, CanvasWithItsOwnReferenceResolutionDrawsInTheSharedCanvasPix
     // 100 of its pixels are two window pixels each, so 200 of the list's canvas pixels.
     EXPECT_NEAR(quads[0].corners[0].x, 960 - 100, 0.01f);
     EXPECT_NEAR(quads[0].corners[2].y, 540 + 100, 0.01f);
+}
+
+TEST_F(WidgetsTest, PanelAnimationsMoveScaleAndFadeWidgetsInUnscaledTime) {
+    Object& panel = element("Panel", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {800, 400}});
+    Object& buttonObject = element("Button", &panel);
+    auto& image = buttonObject.addComponent<Image>();
+    int clicks = 0;
+    buttonObject.addComponent<Button>().onClick.addListener([&] { ++clicks; });
+    std::vector<std::string> problems;
+    auto controller = AnimatorController::fromJson(Json::parse(R"({
+        "defaultState": "Open",
+        "clips": {"open": {"length": 0.2, "tracks": [
+            {"target": "", "property": "scale", "keys": [[0, 0.9], [0.2, 1]]},
+            {"target": "Button", "property": "position", "keys": [[0, [0, 0]], [0.2, [300, 0]]]},
+            {"target": "Button", "property": "alpha", "keys": [[0, 0.2], [0.2, 1]]}]}},
+        "states": {"Open": {"clip": "open"}}})"), "PanelOpen", nullptr, problems);
+    ASSERT_TRUE(controller) << (problems.empty() ? "" : problems.front());
+    auto& animator = panel.addComponent<Animator>();
+    animator.setUnscaledTime(true);
+    animator.setController(controller);
+    runtime.time().setTimeScale(0); // panels open over a paused game
+    frame();
+    frame();
+    EXPECT_LT(rectOf(panel).worldBounds().width, 800);
+    EXPECT_LT(image.color.a, 1);
+    for (int i = 0; i < 20; ++i)
+        frame();
+    expectRect(rectOf(panel).worldBounds(), {560, 340, 800, 400});
+    EXPECT_NEAR(rectOf(buttonObject).worldCenter().x, 960 + 300, 0.01f);
+    EXPECT_NEAR(rectOf(buttonObject).anchoredPosition().x, 300, 0.01f);
+    EXPECT_FLOAT_EQ(image.color.a, 1);
+    tap({960 + 300, 540});
+    EXPECT_EQ(clicks, 1) << "the button takes taps where the animation left it";
 }
 
 TEST_F(WidgetsTest, SlicedImageKeepsItsCornersAndStretchesItsMiddle) {
