@@ -170,3 +170,33 @@ TEST(Package, SplitBundlePath) {
     EXPECT_EQ(split->second, "assets/item");
     EXPECT_FALSE(nf::assets::splitBundlePath("/opt/game/nightfold.pak"));
 }
+
+// Whatever bytes an archive holds, opening it either succeeds or fails with a reason; it never
+// reads outside the file (the sanitizer build makes that visible).
+TEST(Package, DamagedArchivesNeverCrash) {
+    TempDir tmp;
+    const std::string good = nf::assets::writeTarArchive(sampleFiles());
+    const auto p = tmp.path() / "damaged.pak";
+    std::mt19937 rng(12345);
+    int opened = 0, refused = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes = good;
+        const int flips = 1 + static_cast<int>(rng() % 8);
+        for (int i = 0; i < flips; ++i)
+            bytes[rng() % bytes.size()] = static_cast<char>(rng());
+        if (round % 3 == 0)
+            bytes.resize(rng() % bytes.size());
+        writeBytes(p, bytes);
+        std::string error;
+        auto pkg = Package::open(p, &error);
+        if (pkg) {
+            ++opened;
+            for (const auto& f : pkg->list(""))
+                EXPECT_TRUE(pkg->read(f).has_value()) << f;
+        } else {
+            ++refused;
+            EXPECT_FALSE(error.empty());
+        }
+    }
+    EXPECT_GT(refused, 0);
+}
