@@ -14,11 +14,11 @@ namespace nftest {
 
 inline const char* monoPeerPath() { return NIGHTFOLD_MONO_PEER; }
 
-// Why the peer cannot run, or empty when it can.
+// Why the peer cannot run because Mono is not installed, or empty when it is. Only this excuses a
+// test from running; a peer that is installed but fails is a failure.
 inline std::string monoUnavailableReason() {
-    if (std::string(monoPeerPath()).empty()) return "mcs was not found when the tests were configured";
+    if (std::string(monoPeerPath()).empty()) return "mcs (Mono's compiler) was not found when the tests were configured";
     if (std::system("mono --version > /dev/null 2>&1") != 0) return "mono is not installed";
-    if (!std::filesystem::exists(monoPeerPath())) return "the peer assembly was not built";
     return {};
 }
 
@@ -48,23 +48,40 @@ inline std::filesystem::path scratchFolder(const std::string& tag) {
     return dir;
 }
 
+struct MonoFixtures {
+    std::optional<std::filesystem::path> folder; // the scenario files, when made
+    std::string skip;                            // set when Mono is not installed
+    std::string failure;                         // set when Mono is there but the peer failed
+};
+
 // The scenario files written by Mono's BinaryFormatter, made once per test binary.
-inline std::optional<std::filesystem::path> monoFixtures(std::string* why) {
-    static std::optional<std::filesystem::path> made;
-    static std::string failure;
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
-        failure = monoUnavailableReason();
-        if (failure.empty()) {
-            auto dir = scratchFolder("mono-fixtures");
-            PeerRun run = runPeer("gen '" + dir.string() + "'");
-            if (run.status == 0) made = dir;
-            else failure = "the peer failed: " + run.output;
+inline const MonoFixtures& monoFixtures() {
+    static const MonoFixtures made = [] {
+        MonoFixtures f;
+        f.skip = monoUnavailableReason();
+        if (!f.skip.empty()) return f;
+        if (!std::filesystem::exists(monoPeerPath())) {
+            f.failure = std::string("the peer assembly ") + monoPeerPath() + " was not built";
+            return f;
         }
-    }
-    if (why) *why = failure;
+        auto dir = scratchFolder("mono-fixtures");
+        PeerRun run = runPeer("gen '" + dir.string() + "'");
+        if (run.status == 0) f.folder = dir;
+        else f.failure = "the peer failed: " + run.output;
+        return f;
+    }();
     return made;
 }
+
+} // namespace nftest
+
+// In a test body: the Mono scenario folder as `variable`; skips only when Mono is not installed.
+#define NFTEST_MONO_FIXTURES(variable)                                                                            \
+    const auto& variable##Fixtures = ::nftest::monoFixtures();                                                    \
+    if (!variable##Fixtures.skip.empty()) GTEST_SKIP() << variable##Fixtures.skip;                                \
+    ASSERT_TRUE(variable##Fixtures.folder) << variable##Fixtures.failure;                                         \
+    const std::filesystem::path variable = *variable##Fixtures.folder
+
+namespace nftest {
 
 } // namespace nftest

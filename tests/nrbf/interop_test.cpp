@@ -11,11 +11,9 @@
 namespace {
 
 TEST(NrbfMonoInterop, EveryMonoFileReadsAndWritesBackByteForByte) {
-    std::string why;
-    auto dir = nftest::monoFixtures(&why);
-    if (!dir) GTEST_SKIP() << why;
+    NFTEST_MONO_FIXTURES(dir);
     int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(*dir)) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         SCOPED_TRACE(entry.path().filename().string());
         const std::string bytes = nftest::readBytes(entry.path());
         auto result = nrbf::read(bytes);
@@ -29,10 +27,8 @@ TEST(NrbfMonoInterop, EveryMonoFileReadsAndWritesBackByteForByte) {
 }
 
 TEST(NrbfMonoInterop, SharedAndNullStringsAreKept) {
-    std::string why;
-    auto dir = nftest::monoFixtures(&why);
-    if (!dir) GTEST_SKIP() << why;
-    auto result = nrbf::read(nftest::readBytes(*dir / "strings.t"));
+    NFTEST_MONO_FIXTURES(dir);
+    auto result = nrbf::read(nftest::readBytes(dir / "strings.t"));
     ASSERT_TRUE(result) << result.error.describe();
     const auto& g = *result.graph;
     const auto* trio = g.objects[g.root].object();

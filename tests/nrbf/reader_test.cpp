@@ -247,10 +247,8 @@ TEST(NrbfReader, MaterialisesOnlyClassesTheCallerAllows) {
 // Damaged copies of real files: every truncation fails, and random bit flips never crash (the
 // sanitizer build and the fuzz target make the second half sharp).
 TEST(NrbfReader, TruncationsAndBitFlipsOfRealFilesFailCleanly) {
-    std::string why;
-    auto dir = nftest::monoFixtures(&why);
-    if (!dir) GTEST_SKIP() << why;
-    const std::string bytes = nftest::readBytes(*dir / "operations.t");
+    NFTEST_MONO_FIXTURES(dir);
+    const std::string bytes = nftest::readBytes(dir / "operations.t");
     ASSERT_TRUE(nrbf::read(bytes));
     for (std::size_t n = 0; n < bytes.size(); ++n) {
         auto r = nrbf::read(std::string_view(bytes).substr(0, n));

@@ -17,10 +17,8 @@ class SaveInterop : public ::testing::Test {
 protected:
     void SetUp() override {
         nftest::installCatalogueDouble();
-        std::string why;
-        auto dir = nftest::monoFixtures(&why);
-        if (!dir) GTEST_SKIP() << why;
-        mono_ = *dir;
+        NFTEST_MONO_FIXTURES(folder);
+        mono_ = folder;
     }
     void TearDown() override { PlayerDataCatalogue::Install({}); }
     std::filesystem::path mono_;

@@ -67,14 +67,12 @@ TEST_F(SaveTool, DumpThenWriteGivesTheSameRecordForEveryKind) {
 }
 
 TEST_F(SaveTool, CopyKeepsAMonoFileByteForByte) {
-    std::string why;
-    auto mono = nftest::monoFixtures(&why);
-    if (!mono) GTEST_SKIP() << why;
+    NFTEST_MONO_FIXTURES(mono);
     for (const char* name : {"large_player.t", "operations.t", "time_set.t"}) {
         SCOPED_TRACE(name);
-        const ToolRun copied = run("copy " + q(*mono / name) + " " + q(dir_ / name));
+        const ToolRun copied = run("copy " + q(mono / name) + " " + q(dir_ / name));
         ASSERT_EQ(copied.status, 0) << copied.err;
-        EXPECT_TRUE(nftest::readBytes(dir_ / name) == nftest::readBytes(*mono / name));
+        EXPECT_TRUE(nftest::readBytes(dir_ / name) == nftest::readBytes(mono / name));
     }
 }
 
