@@ -89,6 +89,12 @@ void GameLogicController::Init() {
     mergeList.clear();
     mergeList.reserve(countMerge);
     activeAnimalPool.clear();
+    // The ads identifier and test mode are settings: the scene gives defaults, the store may override.
+    nf::Settings& settings = runtime().settings();
+    if (settings.hasKey(kAdsGameIdKey))
+        myGameID = settings.getString(kAdsGameIdKey, myGameID);
+    if (settings.hasKey(kAdsTestModeKey))
+        testMode = settings.getInt(kAdsTestModeKey, testMode ? 1 : 0) != 0;
 }
 
 void GameLogicController::LoadData() {

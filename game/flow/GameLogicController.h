@@ -39,8 +39,10 @@ public:
     std::vector<nf::Handle<Gate>> gateList;
     std::vector<nf::Handle<nf::Object>> exitPointList{3};
     // The ads service's game identifier and test-mode flag (settings; see docs/farm-flow.md).
-    std::string myGameID = "1234567";
+    std::string myGameID = "5512347";
     bool testMode = true;
+    static inline const std::string kAdsGameIdKey = "AdsGameId";
+    static inline const std::string kAdsTestModeKey = "AdsTestMode";
 
     // ---- properties
     bool isOpenBarrel() const { return isOpenBarrel_; }

@@ -4,7 +4,9 @@
 #include "engine/core/Runtime.h"
 #include "engine/ui/Slider.h"
 #include "game/data/DataHolderPlayer.h"
+#include "game/data/SaveObjectBinaryF.h"
 #include "game/flow/DayNightControl.h"
+#include "game/flow/FarmSnapshot.h"
 #include "game/flow/FarmStore.h"
 #include "game/flow/GameLogicController.h"
 #include "game/flow/LoaddingScene.h"
@@ -24,14 +26,20 @@ namespace fs = std::filesystem;
 namespace {
 constexpr double kFrame = 1.0 / 60.0;
 
+fs::path scratchFolder() {
+    return fs::temp_directory_path() / ("nightfold-flow-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+}
+
 struct RealFarm {
     fs::path folder;
+    bool keep;
     nf::Runtime rt{3};
 
-    RealFarm() {
-        folder = fs::temp_directory_path() / ("nightfold-flow-" + std::to_string(::getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
+    // A fresh data folder, or (keep) the one a previous run of the same test left.
+    explicit RealFarm(bool keepFolder = false) : folder(scratchFolder()), keep(keepFolder) {
+        if (!keep)
+            fs::remove_all(folder);
         fs::create_directories(folder);
         rt.settings().open(folder / "settings.json");
         GameOptions options;
@@ -43,9 +51,10 @@ struct RealFarm {
         rt.loadScene(kLoadingSceneIndex);
     }
     ~RealFarm() {
+        rt.settings().save();
         FarmStore::SetCurrent(nullptr);
-        fs::remove_all(folder);
     }
+    static void cleanUp() { fs::remove_all(scratchFolder()); }
     void frames(int n) {
         for (int i = 0; i < n; ++i)
             rt.step(kFrame);
@@ -61,6 +70,13 @@ struct RealFarm {
         return n;
     }
 };
+// The day count in the main save file, read back through the store's own loader.
+int32_t SaveDataPlayer_dayCount(const fs::path&) {
+    auto record = DataPlayer::LoadDataPlayer();
+    return record ? record->dayCounting : -1;
+}
+
+DayNightControl* farmClock() { return nf::runtime().findObjectOfType<DayNightControl>(); }
 } // namespace
 
 TEST(Scenario, FirstStartLoadsCreatesAndSavesANewPlayerAndShowsTheFarm) {
@@ -86,6 +102,61 @@ TEST(Scenario, FirstStartLoadsCreatesAndSavesANewPlayerAndShowsTheFarm) {
     ASSERT_NE(ObjectPoolManager::Instance(), nullptr);
     EXPECT_FALSE(ObjectPoolManager::Instance()->AnimalPools().empty());
     EXPECT_EQ(GameLogicController::Instance()->coinExtra(), FarmStore::Current()->GetAnimalHouseAtLevel(1)->coinExtraPerSecond);
+
+    nlohmann::json snap;
+    fillSnapshot(snap);
+    EXPECT_EQ(snap["player"]["coin"], 50) << snap.dump();
+    EXPECT_EQ(snap["player"]["dayCounting"], 1);
+    EXPECT_EQ(snap["dayNight"], "day");
+    EXPECT_NEAR(snap["arrow"]["x"].get<double>(), -300, 1.0);
+    EXPECT_EQ(snap["tutorial"]["complete"], false);
+    EXPECT_EQ(snap["tutorial"]["stored"], 0);
+    EXPECT_TRUE(snap["creatures"].is_array());
+    EXPECT_TRUE(snap["items"].is_array());
+    EXPECT_TRUE(snap["openPanels"].is_array());
+    RealFarm::cleanUp();
+}
+
+TEST(Scenario, IncomeAPassOfTheClockAndTheSaveMoments) {
+    {
+        RealFarm farm;
+        farm.loadFarm();
+        ASSERT_TRUE(farm.onFarm());
+        const int32_t perTick = GameLogicController::Instance()->coinExtra();
+        ASSERT_GT(perTick, 0);
+        farm.frames(60 * 5 + 2);
+        EXPECT_EQ(DataHolderPlayer::LoadPlayerCoin(), 50 + perTick) << "income after 5 s";
+        const auto saved = fs::last_write_time(farm.folder / "save.t");
+        farm.frames(60 * 30);
+        EXPECT_EQ(fs::last_write_time(farm.folder / "save.t"), saved) << "no save between the marks";
+        // Through the evening mark, the night and the morning mark: a whole pass of the bar.
+        farm.frames(60 * 90);
+        EXPECT_EQ(DataHolderPlayer::LoadPlayerDayCounting(), 2) << "the morning mark raised the day once";
+        ASSERT_NE(farmClock(), nullptr);
+        EXPECT_NEAR(farmClock()->ArrowPosition().x, -275, 1.0) << "125 s: the bar wrapped 5 s ago";
+        auto onDisk = SaveDataPlayer_dayCount(farm.folder);
+        EXPECT_EQ(onDisk, 2) << "the morning save holds the new day";
+        // Night at 56 s of the second pass: losing focus then keeps the farm file as it was.
+        farm.frames(60 * 60);
+        ASSERT_FALSE(farmClock()->isDay());
+        const auto beforeFocus = fs::last_write_time(farm.folder / "save.t");
+        farm.rt.setFocus(false);
+        farm.frames(1);
+        EXPECT_EQ(fs::last_write_time(farm.folder / "save.t"), beforeFocus) << "no farm save at night";
+        EXPECT_TRUE(fs::exists(farm.folder / "savetime.t")) << "the log-out time is written";
+        EXPECT_NEAR(farm.rt.settings().getFloat("x"), -20, 0.01) << "snapped to the start of the night";
+    }
+    {
+        // The restart resumes at the start of that night.
+        RealFarm farm(true);
+        farm.loadFarm();
+        farm.frames(2);
+        ASSERT_NE(farmClock(), nullptr);
+        EXPECT_FALSE(farmClock()->isDay());
+        EXPECT_NEAR(farmClock()->ArrowPosition().x, -20, 0.5);
+        EXPECT_EQ(DataHolderPlayer::LoadPlayerDayCounting(), 2);
+    }
+    RealFarm::cleanUp();
 }
 
 #endif

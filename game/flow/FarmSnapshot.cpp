@@ -1,0 +1,106 @@
+#include "game/flow/FarmSnapshot.h"
+
+#include "engine/core/Runtime.h"
+#include "game/content/Enums.h"
+#include "game/data/DataHolderPlayer.h"
+#include "game/data/SaveJson.h"
+#include "game/flow/DayNightControl.h"
+#include "game/flow/GameLogicController.h"
+#include "game/pools/ObjectPoolManager.h"
+
+namespace nightfold {
+
+namespace {
+std::function<std::vector<std::string>()>& panelsSource() {
+    static std::function<std::vector<std::string>()> source;
+    return source;
+}
+
+template <class E> std::string nameOf(E value) {
+    const auto name = enumName(value);
+    return name ? std::string(*name) : std::to_string(static_cast<int>(value));
+}
+
+nlohmann::json placed(const ObjectPoolManager& pools, const nf::Object& o) {
+    const nf::Vec3 p = o.transform().position();
+    return {{"id", pools.StayId(o)}, {"x", p.x}, {"y", p.y}};
+}
+
+void addCreatures(ObjectPoolManager& pools, nlohmann::json& out) {
+    for (const AnimalPoolInfo& record : pools.AnimalPools())
+        for (const auto& h : record.itemPool)
+            if (nf::Object* o = h.get(); o && o->activeInHierarchy()) {
+                nlohmann::json c = placed(pools, *o);
+                c["kind"] = "Animal";
+                c["tag"] = nameOf(record.animalTagType);
+                if (auto* a = o->getComponent<PooledAnimal>())
+                    c["state"] = nameOf(a->CurrentState());
+                out.push_back(std::move(c));
+            }
+    for (const BeastPoolInfo& record : pools.BeastPools())
+        for (const auto& h : record.itemPool)
+            if (nf::Object* o = h.get(); o && o->activeInHierarchy()) {
+                nlohmann::json c = placed(pools, *o);
+                c["kind"] = "Beast";
+                c["tag"] = nameOf(record.beastTagType);
+                if (auto* b = o->getComponent<PooledBeast>())
+                    c["state"] = nameOf(b->CurrentState());
+                out.push_back(std::move(c));
+            }
+    for (const PetPoolInfo& record : pools.PetPools())
+        if (nf::Object* o = record.itemPool.get(); o && o->activeInHierarchy()) {
+            nlohmann::json c = placed(pools, *o);
+            c["kind"] = "Pet";
+            c["tag"] = nameOf(record.petTagType);
+            if (auto* p = o->getComponent<PooledPet>())
+                c["state"] = nameOf(p->CurrentState());
+            out.push_back(std::move(c));
+        }
+}
+
+void addItems(ObjectPoolManager& pools, nlohmann::json& out) {
+    for (const ItemPoolInfo& record : pools.ItemPools()) {
+        // Panel slots, fly effects and the tool-tip are screen furniture, not things on the farm.
+        const bool onFarm = ObjectPoolManager::IsCollectableKind(record.itemType) || record.itemType == ItemType::Barrel;
+        if (!onFarm)
+            continue;
+        for (const auto& h : record.itemPool)
+            if (nf::Object* o = h.get(); o && o->activeInHierarchy()) {
+                nlohmann::json item = placed(pools, *o);
+                item["type"] = nameOf(record.itemType);
+                auto* c = o->getComponent<CollectableItem>();
+                item["value"] = c ? c->ItemValue() : 0;
+                out.push_back(std::move(item));
+            }
+    }
+}
+} // namespace
+
+void setOpenPanelsSource(std::function<std::vector<std::string>()> source) { panelsSource() = std::move(source); }
+
+void fillSnapshot(nlohmann::json& s) {
+    if (auto player = DataHolderPlayer::GetPlayerData())
+        s["player"] = nlohmann::json::parse(SaveToJson(*player).dump());
+    if (GameLogicController* game = GameLogicController::Instance()) {
+        s["tutorial"] = {{"index", game->TutorialIndex()},
+                         {"complete", game->IsCompleteTutorial()},
+                         {"tutoring", game->IsTutoring()},
+                         {"stored", DataHolderPlayer::LoadPlayerTutorialIndex()}};
+        s["barrelOut"] = game->isOpenBarrel();
+    }
+    s["openPanels"] = panelsSource() ? nlohmann::json(panelsSource()()) : nlohmann::json::array();
+    if (DayNightControl* clock = nf::runtime().findObjectOfType<DayNightControl>()) {
+        s["dayNight"] = clock->isDay() ? "day" : "night";
+        const nf::Vec2 arrow = clock->ArrowPosition();
+        s["arrow"] = {{"x", arrow.x}, {"y", arrow.y}};
+    }
+    nlohmann::json creatures = nlohmann::json::array(), items = nlohmann::json::array();
+    if (ObjectPoolManager* pools = ObjectPoolManager::Instance()) {
+        addCreatures(*pools, creatures);
+        addItems(*pools, items);
+    }
+    s["creatures"] = std::move(creatures);
+    s["items"] = std::move(items);
+}
+
+} // namespace nightfold

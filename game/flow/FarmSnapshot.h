@@ -1,0 +1,20 @@
+#pragma once
+// The game's part of an automation snapshot: the player's record (as the save tool dumps it), the
+// tutorial state, the open panels, day or night with the clock arrow, every creature and every
+// item on the farm. Each creature and item carries the number of its stay on the farm, so a pooled
+// object placed again shows up under a new id.
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace nightfold {
+
+void fillSnapshot(nlohmann::json& snapshot);
+
+// The panel manager names the panels that are open; none until one is set.
+void setOpenPanelsSource(std::function<std::vector<std::string>()> source);
+
+} // namespace nightfold
