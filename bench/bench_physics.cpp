@@ -1,9 +1,13 @@
 // Trigger detection on a busy farm: N animals (solid circles), 20 beasts with bite areas, a pet's
 // bite area, a rabbit's collecting area and 200 items, all moving a little every frame as they do
-// in play. Reports the cost of one physics step and how it grows with the number of animals.
+// in play. Reports the cost of one physics step and how it grows with the number of animals, the
+// cost of a tap's point query, and a whole frame of the world systems.
+#include "engine/anim/Animator.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -94,6 +98,53 @@ void BM_PointQuery(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PointQuery)->Arg(250)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// A whole frame of the world systems for N animals: triggers, each animal's animator tweening its
+// body and switching between idle and walk, and the draw list of every sprite.
+void BM_WorldFrame(benchmark::State& state) {
+    Farm farm(int(state.range(0)));
+    nf::Runtime& runtime = farm.runtime;
+    runtime.createObject("Main Camera").addComponent<nf::Camera>().setOrthographicSize(5.4f);
+    std::vector<std::string> problems;
+    auto controller = nf::AnimatorController::fromJson(nf::Json::parse(R"({
+        "parameters": {"isWalking": "bool"}, "defaultState": "Idle",
+        "clips": {
+          "idle": {"length": 1.2, "loop": true, "tracks": [
+            {"target": "Body", "property": "scale", "ease": "inOut", "keys": [[0, 1], [0.6, 1.03], [1.2, 1]]}]},
+          "walk": {"length": 0.5, "loop": true, "tracks": [
+            {"target": "Body", "property": "position", "keys": [[0, [0, 0]], [0.25, [0, 0.05]], [0.5, [0, 0]]]}]}},
+        "states": {"Idle": {"clip": "idle"}, "Walk": {"clip": "walk"}},
+        "transitions": [{"from": "Idle", "to": "Walk", "when": {"isWalking": true}},
+                        {"from": "Walk", "to": "Idle", "when": {"isWalking": false}}]})"),
+        "Animal", nullptr, problems);
+    auto sprite = std::make_shared<nf::render::Sprite>();
+    sprite->texture = std::make_shared<nf::render::Texture>();
+    sprite->texture->width = sprite->texture->height = 128;
+    sprite->width = sprite->height = 128;
+    sprite->pixelsPerUnit = 128;
+    std::vector<nf::Animator*> animators;
+    for (nf::Object* o : farm.movers) {
+        nf::Object& body = runtime.createObject("Body", o);
+        body.addComponent<nf::SpriteRenderer>().setSprite(sprite);
+        auto& animator = o->addComponent<nf::Animator>();
+        animator.setController(controller);
+        animators.push_back(&animator);
+    }
+    size_t frame = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        farm.wander();
+        // A tenth of the animals change their mind each frame.
+        for (size_t i = frame % 10; i < animators.size(); i += 10)
+            animators[i]->setBool("isWalking", (frame / 10) % 2 == 0);
+        ++frame;
+        state.ResumeTiming();
+        runtime.step(1.0 / 60);
+    }
+    state.counters["quads"] = double(runtime.drawList().world.size());
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_WorldFrame)->Arg(250)->Arg(1000)->Unit(benchmark::kMicrosecond)->Complexity();
 
 } // namespace
 

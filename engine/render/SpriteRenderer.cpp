@@ -58,13 +58,24 @@ bool SpriteRenderer::makeQuad(render::Quad& quad) const {
     }
     if (w <= 0 || h <= 0 || color_.a <= 0)
         return false;
+    // Corners from the world position, rotation and scale: one placement per sprite rather than
+    // one per corner (exact for the unskewed hierarchies sprites live in).
     const Transform& t = transform();
-    const float x0 = -pivot.x * w, x1 = (1 - pivot.x) * w;
-    const float y0 = -pivot.y * h, y1 = (1 - pivot.y) * h;
-    quad.corners[0] = t.transformPoint({x0, y0, 0}).xy();
-    quad.corners[1] = t.transformPoint({x1, y0, 0}).xy();
-    quad.corners[2] = t.transformPoint({x1, y1, 0}).xy();
-    quad.corners[3] = t.transformPoint({x0, y1, 0}).xy();
+    const Vec2 at = t.position().xy();
+    const Vec3 scale = t.lossyScale();
+    const float degrees = t.rotation();
+    float cs = 1, sn = 0;
+    if (degrees != 0) {
+        cs = std::cos(degrees * 3.14159265358979f / 180.0f);
+        sn = std::sin(degrees * 3.14159265358979f / 180.0f);
+    }
+    const float x0 = -pivot.x * w * scale.x, x1 = (1 - pivot.x) * w * scale.x;
+    const float y0 = -pivot.y * h * scale.y, y1 = (1 - pivot.y) * h * scale.y;
+    auto place = [&](float x, float y) { return Vec2{at.x + cs * x - sn * y, at.y + sn * x + cs * y}; };
+    quad.corners[0] = place(x0, y0);
+    quad.corners[1] = place(x1, y0);
+    quad.corners[2] = place(x1, y1);
+    quad.corners[3] = place(x0, y1);
     quad.texture = s ? s->texture : nullptr;
     if (s && s->texture && s->texture->width > 0 && s->texture->height > 0) {
         const float tw = float(s->texture->width), th = float(s->texture->height);

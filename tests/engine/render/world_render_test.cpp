@@ -60,6 +60,13 @@ TEST_F(WorldRenderTest, AQuadCarriesPlacementPivotUvAndMaterialParameters) {
     EXPECT_FLOAT_EQ(q.color.g, 0.5f);
     r.setFlipX(true);
     EXPECT_EQ(frame().world[0].uv[0], nf::Vec2(1, 1));
+    // A quarter turn about the pivot.
+    r.object().transform().setRotation(90);
+    const auto& turned = frame().world[0];
+    EXPECT_NEAR(turned.corners[0].x, 2, 1e-5);
+    EXPECT_NEAR(turned.corners[0].y, 0, 1e-5);
+    EXPECT_NEAR(turned.corners[2].x, 1, 1e-5);
+    EXPECT_NEAR(turned.corners[2].y, 2, 1e-5);
 }
 
 TEST_F(WorldRenderTest, DrawOrderIsDepthThenSortingOrderAndOffscreenIsCulled) {
