@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <stdexcept>
 
 using namespace nf::synth;
 
@@ -75,6 +77,18 @@ double seamClickRatio(const std::vector<float>& s) {
     return worst(0) / std::max(p99, 1e-15);
 }
 
+// Music takes a moment to render; each loop is rendered once for all the tests.
+const Wave& music(const std::string& name) {
+    static std::map<std::string, Wave> cache;
+    auto it = cache.find(name);
+    if (it == cache.end()) {
+        auto wave = renderMusic(name);
+        if (!wave) throw std::runtime_error("no music named " + name);
+        it = cache.emplace(name, std::move(*wave)).first;
+    }
+    return it->second;
+}
+
 std::vector<uint8_t> readFile(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -105,8 +119,7 @@ TEST(Synth, MusicLoopsAreWholeBarsAtTheMusicLevel) {
     ASSERT_EQ(musicNames(), (std::vector<std::string>{"Intro", "Night", "Day1", "Day2"}));
     for (const std::string& name : musicNames()) {
         SCOPED_TRACE(name);
-        auto wave = renderMusic(name);
-        ASSERT_TRUE(wave);
+        const Wave* wave = &music(name);
         EXPECT_TRUE(wave->loop);
         EXPECT_GE(wave->bars, 16);
         EXPECT_LE(wave->bars, 32);
@@ -117,16 +130,15 @@ TEST(Synth, MusicLoopsAreWholeBarsAtTheMusicLevel) {
         EXPECT_LT(seamClickRatio(wave->samples), 1.0);
     }
     // Day music is brisker than night music.
-    EXPECT_GT(renderMusic("Day1")->bpm, renderMusic("Night")->bpm);
+    EXPECT_GT(music("Day1").bpm, music("Night").bpm);
     EXPECT_FALSE(renderMusic("NoSuchSong"));
 }
 
 TEST(Synth, SeamCheckCatchesALoopCutMidNote) {
     // The same music cut off partway through a bar must be seen to click, or the check above
     // proves nothing.
-    auto wave = renderMusic("Day1");
-    ASSERT_TRUE(wave);
-    std::vector<float> cut(wave->samples.begin(), wave->samples.begin() + long(wave->samples.size() * 0.6137));
+    const Wave& wave = music("Day1");
+    std::vector<float> cut(wave.samples.begin(), wave.samples.begin() + long(wave.samples.size() * 0.6137));
     EXPECT_GT(seamClickRatio(cut), 1.0);
 }
 
@@ -172,8 +184,7 @@ TEST(Synth, BuildWritesEveryFileAsTheSynthRendersIt) {
         auto file = decodeWav(readFile(dir / (name + ".wav")), &error);
         ASSERT_TRUE(file) << error;
         auto rendered = renderEffect(name);
-        if (!rendered) rendered = renderMusic(name);
-        ASSERT_TRUE(rendered);
+        if (!rendered) rendered = music(name);
         ASSERT_EQ(file->samples.size(), rendered->samples.size());
         EXPECT_EQ(file->sampleRate, rendered->sampleRate);
         EXPECT_NEAR(rms(file->samples), rms(rendered->samples), 1e-3);
