@@ -2,6 +2,8 @@
 
 #include "UiFixture.h"
 
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/ScrollView.h"
@@ -10,21 +12,23 @@
 namespace nf::ui::testing {
 namespace {
 
-// Stands in for the farm's colliders: the world's tap phase sees a press only when the UI left it.
-class WorldTapProbe : public Cloneable<WorldTapProbe> {
+// An egg on the farm behind the whole UI: a collider as wide as the view that counts its taps.
+class TapCounter : public Cloneable<TapCounter> {
 public:
     int taps = 0;
 
 protected:
-    void update() override {
-        if (runtime().input().pointerPressedThisFrame() && !runtime().input().pointerPressConsumed())
-            ++taps;
-    }
+    void onPointerTapped() override { ++taps; }
 };
 
 class InputRoutingTest : public UiFixture {
 protected:
-    InputRoutingTest() { probe = &runtime.createObject("Egg").addComponent<WorldTapProbe>(); }
+    InputRoutingTest() {
+        runtime.createObject("Main Camera").addComponent<Camera>();
+        Object& egg = runtime.createObject("Egg");
+        egg.addComponent<BoxCollider>().setSize({40, 20});
+        probe = &egg.addComponent<TapCounter>();
+    }
 
     Button& button(const std::string& name, Object* parent, RectSpec spec, int* clicks) {
         Object& o = element(name, parent, spec);
@@ -34,7 +38,7 @@ protected:
         return b;
     }
 
-    WorldTapProbe* probe = nullptr;
+    TapCounter* probe = nullptr;
 };
 
 TEST_F(InputRoutingTest, ButtonTakesThePressAndThePressOutsideReachesTheWorld) {
