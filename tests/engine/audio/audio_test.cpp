@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -81,6 +84,32 @@ TEST(AudioClip, DecodesWavSampleFormats) {
     cut.resize(cut.size() - 2);
     std::string error;
     EXPECT_FALSE(nf::AudioClip::decode(cut, "t", error));
+}
+
+// A 0.1 s Ogg Vorbis fixture: a 440 Hz tone on the left, silence on the right.
+TEST(AudioClip, DecodesOggVorbis) {
+    std::ifstream in(NF_AUDIO_DATA "/Tone.ogg", std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    ASSERT_FALSE(bytes.str().empty());
+    std::string error;
+    auto clip = nf::AudioClip::decode(bytes.str(), "Tone", error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_EQ(clip->sampleRate(), 22050);
+    EXPECT_EQ(clip->channels(), 2);
+    EXPECT_NEAR(clip->length(), 0.1, 0.01);
+    double left = 0, right = 0;
+    for (size_t i = 0; i < clip->frames(); ++i) {
+        float l, r;
+        clip->frame(i, l, r);
+        left += double(l) * l;
+        right += double(r) * r;
+    }
+    EXPECT_GT(std::sqrt(left / double(clip->frames())), 0.1);  // the tone (about 0.26 RMS)
+    EXPECT_LT(std::sqrt(right / double(clip->frames())), 0.02); // near silence
+    // A damaged stream is refused rather than half-read.
+    std::string cut = bytes.str().substr(0, 200);
+    EXPECT_FALSE(nf::AudioClip::decode(cut, "Tone", error));
 }
 
 TEST(AudioMixer, VolumeScalesTheClipAndAFinishedVoiceStops) {
