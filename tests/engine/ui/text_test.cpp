@@ -120,5 +120,53 @@ TEST_F(TextDrawTest, LayoutIsTheSameAtEveryWindowSizeAndGlyphsComeFromTheAtlas) 
     EXPECT_EQ(atlas->version, settled) << "known glyphs are not drawn again";
 }
 
+TEST_F(TextDrawTest, AlignmentPlacesTheLinesInTheBoxAndTruncateDropsWhatDoesNotFit) {
+    Object& label = element("Label", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 200}});
+    auto& text = label.addComponent<Text>();
+    text.setText("Egg");
+    text.fontSize = 40;
+    const float width = text.font()->measureLine("Egg", 40);
+    const float line = text.font()->lineHeight(40);
+    // The box spans x 660..1260, y 440..640. Ink bounds are checked against the line's box with a
+    // little slack for the glyphs' own side bearings and descenders.
+    const struct {
+        TextAnchor anchor;
+        float left, top;
+    } cases[] = {
+        {TextAnchor::UpperLeft, 660, 640},
+        {TextAnchor::MiddleCenter, 960 - width / 2, 540 + line / 2},
+        {TextAnchor::LowerRight, 1260 - width, 440 + line},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.anchor));
+        text.alignment = c.anchor;
+        frame();
+        const auto& quads = runtime.drawList().ui;
+        ASSERT_EQ(quads.size(), 3u);
+        float x0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (const auto& q : quads) {
+            x0 = std::min(x0, q.corners[0].x);
+            x1 = std::max(x1, q.corners[1].x);
+            y1 = std::max(y1, q.corners[2].y);
+        }
+        EXPECT_NEAR(x0, c.left, 6);
+        EXPECT_NEAR(x1, c.left + width, 6);
+        EXPECT_LE(y1, c.top + 1);
+        EXPECT_GE(y1, c.top - line);
+    }
+
+    text.setText("one\ntwo\nthree\nfour\nfive\nsix");
+    text.alignment = TextAnchor::UpperLeft;
+    text.verticalOverflow = Text::VerticalOverflow::Truncate;
+    frame();
+    const size_t fitting = size_t(200 / line);
+    ASSERT_LT(fitting, 6u);
+    const std::vector<std::string> words{"one", "two", "three", "four", "five", "six"};
+    size_t letters = 0;
+    for (size_t i = 0; i < fitting; ++i)
+        letters += words[i].size();
+    EXPECT_EQ(runtime.drawList().ui.size(), letters) << "only the lines that fit the box are drawn";
+}
+
 } // namespace
 } // namespace nf::ui::testing
