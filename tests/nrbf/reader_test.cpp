@@ -54,10 +54,10 @@ TEST(NrbfReader, AcceptsUntypedRecordsClassWithIdBackwardReferencesAndLateLibrar
     EXPECT_EQ(std::get<nrbf::Ref>(sys.members[0].value).index, std::get<nrbf::Ref>(box.members[2].value).index);
 }
 
-TEST(NrbfReader, ReadsCyclesAndClassWithIdAcrossObjects) {
+TEST(NrbfReader, ReadsCyclesClassWithIdAndLibrariesBetweenMembers) {
     Bytes b;
     b.header(1).library(2, "Lib");
-    nodeClass(b, 1).i32(10).rec(RecordType::MemberReference).i32(3);
+    nodeClass(b, 1).i32(10).library(9, "Late").rec(RecordType::MemberReference).i32(3); // a library before a member
     b.rec(RecordType::ClassWithId).i32(3).i32(1).i32(20).rec(RecordType::MemberReference).i32(1);
     b.end();
     auto r = nrbf::read(b.str());
