@@ -10,7 +10,6 @@
 #include "game/pools/PopUpSpawning.h"
 #include "game/services/CallbackSystemHandler.h"
 
-#include <gtest/gtest.h>
 
 #include <map>
 #include <string>

@@ -1,4 +1,5 @@
 #include "FlowFixture.h"
+#include <gtest/gtest.h>
 
 #include "engine/core/Clock.h"
 

@@ -1,4 +1,5 @@
 #include "FlowFixture.h"
+#include <gtest/gtest.h>
 
 #include "game/flow/DayNightControl.h"
 

@@ -1,0 +1,88 @@
+// Frame cost of the farm's flow, headless: the game controller, the day/night clock and the pools
+// with N animals on the farm, by day and by night with beasts in; and how long a whole day-night
+// pass (two minutes of game time) takes to simulate. The creatures are stand-ins that do nothing of
+// their own, so the figures are the flow's share of a frame: the per-frame queries, the day and
+// night handlers, income, barrel and tutorial timers, and the clock.
+
+#include "game/flow/DayNightControl.h"
+#include "tests/game/flow/FlowFixture.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+using namespace flowtest;
+
+std::unique_ptr<Farm> farmOf(int animals, bool withClock) {
+    auto farm = std::make_unique<Farm>();
+    // A farm of a steady size: no merges.
+    for (TagType tag : {TagType::Chicken1, TagType::Cow1})
+        farm->pools->GetPoolInfo(tag)->canMerge = false;
+    farm->store.animalIds.clear();
+    for (int i = 0; i < animals; ++i)
+        farm->store.animalIds.push_back(i % 2 == 0 ? 0 : 3); // hens and cows
+    farm->store.petIds = {0};                                  // a husky that watches for beasts
+    farm->addController();
+    if (withClock) {
+        nf::Object& bar = farm->rt.createObject("DayNightBar");
+        auto& clock = bar.addComponent<DayNightControl>();
+        auto mark = [&](const char* name, float x) {
+            auto& r = farm->rt.createObject(name, &bar).addComponent<nf::ui::RectTransform>();
+            r.setAnchoredPosition({x, 0});
+            return nf::Handle<nf::ui::RectTransform>(&r);
+        };
+        clock._startPoint = mark("Start", -300);
+        clock._beforeNightStart = mark("BeforeNight", -60);
+        clock._nightStartPoint = mark("NightStart", -20);
+        clock._dayStartPoint = mark("DayStart", 180);
+        clock._endPoint = mark("End", 300);
+        clock._arrowTransform = mark("Arrow", -300);
+        BeastChallenge night;
+        night.TotalSpawnTimesCount = 6;
+        night.beastSpawnList = {BeastSpawn{BeastType::Fox1, 4}, BeastSpawn{BeastType::Wolf1, 2}};
+        farm->store.challenges = {night};
+    }
+    farm->frames(10); // the farm is populated 0.05 s in
+    return farm;
+}
+
+void FarmFrame(benchmark::State& state) {
+    const int animals = int(state.range(0));
+    const bool night = state.range(1) != 0;
+    auto farm = farmOf(animals, false);
+    if (night)
+        for (int i = 0; i < 6; ++i)
+            farm->pools->LoadBeast(&farm->store.beasts[size_t(i % 2)], {7.8f, -1, 0});
+    farm->clockFrames(1, night ? EventID::OnNightMode : EventID::OnDayMode);
+    for (auto _ : state)
+        farm->rt.step(kFrame);
+    state.SetLabel(night ? "night, 6 beasts" : "day");
+    state.counters["animals"] = double(farm->pools->GetActiveAnimalItemFromPool().size());
+}
+BENCHMARK(FarmFrame)
+    ->Args({10, 0})->Args({100, 0})->Args({1000, 0})
+    ->Args({10, 1})->Args({100, 1})->Args({1000, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+// One whole pass of the bar (120 s of game time, 7 200 frames) with its night and beasts.
+void FullDayNightPass(benchmark::State& state) {
+    const int animals = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto farm = farmOf(animals, true);
+        state.ResumeTiming();
+        farm->frames(120 * 60);
+        benchmark::DoNotOptimize(farm->store.day);
+        state.PauseTiming();
+        farm.reset();
+        state.ResumeTiming();
+    }
+    state.counters["frames"] = 7200;
+}
+BENCHMARK(FullDayNightPass)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();
