@@ -44,7 +44,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -338,8 +340,18 @@ template <class T> struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T>
         if (!detail::readNumber(v, d, error))
             return false;
         if constexpr (std::is_integral_v<T>) {
-            if (d != static_cast<double>(static_cast<long long>(d))) {
+            if (d != std::floor(d)) {
                 error = "expected a whole number";
+                return false;
+            }
+            if (d < static_cast<double>(std::numeric_limits<T>::lowest()) ||
+                d > static_cast<double>(std::numeric_limits<T>::max())) {
+                error = "the number is out of range for this field";
+                return false;
+            }
+        } else if constexpr (std::is_same_v<T, float>) {
+            if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) {
+                error = "the number is out of range for this field";
                 return false;
             }
         }

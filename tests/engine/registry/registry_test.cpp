@@ -103,6 +103,7 @@ TEST_F(RegistryTest, RejectsBadValuesWithAReason) {
     };
     for (const Case& c : std::vector<Case>{{"count", "1.5", "whole number"},
                                            {"count", "\"3\"", "expected a number"},
+                                           {"count", "3000000000", "out of range"},
                                            {"open", "1", "true or false"},
                                            {"fruit", "\"Plum\"", "\"Plum\" is not a value of Fruit"},
                                            {"spot", "[1]", "list of 2 numbers"},
