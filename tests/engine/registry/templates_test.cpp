@@ -234,4 +234,50 @@ TEST(Templates, AnUndecodableSoundLoadsSilentWithOneWarning) {
     EXPECT_FALSE(nf::assets::checkTemplates(*package, registry(), problems));
 }
 
+// Data all the way: a template's collider takes a tap, its component fires an animator trigger,
+// and the controller's end event calls back into the component by name.
+class Pecker : public nf::Cloneable<Pecker> {
+public:
+    static void describe(nf::ComponentType& t) { t.method("UiCallback_Pecked", &Pecker::UiCallback_Pecked); }
+    void UiCallback_Pecked() { ++pecked; }
+    int taps = 0, pecked = 0;
+
+protected:
+    void onPointerTapped() override {
+        ++taps;
+        object().getComponent<nf::Animator>()->setTrigger("isTap");
+    }
+};
+
+TEST(Templates, ATappedTemplateRunsItsAnimationAndItsEventCallsBack) {
+    nf::Runtime runtime;
+    runtime.setScreenSize({200, 100});
+    registry().add<Pecker>("Pecker");
+    auto package = std::make_shared<nftest::MemoryPackage>(std::map<std::string, std::string>{
+        {"assets/templates/t/Hen.json", R"({"components": [
+            {"type": "CircleCollider", "radius": 1}, {"type": "Pecker"}, {"type": "Animator", "controller": "Peck"}]})"},
+        {"assets/anim/Peck.controller.json", R"({"parameters": {"isTap": "trigger"}, "defaultState": "Idle",
+            "clips": {"peck": {"length": 0.25, "events": [{"time": "end", "method": "UiCallback_Pecked"}]}},
+            "states": {"Idle": {}, "Peck": {"clip": "peck"}},
+            "transitions": [{"from": "*", "to": "Peck", "when": {"isTap": true}},
+                            {"from": "Peck", "to": "Idle", "exitTime": 1}]})"}});
+    nf::assets::AssetCache cache(runtime, package);
+    nf::Object* hen = cache.templates().get("Hen");
+    ASSERT_TRUE(hen);
+    runtime.createObject("Main Camera").addComponent<nf::Camera>();
+    nf::Object& copy = runtime.instantiate(*hen, nf::Vec3(2, 0, 0));
+    auto* pecker = copy.getComponent<Pecker>();
+    runtime.step(1.0 / 60);
+    nf::Vec2 screen = nf::Camera::main(runtime)->worldToScreenPoint({2, 0, 0});
+    runtime.input().queue({nf::InputEvent::Kind::PointerDown, screen, {}});
+    runtime.step(1.0 / 60);
+    EXPECT_EQ(pecker->taps, 1);
+    EXPECT_EQ(copy.getComponent<nf::Animator>()->currentState(), "Peck");
+    for (int i = 0; i < 20; ++i)
+        runtime.step(1.0 / 60);
+    EXPECT_EQ(pecker->pecked, 1);
+    EXPECT_EQ(copy.getComponent<nf::Animator>()->currentState(), "Idle");
+    EXPECT_EQ(hen->getComponent<Pecker>()->taps, 0); // the template itself never plays
+}
+
 } // namespace
