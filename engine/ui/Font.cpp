@@ -267,6 +267,7 @@ void Font::grow() {
     atlas_->height *= 2;
     atlas_->rgba.resize(size_t(atlas_->width) * size_t(atlas_->height) * 4, 0);
     ++atlas_->version;
+    ++generation_;
 }
 
 bool Font::glyph(uint32_t codepoint, int pixelSize, AtlasGlyph& out) {
@@ -295,6 +296,7 @@ bool Font::glyph(uint32_t codepoint, int pixelSize, AtlasGlyph& out) {
         shelfX_ = shelfY_ = 1;
         shelfHeight_ = 0;
         ++atlas_->version;
+        ++generation_;
         if (!place(w, h, ax, ay)) {
             blank_[key] = true;
             return false;

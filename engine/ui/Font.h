@@ -71,6 +71,9 @@ public:
     bool glyph(uint32_t codepoint, int pixelSize, AtlasGlyph& out);
     // White pixels with the coverage in alpha; its version changes whenever it grows or gains glyphs.
     const std::shared_ptr<render::Texture>& atlas() const { return atlas_; }
+    // Changes whenever glyphs already placed move or vanish (the atlas grew or was cleared), so
+    // quads made before it changed are stale.
+    uint32_t layoutGeneration() const { return generation_; }
 
 private:
     Font() = default;
@@ -85,6 +88,7 @@ private:
     std::map<std::pair<uint32_t, int>, AtlasGlyph> glyphs_;
     std::map<std::pair<uint32_t, int>, bool> blank_;
     int shelfX_ = 1, shelfY_ = 1, shelfHeight_ = 0;
+    uint32_t generation_ = 0;
 };
 
 // Decodes UTF-8; malformed bytes read as U+FFFD so that bad text shows as a mark, not a crash.

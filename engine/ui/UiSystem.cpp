@@ -298,14 +298,14 @@ void UiSystem::layout() {
 
 void UiSystem::draw(const std::vector<Canvas*>& canvases, std::vector<render::Quad>& quads, size_t keep,
                     const std::function<float(Canvas&)>& pixelsPerUnit) {
-    // Drawing text can grow a glyph atlas, which moves every glyph's texture coordinates: when that
-    // happens the canvases are drawn again, with every glyph now in place.
+    // Drawing text can grow (or, when full, clear) a glyph atlas, which moves glyphs already drawn:
+    // when that happens the canvases are drawn again, with every glyph now in place.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        std::vector<std::pair<const render::Texture*, int>> atlases;
+        std::vector<std::pair<const Font*, uint32_t>> atlases;
         for (const auto& [name, f] : fonts_)
-            atlases.emplace_back(f->atlas().get(), f->atlas()->height);
+            atlases.emplace_back(f.get(), f->layoutGeneration());
         if (defaultFont_)
-            atlases.emplace_back(defaultFont_->atlas().get(), defaultFont_->atlas()->height);
+            atlases.emplace_back(defaultFont_.get(), defaultFont_->layoutGeneration());
         quads.resize(std::min(quads.size(), keep));
         for (Canvas* c : canvases) {
             DrawContext context;
@@ -326,10 +326,10 @@ void UiSystem::draw(const std::vector<Canvas*>& canvases, std::vector<render::Qu
                     }
             }
         }
-        bool grew = false;
-        for (auto& [texture, height] : atlases)
-            grew = grew || texture->height != height;
-        if (!grew)
+        bool moved = false;
+        for (auto& [font, generation] : atlases)
+            moved = moved || font->layoutGeneration() != generation;
+        if (!moved)
             break;
     }
 }

@@ -168,5 +168,29 @@ TEST_F(TextDrawTest, AlignmentPlacesTheLinesInTheBoxAndTruncateDropsWhatDoesNotF
     EXPECT_EQ(runtime.drawList().ui.size(), letters) << "only the lines that fit the box are drawn";
 }
 
+TEST_F(TextDrawTest, GlyphsDrawnBeforeTheAtlasGrewPointAtTheirFinalPlace) {
+    // Big letters that cannot all fit the atlas as it starts: it grows while this frame draws.
+    const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123";
+    Object& label = element("Banner", nullptr, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+    auto& text = label.addComponent<Text>();
+    text.setText(letters);
+    text.fontSize = 120;
+    text.horizontalOverflow = Text::HorizontalOverflow::Overflow;
+    auto font = text.font();
+    const int heightBefore = font->atlas()->height;
+    frame();
+    ASSERT_GT(font->atlas()->height, heightBefore);
+    const auto& quads = runtime.drawList().ui;
+    ASSERT_EQ(quads.size(), letters.size());
+    const float w = float(font->atlas()->width), h = float(font->atlas()->height);
+    for (size_t i = 0; i < letters.size(); ++i) {
+        AtlasGlyph g;
+        ASSERT_TRUE(font->glyph(uint32_t(letters[i]), 120, g));
+        EXPECT_FLOAT_EQ(quads[i].uv[3].x, float(g.x) / w) << letters[i];
+        EXPECT_FLOAT_EQ(quads[i].uv[3].y, float(g.y) / h) << letters[i];
+        EXPECT_FLOAT_EQ(quads[i].uv[1].y, float(g.y + g.height) / h) << letters[i];
+    }
+}
+
 } // namespace
 } // namespace nf::ui::testing
