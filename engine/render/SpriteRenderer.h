@@ -1,8 +1,8 @@
 #pragma once
 // Sprite renderers draw a sprite at their object's placement into the frame's world list, tinted
 // by a colour, with per-renderer material parameters: "_FillPhase" (0..1) blends the sprite toward
-// "_FillColor" (the hit flash). Draw order: larger depth (z) first, then `sortingOrder`, then the
-// order objects were made in. A renderer without a sprite draws a solid quad of `size` when
+// "_FillColor" (the hit flash). Draw order: lower `sortingOrder` first, then larger depth (z) first,
+// then the order objects were made in. A renderer without a sprite draws a solid quad of `size` when
 // `size` is set, which is handy for placeholders and shadows.
 
 #include "engine/anim/Animatable.h"

@@ -74,11 +74,13 @@ void WorldRenderer::render(render::DrawList& list) {
         items_.push_back({r->transform().position().z, r->sortingOrder(), r->object().id(), quads_.size()});
         quads_.push_back(std::move(q));
     }
+    // Sorting order first (ground far below, the front fence above everything), then depth among
+    // equals: with every order at 0 this is the plain back-to-front by z of the draw list.
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
-        if (a.depth != b.depth)
-            return a.depth > b.depth;
         if (a.order != b.order)
             return a.order < b.order;
+        if (a.depth != b.depth)
+            return a.depth > b.depth;
         if (a.object != b.object)
             return a.object < b.object;
         return a.index < b.index;

@@ -1,6 +1,7 @@
 #pragma once
 // Fills the frame's world list in the render phase: the view from the main camera, the light from
-// the 2D light, and a quad per enabled sprite renderer in view, in draw order.
+// the 2D light, and a quad per enabled sprite renderer in view, in draw order: by sorting order, then
+// larger depth (z) first, then creation order.
 
 #include "engine/render/Camera.h"
 #include "engine/render/ComponentList.h"

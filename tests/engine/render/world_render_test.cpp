@@ -69,27 +69,24 @@ TEST_F(WorldRenderTest, AQuadCarriesPlacementPivotUvAndMaterialParameters) {
     EXPECT_NEAR(turned.corners[2].y, 2, 1e-5);
 }
 
-TEST_F(WorldRenderTest, DrawOrderIsDepthThenSortingOrderAndOffscreenIsCulled) {
+TEST_F(WorldRenderTest, DrawOrderIsSortingOrderThenDepthAndOffscreenIsCulled) {
     renderer("Near", {0, -2, -20});
     renderer("Far", {0, 2, 20});
-    renderer("MidHigh", {0.5f, 0, 0}).setSortingOrder(5);
-    renderer("MidLow", {-0.5f, 0, 0}).setSortingOrder(-5);
+    renderer("Ground", {-2, 0, -100}).setSortingOrder(-1000); // nearest by z, yet the ground
+    renderer("Fence", {2, 0, 100}).setSortingOrder(60);      // farthest by z, yet in front
     renderer("Gone", {100, 0, 0});
     auto& hidden = renderer("Hidden", {0, 0, 0});
     hidden.object().setActive(false);
     const auto& list = frame();
     ASSERT_EQ(list.world.size(), 4u);
-    // Recognise each quad by its bottom-left corner.
-    std::vector<float> xs;
-    std::vector<float> ys;
-    for (const auto& q : list.world) {
-        xs.push_back(q.corners[0].x + 0.5f);
-        ys.push_back(q.corners[0].y);
-    }
-    EXPECT_EQ(ys[0], 2);    // Far first
-    EXPECT_EQ(xs[1], -0.5f); // then the lower sorting order at equal depth
-    EXPECT_EQ(xs[2], 0.5f);
-    EXPECT_EQ(ys[3], -2);   // Near last, on top
+    // Recognise each quad by the middle of its bottom edge.
+    std::vector<nf::Vec2> at;
+    for (const auto& q : list.world)
+        at.push_back({q.corners[0].x + 0.5f, q.corners[0].y});
+    EXPECT_EQ(at[0], nf::Vec2(-2, 0)); // ground
+    EXPECT_EQ(at[1], nf::Vec2(0, 2));  // far
+    EXPECT_EQ(at[2], nf::Vec2(0, -2)); // near
+    EXPECT_EQ(at[3], nf::Vec2(2, 0));  // fence
 }
 
 TEST_F(WorldRenderTest, ViewComesFromTheMainCameraAndLightFromThe2DLight) {
