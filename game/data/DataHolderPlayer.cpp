@@ -55,7 +55,8 @@ void DataHolderPlayer::LoadPlayerData() {
     // An unreadable file has been set aside by now (or replaced by its backup, which then read). One
     // that is still there could not be moved: it is never written over, and the current record stays.
     if (SaveObjectBinaryF::Exists(DataPlayer::pathNamePlayerData)) {
-        nf::log::error("the progress file cannot be read and is left as it is; no new player is created over it");
+        nf::log::error(
+            "the progress file cannot be read and is left as it is; no new player is created over it");
         return;
     }
     LoadNewDataPlayer();
@@ -84,7 +85,9 @@ void DataHolderPlayer::LoadNewDataPlayer() {
     nf::log::info("a new player was created");
 }
 
-bool DataHolderPlayer::SaveDataPlayer() { return DataPlayer::SavePlayerData(*playerData); }
+bool DataHolderPlayer::SaveDataPlayer() {
+    return DataPlayer::SavePlayerData(*playerData);
+}
 
 void DataHolderPlayer::DeleteAllData() {
     DataPlayer::DeleteSaveDataPlayer();
@@ -96,11 +99,21 @@ void DataHolderPlayer::DeleteAllData() {
 
 // ---- counters
 
-void DataHolderPlayer::AddPlayerCoin(int32_t c) { playerData->coin = store_arithmetic::add(playerData->coin, c); }
-void DataHolderPlayer::AddPlayerDiamond(int32_t d) { playerData->diamond = store_arithmetic::add(playerData->diamond, d); }
-void DataHolderPlayer::AddPlayerEgg(int32_t e) { playerData->egg = store_arithmetic::add(playerData->egg, e); }
-void DataHolderPlayer::AddPlayerWool(int32_t w) { playerData->wool = store_arithmetic::add(playerData->wool, w); }
-void DataHolderPlayer::AddPlayerMilk(int32_t m) { playerData->milk = store_arithmetic::add(playerData->milk, m); }
+void DataHolderPlayer::AddPlayerCoin(int32_t c) {
+    playerData->coin = store_arithmetic::add(playerData->coin, c);
+}
+void DataHolderPlayer::AddPlayerDiamond(int32_t d) {
+    playerData->diamond = store_arithmetic::add(playerData->diamond, d);
+}
+void DataHolderPlayer::AddPlayerEgg(int32_t e) {
+    playerData->egg = store_arithmetic::add(playerData->egg, e);
+}
+void DataHolderPlayer::AddPlayerWool(int32_t w) {
+    playerData->wool = store_arithmetic::add(playerData->wool, w);
+}
+void DataHolderPlayer::AddPlayerMilk(int32_t m) {
+    playerData->milk = store_arithmetic::add(playerData->milk, m);
+}
 void DataHolderPlayer::AddPlayerDayCounting(int32_t d) {
     playerData->dayCounting = store_arithmetic::add(playerData->dayCounting, d);
 }
@@ -153,12 +166,13 @@ void DataHolderPlayer::AddPlayerAnimalPriceData() {
     if (!animals)
         return;
     for (const Animal& animal : animals->animalPoolItems)
-        playerData->AddNewAnimalPriceData(
-            std::make_shared<PlayerAnimalPriceData>(animal.animalId, animal.isActiveAddPrice, animal.animalPrice));
+        playerData->AddNewAnimalPriceData(std::make_shared<PlayerAnimalPriceData>(
+            animal.animalId, animal.isActiveAddPrice, animal.animalPrice));
 }
 
 std::shared_ptr<PlayerAnimalPriceData> DataHolderPlayer::LoadPlayerAnimalPriceDataAtID(int32_t id) {
-    return firstEntry(playerData->animalPriceData, [id](const PlayerAnimalPriceData& p) { return p.AnimalID() == id; });
+    return firstEntry(playerData->animalPriceData,
+                      [id](const PlayerAnimalPriceData& p) { return p.AnimalID() == id; });
 }
 
 void DataHolderPlayer::AddPlayerAnimalNewPrice(int32_t id, float c) {
@@ -173,7 +187,9 @@ void DataHolderPlayer::SavePlayerTutorialIndex(int32_t c) {
     SaveFileTutorialData();
 }
 
-bool DataHolderPlayer::SaveFileTutorialData() { return SaveTutorialData::SavePlayerData(*tutorialData); }
+bool DataHolderPlayer::SaveFileTutorialData() {
+    return SaveTutorialData::SavePlayerData(*tutorialData);
+}
 
 void DataHolderPlayer::LoadFileTutorialData() {
     if (auto loaded = SaveTutorialData::LoadDataPlayer())
@@ -185,7 +201,9 @@ void DataHolderPlayer::SavePlayerLogoutTime(const std::string& c) {
     SaveFileLogoutTime();
 }
 
-bool DataHolderPlayer::SaveFileLogoutTime() { return SaveTimeData::SavePlayerData(*offlineTime); }
+bool DataHolderPlayer::SaveFileLogoutTime() {
+    return SaveTimeData::SavePlayerData(*offlineTime);
+}
 
 void DataHolderPlayer::LoadFileLogoutTime() {
     if (auto loaded = SaveTimeData::LoadDataPlayer())

@@ -44,7 +44,8 @@ void DataHolderPlayer::AddPlayerQuestValueAtType(ObjectType objectType, ActionTy
     }
 }
 
-void DataHolderPlayer::AddPlayerArchivementValueAtType(ObjectType objectType, ActionType actionType, int32_t c) {
+void DataHolderPlayer::AddPlayerArchivementValueAtType(ObjectType objectType, ActionType actionType,
+                                                       int32_t c) {
     if (auto archivement = DataHolder::GetArchivementDataAtType(objectType, actionType))
         AddPlayerArchivementValue(*archivement, c);
 }
@@ -115,7 +116,8 @@ DataHolderPlayer::QuestList DataHolderPlayer::LoadPlayerActiveQuest() {
 }
 
 void DataHolderPlayer::AddNewPlayerQuest(const Quest& quest) {
-    playerData->AddNewPlayerQuestData(std::make_shared<PlayerQuestData>(quest.questId, 0, ActiveType::Actived));
+    playerData->AddNewPlayerQuestData(
+        std::make_shared<PlayerQuestData>(quest.questId, 0, ActiveType::Actived));
 }
 
 std::shared_ptr<PlayerQuestData> DataHolderPlayer::LoadPlayerQuestDataAtID(int32_t id) {
@@ -127,8 +129,8 @@ std::shared_ptr<PlayerArchivementData> DataHolderPlayer::LoadPlayerArchivemenDat
                       [id](const PlayerArchivementData& a) { return a.ArchivementID() == id; });
 }
 
-std::shared_ptr<PlayerArchivementData> DataHolderPlayer::LoadPlayerArchivementDataAtType(ObjectType objectType,
-                                                                                         ActionType actionType) {
+std::shared_ptr<PlayerArchivementData>
+DataHolderPlayer::LoadPlayerArchivementDataAtType(ObjectType objectType, ActionType actionType) {
     if (auto archivement = DataHolder::GetArchivementDataAtType(objectType, actionType))
         return LoadPlayerArchivemenDataAtID(archivement->archivementID);
     return nullptr;

@@ -25,13 +25,16 @@ void payReward(CurrencyType currency, int32_t amount, ProgressEvents& events) {
     }
 }
 
-bool samePair(const Quest& a, const Quest& b) { return a.objectType == b.objectType && a.actionType == b.actionType; }
+bool samePair(const Quest& a, const Quest& b) {
+    return a.objectType == b.objectType && a.actionType == b.actionType;
+}
 
 } // namespace
 
 // ---- reporting
 
-void QuestProgress::Report(ObjectType objectType, ActionType actionType, int32_t amount, ProgressEvents& events) {
+void QuestProgress::Report(ObjectType objectType, ActionType actionType, int32_t amount,
+                           ProgressEvents& events) {
     DataHolderPlayer::AddPlayerQuestValueAtType(objectType, actionType, amount);
     DataHolderPlayer::AddPlayerArchivementValueAtType(objectType, actionType, amount);
     events.Post(EventID::OnNoticeArchivement);
@@ -41,21 +44,27 @@ void QuestProgress::Report(ObjectType objectType, ActionType actionType, int32_t
 std::optional<ObjectType> QuestProgress::CollectedObject(ItemType item) {
     switch (item) {
     case ItemType::NormalEgg:
-    case ItemType::EasterEgg: return ObjectType::Eggs;
+    case ItemType::EasterEgg:
+        return ObjectType::Eggs;
     case ItemType::Milk:
-    case ItemType::Milkbox: return ObjectType::Milks;
+    case ItemType::Milkbox:
+        return ObjectType::Milks;
     case ItemType::Wool:
-    case ItemType::GoldenWool: return ObjectType::Wools;
-    default: return std::nullopt;
+    case ItemType::GoldenWool:
+        return ObjectType::Wools;
+    default:
+        return std::nullopt;
     }
 }
 
 int32_t QuestProgress::CollectedAmount(ItemType item, int32_t value) {
-    const bool boxed = item == ItemType::EasterEgg || item == ItemType::Milkbox || item == ItemType::GoldenWool;
+    const bool boxed =
+        item == ItemType::EasterEgg || item == ItemType::Milkbox || item == ItemType::GoldenWool;
     if (!boxed)
         return value;
     const int64_t worth = int64_t(value) * kBoxedProductWorth;
-    return int32_t(std::clamp<int64_t>(worth, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    return int32_t(
+        std::clamp<int64_t>(worth, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // ---- quests
@@ -68,7 +77,8 @@ bool QuestProgress::HasClaimableQuest() {
     for (const auto& entry : *DataHolderPlayer::LoadPlayerQuestData()) {
         if (entry->activeType != ActiveType::Actived)
             continue;
-        if (auto quest = DataHolder::GetQuestDataAtID(entry->QuestID()); quest && IsQuestClaimable(*entry, *quest))
+        if (auto quest = DataHolder::GetQuestDataAtID(entry->QuestID());
+            quest && IsQuestClaimable(*entry, *quest))
             return true;
     }
     return false;
@@ -116,19 +126,22 @@ std::shared_ptr<const Quest> QuestProgress::ReplaceQuest(const Quest& old, int32
 
 // ---- achievements
 
-std::optional<int32_t> QuestProgress::CurrentTarget(const PlayerArchivementData& entry, const Archivement& archivement) {
+std::optional<int32_t> QuestProgress::CurrentTarget(const PlayerArchivementData& entry,
+                                                    const Archivement& archivement) {
     if (entry.level < 0 || size_t(entry.level) >= archivement.maxValue.size())
         return std::nullopt;
     return archivement.maxValue[size_t(entry.level)];
 }
 
-std::optional<int32_t> QuestProgress::CurrentReward(const PlayerArchivementData& entry, const Archivement& archivement) {
+std::optional<int32_t> QuestProgress::CurrentReward(const PlayerArchivementData& entry,
+                                                    const Archivement& archivement) {
     if (entry.level < 0 || size_t(entry.level) >= archivement.rewardValue.size())
         return std::nullopt;
     return archivement.rewardValue[size_t(entry.level)];
 }
 
-bool QuestProgress::IsArchivementClaimable(const PlayerArchivementData& entry, const Archivement& archivement) {
+bool QuestProgress::IsArchivementClaimable(const PlayerArchivementData& entry,
+                                           const Archivement& archivement) {
     const auto target = CurrentTarget(entry, archivement);
     return target && CurrentReward(entry, archivement) && entry.CurrentValue() >= *target;
 }

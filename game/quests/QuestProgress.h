@@ -53,7 +53,8 @@ public:
     // Pays the quest's reward: its progress falls by the target, the reward goes to diamonds or coins
     // (OnAddDiamond / OnAddCoin with the amount), then OnClaimQuestReward with `row` and OnNoticeQuest.
     // False, and nothing changes, when the player holds no entry of it or it is not claimable.
-    static bool ClaimQuestReward(const Quest& quest, const Payload& row, ProgressEvents& events = ProgressEvents::Bus());
+    static bool ClaimQuestReward(const Quest& quest, const Payload& row,
+                                 ProgressEvents& events = ProgressEvents::Bus());
     // The quests offered on `day` whose (object, action) pair no held quest has, in catalogue order.
     static QuestList ReplacementCandidates(int32_t day);
     // Replaces the held quest `old` by a candidate of `day` drawn uniformly and returns it. With no
@@ -62,16 +63,19 @@ public:
 
     // ---- achievements
     // The target of the level being worked on; none once every level is claimed.
-    static std::optional<int32_t> CurrentTarget(const PlayerArchivementData& entry, const Archivement& archivement);
+    static std::optional<int32_t> CurrentTarget(const PlayerArchivementData& entry,
+                                                const Archivement& archivement);
     // The reward of the level being worked on; none once every level is claimed.
-    static std::optional<int32_t> CurrentReward(const PlayerArchivementData& entry, const Archivement& archivement);
+    static std::optional<int32_t> CurrentReward(const PlayerArchivementData& entry,
+                                                const Archivement& archivement);
     static bool IsArchivementClaimable(const PlayerArchivementData& entry, const Archivement& archivement);
     // The achievements button's badge: some entry has reached the target of its current level.
     static bool HasClaimableArchivement();
     // Claims the current level: the target comes off the progress, the level rises by one, the level's
     // reward goes to diamonds or coins (OnAddDiamond / OnAddCoin with the amount), then
     // OnNoticeArchivement. False, and nothing changes, when it is not claimable.
-    static bool ClaimArchivementLevel(const Archivement& archivement, ProgressEvents& events = ProgressEvents::Bus());
+    static bool ClaimArchivementLevel(const Archivement& archivement,
+                                      ProgressEvents& events = ProgressEvents::Bus());
 };
 
 } // namespace nightfold

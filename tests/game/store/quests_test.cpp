@@ -143,8 +143,9 @@ TEST_F(QuestFixture, ClaimingAQuestPaysItsRewardAndAnnouncesTheClaim) {
     ASSERT_TRUE(QuestProgress::ClaimQuestReward(*eggs, 7, events));
     EXPECT_EQ(questProgress(10), 0);
     EXPECT_EQ(Store::LoadPlayerCoin(), 100);
-    EXPECT_EQ(events.posted, (std::vector<std::pair<EventID, int>>{
-                                 {EventID::OnAddCoin, 50}, {EventID::OnClaimQuestReward, 7}, {EventID::OnNoticeQuest, -1}}));
+    EXPECT_EQ(events.posted,
+              (std::vector<std::pair<EventID, int>>{
+                  {EventID::OnAddCoin, 50}, {EventID::OnClaimQuestReward, 7}, {EventID::OnNoticeQuest, -1}}));
 
     QuestProgress::Report(ObjectType::Beasts, ActionType::ChaseAway, 3, events);
     ASSERT_TRUE(QuestProgress::ClaimQuestReward(*beasts, 8, events));
@@ -184,7 +185,8 @@ TEST_F(QuestFixture, ReplacementBringsInOnlyAPairNoHeldQuestHasOrKeepsTheOldQues
         const auto now = Store::LoadPlayerActiveQuest();
         for (size_t i = 0; i < now.size(); ++i)
             for (size_t j = i + 1; j < now.size(); ++j)
-                EXPECT_FALSE(now[i]->objectType == now[j]->objectType && now[i]->actionType == now[j]->actionType)
+                EXPECT_FALSE(now[i]->objectType == now[j]->objectType &&
+                             now[i]->actionType == now[j]->actionType)
                     << now[i]->questId << " and " << now[j]->questId;
     }
 }
@@ -201,7 +203,10 @@ TEST_F(QuestFixture, ActiveQuestsArePrunedToTheFirstThreeActiveEntries) {
 
     // A removal by id takes every entry of that id, also one the walk had passed: what is shown is
     // always what is held.
-    holdQuests({{10, ActiveType::Actived}, {12, ActiveType::Actived}, {13, ActiveType::Actived}, {10, ActiveType::Actived}});
+    holdQuests({{10, ActiveType::Actived},
+                {12, ActiveType::Actived},
+                {13, ActiveType::Actived},
+                {10, ActiveType::Actived}});
     EXPECT_EQ(idsOf(Store::LoadPlayerActiveQuest()), (std::vector<int32_t>{12, 13}));
     EXPECT_EQ(questIds(), (std::vector<int32_t>{12, 13}));
 
@@ -238,5 +243,6 @@ TEST_F(StoreFixture, NewQuestsComeFromTheDaysOfferAndAchievementsAreAddedOnlyWhe
     std::vector<std::tuple<int32_t, int32_t, int32_t>> entries;
     for (const auto& a : *Store::LoadPlayerArchivementData())
         entries.emplace_back(a->ArchivementID(), a->level, a->CurrentValue());
-    EXPECT_EQ(entries, (std::vector<std::tuple<int32_t, int32_t, int32_t>>{{21, 2, 40}, {20, 0, 0}, {22, 0, 0}}));
+    EXPECT_EQ(entries,
+              (std::vector<std::tuple<int32_t, int32_t, int32_t>>{{21, 2, 40}, {20, 0, 0}, {22, 0, 0}}));
 }

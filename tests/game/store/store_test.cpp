@@ -47,10 +47,12 @@ TEST_F(StoreFixture, NewPlayerHasTheStartingContentsAndWritesTutorialAndProgress
     }
     // One price per catalogue animal, in catalogue order, at the catalogue price.
     ASSERT_EQ(p->animalPriceData->Count(), 3);
-    const std::tuple<int32_t, bool, int32_t> expectedPrices[] = {{0, true, 10}, {1, false, 3}, {4, true, 250}};
+    const std::tuple<int32_t, bool, int32_t> expectedPrices[] = {
+        {0, true, 10}, {1, false, 3}, {4, true, 250}};
     for (int i = 0; i < 3; ++i) {
         const auto& price = (*p->animalPriceData)[i];
-        EXPECT_EQ(std::make_tuple(price->AnimalID(), price->isActiveAddPrice, price->CurrentPrice()), expectedPrices[i]);
+        EXPECT_EQ(std::make_tuple(price->AnimalID(), price->isActiveAddPrice, price->CurrentPrice()),
+                  expectedPrices[i]);
     }
     EXPECT_EQ(Store::LoadPlayerTutorialIndex(), 0);
 
