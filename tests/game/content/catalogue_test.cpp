@@ -5,6 +5,7 @@
 #include "engine/render/DrawList.h"
 #include "game/content/AssetBundleManager.h"
 #include "game/content/CatalogueJson.h"
+#include "game/content/ContentRegistration.h"
 #include "game/data/DataHolder.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +80,22 @@ TEST(NameTables, RowsThatDifferFromTheirNames) {
     EXPECT_FALSE(DataHolder::GetStringFromAssetName(static_cast<AssetName>(-1)));
     EXPECT_EQ(DataHolder::GetStringFromBundleName(BundleName::beastchallenge), std::optional<std::string>("beastchallenge"));
     EXPECT_FALSE(DataHolder::GetStringFromBundleName(static_cast<BundleName>(6)));
+}
+
+// Templates name enum members and the bundle loader by name through the component registry.
+TEST(ContentRegistration, EnumsAndTheLoaderAreKnownByName) {
+    nf::ComponentRegistry registry;
+    registerContentTypes(registry);
+    long long value = -1;
+    std::string error;
+    ASSERT_TRUE(registry.enumValue(std::type_index(typeid(ItemType)), "None", value, error)) << error;
+    EXPECT_EQ(value, 9);
+    ASSERT_TRUE(registry.enumValue(std::type_index(typeid(SoundType)), "CollectCoin19", value, error)) << error;
+    EXPECT_EQ(value, 2);
+    ASSERT_TRUE(registry.enumValue(std::type_index(typeid(AssetName)), "DeleteDataWarning_UI", value, error)) << error;
+    EXPECT_EQ(value, 72);
+    EXPECT_FALSE(registry.enumValue(std::type_index(typeid(PetType)), "Rabbit", value, error));
+    EXPECT_TRUE(registry.find("AssetBundleManager"));
 }
 
 // ---- editing operations of the two holders that have them
