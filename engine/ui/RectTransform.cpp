@@ -18,7 +18,7 @@ void RectTransform::describe(ComponentType& type) {
 Vec2 RectTransform::anchoredPosition() const {
     if (positionFromAnchors_ || !hasParentRect_)
         return anchoredPosition_;
-    const Vec3 local = const_cast<RectTransform*>(this)->transform().localPosition();
+    const Vec3 local = transform().localPosition();
     if (local.x == written_.x && local.y == written_.y)
         return anchoredPosition_;
     return local.xy() - anchorReference(parentRect_);
@@ -86,7 +86,7 @@ void RectTransform::writePosition() {
 }
 
 std::array<Vec2, 4> RectTransform::worldCorners() const {
-    const Transform& t = const_cast<RectTransform*>(this)->transform();
+    const Transform& t = transform();
     const Rect r = rect_;
     return {t.transformPoint({r.x, r.y}).xy(), t.transformPoint({r.x + r.width, r.y}).xy(),
             t.transformPoint({r.x + r.width, r.y + r.height}).xy(), t.transformPoint({r.x, r.y + r.height}).xy()};
@@ -105,7 +105,7 @@ Rect RectTransform::worldBounds() const {
 }
 
 Vec2 RectTransform::worldCenter() const {
-    return const_cast<RectTransform*>(this)->transform().transformPoint(Vec3(rect_.center())).xy();
+    return transform().transformPoint(Vec3(rect_.center())).xy();
 }
 
 Canvas* RectTransform::canvas() const {
@@ -128,7 +128,7 @@ std::optional<Vec2> RectTransform::screenToLocal(Vec2 screen) const {
     Canvas* c = canvas();
     if (!c)
         return std::nullopt;
-    const Transform& t = const_cast<RectTransform*>(this)->transform();
+    const Transform& t = transform();
     return t.inverseTransformPoint(Vec3(c->screenToCanvas(screen))).xy();
 }
 
