@@ -246,3 +246,18 @@ TEST_F(StoreFixture, NewQuestsComeFromTheDaysOfferAndAchievementsAreAddedOnlyWhe
     EXPECT_EQ(entries,
               (std::vector<std::tuple<int32_t, int32_t, int32_t>>{{21, 2, 40}, {20, 0, 0}, {22, 0, 0}}));
 }
+
+TEST_F(QuestFixture, ByDefaultTheRulesPostOnTheGameBus) {
+    rt->createObject("Bus").addComponent<CallbackSystemHandler>();
+    std::vector<std::pair<EventID, int>> heard;
+    for (EventID id : {EventID::OnAddCoin, EventID::OnClaimQuestReward, EventID::OnNoticeQuest})
+        CallbackSystemHandler::Instance()->RegisterEvent(
+            id, Listener{this, int(id),
+                         [&heard, id](const Payload& p) { heard.emplace_back(id, payloadAs<int>(p, -1)); }});
+    QuestProgress::Report(ObjectType::Eggs, ActionType::Collect, 10);
+    ASSERT_TRUE(QuestProgress::ClaimQuestReward(*DataHolder::GetQuestDataAtID(10), 3));
+    EXPECT_EQ(heard, (std::vector<std::pair<EventID, int>>{{EventID::OnNoticeQuest, -1},
+                                                           {EventID::OnAddCoin, 50},
+                                                           {EventID::OnClaimQuestReward, 3},
+                                                           {EventID::OnNoticeQuest, -1}}));
+}
