@@ -260,7 +260,9 @@ TEST(NrbfReader, TruncationsAndBitFlipsOfRealFilesFailCleanly) {
         std::string damaged = bytes;
         for (int k = 0; k < 1 + i % 3; ++k) damaged[random() % damaged.size()] ^= static_cast<char>(1u << (random() % 8));
         auto r = nrbf::read(damaged);
-        if (r) EXPECT_NO_THROW(nrbf::write(*r.graph));
+        if (r) {
+            EXPECT_NO_THROW(nrbf::write(*r.graph));
+        }
     }
 }
 
