@@ -428,8 +428,10 @@ private:
                 const std::size_t lenAt = pos_;
                 const std::int32_t n = count("array length");
                 array.lengths.push_back(n);
-                total *= static_cast<std::size_t>(n);
-                if (total > options_.limits.maxElements) fail(lenAt, "array too large");
+                // 64-bit product: size_t may be 32 bits wide (the browser build).
+                const std::uint64_t product = static_cast<std::uint64_t>(total) * static_cast<std::uint64_t>(n);
+                if (product > options_.limits.maxElements) fail(lenAt, "array too large");
+                total = static_cast<std::size_t>(product);
             }
             if (array.kind == ArrayKind::SingleOffset || array.kind == ArrayKind::JaggedOffset ||
                 array.kind == ArrayKind::RectangularOffset)
