@@ -129,6 +129,8 @@ struct Entry {
     std::weak_ptr<render::Texture> texture;
     int page = -1;
     int x = 0, y = 0, width = 0, height = 0; // the texture's pixels inside the page (padding outside)
+    int sourceWidth = 0, sourceHeight = 0;   // its size in memory
+    int shrink = 1;                          // 1, or the factor it is packed smaller by
     uint32_t version = 0;
 };
 
@@ -275,38 +277,54 @@ struct Renderer::Impl {
         entries.clear();
     }
 
-    bool valid(const render::Texture& t) const {
-        return t.width > 0 && t.height > 0 && t.width + 2 * kPad <= maxTextureSize &&
-               t.height + 2 * kPad <= maxTextureSize &&
+    static bool valid(const render::Texture& t) {
+        return t.width > 0 && t.height > 0 && t.width <= 65536 && t.height <= 65536 &&
                t.rgba.size() >= size_t(t.width) * size_t(t.height) * 4;
     }
 
-    // Copies the texture with its padding into the staging buffer, premultiplied.
-    void stage(const render::Texture& t) {
-        const int w = t.width + 2 * kPad, h = t.height + 2 * kPad;
+    // The whole factor a texture must shrink by to fit the largest texture the GPU takes (phones
+    // often stop at 4096 pixels): drawn a little softer rather than not at all.
+    int shrinkFor(const render::Texture& t) const {
+        int k = 1;
+        while ((t.width + k - 1) / k + 2 * kPad > maxTextureSize || (t.height + k - 1) / k + 2 * kPad > maxTextureSize)
+            ++k;
+        return k;
+    }
+
+    // Copies the texture, premultiplied, shrunk by `e.shrink` (each packed pixel the average of its
+    // block) and with its padding, into the staging buffer.
+    void stage(const render::Texture& t, const Entry& e) {
+        const int k = e.shrink;
+        const int w = e.width + 2 * kPad, h = e.height + 2 * kPad;
         staging.resize(size_t(w) * size_t(h) * 4);
         for (int y = 0; y < h; ++y) {
-            const int sy = std::clamp(y - kPad, 0, t.height - 1);
-            const uint8_t* row = t.rgba.data() + size_t(sy) * size_t(t.width) * 4;
+            const int py = std::clamp(y - kPad, 0, e.height - 1);
             uint8_t* out = staging.data() + size_t(y) * size_t(w) * 4;
             for (int x = 0; x < w; ++x) {
-                const int sx = std::clamp(x - kPad, 0, t.width - 1);
-                const uint8_t* p = row + size_t(sx) * 4;
-                const unsigned a = p[3];
-                out[0] = uint8_t((p[0] * a + 127) / 255);
-                out[1] = uint8_t((p[1] * a + 127) / 255);
-                out[2] = uint8_t((p[2] * a + 127) / 255);
-                out[3] = uint8_t(a);
+                const int px = std::clamp(x - kPad, 0, e.width - 1);
+                unsigned sum[4] = {0, 0, 0, 0}, count = 0;
+                for (int sy = py * k; sy < std::min(py * k + k, t.height); ++sy)
+                    for (int sx = px * k; sx < std::min(px * k + k, t.width); ++sx) {
+                        const uint8_t* p = t.rgba.data() + (size_t(sy) * size_t(t.width) + size_t(sx)) * 4;
+                        const unsigned a = p[3];
+                        sum[0] += (p[0] * a + 127) / 255;
+                        sum[1] += (p[1] * a + 127) / 255;
+                        sum[2] += (p[2] * a + 127) / 255;
+                        sum[3] += a;
+                        ++count;
+                    }
+                for (int c = 0; c < 4; ++c)
+                    out[c] = uint8_t((sum[c] + count / 2) / count);
                 out += 4;
             }
         }
     }
 
     void upload(const render::Texture& t, Entry& e) {
-        stage(t);
+        stage(t, e);
         glBindTexture(GL_TEXTURE_2D, pages[size_t(e.page)].texture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, e.x - kPad, e.y - kPad, t.width + 2 * kPad, t.height + 2 * kPad,
+        glTexSubImage2D(GL_TEXTURE_2D, 0, e.x - kPad, e.y - kPad, e.width + 2 * kPad, e.height + 2 * kPad,
                         GL_RGBA, GL_UNSIGNED_BYTE, staging.data());
         e.version = t.version;
         ++stats.textureUploads;
@@ -315,10 +333,10 @@ struct Renderer::Impl {
 
     // Finds room for a texture of this size. False when every shared page is full and the budget of
     // pages is spent: the caller repacks.
-    bool place(const render::Texture& t, Entry& e, bool mayGrow) {
-        const int w = t.width + 2 * kPad, h = t.height + 2 * kPad;
+    bool place(Entry& e, bool mayGrow) {
+        const int w = e.width + 2 * kPad, h = e.height + 2 * kPad;
         if (w > pageSize || h > pageSize) {
-            // Too large to share: a page of its own (valid() has checked the driver can hold it).
+            // Too large to share: a page of its own (shrinkFor() made sure the GPU can hold it).
             e.page = newPage(w, h, true);
             e.x = kPad;
             e.y = kPad;
@@ -352,8 +370,7 @@ struct Renderer::Impl {
         if (!valid(t)) {
             if (warned.insert(&t).second)
                 log::warning("renderer: texture '", t.name, "' (", t.width, "x", t.height, ", ", t.rgba.size(),
-                             " bytes) is empty, short of its pixels or larger than the GPU's ", maxTextureSize,
-                             " pixels; its quads are skipped");
+                             " bytes) is empty or short of its pixels; its quads are skipped");
             return nullptr;
         }
         auto it = entries.find(&t);
@@ -364,7 +381,7 @@ struct Renderer::Impl {
         }
         if (it != entries.end()) {
             Entry& e = it->second;
-            if (e.width == t.width && e.height == t.height) {
+            if (e.sourceWidth == t.width && e.sourceHeight == t.height) {
                 if (e.version != t.version)
                     upload(t, e);
                 return &e;
@@ -373,9 +390,15 @@ struct Renderer::Impl {
         }
         Entry e;
         e.texture = texture;
-        e.width = t.width;
-        e.height = t.height;
-        if (!place(t, e, mayGrow)) {
+        e.sourceWidth = t.width;
+        e.sourceHeight = t.height;
+        e.shrink = shrinkFor(t);
+        e.width = (t.width + e.shrink - 1) / e.shrink;
+        e.height = (t.height + e.shrink - 1) / e.shrink;
+        if (e.shrink > 1 && warned.insert(&t).second)
+            log::warning("renderer: texture '", t.name, "' (", t.width, "x", t.height, ") is larger than the GPU's ",
+                         maxTextureSize, " pixels; it is drawn at 1/", e.shrink, " of its size");
+        if (!place(e, mayGrow)) {
             full = true;
             return nullptr;
         }

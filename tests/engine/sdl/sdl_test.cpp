@@ -363,6 +363,26 @@ TEST_F(SdlPlatformTest, DrawsATextureLargerThanAnAtlasPage) {
     expectColour(image, sx, sy, {255, 0, 0}, "solid quad after it");
 }
 
+TEST_F(SdlPlatformTest, DrawsATextureLargerThanTheGpuTakesShrunk) {
+    // Wider than any texture the GPU can hold: left half red, right half blue.
+    const int width = 65536, height = 2;
+    auto huge = texture(width, height, std::vector<uint8_t>(size_t(width) * height * 4, 255), "huge");
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = &huge->rgba[(size_t(y) * width + size_t(x)) * 4];
+            p[0] = x < width / 2 ? 255 : 0;
+            p[1] = 0;
+            p[2] = x < width / 2 ? 0 : 255;
+        }
+    render::DrawList list = frame();
+    list.world.push_back(rect(-8, -4, 0, -2, {1, 1, 1, 1}, huge));
+    const Image image = shoot(list);
+    const auto [lx, ly] = pixelOf(-6, -3);
+    expectColour(image, lx, ly, {255, 0, 0}, "left half");
+    const auto [rx, ry] = pixelOf(-2, -3);
+    expectColour(image, rx, ry, {0, 0, 255}, "right half");
+}
+
 TEST_F(SdlPlatformTest, ASpriteDrawnSmallAveragesItsPixelsInsteadOfPickingSome) {
     // A one-pixel checkerboard shrunk seven times reads as even grey, not as a pattern of black and
     // white: what keeps sprites from shimmering as they walk. (Seven texels a pixel puts every
