@@ -73,7 +73,6 @@ const std::map<std::string, Song>& songs() {
           {"x.x.x.x.", "x-x-x...", "x.x.x.x.", "x-------"},
           65, 84, 4404, false, 0.28, 0.20, 0.28, 0.08, 0.8}},
     };
-    (void)B;
     return table;
 }
 
