@@ -55,14 +55,6 @@ public:
         return removed;
     }
 
-    void RemoveAt(int32_t index) {
-        checked(index);
-        items_.erase(items_.begin() + index);
-        items_.emplace_back();
-        --size_;
-        ++version_;
-    }
-
     // Empties the list and keeps its capacity; the counter always moves.
     void Clear() {
         for (int32_t i = 0; i < size_; ++i) items_[static_cast<std::size_t>(i)].reset();

@@ -72,6 +72,18 @@ TEST_F(SaveFormat, SharedEntriesStayShared) {
     EXPECT_EQ((*back.record->animalList)[0], (*back.record->animalList)[1]);
 }
 
+// Another writer may lay a record out differently and name another library; it reads the same.
+TEST_F(SaveFormat, ReadsTheRecordFromAnyArrangementAndLibrary) {
+    Bytes b;
+    b.header(7).library(3, "Farm, Version=2.0.0.0, Culture=neutral, PublicKeyToken=null");
+    b.rec(RecordType::ClassWithMembers).i32(7).str("TutorialData").i32(1).str("tutorialIndex").i32(3);
+    b.rec(RecordType::MemberPrimitiveTyped).u8(8).i32(6);
+    b.end();
+    auto decoded = DecodeSave<TutorialData>(b.str());
+    ASSERT_TRUE(decoded.record) << decoded.error.describe();
+    EXPECT_EQ(decoded.record->tutorialIndex, 6);
+}
+
 // Files that read as streams but not as the record: each names the reason and the object's offset.
 TEST_F(SaveFormat, RejectsGraphsThatAreNotTheRecord) {
     const std::string lib = "Nightfold, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
