@@ -117,7 +117,11 @@ TEST(Driver, BadInputIsAOneLineErrorWithExitCodeTwo) {
         GameRun r = runGame(c.args, c.input, dir);
         EXPECT_EQ(r.exitCode, 2) << c.args;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        // The game itself may log as it runs; the error is the one line the executable adds.
+        size_t errorLines = 0;
+        for (size_t at = 0; (at = r.err.find("nightfold: ", at)) != std::string::npos; ++at)
+            errorLines += at == 0 || r.err[at - 1] == '\n';
+        EXPECT_EQ(errorLines, 1u) << r.err;
     }
 }
 
