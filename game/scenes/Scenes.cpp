@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/UiComponents.h"
+#include "engine/ui/UiSystem.h"
 #include "game/content/AssetBundleManager.h"
 #include "game/content/ContentRegistration.h"
 #include "game/content/PackageLocation.h"
@@ -56,6 +57,9 @@ bool registerScenes(nf::Runtime& runtime, const GameOptions& options) {
     nf::assets::loadLayerNames(*package, runtime, problems);
     for (const auto& p : problems)
         nf::log::warning(p.text());
+    // The game's font (the first in the package becomes every text's default).
+    if (runtime.system<nf::ui::UiSystem>().loadFonts(*package) == 0)
+        nf::log::warning("the content package has no font: texts will not show");
 
     SaveObjectBinaryF::SetFolder(options.dataFolder);
     DataHolderPlayer::InstallCatalogueLookups();
