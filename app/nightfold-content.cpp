@@ -24,7 +24,8 @@ constexpr int kBadUsage = 2;
 
 void usage() {
     std::printf(
-        "usage: nightfold-content pack OUTPUT ROOT... [--exclude PREFIX]... [--check] [--missing-files-are-warnings]\n"
+        "usage: nightfold-content pack OUTPUT ROOT... [--exclude PREFIX]... [--check] "
+        "[--missing-files-are-warnings]\n"
         "       nightfold-content check PACKAGE [--missing-files-are-warnings]\n"
         "       nightfold-content list PACKAGE [FOLDER]\n\n"
         "  pack   packs the files below ROOT/assets/ of every ROOT (a later root wins on the same path)\n"
@@ -44,8 +45,8 @@ int printReport(const std::string& package, const nightfold::ContentReport& repo
     for (const auto& e : report.errors)
         std::fprintf(stderr, "error: %s\n", e.c_str());
     if (!report.ok()) {
-        std::fprintf(stderr, "nightfold-content: %s fails the content check: %zu problem%s\n", package.c_str(),
-                     report.errors.size(), report.errors.size() == 1 ? "" : "s");
+        std::fprintf(stderr, "nightfold-content: %s fails the content check: %zu problem%s\n",
+                     package.c_str(), report.errors.size(), report.errors.size() == 1 ? "" : "s");
         return 1;
     }
     std::printf("nightfold-content: %s passes: %d catalogue assets, %zu warning%s\n", package.c_str(),
@@ -119,7 +120,8 @@ int pack(const std::vector<std::string>& args) {
         if (!fs::is_directory(root / "assets", ec)) {
             // A generator that has nothing to make yet leaves no folder; the check reports what
             // is then missing.
-            std::fprintf(stderr, "nightfold-content: note: %s has no assets/ folder; nothing packed from it\n",
+            std::fprintf(stderr,
+                         "nightfold-content: note: %s has no assets/ folder; nothing packed from it\n",
                          root.string().c_str());
             continue;
         }
@@ -138,7 +140,8 @@ int pack(const std::vector<std::string>& args) {
                 files[inner] = it->path();
         }
         if (ec) {
-            std::fprintf(stderr, "nightfold-content: cannot read %s: %s\n", root.string().c_str(), ec.message().c_str());
+            std::fprintf(stderr, "nightfold-content: cannot read %s: %s\n", root.string().c_str(),
+                         ec.message().c_str());
             return 1;
         }
     }
@@ -165,7 +168,8 @@ int pack(const std::vector<std::string>& args) {
             std::error_code removeError;
             fs::remove(output, removeError); // a package that fails the check must not stay in use
         } else
-            std::printf("nightfold-content: %s is up to date (%zu files)\n", output.string().c_str(), packed.size());
+            std::printf("nightfold-content: %s is up to date (%zu files)\n", output.string().c_str(),
+                        packed.size());
         return rc;
     }
     std::error_code ec;
@@ -190,7 +194,8 @@ int pack(const std::vector<std::string>& args) {
     }
     fs::rename(temp, output, ec);
     if (ec) {
-        std::fprintf(stderr, "nightfold-content: cannot replace %s: %s\n", output.string().c_str(), ec.message().c_str());
+        std::fprintf(stderr, "nightfold-content: cannot replace %s: %s\n", output.string().c_str(),
+                     ec.message().c_str());
         fs::remove(temp, ec);
         return 1;
     }

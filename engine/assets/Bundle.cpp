@@ -81,6 +81,8 @@ std::optional<std::string> Bundle::readFile(std::string_view fileName) const {
     return package_->read(filePath(fileName));
 }
 
-bool Bundle::containsFile(std::string_view fileName) const { return package_->contains(filePath(fileName)); }
+bool Bundle::containsFile(std::string_view fileName) const {
+    return package_->contains(filePath(fileName));
+}
 
 } // namespace nf::assets

@@ -7,7 +7,8 @@
 //
 //     template <> struct nf::assets::AssetLoader<MyAsset> {
 //         // None, with `error` naming the file and the fault, when the asset is absent or broken.
-//         static std::shared_ptr<MyAsset> load(const Bundle& bundle, std::string_view name, std::string& error);
+//         static std::shared_ptr<MyAsset> load(const Bundle& bundle, std::string_view name, std::string&
+//         error);
 //     };
 
 #include "engine/assets/Package.h"
@@ -48,7 +49,8 @@ public:
     // The asset of type T with that name: the same object on every call once loaded. None when it
     // is absent or broken; `error` then says why (a failure is not remembered, so a later call
     // tries again).
-    template <class T> std::shared_ptr<T> LoadAsset(std::string_view name, std::string* error = nullptr) const {
+    template <class T>
+    std::shared_ptr<T> LoadAsset(std::string_view name, std::string* error = nullptr) const {
         auto key = std::make_pair(std::type_index(typeid(T)), std::string(name));
         auto it = loaded_.find(key);
         if (it != loaded_.end())

@@ -23,11 +23,14 @@ std::optional<std::string> normaliseInner(std::string_view in) {
     std::size_t i = 0;
     while (i <= in.size()) {
         std::size_t j = in.find_first_of("/\\", i);
-        if (j == std::string_view::npos) j = in.size();
+        if (j == std::string_view::npos)
+            j = in.size();
         std::string_view part = in.substr(i, j - i);
-        if (part == "..") return std::nullopt;
+        if (part == "..")
+            return std::nullopt;
         if (!part.empty() && part != ".") {
-            if (!out.empty()) out += '/';
+            if (!out.empty())
+                out += '/';
             out.append(part);
         }
         i = j + 1;
@@ -36,7 +39,8 @@ std::optional<std::string> normaliseInner(std::string_view in) {
 }
 
 bool isBelow(const std::string& file, const std::string& folder) {
-    if (folder.empty()) return true;
+    if (folder.empty())
+        return true;
     return file.size() > folder.size() && file.compare(0, folder.size(), folder) == 0 &&
            file[folder.size()] == '/';
 }
@@ -45,7 +49,8 @@ bool isBelow(const std::string& file, const std::string& folder) {
 
 std::string_view cField(const char* p, std::size_t n) {
     std::size_t len = 0;
-    while (len < n && p[len] != '\0') ++len;
+    while (len < n && p[len] != '\0')
+        ++len;
     return {p, len};
 }
 
@@ -53,33 +58,41 @@ std::string_view cField(const char* p, std::size_t n) {
 std::optional<std::uint64_t> numField(const char* p, std::size_t n) {
     auto u = reinterpret_cast<const unsigned char*>(p);
     if (n > 0 && (u[0] & 0x80) != 0) {
-        if (u[0] & 0x40) return std::nullopt; // negative
+        if (u[0] & 0x40)
+            return std::nullopt; // negative
         std::uint64_t v = u[0] & 0x3f;
         for (std::size_t i = 1; i < n; ++i) {
-            if (v >> 56) return std::nullopt;
+            if (v >> 56)
+                return std::nullopt;
             v = (v << 8) | u[i];
         }
         return v;
     }
     std::size_t i = 0;
-    while (i < n && p[i] == ' ') ++i;
+    while (i < n && p[i] == ' ')
+        ++i;
     std::uint64_t v = 0;
     bool any = false;
     for (; i < n; ++i) {
         char c = p[i];
-        if (c == '\0' || c == ' ') break;
-        if (c < '0' || c > '7') return std::nullopt;
-        if (v >> 60) return std::nullopt;
+        if (c == '\0' || c == ' ')
+            break;
+        if (c < '0' || c > '7')
+            return std::nullopt;
+        if (v >> 60)
+            return std::nullopt;
         v = v * 8 + static_cast<std::uint64_t>(c - '0');
         any = true;
     }
-    if (!any) return std::uint64_t{0};
+    if (!any)
+        return std::uint64_t{0};
     return v;
 }
 
 bool checksumMatches(const char* h) {
     auto stored = numField(h + 148, 8);
-    if (!stored) return false;
+    if (!stored)
+        return false;
     std::uint64_t unsignedSum = 0;
     std::int64_t signedSum = 0;
     for (std::size_t i = 0; i < kBlock; ++i) {
@@ -101,16 +114,21 @@ std::optional<std::string> paxPath(std::string_view data) {
     std::size_t pos = 0;
     while (pos < data.size()) {
         std::size_t sp = data.find(' ', pos);
-        if (sp == std::string_view::npos) return std::nullopt;
+        if (sp == std::string_view::npos)
+            return std::nullopt;
         std::size_t len = 0;
         for (std::size_t i = pos; i < sp; ++i) {
-            if (data[i] < '0' || data[i] > '9') return std::nullopt;
+            if (data[i] < '0' || data[i] > '9')
+                return std::nullopt;
             len = len * 10 + static_cast<std::size_t>(data[i] - '0');
         }
-        if (len == 0 || pos + len > data.size()) return std::nullopt;
+        if (len == 0 || pos + len > data.size())
+            return std::nullopt;
         std::string_view rec = data.substr(sp + 1, pos + len - sp - 1);
-        if (!rec.empty() && rec.back() == '\n') rec.remove_suffix(1);
-        if (rec.substr(0, 5) == "path=") return std::string(rec.substr(5));
+        if (!rec.empty() && rec.back() == '\n')
+            rec.remove_suffix(1);
+        if (rec.substr(0, 5) == "path=")
+            return std::string(rec.substr(5));
         pos += len;
     }
     return std::nullopt;
@@ -125,30 +143,37 @@ public:
 
     static std::shared_ptr<Package> load(const fs::path& path, std::string* error) {
         auto fail = [&](const std::string& why) -> std::shared_ptr<Package> {
-            if (error) *error = path.string() + ": " + why;
+            if (error)
+                *error = path.string() + ": " + why;
             return nullptr;
         };
         std::ifstream in(path, std::ios::binary);
-        if (!in) return fail("cannot be opened");
+        if (!in)
+            return fail("cannot be opened");
         std::error_code ec;
         const auto size = fs::file_size(path, ec);
-        if (ec) return fail("cannot be read (" + ec.message() + ")");
+        if (ec)
+            return fail("cannot be read (" + ec.message() + ")");
 
         auto pkg = std::shared_ptr<TarPackage>(new TarPackage());
         pkg->path_ = path;
         pkg->bytes_.resize(static_cast<std::size_t>(size));
         in.read(pkg->bytes_.data(), static_cast<std::streamsize>(size));
-        if (in.gcount() != static_cast<std::streamsize>(size)) return fail("cannot be read whole");
+        if (in.gcount() != static_cast<std::streamsize>(size))
+            return fail("cannot be read whole");
         std::string why;
-        if (!pkg->index(&why)) return fail(why);
+        if (!pkg->index(&why))
+            return fail(why);
         return pkg;
     }
 
     std::optional<std::string> read(std::string_view innerPath) const override {
         auto key = normaliseInner(innerPath);
-        if (!key) return std::nullopt;
+        if (!key)
+            return std::nullopt;
         auto it = entries_.find(*key);
-        if (it == entries_.end()) return std::nullopt;
+        if (it == entries_.end())
+            return std::nullopt;
         return bytes_.substr(it->second.offset, it->second.size);
     }
 
@@ -160,9 +185,11 @@ public:
     std::vector<std::string> list(std::string_view folder) const override {
         std::vector<std::string> out;
         auto key = normaliseInner(folder);
-        if (!key) return out;
+        if (!key)
+            return out;
         for (const auto& name : sorted_)
-            if (isBelow(name, *key)) out.push_back(name);
+            if (isBelow(name, *key))
+                out.push_back(name);
         return out;
     }
 
@@ -185,7 +212,8 @@ private:
                 break;
             }
             if (!checksumMatches(h)) {
-                *why = "not a valid package archive (bad header checksum at byte " + std::to_string(pos) + ")";
+                *why =
+                    "not a valid package archive (bad header checksum at byte " + std::to_string(pos) + ")";
                 return false;
             }
             auto size = numField(h + 124, 12);
@@ -206,16 +234,19 @@ private:
             if (type == 'L') {
                 longName = std::string(cField(data.data(), data.size()));
             } else if (type == 'x') {
-                if (auto p = paxPath(data)) longName = *p;
+                if (auto p = paxPath(data))
+                    longName = *p;
             } else if (type == '0' || type == '\0' || type == '7') {
                 std::string name;
                 if (longName) {
                     name = *longName;
                 } else {
                     std::string_view prefix;
-                    if (cField(h + 257, 6) == "ustar") prefix = cField(h + 345, 155);
+                    if (cField(h + 257, 6) == "ustar")
+                        prefix = cField(h + 345, 155);
                     name = std::string(prefix);
-                    if (!name.empty()) name += '/';
+                    if (!name.empty())
+                        name += '/';
                     name.append(cField(h, 100));
                 }
                 longName.reset();
@@ -224,11 +255,13 @@ private:
                     *why = "archive entry \"" + name + "\" names a path outside the package";
                     return false;
                 }
-                if (entries_.count(*key) == 0) sorted_.push_back(*key);
+                if (entries_.count(*key) == 0)
+                    sorted_.push_back(*key);
                 entries_[*key] = Entry{dataPos, n}; // a later copy replaces an earlier one, as tar does
             } else {
                 // Directories, links and global headers carry no file of their own.
-                if (type != 'g') longName.reset();
+                if (type != 'g')
+                    longName.reset();
             }
             pos = dataPos + (n + kBlock - 1) / kBlock * kBlock;
         }
@@ -256,14 +289,18 @@ public:
 
     std::optional<std::string> read(std::string_view innerPath) const override {
         auto file = resolve(innerPath);
-        if (!file) return std::nullopt;
+        if (!file)
+            return std::nullopt;
         std::error_code ec;
-        if (!fs::is_regular_file(*file, ec)) return std::nullopt;
+        if (!fs::is_regular_file(*file, ec))
+            return std::nullopt;
         std::ifstream in(*file, std::ios::binary);
-        if (!in) return std::nullopt;
+        if (!in)
+            return std::nullopt;
         std::ostringstream buf;
         buf << in.rdbuf();
-        if (in.bad()) return std::nullopt;
+        if (in.bad())
+            return std::nullopt;
         return std::move(buf).str();
     }
 
@@ -276,13 +313,16 @@ public:
     std::vector<std::string> list(std::string_view folder) const override {
         std::vector<std::string> out;
         auto dir = resolve(folder);
-        if (!dir) return out;
+        if (!dir)
+            return out;
         std::error_code ec;
-        if (!fs::is_directory(*dir, ec)) return out;
+        if (!fs::is_directory(*dir, ec))
+            return out;
         fs::recursive_directory_iterator it(*dir, fs::directory_options::skip_permission_denied, ec), end;
         for (; !ec && it != end; it.increment(ec)) {
             std::error_code fec;
-            if (!it->is_regular_file(fec)) continue;
+            if (!it->is_regular_file(fec))
+                continue;
             out.push_back(it->path().lexically_relative(path_).generic_string());
         }
         std::sort(out.begin(), out.end());
@@ -292,7 +332,8 @@ public:
 private:
     std::optional<fs::path> resolve(std::string_view innerPath) const {
         auto key = normaliseInner(innerPath);
-        if (!key) return std::nullopt;
+        if (!key)
+            return std::nullopt;
         return key->empty() ? path_ : path_ / fs::path(*key);
     }
 };
@@ -303,12 +344,15 @@ std::shared_ptr<Package> Package::open(const fs::path& path, std::string* error)
     std::error_code ec;
     auto status = fs::status(path, ec);
     if (ec || !fs::exists(status)) {
-        if (error) *error = path.string() + ": no such package";
+        if (error)
+            *error = path.string() + ": no such package";
         return nullptr;
     }
-    if (fs::is_directory(status)) return std::make_shared<DirectoryPackage>(path);
+    if (fs::is_directory(status))
+        return std::make_shared<DirectoryPackage>(path);
     if (!fs::is_regular_file(status)) {
-        if (error) *error = path.string() + ": not a file or directory";
+        if (error)
+            *error = path.string() + ": not a file or directory";
         return nullptr;
     }
     return TarPackage::load(path, error);
@@ -316,7 +360,8 @@ std::shared_ptr<Package> Package::open(const fs::path& path, std::string* error)
 
 std::optional<std::pair<std::string, std::string>> splitBundlePath(std::string_view bundlePath) {
     auto bang = bundlePath.rfind('!');
-    if (bang == std::string_view::npos) return std::nullopt;
+    if (bang == std::string_view::npos)
+        return std::nullopt;
     return std::make_pair(std::string(bundlePath.substr(0, bang)), std::string(bundlePath.substr(bang + 1)));
 }
 
@@ -329,12 +374,14 @@ namespace {
 void putOctal(char* field, std::size_t width, std::uint64_t value) {
     // width-1 octal digits, then NUL
     std::string digits(width - 1, '0');
-    for (std::size_t i = width - 1; i-- > 0 && value > 0; value >>= 3) digits[i] = static_cast<char>('0' + (value & 7));
+    for (std::size_t i = width - 1; i-- > 0 && value > 0; value >>= 3)
+        digits[i] = static_cast<char>('0' + (value & 7));
     std::copy(digits.begin(), digits.end(), field);
     field[width - 1] = '\0';
 }
 
-void putHeader(std::string& out, std::string_view name, std::string_view prefix, std::uint64_t size, char type) {
+void putHeader(std::string& out, std::string_view name, std::string_view prefix, std::uint64_t size,
+               char type) {
     char h[kBlock] = {};
     std::copy(name.begin(), name.end(), h);
     putOctal(h + 100, 8, 0644);
@@ -349,7 +396,8 @@ void putHeader(std::string& out, std::string_view name, std::string_view prefix,
     std::copy(prefix.begin(), prefix.end(), h + 345);
     std::fill(h + 148, h + 156, ' ');
     unsigned sum = 0;
-    for (char c : h) sum += static_cast<unsigned char>(c);
+    for (char c : h)
+        sum += static_cast<unsigned char>(c);
     putOctal(h + 148, 7, sum);
     h[155] = ' ';
     out.append(h, kBlock);
@@ -370,7 +418,8 @@ std::string writeTarArchive(const std::vector<PackedFile>& files) {
         bool fits = path.size() <= 100;
         if (!fits && path.size() <= 256) {
             // Split at a '/' so that the name part fits 100 bytes and the prefix 155.
-            for (std::size_t slash = path.find('/'); slash != std::string_view::npos; slash = path.find('/', slash + 1)) {
+            for (std::size_t slash = path.find('/'); slash != std::string_view::npos;
+                 slash = path.find('/', slash + 1)) {
                 if (slash <= 155 && path.size() - slash - 1 <= 100 && path.size() - slash - 1 > 0) {
                     prefix = path.substr(0, slash);
                     name = path.substr(slash + 1);

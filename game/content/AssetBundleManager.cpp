@@ -10,7 +10,9 @@ std::filesystem::path& AssetBundleManager::applicationDataPath() {
     return path;
 }
 
-void AssetBundleManager::describe(nf::ComponentType& type) { type.field("bundleNames", &AssetBundleManager::bundleNames); }
+void AssetBundleManager::describe(nf::ComponentType& type) {
+    type.field("bundleNames", &AssetBundleManager::bundleNames);
+}
 
 void AssetBundleManager::onSingletonAwake() {
     bundles.clear();
@@ -41,7 +43,7 @@ nf::Object* AssetBundleManager::LoadTemplate(std::string_view bundleName, std::s
 }
 
 std::shared_ptr<const nf::render::Sprite> AssetBundleManager::LoadSprite(std::string_view bundleName,
-                                                                          std::string_view assetName) {
+                                                                         std::string_view assetName) {
     if (!assetResolver_ || bundles.find(bundleName) == bundles.end())
         return nullptr;
     std::string error;
@@ -51,7 +53,8 @@ std::shared_ptr<const nf::render::Sprite> AssetBundleManager::LoadSprite(std::st
     return sprite;
 }
 
-void AssetBundleManager::reportOnce(std::string_view bundleName, std::string_view assetName, const std::string& error) {
+void AssetBundleManager::reportOnce(std::string_view bundleName, std::string_view assetName,
+                                    const std::string& error) {
     std::string key = std::string(bundleName) + "/" + std::string(assetName);
     if (reported_.insert(key).second)
         nf::log::warning("asset \"", assetName, "\" of bundle \"", bundleName, "\": ", error);

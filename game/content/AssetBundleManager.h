@@ -34,13 +34,16 @@ public:
     static AssetBundleManager* Instance() { return instance(); }
 
     // The bundles to open, in order. Set in the scene; the six bundles of the game by default.
-    std::vector<std::string> bundleNames{"characterpool", "item", "quest", "beastchallenge", "audio", "tooltip"};
+    std::vector<std::string> bundleNames{"characterpool",  "item",  "quest",
+                                         "beastchallenge", "audio", "tooltip"};
     // Opened bundles by name. A bundle that failed to open is absent: every asset asked of it is none.
     std::map<std::string, std::shared_ptr<nf::assets::Bundle>, std::less<>> bundles;
 
     // The application data path: the package the bundles are opened from. Set once at start-up,
     // before the loading scene is built.
-    static void SetApplicationDataPath(std::filesystem::path path) { applicationDataPath() = std::move(path); }
+    static void SetApplicationDataPath(std::filesystem::path path) {
+        applicationDataPath() = std::move(path);
+    }
     static const std::filesystem::path& ApplicationDataPath() { return applicationDataPath(); }
 
     // Opens "<application data path>!assets/<bundleName>" and adds it to `bundles` (replacing a
@@ -65,7 +68,8 @@ public:
     void SetAssetResolver(nf::AssetResolver* resolver) { assetResolver_ = resolver; }
     nf::AssetResolver* assetResolver() const { return assetResolver_; }
     nf::Object* LoadTemplate(std::string_view bundleName, std::string_view assetName);
-    std::shared_ptr<const nf::render::Sprite> LoadSprite(std::string_view bundleName, std::string_view assetName);
+    std::shared_ptr<const nf::render::Sprite> LoadSprite(std::string_view bundleName,
+                                                         std::string_view assetName);
 
     static void describe(nf::ComponentType& type);
     std::string_view typeName() const override { return "AssetBundleManager"; }

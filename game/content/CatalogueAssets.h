@@ -149,7 +149,9 @@ public:
         return &list;
     }
 
-    template <class S, class V> static void visit(S& s, V&& v) { v("archivementPoolItems", s.archivementPoolItems); }
+    template <class S, class V> static void visit(S& s, V&& v) {
+        v("archivementPoolItems", s.archivementPoolItems);
+    }
     std::vector<Archivement>& list() { return archivementPoolItems; }
     const std::vector<Archivement>& list() const { return archivementPoolItems; }
 };
@@ -179,7 +181,9 @@ public:
 
     std::vector<BeastChallenge> beastChallengeList;
 
-    template <class S, class V> static void visit(S& s, V&& v) { v("beastChallengeList", s.beastChallengeList); }
+    template <class S, class V> static void visit(S& s, V&& v) {
+        v("beastChallengeList", s.beastChallengeList);
+    }
     std::vector<BeastChallenge>& list() { return beastChallengeList; }
     const std::vector<BeastChallenge>& list() const { return beastChallengeList; }
 };
@@ -224,7 +228,9 @@ public:
 
     std::vector<ToolTip> TutorialToolTipList;
 
-    template <class S, class V> static void visit(S& s, V&& v) { v("TutorialToolTipList", s.TutorialToolTipList); }
+    template <class S, class V> static void visit(S& s, V&& v) {
+        v("TutorialToolTipList", s.TutorialToolTipList);
+    }
     std::vector<ToolTip>& list() { return TutorialToolTipList; }
     const std::vector<ToolTip>& list() const { return TutorialToolTipList; }
 };
@@ -239,7 +245,9 @@ public:
 
     std::vector<ToolTip> animalHouseToolTipList;
 
-    template <class S, class V> static void visit(S& s, V&& v) { v("animalHouseToolTipList", s.animalHouseToolTipList); }
+    template <class S, class V> static void visit(S& s, V&& v) {
+        v("animalHouseToolTipList", s.animalHouseToolTipList);
+    }
     std::vector<ToolTip>& list() { return animalHouseToolTipList; }
     const std::vector<ToolTip>& list() const { return animalHouseToolTipList; }
 };

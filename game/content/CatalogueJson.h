@@ -39,7 +39,7 @@ struct Context {
 template <class T> struct IsVector : std::false_type {};
 template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
 
-std::string describe(const Json& j);           // "a string", "the number 2.5", ...
+std::string describe(const Json& j); // "a string", "the number 2.5", ...
 // An integer JSON number as a signed value; huge unsigned ones come out as the largest value.
 long long wholeNumber(const Json& j);
 std::string enumChoices(std::string_view typeName, const std::vector<std::string_view>& names);
@@ -49,7 +49,8 @@ template <class T> void decode(const Json& j, T& out, const std::string& path, c
 // Walks one JSON object with a record's member list.
 class ObjectReader {
 public:
-    ObjectReader(const Json& object, std::string path, const Context& ctx) : object_(object), path_(std::move(path)), ctx_(ctx) {}
+    ObjectReader(const Json& object, std::string path, const Context& ctx)
+        : object_(object), path_(std::move(path)), ctx_(ctx) {}
 
     template <class T> void operator()(const char* key, T& out) { read(key, out, true); }
     template <class T> void optional(const char* key, T& out) { read(key, out, false); }
@@ -76,7 +77,9 @@ private:
         }
         decode(*it, out, child(key), ctx_);
     }
-    std::string child(std::string_view key) const { return path_.empty() ? std::string(key) : path_ + "." + std::string(key); }
+    std::string child(std::string_view key) const {
+        return path_.empty() ? std::string(key) : path_ + "." + std::string(key);
+    }
 
     const Json& object_;
     std::string path_;
@@ -150,7 +153,8 @@ template <class T> void decode(const Json& j, T& out, const std::string& path, c
 // Reads one catalogue asset from its JSON text. `file` names it in problems. None when there is any
 // problem; every problem found is appended.
 template <class T>
-std::shared_ptr<T> readCatalogueAsset(std::string_view text, const std::string& file, std::vector<std::string>& problems) {
+std::shared_ptr<T> readCatalogueAsset(std::string_view text, const std::string& file,
+                                      std::vector<std::string>& problems) {
     const size_t before = problems.size();
     json_detail::Context ctx{file, &problems};
     json_detail::Json j;
@@ -174,7 +178,8 @@ inline std::string catalogueFile(const nf::assets::Bundle& bundle, std::string_v
 
 // Loads a catalogue asset of a bundle: "<folder>/<name>.json".
 template <class T> struct CatalogueLoader {
-    static std::shared_ptr<T> load(const nf::assets::Bundle& bundle, std::string_view name, std::string& error) {
+    static std::shared_ptr<T> load(const nf::assets::Bundle& bundle, std::string_view name,
+                                   std::string& error) {
         const std::string file = catalogueFile(bundle, name);
         auto text = bundle.readFile(std::string(name) + ".json");
         if (!text) {
@@ -195,7 +200,7 @@ template <class T> struct CatalogueLoader {
 } // namespace nightfold
 
 // Every catalogue asset loads through a bundle as JSON.
-#define NIGHTFOLD_CATALOGUE_LOADER(T)                                                                             \
+#define NIGHTFOLD_CATALOGUE_LOADER(T)                                                                        \
     template <> struct nf::assets::AssetLoader<nightfold::T> : nightfold::CatalogueLoader<nightfold::T> {}
 NIGHTFOLD_CATALOGUE_LOADER(AnimalPoolManager);
 NIGHTFOLD_CATALOGUE_LOADER(BeastPoolManager);

@@ -115,11 +115,11 @@ struct Pet {
     Pet() = default;
     Pet(int32_t petId, std::string petName, TagType petTagType, AssetName assetName, float moveSpeed,
         int32_t petPrice, CurrencyType currencyType, int32_t levelRequired, bool isActiveLevelUp,
-        int32_t damage, PetType petType, SpriteRef petIcon) :
-        petId(petId), petName(std::move(petName)), petTagType(petTagType), petType(petType),
-        assetName(assetName), moveSpeed(moveSpeed), currencyType(currencyType), petPrice(petPrice),
-        isActiveLevelUp(isActiveLevelUp), levelRequired(levelRequired), damageAttack(damage),
-        petIcon(std::move(petIcon)) {}
+        int32_t damage, PetType petType, SpriteRef petIcon)
+        : petId(petId), petName(std::move(petName)), petTagType(petTagType), petType(petType),
+          assetName(assetName), moveSpeed(moveSpeed), currencyType(currencyType), petPrice(petPrice),
+          isActiveLevelUp(isActiveLevelUp), levelRequired(levelRequired), damageAttack(damage),
+          petIcon(std::move(petIcon)) {}
 
     template <class S, class V> static void visit(S& s, V&& v) {
         v("petId", s.petId);
@@ -206,12 +206,12 @@ struct Archivement {
     std::vector<int32_t> rewardValue;
 
     Archivement() = default;
-    Archivement(int32_t archivementID, std::string archivementName, ObjectType objectType, ActionType actionType,
-                ActiveType activeType, CurrencyType currencyType, std::vector<int32_t> maxValue,
-                std::vector<int32_t> rewardValue) :
-        archivementID(archivementID), archivementName(std::move(archivementName)), objectType(objectType),
-        actionType(actionType), activeType(activeType), currencyType(currencyType), maxValue(std::move(maxValue)),
-        rewardValue(std::move(rewardValue)) {}
+    Archivement(int32_t archivementID, std::string archivementName, ObjectType objectType,
+                ActionType actionType, ActiveType activeType, CurrencyType currencyType,
+                std::vector<int32_t> maxValue, std::vector<int32_t> rewardValue)
+        : archivementID(archivementID), archivementName(std::move(archivementName)), objectType(objectType),
+          actionType(actionType), activeType(activeType), currencyType(currencyType),
+          maxValue(std::move(maxValue)), rewardValue(std::move(rewardValue)) {}
 
     template <class S, class V> static void visit(S& s, V&& v) {
         v("archivementID", s.archivementID);

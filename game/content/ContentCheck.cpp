@@ -31,18 +31,20 @@ template <class E> std::string nameOf(E value) {
     return n ? std::string(*n) : std::to_string(static_cast<long long>(value));
 }
 
-std::string pairText(ObjectType o, ActionType a) { return "(" + nameOf(o) + ", " + nameOf(a) + ")"; }
+std::string pairText(ObjectType o, ActionType a) {
+    return "(" + nameOf(o) + ", " + nameOf(a) + ")";
+}
 
 // The (object, action) pairs the game reports progress for; quests and achievements of any other
 // pair can never advance.
 const std::set<std::pair<ObjectType, ActionType>>& countedPairs() {
     static const std::set<std::pair<ObjectType, ActionType>> pairs{
-        {ObjectType::Eggs, ActionType::Collect},      {ObjectType::Milks, ActionType::Collect},
-        {ObjectType::Wools, ActionType::Collect},     {ObjectType::Chickens, ActionType::Buy},
-        {ObjectType::Sheeps, ActionType::Buy},        {ObjectType::Cows, ActionType::Buy},
-        {ObjectType::Pets, ActionType::LevelUp},      {ObjectType::House, ActionType::LevelUp},
-        {ObjectType::Chickens, ActionType::Merge},    {ObjectType::Sheeps, ActionType::Merge},
-        {ObjectType::Cows, ActionType::Merge},        {ObjectType::Damage, ActionType::Deal},
+        {ObjectType::Eggs, ActionType::Collect},     {ObjectType::Milks, ActionType::Collect},
+        {ObjectType::Wools, ActionType::Collect},    {ObjectType::Chickens, ActionType::Buy},
+        {ObjectType::Sheeps, ActionType::Buy},       {ObjectType::Cows, ActionType::Buy},
+        {ObjectType::Pets, ActionType::LevelUp},     {ObjectType::House, ActionType::LevelUp},
+        {ObjectType::Chickens, ActionType::Merge},   {ObjectType::Sheeps, ActionType::Merge},
+        {ObjectType::Cows, ActionType::Merge},       {ObjectType::Damage, ActionType::Deal},
         {ObjectType::Beasts, ActionType::ChaseAway},
     };
     return pairs;
@@ -50,34 +52,45 @@ const std::set<std::pair<ObjectType, ActionType>>& countedPairs() {
 
 // The sound list in play order: position i holds the sound whose name ends in i + 1.
 constexpr SoundType kSoundOrder[] = {
-    SoundType::AnimalTap1,     SoundType::ButtonClick2,    SoundType::ButtonCollect3, SoundType::ButtonConfirm4,
-    SoundType::Chicken15,      SoundType::Chicken26,       SoundType::Cow17,          SoundType::DogAttack8,
-    SoundType::BeastHit9,      SoundType::MorningStart10,  SoundType::NighStart11,    SoundType::CoinIncrease12,
-    SoundType::SellProduct13,  SoundType::Sheep114,        SoundType::UIOpen15,       SoundType::UnicornActive16,
-    SoundType::UIClose17,      SoundType::AnimalAppear18,  SoundType::CollectCoin19,
+    SoundType::AnimalTap1,      SoundType::ButtonClick2, SoundType::ButtonCollect3,
+    SoundType::ButtonConfirm4,  SoundType::Chicken15,    SoundType::Chicken26,
+    SoundType::Cow17,           SoundType::DogAttack8,   SoundType::BeastHit9,
+    SoundType::MorningStart10,  SoundType::NighStart11,  SoundType::CoinIncrease12,
+    SoundType::SellProduct13,   SoundType::Sheep114,     SoundType::UIOpen15,
+    SoundType::UnicornActive16, SoundType::UIClose17,    SoundType::AnimalAppear18,
+    SoundType::CollectCoin19,
 };
 
 // Item types the game takes from its item pools, and the effect types from its effect pools.
 constexpr ItemType kSpawnedItems[] = {
-    ItemType::NormalEgg,    ItemType::EasterEgg,       ItemType::Milk,           ItemType::Wool,
-    ItemType::GoldenWool,   ItemType::Milkbox,         ItemType::Coin,           ItemType::Diamond,
-    ItemType::CoinPopUp,    ItemType::ProductPopUp,    ItemType::DiamondPopUp,   ItemType::Barrel,
-    ItemType::CoinUIEffect, ItemType::DiamondUIEffect, ItemType::ToolTip,        ItemType::SaveAnimalItem,
-    ItemType::QuestItem,    ItemType::ArchivementItem, ItemType::AnimalItem,     ItemType::PetItem,
+    ItemType::NormalEgg,    ItemType::EasterEgg,       ItemType::Milk,         ItemType::Wool,
+    ItemType::GoldenWool,   ItemType::Milkbox,         ItemType::Coin,         ItemType::Diamond,
+    ItemType::CoinPopUp,    ItemType::ProductPopUp,    ItemType::DiamondPopUp, ItemType::Barrel,
+    ItemType::CoinUIEffect, ItemType::DiamondUIEffect, ItemType::ToolTip,      ItemType::SaveAnimalItem,
+    ItemType::QuestItem,    ItemType::ArchivementItem, ItemType::AnimalItem,   ItemType::PetItem,
 };
 constexpr FxType kSpawnedEffects[] = {FxType::Tap};
 
-constexpr ItemType kProducts[] = {ItemType::NormalEgg, ItemType::EasterEgg, ItemType::Milk,
+constexpr ItemType kProducts[] = {ItemType::NormalEgg, ItemType::EasterEgg,  ItemType::Milk,
                                   ItemType::Wool,      ItemType::GoldenWool, ItemType::Milkbox};
 
-bool isAnimalTemplate(AssetName n) { return n >= AssetName::Chicken_1 && n <= AssetName::Sheep_4; }
-bool isBeastTemplate(AssetName n) { return n >= AssetName::Fox_1 && n <= AssetName::Wolf_2; }
-bool isPetTemplate(AssetName n) { return n >= AssetName::Husky && n <= AssetName::Unicorn; }
+bool isAnimalTemplate(AssetName n) {
+    return n >= AssetName::Chicken_1 && n <= AssetName::Sheep_4;
+}
+bool isBeastTemplate(AssetName n) {
+    return n >= AssetName::Fox_1 && n <= AssetName::Wolf_2;
+}
+bool isPetTemplate(AssetName n) {
+    return n >= AssetName::Husky && n <= AssetName::Unicorn;
+}
 bool isItemBundleTemplate(AssetName n) {
-    return (n >= AssetName::Tap && n <= AssetName::Product_Text) || (n >= AssetName::ToolTipUI && n <= AssetName::Pet_Slot);
+    return (n >= AssetName::Tap && n <= AssetName::Product_Text) ||
+           (n >= AssetName::ToolTipUI && n <= AssetName::Pet_Slot);
 }
 
-std::string textOf(AssetName n) { return std::string(assetNameTexts().at(n)); }
+std::string textOf(AssetName n) {
+    return std::string(assetNameTexts().at(n));
+}
 
 // What the package holds, by file stem, for the reference checks.
 struct FileIndex {
@@ -105,8 +118,9 @@ struct FileIndex {
 
 class Checker {
 public:
-    Checker(const std::shared_ptr<const Package>& package, const ContentCheckOptions& options, ContentReport& report) :
-        package_(package), options_(options), report_(report), files_(*package) {}
+    Checker(const std::shared_ptr<const Package>& package, const ContentCheckOptions& options,
+            ContentReport& report)
+        : package_(package), options_(options), report_(report), files_(*package) {}
 
     void run() {
         openBundles();
@@ -147,7 +161,8 @@ public:
             picture("assets/item", "currency icon", textOf(icon));
         // Templates the code asks for by name rather than through a catalogue record.
         templ("assets/characterpool", "movement agent", AssetName::Agent);
-        for (int n = static_cast<int>(AssetName::Archivement_UI); n <= static_cast<int>(AssetName::DeleteDataWarning_UI); ++n)
+        for (int n = static_cast<int>(AssetName::Archivement_UI);
+             n <= static_cast<int>(AssetName::DeleteDataWarning_UI); ++n)
             templ("assets/item", "panel", static_cast<AssetName>(n));
     }
 
@@ -159,7 +174,8 @@ private:
             (void)value;
             auto b = std::make_shared<Bundle>(package_, "assets/" + std::string(text));
             if (b->files().empty()) {
-                report_.error(b->folder() + ": bundle \"" + std::string(text) + "\" is missing from the package");
+                report_.error(b->folder() + ": bundle \"" + std::string(text) +
+                              "\" is missing from the package");
                 continue;
             }
             bundles_[std::string(text)] = std::move(b);
@@ -188,7 +204,8 @@ private:
     }
 
     template <class T> std::string fileOf() const {
-        return "assets/" + std::string(bundleNameTexts().at(T::kBundle)) + "/" + textOf(T::kAssetName) + ".json";
+        return "assets/" + std::string(bundleNameTexts().at(T::kBundle)) + "/" + textOf(T::kAssetName) +
+               ".json";
     }
 
     static std::string at(const char* list, size_t i, const char* field = nullptr) {
@@ -279,7 +296,8 @@ private:
             starter = starter || a.animalId == 0;
             if (a.objectType != ObjectType::Chickens && a.objectType != ObjectType::Sheeps &&
                 a.objectType != ObjectType::Cows)
-                error(file, at(L, i, "objectType"), "must be Chickens, Sheeps or Cows, not " + nameOf(a.objectType));
+                error(file, at(L, i, "objectType"),
+                      "must be Chickens, Sheeps or Cows, not " + nameOf(a.objectType));
             if (!isAnimalTemplate(a.assetName))
                 error(file, at(L, i, "assetName"), nameOf(a.assetName) + " is not an animal template");
             else
@@ -323,9 +341,11 @@ private:
             const auto& b = list[i];
             const char* L = "beastPoolItems";
             if (!types.emplace(b.beastType, i).second)
-                error(file, at(L, i, "beastType"), nameOf(b.beastType) + " is also used by " + at(L, types[b.beastType]));
+                error(file, at(L, i, "beastType"),
+                      nameOf(b.beastType) + " is also used by " + at(L, types[b.beastType]));
             if (!tags.emplace(b.beastTagType, i).second)
-                error(file, at(L, i, "beastTagType"), nameOf(b.beastTagType) + " is also used by " + at(L, tags[b.beastTagType]));
+                error(file, at(L, i, "beastTagType"),
+                      nameOf(b.beastTagType) + " is also used by " + at(L, tags[b.beastTagType]));
             if (!isBeastTemplate(b.assetName))
                 error(file, at(L, i, "assetName"), nameOf(b.assetName) + " is not a beast template");
             else
@@ -352,7 +372,8 @@ private:
                 error(file, at(L, i, "petId"),
                       "must equal the pet's position " + std::to_string(i) + " (pets are found by position)");
             if (!tags.emplace(p.petTagType, i).second)
-                error(file, at(L, i, "petTagType"), nameOf(p.petTagType) + " is also used by " + at(L, tags[p.petTagType]));
+                error(file, at(L, i, "petTagType"),
+                      nameOf(p.petTagType) + " is also used by " + at(L, tags[p.petTagType]));
             if (!isPetTemplate(p.assetName))
                 error(file, at(L, i, "assetName"), nameOf(p.assetName) + " is not a pet template");
             else
@@ -376,7 +397,8 @@ private:
                     error(file, at("itemPoolItems", i, "itemType"),
                           nameOf(e.itemType) + " is also used by " + at("itemPoolItems", seen[e.itemType]));
                 if (!isItemBundleTemplate(e.assetName))
-                    error(file, at("itemPoolItems", i, "assetName"), nameOf(e.assetName) + " is not an item template");
+                    error(file, at("itemPoolItems", i, "assetName"),
+                          nameOf(e.assetName) + " is not an item template");
                 else
                     templ(file, at("itemPoolItems", i, "assetName"), e.assetName);
             }
@@ -392,7 +414,8 @@ private:
                 if (!seen.emplace(e.fxType, i).second)
                     error(file, at("fxPoolItems", i, "fxType"), nameOf(e.fxType) + " is listed twice");
                 if (e.assetName != AssetName::Tap)
-                    error(file, at("fxPoolItems", i, "assetName"), nameOf(e.assetName) + " is not an effect template");
+                    error(file, at("fxPoolItems", i, "assetName"),
+                          nameOf(e.assetName) + " is not an effect template");
                 else
                     templ(file, at("fxPoolItems", i, "assetName"), e.assetName);
             }
@@ -413,9 +436,12 @@ private:
             const auto& q = list[i];
             const char* L = "questPoolItems";
             if (!ids.emplace(q.questId, i).second)
-                error(file, at(L, i, "questId"), "id " + std::to_string(q.questId) + " is also used by " + at(L, ids[q.questId]));
+                error(file, at(L, i, "questId"),
+                      "id " + std::to_string(q.questId) + " is also used by " + at(L, ids[q.questId]));
             if (!countedPairs().count({q.objectType, q.actionType}))
-                error(file, at(L, i), "the game never counts " + pairText(q.objectType, q.actionType) + ", so it can never be done");
+                error(file, at(L, i),
+                      "the game never counts " + pairText(q.objectType, q.actionType) +
+                          ", so it can never be done");
             if (q.questValue <= 0)
                 error(file, at(L, i, "questValue"), "must be above 0");
             if (q.rewardValue <= 0)
@@ -458,28 +484,38 @@ private:
             const auto& a = list[i];
             const char* L = "archivementPoolItems";
             if (!ids.emplace(a.archivementID, i).second)
-                error(file, at(L, i, "archivementID"), "id " + std::to_string(a.archivementID) + " is also used by " + at(L, ids[a.archivementID]));
+                error(file, at(L, i, "archivementID"),
+                      "id " + std::to_string(a.archivementID) + " is also used by " +
+                          at(L, ids[a.archivementID]));
             if (!countedPairs().count({a.objectType, a.actionType}))
-                error(file, at(L, i), "the game never counts " + pairText(a.objectType, a.actionType) + ", so it can never advance");
+                error(file, at(L, i),
+                      "the game never counts " + pairText(a.objectType, a.actionType) +
+                          ", so it can never advance");
             if (!pairs.emplace(std::make_pair(a.objectType, a.actionType), i).second)
-                error(file, at(L, i), pairText(a.objectType, a.actionType) + " is also counted by " +
-                                          at(L, pairs[{a.objectType, a.actionType}]) + "; only the first would advance");
+                error(file, at(L, i),
+                      pairText(a.objectType, a.actionType) + " is also counted by " +
+                          at(L, pairs[{a.objectType, a.actionType}]) + "; only the first would advance");
             if (a.maxValue.empty() || a.maxValue.size() > 5)
-                error(file, at(L, i, "maxValue"), "an achievement has 1 to 5 levels, not " + std::to_string(a.maxValue.size()));
+                error(file, at(L, i, "maxValue"),
+                      "an achievement has 1 to 5 levels, not " + std::to_string(a.maxValue.size()));
             if (a.rewardValue.size() != a.maxValue.size())
-                error(file, at(L, i, "rewardValue"), "needs one reward per level (" + std::to_string(a.maxValue.size()) +
-                                                         "), has " + std::to_string(a.rewardValue.size()));
+                error(file, at(L, i, "rewardValue"),
+                      "needs one reward per level (" + std::to_string(a.maxValue.size()) + "), has " +
+                          std::to_string(a.rewardValue.size()));
             for (size_t k = 0; k < a.maxValue.size(); ++k)
                 if (a.maxValue[k] <= 0)
-                    error(file, at(L, i, "maxValue") + "[" + std::to_string(k) + "]", "a level's target must be above 0");
+                    error(file, at(L, i, "maxValue") + "[" + std::to_string(k) + "]",
+                          "a level's target must be above 0");
             for (size_t k = 0; k < a.rewardValue.size(); ++k)
                 if (a.rewardValue[k] <= 0)
                     error(file, at(L, i, "rewardValue") + "[" + std::to_string(k) + "]", "must be above 0");
         }
         // The tutorial's purchase step waits on the progress of achievement 1.
-        auto one = std::find_if(list.begin(), list.end(), [](const Archivement& a) { return a.archivementID == 1; });
+        auto one =
+            std::find_if(list.begin(), list.end(), [](const Archivement& a) { return a.archivementID == 1; });
         if (one == list.end())
-            error(file, "archivementPoolItems", "no achievement with id 1 (the tutorial counts chicken purchases on it)");
+            error(file, "archivementPoolItems",
+                  "no achievement with id 1 (the tutorial counts chicken purchases on it)");
         else if (one->objectType != ObjectType::Chickens || one->actionType != ActionType::Buy)
             error(file, at("archivementPoolItems", static_cast<size_t>(one - list.begin())),
                   "achievement 1 must count " + pairText(ObjectType::Chickens, ActionType::Buy) +
@@ -510,12 +546,15 @@ private:
         const auto& list = challenges_->beastChallengeList;
         if (list.size() < 31)
             error(file, "beastChallengeList",
-                  "needs at least 31 nights (late days repeat nights 26 to 31), has " + std::to_string(list.size()));
+                  "needs at least 31 nights (late days repeat nights 26 to 31), has " +
+                      std::to_string(list.size()));
         for (size_t i = 0; i < list.size(); ++i) {
             const auto& c = list[i];
             const char* L = "beastChallengeList";
             if (c.DayCount != static_cast<int>(i) + 1)
-                error(file, at(L, i, "DayCount"), "is " + std::to_string(c.DayCount) + " but this is the challenge of day " + std::to_string(i + 1));
+                error(file, at(L, i, "DayCount"),
+                      "is " + std::to_string(c.DayCount) + " but this is the challenge of day " +
+                          std::to_string(i + 1));
             if (c.beastSpawnList.empty())
                 error(file, at(L, i, "beastSpawnList"), "a night without beasts");
             long long total = 0;
@@ -527,13 +566,15 @@ private:
                 total += s.spawnTimesCount;
                 if (beasts_ && std::none_of(beasts_->beastPoolItems.begin(), beasts_->beastPoolItems.end(),
                                             [&](const Beast& b) { return b.beastType == s.beastType; }))
-                    error(file, where + ".beastType", "no beast of type " + nameOf(s.beastType) + " in " + fileOf<BeastPoolManager>());
+                    error(file, where + ".beastType",
+                          "no beast of type " + nameOf(s.beastType) + " in " + fileOf<BeastPoolManager>());
             }
             // One beast comes per interval and the night has TotalSpawnTimesCount + 3 of them, the
             // first three taken by the wait before the first beast: more beasts would never come.
             if (total > c.TotalSpawnTimesCount)
                 error(file, at(L, i, "TotalSpawnTimesCount"),
-                      "is " + std::to_string(c.TotalSpawnTimesCount) + " but the night lists " + std::to_string(total) + " beasts");
+                      "is " + std::to_string(c.TotalSpawnTimesCount) + " but the night lists " +
+                          std::to_string(total) + " beasts");
         }
     }
 
@@ -543,11 +584,13 @@ private:
             const auto& list = sounds_->soundAudioClip;
             constexpr size_t n = std::size(kSoundOrder);
             if (list.size() != n)
-                error(file, "soundAudioClip", "needs " + std::to_string(n) + " sounds, has " + std::to_string(list.size()));
+                error(file, "soundAudioClip",
+                      "needs " + std::to_string(n) + " sounds, has " + std::to_string(list.size()));
             for (size_t i = 0; i < list.size(); ++i) {
                 if (i < n && list[i].soundType != kSoundOrder[i])
                     error(file, at("soundAudioClip", i, "soundType"),
-                          "position " + std::to_string(i) + " plays " + nameOf(kSoundOrder[i]) + ", not " + nameOf(list[i].soundType));
+                          "position " + std::to_string(i) + " plays " + nameOf(kSoundOrder[i]) + ", not " +
+                              nameOf(list[i].soundType));
                 clip(file, at("soundAudioClip", i, "audioClip"), list[i].audioClip.name);
             }
         }
@@ -556,7 +599,9 @@ private:
             const auto& list = music_->musicAudioClip;
             const auto& types = EnumInfo<MusicType>::entries;
             if (list.size() != types.size())
-                error(file, "musicAudioClip", "needs " + std::to_string(types.size()) + " tracks, has " + std::to_string(list.size()));
+                error(file, "musicAudioClip",
+                      "needs " + std::to_string(types.size()) + " tracks, has " +
+                          std::to_string(list.size()));
             for (size_t i = 0; i < list.size(); ++i) {
                 if (i < types.size() && list[i].musicType != types[i].second)
                     error(file, at("musicAudioClip", i, "musicType"),
@@ -567,7 +612,8 @@ private:
     }
 
     template <class Asset>
-    void checkTips(const std::shared_ptr<Asset>& asset, ToolTipType type, const std::vector<int>& required, const char* what) {
+    void checkTips(const std::shared_ptr<Asset>& asset, ToolTipType type, const std::vector<int>& required,
+                   const char* what) {
         if (!asset)
             return;
         const auto file = fileOf<Asset>();
@@ -576,16 +622,18 @@ private:
         for (size_t i = 0; i < list.size(); ++i) {
             if (!seen.emplace(list[i].indexOrder, i).second)
                 error(file, at(Asset::kListName, i, "indexOrder"),
-                      std::to_string(list[i].indexOrder) + " is also used by " + at(Asset::kListName, seen[list[i].indexOrder]) +
-                          "; only the first is shown");
+                      std::to_string(list[i].indexOrder) + " is also used by " +
+                          at(Asset::kListName, seen[list[i].indexOrder]) + "; only the first is shown");
             if (list[i].toolTipType != type)
-                error(file, at(Asset::kListName, i, "toolTipType"), "should be " + nameOf(type) + " in this list");
+                error(file, at(Asset::kListName, i, "toolTipType"),
+                      "should be " + nameOf(type) + " in this list");
             if (list[i].toolTipText.empty())
                 error(file, at(Asset::kListName, i, "toolTipText"), "empty");
         }
         for (int index : required)
             if (!seen.count(index))
-                error(file, Asset::kListName, std::string("no text for ") + what + " " + std::to_string(index));
+                error(file, Asset::kListName,
+                      std::string("no text for ") + what + " " + std::to_string(index));
     }
 
     void checkToolTips() {
@@ -643,7 +691,8 @@ void addContentCheck(std::string name, ContentCheck check) {
     checks.push_back({std::move(name), std::move(check)});
 }
 
-ContentReport checkContent(const std::shared_ptr<const Package>& package, const ContentCheckOptions& options) {
+ContentReport checkContent(const std::shared_ptr<const Package>& package,
+                           const ContentCheckOptions& options) {
     ContentReport report;
     Checker(package, options, report).run();
     for (const auto& c : extraChecks())

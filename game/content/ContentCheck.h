@@ -34,7 +34,8 @@ struct ContentReport {
     std::string errorText() const;
 };
 
-using ContentCheck = std::function<void(const nf::assets::Package&, const ContentCheckOptions&, ContentReport&)>;
+using ContentCheck =
+    std::function<void(const nf::assets::Package&, const ContentCheckOptions&, ContentReport&)>;
 
 // Adds a check that every later checkContent runs (after the catalogue's own).
 void addContentCheck(std::string name, ContentCheck check);

@@ -18,27 +18,38 @@ template <class E> struct EnumInfo; // specialised below for every enumeration
 
 // The three farm species.
 enum class AnimalType : int32_t {
-    Chicken = 0, Sheep = 1, Cow = 2,
+    Chicken = 0,
+    Sheep = 1,
+    Cow = 2,
 };
 
 // The six beasts; a beast record and each entry of a night's beast list name one.
 enum class BeastType : int32_t {
-    Fox1 = 0, Wolf1 = 1, Hyena1 = 2, Fox2 = 3, Wolf2 = 4, Hyena2 = 5,
+    Fox1 = 0,
+    Wolf1 = 1,
+    Hyena1 = 2,
+    Fox2 = 3,
+    Wolf2 = 4,
+    Hyena2 = 5,
 };
 
 // The three pets (Rabit is the rabbit pet, tag TagType::Rabbit).
 enum class PetType : int32_t {
-    Husky = 0, Unicorn = 1, Rabit = 2,
+    Husky = 0,
+    Unicorn = 1,
+    Rabit = 2,
 };
 
 // The two kinds of egg.
 enum class EggType : int32_t {
-    NormalEgg = 0, EasterEgg = 1,
+    NormalEgg = 0,
+    EasterEgg = 1,
 };
 
 // The currency of a price or a reward.
 enum class CurrencyType : int32_t {
-    Coin = 0, Diamond = 1,
+    Coin = 0,
+    Diamond = 1,
 };
 
 // The pooled visual effects.
@@ -51,64 +62,189 @@ enum class VideoType : int32_t {
     Barrel = 0,
 };
 
-// Everything spawned as an item, a pop-up or a panel slot; the key of the item pools. None sits in the middle: never take 0 for "no item".
+// Everything spawned as an item, a pop-up or a panel slot; the key of the item pools. None sits in the
+// middle: never take 0 for "no item".
 enum class ItemType : int32_t {
-    NormalEgg = 0, EasterEgg = 1, Milk = 2, Wool = 3, Coin = 4, Diamond = 5, CoinPopUp = 6, ProductPopUp = 7, Barrel = 8, None = 9, GoldenWool = 10, Milkbox = 11, CoinUI = 12, DiamondUI = 13, ToolTip = 14, DiamondPopUp = 15, CoinUIEffect = 16, DiamondUIEffect = 17, DamagePopUp = 18, SaveAnimalItem = 19, QuestItem = 20, ArchivementItem = 21, AnimalItem = 22, PetItem = 23,
+    NormalEgg = 0,
+    EasterEgg = 1,
+    Milk = 2,
+    Wool = 3,
+    Coin = 4,
+    Diamond = 5,
+    CoinPopUp = 6,
+    ProductPopUp = 7,
+    Barrel = 8,
+    None = 9,
+    GoldenWool = 10,
+    Milkbox = 11,
+    CoinUI = 12,
+    DiamondUI = 13,
+    ToolTip = 14,
+    DiamondPopUp = 15,
+    CoinUIEffect = 16,
+    DiamondUIEffect = 17,
+    DamagePopUp = 18,
+    SaveAnimalItem = 19,
+    QuestItem = 20,
+    ArchivementItem = 21,
+    AnimalItem = 22,
+    PetItem = 23,
 };
 
-// The identity of one concrete creature or item template; the key pools and catalogue records share. None is 16, not 0.
+// The identity of one concrete creature or item template; the key pools and catalogue records share. None is
+// 16, not 0.
 enum class TagType : int32_t {
-    Chicken1 = 0, Chicken2 = 1, Chicken3 = 2, Chicken4 = 3, NormalEgg = 4, EasterEgg = 5, Coin = 6, Popup = 7, Husky = 8, Rabbit = 9, Fox1 = 10, Wolf1 = 11, Hyena1 = 12, Fox2 = 13, Wolf2 = 14, Hyena2 = 15, None = 16, Sheep1 = 17, Sheep2 = 18, Sheep3 = 19, Sheep4 = 20, Cow1 = 21, Cow2 = 22, Cow3 = 23, Unicorn = 24,
+    Chicken1 = 0,
+    Chicken2 = 1,
+    Chicken3 = 2,
+    Chicken4 = 3,
+    NormalEgg = 4,
+    EasterEgg = 5,
+    Coin = 6,
+    Popup = 7,
+    Husky = 8,
+    Rabbit = 9,
+    Fox1 = 10,
+    Wolf1 = 11,
+    Hyena1 = 12,
+    Fox2 = 13,
+    Wolf2 = 14,
+    Hyena2 = 15,
+    None = 16,
+    Sheep1 = 17,
+    Sheep2 = 18,
+    Sheep3 = 19,
+    Sheep4 = 20,
+    Cow1 = 21,
+    Cow2 = 22,
+    Cow3 = 23,
+    Unicorn = 24,
 };
 
 // The state type of the shared creature state machine; every creature runs on it.
 enum class AnimalState : int32_t {
-    Initial = 0, Idle = 1, Walk = 2, Merge = 3, Catch = 4, Sleep = 5, None = 6, MoveCatch = 7, Run = 8, Catched = 9, Attack = 10, SpawnItem = 11,
+    Initial = 0,
+    Idle = 1,
+    Walk = 2,
+    Merge = 3,
+    Catch = 4,
+    Sleep = 5,
+    None = 6,
+    MoveCatch = 7,
+    Run = 8,
+    Catched = 9,
+    Attack = 10,
+    SpawnItem = 11,
 };
 
 // Declared beast states.
 enum class BeastState : int32_t {
-    Initial = 0, Idle = 1, Move = 2, Catch = 3, MoveCatch = 4, Run = 5,
+    Initial = 0,
+    Idle = 1,
+    Move = 2,
+    Catch = 3,
+    MoveCatch = 4,
+    Run = 5,
 };
 
 // Declared pet states.
 enum class PetState : int32_t {
-    Initial = 0, Idle = 1, Walk = 2, Run = 3, Tap = 4, Attack = 5,
+    Initial = 0,
+    Idle = 1,
+    Walk = 2,
+    Run = 3,
+    Tap = 4,
+    Attack = 5,
 };
 
 // What a quest or achievement counts; also the species group of an animal record.
 enum class ObjectType : int32_t {
-    Chickens = 0, Cows = 1, Sheeps = 2, Pets = 3, Beasts = 4, Eggs = 5, Wools = 6, Milks = 7, House = 8, Day = 9, Damage = 10,
+    Chickens = 0,
+    Cows = 1,
+    Sheeps = 2,
+    Pets = 3,
+    Beasts = 4,
+    Eggs = 5,
+    Wools = 6,
+    Milks = 7,
+    House = 8,
+    Day = 9,
+    Damage = 10,
 };
 
 // What is done to the object of a quest or achievement.
 enum class ActionType : int32_t {
-    Collect = 0, Buy = 1, LevelUp = 2, Merge = 3, Reach = 4, Deal = 5, ChaseAway = 6, Earn = 7, Complete = 8,
+    Collect = 0,
+    Buy = 1,
+    LevelUp = 2,
+    Merge = 3,
+    Reach = 4,
+    Deal = 5,
+    ChaseAway = 6,
+    Earn = 7,
+    Complete = 8,
 };
 
 // The progress state of one quest or achievement entry of the player.
 enum class ActiveType : int32_t {
-    None = 0, Actived = 1, Done = 2,
+    None = 0,
+    Actived = 1,
+    Done = 2,
 };
 
 // The panels the UI manager opens and closes.
 enum class ShopName : int32_t {
-    AnimalShopPanel = 0, PetShopPanel = 1, AnimalCatchedPanel = 2, MarketPanel = 3, BarrelUI = 4, QuestLog = 5, QuestAd = 6, ArchivementPanel = 7, SettingPanel = 8, ShopPanel = 9, WelcomeBackPanel = 10, MarketAdPanel = 11,
+    AnimalShopPanel = 0,
+    PetShopPanel = 1,
+    AnimalCatchedPanel = 2,
+    MarketPanel = 3,
+    BarrelUI = 4,
+    QuestLog = 5,
+    QuestAd = 6,
+    ArchivementPanel = 7,
+    SettingPanel = 8,
+    ShopPanel = 9,
+    WelcomeBackPanel = 10,
+    MarketAdPanel = 11,
 };
 
-// The 19 sound effects. The digits are part of the names and are not the values; sounds are played by list position.
+// The 19 sound effects. The digits are part of the names and are not the values; sounds are played by list
+// position.
 enum class SoundType : int32_t {
-    ButtonClick2 = 0, AnimalTap1 = 1, CollectCoin19 = 2, ButtonCollect3 = 3, ButtonConfirm4 = 4, Chicken15 = 5, Chicken26 = 6, Cow17 = 7, DogAttack8 = 8, BeastHit9 = 9, MorningStart10 = 10, NighStart11 = 11, CoinIncrease12 = 12, SellProduct13 = 13, Sheep114 = 14, UIOpen15 = 15, UnicornActive16 = 16, UIClose17 = 17, AnimalAppear18 = 18,
+    ButtonClick2 = 0,
+    AnimalTap1 = 1,
+    CollectCoin19 = 2,
+    ButtonCollect3 = 3,
+    ButtonConfirm4 = 4,
+    Chicken15 = 5,
+    Chicken26 = 6,
+    Cow17 = 7,
+    DogAttack8 = 8,
+    BeastHit9 = 9,
+    MorningStart10 = 10,
+    NighStart11 = 11,
+    CoinIncrease12 = 12,
+    SellProduct13 = 13,
+    Sheep114 = 14,
+    UIOpen15 = 15,
+    UnicornActive16 = 16,
+    UIClose17 = 17,
+    AnimalAppear18 = 18,
 };
 
 // The four music tracks.
 enum class MusicType : int32_t {
-    Intro = 0, Night = 1, Day1 = 2, Day2 = 3,
+    Intro = 0,
+    Night = 1,
+    Day1 = 2,
+    Day2 = 3,
 };
 
 // Which tool-tip list a text belongs to.
 enum class ToolTipType : int32_t {
-    Tutorial = 0, AnimalHouse = 1, PetHouse = 2,
+    Tutorial = 0,
+    AnimalHouse = 1,
+    PetHouse = 2,
 };
 
 template <> struct EnumInfo<AnimalType> {
@@ -196,30 +332,14 @@ template <> struct EnumInfo<ItemType> {
 template <> struct EnumInfo<TagType> {
     static constexpr std::string_view typeName = "TagType";
     static constexpr std::array<std::pair<std::string_view, TagType>, 25> entries{{
-        {"Chicken1", TagType::Chicken1},
-        {"Chicken2", TagType::Chicken2},
-        {"Chicken3", TagType::Chicken3},
-        {"Chicken4", TagType::Chicken4},
-        {"NormalEgg", TagType::NormalEgg},
-        {"EasterEgg", TagType::EasterEgg},
-        {"Coin", TagType::Coin},
-        {"Popup", TagType::Popup},
-        {"Husky", TagType::Husky},
-        {"Rabbit", TagType::Rabbit},
-        {"Fox1", TagType::Fox1},
-        {"Wolf1", TagType::Wolf1},
-        {"Hyena1", TagType::Hyena1},
-        {"Fox2", TagType::Fox2},
-        {"Wolf2", TagType::Wolf2},
-        {"Hyena2", TagType::Hyena2},
-        {"None", TagType::None},
-        {"Sheep1", TagType::Sheep1},
-        {"Sheep2", TagType::Sheep2},
-        {"Sheep3", TagType::Sheep3},
-        {"Sheep4", TagType::Sheep4},
-        {"Cow1", TagType::Cow1},
-        {"Cow2", TagType::Cow2},
-        {"Cow3", TagType::Cow3},
+        {"Chicken1", TagType::Chicken1}, {"Chicken2", TagType::Chicken2},   {"Chicken3", TagType::Chicken3},
+        {"Chicken4", TagType::Chicken4}, {"NormalEgg", TagType::NormalEgg}, {"EasterEgg", TagType::EasterEgg},
+        {"Coin", TagType::Coin},         {"Popup", TagType::Popup},         {"Husky", TagType::Husky},
+        {"Rabbit", TagType::Rabbit},     {"Fox1", TagType::Fox1},           {"Wolf1", TagType::Wolf1},
+        {"Hyena1", TagType::Hyena1},     {"Fox2", TagType::Fox2},           {"Wolf2", TagType::Wolf2},
+        {"Hyena2", TagType::Hyena2},     {"None", TagType::None},           {"Sheep1", TagType::Sheep1},
+        {"Sheep2", TagType::Sheep2},     {"Sheep3", TagType::Sheep3},       {"Sheep4", TagType::Sheep4},
+        {"Cow1", TagType::Cow1},         {"Cow2", TagType::Cow2},           {"Cow3", TagType::Cow3},
         {"Unicorn", TagType::Unicorn},
     }};
 };

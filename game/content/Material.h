@@ -7,9 +7,9 @@
 namespace nightfold {
 
 struct Material {
-    std::string shader;     // "grayscale": the renderer's colour-matrix effect
-    float saturation = 1;   // 0 = fully grey
-    float brightness = 1;   // multiplier after the colour change
+    std::string shader;   // "grayscale": the renderer's colour-matrix effect
+    float saturation = 1; // 0 = fully grey
+    float brightness = 1; // multiplier after the colour change
 
     template <class S, class V> static void visit(S& s, V&& v) {
         v("shader", s.shader);

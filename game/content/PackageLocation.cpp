@@ -9,7 +9,8 @@ namespace nightfold {
 
 namespace fs = std::filesystem;
 
-std::optional<fs::path> findPackage(const std::optional<fs::path>& given, const fs::path& executable, std::string* error) {
+std::optional<fs::path> findPackage(const std::optional<fs::path>& given, const fs::path& executable,
+                                    std::string* error) {
     std::error_code ec;
     if (given) {
         if (fs::exists(*given, ec))
@@ -19,7 +20,8 @@ std::optional<fs::path> findPackage(const std::optional<fs::path>& given, const 
         return std::nullopt;
     }
     const fs::path folder = executable.parent_path();
-    const fs::path candidates[] = {folder / kPackageFileName, folder / ".." / "share" / "nightfold" / kPackageFileName};
+    const fs::path candidates[] = {folder / kPackageFileName,
+                                   folder / ".." / "share" / "nightfold" / kPackageFileName};
     for (const auto& c : candidates)
         if (fs::exists(c, ec))
             return c.lexically_normal();

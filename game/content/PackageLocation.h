@@ -16,7 +16,7 @@ std::optional<std::filesystem::path> findPackage(const std::optional<std::filesy
 
 // Finds the package, checks it as the content tool does and makes it the bundles' application data
 // path. False, with every problem in `error`, when the game must not start.
-bool prepareContent(const std::optional<std::filesystem::path>& given, const std::filesystem::path& executable,
-                    std::string* error);
+bool prepareContent(const std::optional<std::filesystem::path>& given,
+                    const std::filesystem::path& executable, std::string* error);
 
 } // namespace nightfold

@@ -11,10 +11,16 @@ namespace nightfold {
 
 namespace {
 
-AssetBundleManager* loader() { return AssetBundleManager::Instance(); }
+AssetBundleManager* loader() {
+    return AssetBundleManager::Instance();
+}
 
-std::string textOf(AssetName name) { return std::string(DataHolder::assetName.at(name)); }
-std::string textOf(BundleName name) { return std::string(DataHolder::bundleName.at(name)); }
+std::string textOf(AssetName name) {
+    return std::string(DataHolder::assetName.at(name));
+}
+std::string textOf(BundleName name) {
+    return std::string(DataHolder::bundleName.at(name));
+}
 
 // The first element matching `pred`, as a pointer that keeps its asset alive.
 template <class Asset, class Pred>
@@ -29,7 +35,8 @@ auto firstOf(const std::shared_ptr<Asset>& asset, Pred pred)
     return std::shared_ptr<const typename Asset::Element>(asset, &*it);
 }
 
-template <class Asset> auto atPosition(const std::shared_ptr<Asset>& asset, int index)
+template <class Asset>
+auto atPosition(const std::shared_ptr<Asset>& asset, int index)
     -> std::shared_ptr<const typename Asset::Element> {
     if (!asset || index < 0 || index >= static_cast<int>(asset->list().size()))
         return nullptr;
@@ -63,23 +70,51 @@ std::optional<std::string> DataHolder::GetStringFromBundleName(BundleName name) 
 
 // ---- catalogue assets
 
-std::shared_ptr<AnimalPoolManager> DataHolder::GetAnimalFromAnimalPoolData() { return loadCatalogue<AnimalPoolManager>(); }
-std::shared_ptr<PetPoolManager> DataHolder::GetPetFromPetPoolData() { return loadCatalogue<PetPoolManager>(); }
-std::shared_ptr<BeastPoolManager> DataHolder::GetBeastFromBeastPoolData() { return loadCatalogue<BeastPoolManager>(); }
-std::shared_ptr<ItemPoolManager> DataHolder::GetItemFromItemPoolData() { return loadCatalogue<ItemPoolManager>(); }
-std::shared_ptr<FXPoolManager> DataHolder::GetFxPoolData() { return loadCatalogue<FXPoolManager>(); }
-std::shared_ptr<AnimalHouseManager> DataHolder::GetHousePoolData() { return loadCatalogue<AnimalHouseManager>(); }
-std::shared_ptr<QuestLogManager> DataHolder::GetQuestLogPoolData() { return loadCatalogue<QuestLogManager>(); }
-std::shared_ptr<ArchivementPoolManager> DataHolder::GetArchivementPoolData() { return loadCatalogue<ArchivementPoolManager>(); }
-std::shared_ptr<RewardNewDayManager> DataHolder::GetRewardNewDayData() { return loadCatalogue<RewardNewDayManager>(); }
-std::shared_ptr<BeastChallengeManager> DataHolder::GetBeastChallengePoolData() { return loadCatalogue<BeastChallengeManager>(); }
-std::shared_ptr<SoundAudioClip> DataHolder::GetSoundData() { return loadCatalogue<SoundAudioClip>(); }
-std::shared_ptr<MusicAudioClip> DataHolder::GetMusicData() { return loadCatalogue<MusicAudioClip>(); }
-std::shared_ptr<TutorialToolTipManager> DataHolder::GetTutorialToolTipData() { return loadCatalogue<TutorialToolTipManager>(); }
+std::shared_ptr<AnimalPoolManager> DataHolder::GetAnimalFromAnimalPoolData() {
+    return loadCatalogue<AnimalPoolManager>();
+}
+std::shared_ptr<PetPoolManager> DataHolder::GetPetFromPetPoolData() {
+    return loadCatalogue<PetPoolManager>();
+}
+std::shared_ptr<BeastPoolManager> DataHolder::GetBeastFromBeastPoolData() {
+    return loadCatalogue<BeastPoolManager>();
+}
+std::shared_ptr<ItemPoolManager> DataHolder::GetItemFromItemPoolData() {
+    return loadCatalogue<ItemPoolManager>();
+}
+std::shared_ptr<FXPoolManager> DataHolder::GetFxPoolData() {
+    return loadCatalogue<FXPoolManager>();
+}
+std::shared_ptr<AnimalHouseManager> DataHolder::GetHousePoolData() {
+    return loadCatalogue<AnimalHouseManager>();
+}
+std::shared_ptr<QuestLogManager> DataHolder::GetQuestLogPoolData() {
+    return loadCatalogue<QuestLogManager>();
+}
+std::shared_ptr<ArchivementPoolManager> DataHolder::GetArchivementPoolData() {
+    return loadCatalogue<ArchivementPoolManager>();
+}
+std::shared_ptr<RewardNewDayManager> DataHolder::GetRewardNewDayData() {
+    return loadCatalogue<RewardNewDayManager>();
+}
+std::shared_ptr<BeastChallengeManager> DataHolder::GetBeastChallengePoolData() {
+    return loadCatalogue<BeastChallengeManager>();
+}
+std::shared_ptr<SoundAudioClip> DataHolder::GetSoundData() {
+    return loadCatalogue<SoundAudioClip>();
+}
+std::shared_ptr<MusicAudioClip> DataHolder::GetMusicData() {
+    return loadCatalogue<MusicAudioClip>();
+}
+std::shared_ptr<TutorialToolTipManager> DataHolder::GetTutorialToolTipData() {
+    return loadCatalogue<TutorialToolTipManager>();
+}
 std::shared_ptr<AnimalHouseToolTipManager> DataHolder::GetAnimalHouseToolTipData() {
     return loadCatalogue<AnimalHouseToolTipManager>();
 }
-std::shared_ptr<PetToolTipManager> DataHolder::GetPetToolTipData() { return loadCatalogue<PetToolTipManager>(); }
+std::shared_ptr<PetToolTipManager> DataHolder::GetPetToolTipData() {
+    return loadCatalogue<PetToolTipManager>();
+}
 
 // ---- templates, pictures and materials
 
@@ -125,7 +160,8 @@ std::shared_ptr<const Animal> DataHolder::GetAnimalAtType(ObjectType type, int l
                    [&](const Animal& a) { return a.objectType == type && a.animalLevel == level; });
 }
 
-std::shared_ptr<const Animal> DataHolder::GetMergeAbleAnimalAtType(ObjectType type, int level, CurrencyType currencyType) {
+std::shared_ptr<const Animal> DataHolder::GetMergeAbleAnimalAtType(ObjectType type, int level,
+                                                                   CurrencyType currencyType) {
     return firstOf(GetAnimalFromAnimalPoolData(), [&](const Animal& a) {
         return a.objectType == type && a.animalLevel == level && a.currencyType == currencyType;
     });
@@ -167,12 +203,16 @@ std::shared_ptr<const Archivement> DataHolder::GetArchivementDataAtID(int id) {
     return firstOf(GetArchivementPoolData(), [&](const Archivement& a) { return a.archivementID == id; });
 }
 
-std::shared_ptr<const Archivement> DataHolder::GetArchivementDataAtType(ObjectType objectType, ActionType actionType) {
-    return firstOf(GetArchivementPoolData(),
-                   [&](const Archivement& a) { return a.objectType == objectType && a.actionType == actionType; });
+std::shared_ptr<const Archivement> DataHolder::GetArchivementDataAtType(ObjectType objectType,
+                                                                        ActionType actionType) {
+    return firstOf(GetArchivementPoolData(), [&](const Archivement& a) {
+        return a.objectType == objectType && a.actionType == actionType;
+    });
 }
 
-std::shared_ptr<const Pet> DataHolder::GetPetData(int index) { return atPosition(GetPetFromPetPoolData(), index); }
+std::shared_ptr<const Pet> DataHolder::GetPetData(int index) {
+    return atPosition(GetPetFromPetPoolData(), index);
+}
 
 std::shared_ptr<const BeastChallenge> DataHolder::GetBeastChallengeData(int index) {
     auto challenges = GetBeastChallengePoolData();

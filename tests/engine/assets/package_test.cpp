@@ -40,9 +40,11 @@ const std::string kVeryLongPath = "assets/" + std::string(200, 'c') + "/" + std:
 
 // Recomputes a header's checksum after a test edited it.
 void refreshChecksum(std::string& archive, std::size_t header) {
-    std::fill(archive.begin() + static_cast<long>(header) + 148, archive.begin() + static_cast<long>(header) + 156, ' ');
+    std::fill(archive.begin() + static_cast<long>(header) + 148,
+              archive.begin() + static_cast<long>(header) + 156, ' ');
     unsigned sum = 0;
-    for (std::size_t i = 0; i < 512; ++i) sum += static_cast<unsigned char>(archive[header + i]);
+    for (std::size_t i = 0; i < 512; ++i)
+        sum += static_cast<unsigned char>(archive[header + i]);
     std::snprintf(&archive[header + 148], 8, "%06o", sum);
 }
 
@@ -85,7 +87,8 @@ TEST(Package, ArchiveAndDirectoryFormsReadTheSame) {
     TempDir tmp;
     auto files = sampleFiles();
     writeBytes(tmp.path() / "nightfold.pak", nf::assets::writeTarArchive(files));
-    for (const auto& f : files) writeBytes(tmp.path() / "dir" / f.path, f.bytes);
+    for (const auto& f : files)
+        writeBytes(tmp.path() / "dir" / f.path, f.bytes);
 
     std::string error;
     auto archive = Package::open(tmp.path() / "nightfold.pak", &error);
@@ -101,9 +104,11 @@ TEST(Package, ArchiveAndDirectoryFormsReadTheSame) {
 }
 
 TEST(Package, ReadsArchivesMadeByTheSystemTar) {
-    if (std::system("tar --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no tar on this machine";
+    if (std::system("tar --version > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no tar on this machine";
     TempDir tmp;
-    for (const auto& f : sampleFiles()) writeBytes(tmp.path() / "src" / f.path, f.bytes);
+    for (const auto& f : sampleFiles())
+        writeBytes(tmp.path() / "src" / f.path, f.bytes);
     for (const char* format : {"ustar", "gnu", "pax"}) {
         SCOPED_TRACE(format);
         auto pak = tmp.path() / (std::string(format) + ".pak");
@@ -120,7 +125,8 @@ TEST(Package, ReadsArchivesMadeByTheSystemTar) {
         ASSERT_TRUE(pkg) << error;
         EXPECT_EQ(pkg->read("assets/item/Egg.json"), std::optional<std::string>(R"({"price": 5})"));
         EXPECT_EQ(pkg->read("assets/item/Wool.json")->size(), 1500u);
-        if (std::string(format) != "ustar") EXPECT_EQ(pkg->read(kVeryLongPath), std::optional<std::string>("very long"));
+        if (std::string(format) != "ustar")
+            EXPECT_EQ(pkg->read(kVeryLongPath), std::optional<std::string>("very long"));
     }
 }
 

@@ -17,7 +17,8 @@ class ContentFixture {
 public:
     ContentFixture() {
         std::random_device rd;
-        root_ = std::filesystem::temp_directory_path() / ("nf_content_" + std::to_string(rd()) + std::to_string(rd()));
+        root_ = std::filesystem::temp_directory_path() /
+                ("nf_content_" + std::to_string(rd()) + std::to_string(rd()));
         std::filesystem::create_directories(root_ / "assets");
     }
     ~ContentFixture() {

@@ -45,7 +45,8 @@ template <class E> void expectDenseTable(int count) {
     ASSERT_EQ(static_cast<int>(entries.size()), count) << EnumInfo<E>::typeName;
     for (int i = 0; i < count; ++i) {
         EXPECT_EQ(static_cast<int>(entries[static_cast<size_t>(i)].second), i) << EnumInfo<E>::typeName;
-        EXPECT_EQ(enumFromName<E>(entries[static_cast<size_t>(i)].first), entries[static_cast<size_t>(i)].second);
+        EXPECT_EQ(enumFromName<E>(entries[static_cast<size_t>(i)].first),
+                  entries[static_cast<size_t>(i)].second);
     }
 }
 
@@ -78,7 +79,8 @@ TEST(NameTables, RowsThatDifferFromTheirNames) {
     EXPECT_EQ(DataHolder::assetName.size(), 73u);
     EXPECT_FALSE(DataHolder::GetStringFromAssetName(static_cast<AssetName>(73)));
     EXPECT_FALSE(DataHolder::GetStringFromAssetName(static_cast<AssetName>(-1)));
-    EXPECT_EQ(DataHolder::GetStringFromBundleName(BundleName::beastchallenge), std::optional<std::string>("beastchallenge"));
+    EXPECT_EQ(DataHolder::GetStringFromBundleName(BundleName::beastchallenge),
+              std::optional<std::string>("beastchallenge"));
     EXPECT_FALSE(DataHolder::GetStringFromBundleName(static_cast<BundleName>(6)));
 }
 
@@ -90,9 +92,11 @@ TEST(ContentRegistration, EnumsAndTheLoaderAreKnownByName) {
     std::string error;
     ASSERT_TRUE(registry.enumValue(std::type_index(typeid(ItemType)), "None", value, error)) << error;
     EXPECT_EQ(value, 9);
-    ASSERT_TRUE(registry.enumValue(std::type_index(typeid(SoundType)), "CollectCoin19", value, error)) << error;
+    ASSERT_TRUE(registry.enumValue(std::type_index(typeid(SoundType)), "CollectCoin19", value, error))
+        << error;
     EXPECT_EQ(value, 2);
-    ASSERT_TRUE(registry.enumValue(std::type_index(typeid(AssetName)), "DeleteDataWarning_UI", value, error)) << error;
+    ASSERT_TRUE(registry.enumValue(std::type_index(typeid(AssetName)), "DeleteDataWarning_UI", value, error))
+        << error;
     EXPECT_EQ(value, 72);
     EXPECT_FALSE(registry.enumValue(std::type_index(typeid(PetType)), "Rabbit", value, error));
     EXPECT_TRUE(registry.find("AssetBundleManager"));
@@ -102,8 +106,8 @@ TEST(ContentRegistration, EnumsAndTheLoaderAreKnownByName) {
 
 TEST(CatalogueAssets, EditingOperations) {
     PetPoolManager pets;
-    pets.AddPetToPoolItems(Pet(0, "Husky", TagType::Husky, AssetName::Husky, 2.0f, 500, CurrencyType::Coin, 2, true, 5,
-                               PetType::Husky, SpriteRef{"Husky"}));
+    pets.AddPetToPoolItems(Pet(0, "Husky", TagType::Husky, AssetName::Husky, 2.0f, 500, CurrencyType::Coin, 2,
+                               true, 5, PetType::Husky, SpriteRef{"Husky"}));
     ASSERT_EQ(pets.petPoolItems.size(), 1u);
     EXPECT_EQ(pets.petPoolItems[0].damageAttack, 5);
     EXPECT_EQ(pets.petPoolItems[0].petPrice, 500);
@@ -142,7 +146,8 @@ TEST(CatalogueJson, ReadsEnumsByNameOrValue) {
 
 TEST(CatalogueJson, BadInputNamesTheFileAndTheField) {
     const std::string file = "assets/characterpool/BeastPoolManager.json";
-    const std::string good = R"({"beastId": 0, "beastName": "Fox", "beastTagType": "Fox1", "beastType": "Fox1",
+    const std::string good =
+        R"({"beastId": 0, "beastName": "Fox", "beastTagType": "Fox1", "beastType": "Fox1",
         "assetName": "Fox_1", "beastHP": 5, "dayRequire": 1, "moveSpeed": 1.2, "countAnimal": 1})";
     auto withField = [&](const std::string& key, const std::string& value) {
         json j = json::parse(good);
@@ -158,13 +163,19 @@ TEST(CatalogueJson, BadInputNamesTheFileAndTheField) {
     } cases[] = {
         {"malformed", R"({"beastPoolItems": [ {"beastId": 0,, } ]})", file + ": malformed JSON"},
         {"not an object", "[]", file + ": expected an object"},
-        {"wrong type", withField("beastHP", R"("five")"), file + ": beastPoolItems[1].beastHP: expected a whole number"},
-        {"fraction", withField("countAnimal", "1.5"), file + ": beastPoolItems[1].countAnimal: expected a whole number"},
-        {"out of range", withField("beastHP", "3000000000"), file + ": beastPoolItems[1].beastHP: the number 3000000000 is outside"},
-        {"unknown enum", withField("beastType", R"("Bear")"), file + ": beastPoolItems[1].beastType: unknown BeastType \"Bear\""},
-        {"bad enum value", withField("beastType", "6"), file + ": beastPoolItems[1].beastType: 6 is not a value of BeastType"},
+        {"wrong type", withField("beastHP", R"("five")"),
+         file + ": beastPoolItems[1].beastHP: expected a whole number"},
+        {"fraction", withField("countAnimal", "1.5"),
+         file + ": beastPoolItems[1].countAnimal: expected a whole number"},
+        {"out of range", withField("beastHP", "3000000000"),
+         file + ": beastPoolItems[1].beastHP: the number 3000000000 is outside"},
+        {"unknown enum", withField("beastType", R"("Bear")"),
+         file + ": beastPoolItems[1].beastType: unknown BeastType \"Bear\""},
+        {"bad enum value", withField("beastType", "6"),
+         file + ": beastPoolItems[1].beastType: 6 is not a value of BeastType"},
         {"unknown field", withField("beastHp", "5"), file + ": beastPoolItems[1].beastHp: unknown field"},
-        {"missing field", R"({"beastPoolItems": [)" + missing.dump() + "]}", file + ": beastPoolItems[0].beastHP: missing field"},
+        {"missing field", R"({"beastPoolItems": [)" + missing.dump() + "]}",
+         file + ": beastPoolItems[0].beastHP: missing field"},
         {"list is not a list", R"({"beastPoolItems": {}})", file + ": beastPoolItems: expected a list"},
     };
     for (const auto& c : cases) {
@@ -186,10 +197,21 @@ TEST(CatalogueJson, BadInputNamesTheFileAndTheField) {
 // ---- the bundle loader and DataHolder's lookups over a small fixture catalogue
 
 json animal(int id, ObjectType type, int level, CurrencyType currency, TagType tag, const char* name) {
-    return {{"animalId", id}, {"animalName", name}, {"animalIcon", "Chicken_1"}, {"currencyType", *enumName(currency)},
-            {"animalPrice", 10}, {"isActiveAddPrice", true}, {"animalTagType", *enumName(tag)},
-            {"objectType", *enumName(type)}, {"assetName", "Chicken_1"}, {"animalLevel", level}, {"levelRequired", 1},
-            {"canMerge", true}, {"spawnItemType", "NormalEgg"}, {"extraItem", 1}, {"timeItemSpawn", 10.0},
+    return {{"animalId", id},
+            {"animalName", name},
+            {"animalIcon", "Chicken_1"},
+            {"currencyType", *enumName(currency)},
+            {"animalPrice", 10},
+            {"isActiveAddPrice", true},
+            {"animalTagType", *enumName(tag)},
+            {"objectType", *enumName(type)},
+            {"assetName", "Chicken_1"},
+            {"animalLevel", level},
+            {"levelRequired", 1},
+            {"canMerge", true},
+            {"spawnItemType", "NormalEgg"},
+            {"extraItem", 1},
+            {"timeItemSpawn", 10.0},
             {"timeAnimalSpawn", 0}};
 }
 
@@ -229,19 +251,22 @@ protected:
         using O = ObjectType;
         using C = CurrencyType;
         fixture.writeJson("assets/characterpool/AnimalPoolManager.json",
-                      json{{"animalPoolItems",
-                            {animal(0, O::Chickens, 1, C::Coin, T::Chicken1, "Hen"),
-                             animal(0, O::Chickens, 9, C::Coin, T::Chicken4, "second with id 0"),
-                             animal(1, O::Chickens, 2, C::Diamond, T::Chicken2, "diamond hen"),
-                             animal(2, O::Chickens, 2, C::Coin, T::Chicken3, "coin hen"),
-                             animal(3, O::Sheeps, 1, C::Coin, T::Sheep1, "Sheep")}}});
+                          json{{"animalPoolItems",
+                                {animal(0, O::Chickens, 1, C::Coin, T::Chicken1, "Hen"),
+                                 animal(0, O::Chickens, 9, C::Coin, T::Chicken4, "second with id 0"),
+                                 animal(1, O::Chickens, 2, C::Diamond, T::Chicken2, "diamond hen"),
+                                 animal(2, O::Chickens, 2, C::Coin, T::Chicken3, "coin hen"),
+                                 animal(3, O::Sheeps, 1, C::Coin, T::Sheep1, "Sheep")}}});
         json challenges = json::array();
         for (int d = 1; d <= 31; ++d)
-            challenges.push_back({{"DayCount", d}, {"TotalSpawnTimesCount", d}, {"beastSpawnList", json::array()}});
-        fixture.writeJson("assets/beastchallenge/BeastChallengeManager.json", json{{"beastChallengeList", challenges}});
+            challenges.push_back(
+                {{"DayCount", d}, {"TotalSpawnTimesCount", d}, {"beastSpawnList", json::array()}});
+        fixture.writeJson("assets/beastchallenge/BeastChallengeManager.json",
+                          json{{"beastChallengeList", challenges}});
         fixture.writeJson("assets/tooltip/TutorialToolTipManager.json",
-                      json{{"TutorialToolTipList", {tip(2, "Tutorial", "first two"), tip(2, "Tutorial", "second two"),
-                                                    tip(1, "Tutorial", "one")}}});
+                          json{{"TutorialToolTipList",
+                                {tip(2, "Tutorial", "first two"), tip(2, "Tutorial", "second two"),
+                                 tip(1, "Tutorial", "one")}}});
         fixture.writeJson("assets/item/Grayscale.json", json{{"shader", "grayscale"}, {"saturation", 0}});
         fixture.write("assets/quest/notes.txt", "a bundle folder with no catalogue assets in it");
         fixture.write("assets/characterpool/PetPoolManager.json", "{ broken");
@@ -275,7 +300,8 @@ TEST_F(Catalogue, LoaderOpensEveryBundleInBothPackageForms) {
         for (const auto& [name, bundle] : loader->bundles)
             open.insert(name);
         // The fixture has no "audio" folder: that bundle fails to open and stays out.
-        EXPECT_EQ(open, (std::set<std::string>{"beastchallenge", "characterpool", "item", "quest", "tooltip"}));
+        EXPECT_EQ(open,
+                  (std::set<std::string>{"beastchallenge", "characterpool", "item", "quest", "tooltip"}));
         EXPECT_TRUE(DataHolder::GetAnimalFromAnimalPoolData());
         EXPECT_FALSE(DataHolder::GetSoundData()) << "an unopened bundle yields none";
         EXPECT_FALSE(loader->LoadAsset<AnimalPoolManager>("nosuchbundle", "AnimalPoolManager"));
@@ -306,9 +332,11 @@ TEST_F(Catalogue, LookupsTakeTheFirstMatchOrNone) {
     EXPECT_EQ(DataHolder::GetAnimalAtType(ObjectType::Chickens, 2)->animalName, "diamond hen");
     EXPECT_FALSE(DataHolder::GetAnimalAtType(ObjectType::Cows, 1));
     // The merge lookup skips an animal of the right species and tier in another currency.
-    EXPECT_EQ(DataHolder::GetMergeAbleAnimalAtType(ObjectType::Chickens, 2, CurrencyType::Coin)->animalName, "coin hen");
-    EXPECT_EQ(DataHolder::GetMergeAbleAnimalAtType(ObjectType::Chickens, 2, CurrencyType::Diamond)->animalName,
-              "diamond hen");
+    EXPECT_EQ(DataHolder::GetMergeAbleAnimalAtType(ObjectType::Chickens, 2, CurrencyType::Coin)->animalName,
+              "coin hen");
+    EXPECT_EQ(
+        DataHolder::GetMergeAbleAnimalAtType(ObjectType::Chickens, 2, CurrencyType::Diamond)->animalName,
+        "diamond hen");
     EXPECT_FALSE(DataHolder::GetMergeAbleAnimalAtType(ObjectType::Sheeps, 2, CurrencyType::Coin));
     EXPECT_EQ(DataHolder::GetAnimalAtTagType(TagType::Sheep1)->animalId, 3);
     EXPECT_FALSE(DataHolder::GetAnimalAtTagType(TagType::None));

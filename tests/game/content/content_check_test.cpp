@@ -35,8 +35,9 @@ TEST(ShippedCatalogue, PassesTheCheck) {
     // Without pictures, sounds and templates in this copy, each reference is listed as missing.
     ContentReport strict = checkContent(fixture.root());
     EXPECT_FALSE(strict.ok());
-    EXPECT_TRUE(mentions(strict, "assets/characterpool/AnimalPoolManager.json: animalPoolItems[10].assetName: "
-                                 "template \"Cow_4\" is not in the package"));
+    EXPECT_TRUE(mentions(strict,
+                         "assets/characterpool/AnimalPoolManager.json: animalPoolItems[10].assetName: "
+                         "template \"Cow_4\" is not in the package"));
     EXPECT_TRUE(mentions(strict, "assets/audio/SoundAudioClip.json: soundAudioClip[18].audioClip: sound "
                                  "\"CollectCoin19.wav\" is not in the package"));
     for (const auto& e : strict.errors)
@@ -71,8 +72,9 @@ TEST(ShippedCatalogue, ANewPlayerCanAffordTheTutorialsTwoChickens) {
     EXPECT_EQ((*starter)["currencyType"], "Coin");
     EXPECT_EQ((*starter)["levelRequired"], 1);
     const int first = (*starter)["animalPrice"];
-    const int second = (*starter)["isActiveAddPrice"] ? static_cast<int>(static_cast<float>(first) + static_cast<float>(first) * 0.2f)
-                                                       : first;
+    const int second = (*starter)["isActiveAddPrice"]
+                           ? static_cast<int>(static_cast<float>(first) + static_cast<float>(first) * 0.2f)
+                           : first;
     EXPECT_LE(first + second, 50);
 }
 
@@ -83,7 +85,8 @@ struct Breakage {
     const char* expected;
 };
 
-void editList(ContentFixture& f, const std::string& file, const std::string& list, const std::function<void(json&)>& edit) {
+void editList(ContentFixture& f, const std::string& file, const std::string& list,
+              const std::function<void(json&)>& edit) {
     json j = f.readJson(file);
     edit(j[list]);
     f.writeJson(file, j);
@@ -110,22 +113,31 @@ TEST(ContentCheck, NamesEachProblemOfABrokenCopy) {
         {"malformed JSON", [](ContentFixture& f) { f.write(kPets, "{\"petPoolItems\": [ {,] }"); },
          "assets/characterpool/PetPoolManager.json: malformed JSON"},
         {"unknown enum name",
-         [](ContentFixture& f) { editList(f, kAnimals, "animalPoolItems", [](json& l) { l[2]["spawnItemType"] = "Truffle"; }); },
-         "assets/characterpool/AnimalPoolManager.json: animalPoolItems[2].spawnItemType: unknown ItemType \"Truffle\""},
-        {"bundle missing", [](ContentFixture& f) { std::filesystem::remove_all(f.root() / "assets/tooltip"); },
+         [](ContentFixture& f) {
+             editList(f, kAnimals, "animalPoolItems", [](json& l) { l[2]["spawnItemType"] = "Truffle"; });
+         },
+         "assets/characterpool/AnimalPoolManager.json: animalPoolItems[2].spawnItemType: unknown ItemType "
+         "\"Truffle\""},
+        {"bundle missing",
+         [](ContentFixture& f) { std::filesystem::remove_all(f.root() / "assets/tooltip"); },
          "assets/tooltip: bundle \"tooltip\" is missing"},
         {"asset missing", [](ContentFixture& f) { std::filesystem::remove(f.root() / kBeasts); },
          "assets/characterpool/BeastPoolManager.json: missing"},
         {"duplicate animal id",
-         [](ContentFixture& f) { editList(f, kAnimals, "animalPoolItems", [](json& l) { l[3]["animalId"] = 1; }); },
+         [](ContentFixture& f) {
+             editList(f, kAnimals, "animalPoolItems", [](json& l) { l[3]["animalId"] = 1; });
+         },
          "animalPoolItems[3].animalId: id 1 is also used by animalPoolItems[1]"},
         {"merge target priced in diamonds",
          [](ContentFixture& f) {
-             editList(f, kAnimals, "animalPoolItems", [](json& l) { (*findBy(l, "animalTagType", "Chicken4"))["currencyType"] = "Diamond"; });
+             editList(f, kAnimals, "animalPoolItems",
+                      [](json& l) { (*findBy(l, "animalTagType", "Chicken4"))["currencyType"] = "Diamond"; });
          },
          "canMerge: no Chickens of tier 4 priced in Coin to merge into"},
         {"no starter",
-         [](ContentFixture& f) { editList(f, kAnimals, "animalPoolItems", [](json& l) { l[0]["animalId"] = 99; }); },
+         [](ContentFixture& f) {
+             editList(f, kAnimals, "animalPoolItems", [](json& l) { l[0]["animalId"] = 99; });
+         },
          "no animal with id 0"},
         {"challenge beast absent",
          [](ContentFixture& f) {
@@ -139,40 +151,66 @@ TEST(ContentCheck, NamesEachProblemOfABrokenCopy) {
          },
          "beastType: no beast of type Wolf1 in assets/characterpool/BeastPoolManager.json"},
         {"too few nights",
-         [](ContentFixture& f) { editList(f, kChallenges, "beastChallengeList", [](json& l) { l.erase(l.size() - 1); }); },
+         [](ContentFixture& f) {
+             editList(f, kChallenges, "beastChallengeList", [](json& l) { l.erase(l.size() - 1); });
+         },
          "needs at least 31 nights"},
         {"pet out of position",
-         [](ContentFixture& f) { editList(f, kPets, "petPoolItems", [](json& l) { std::swap(l[0], l[1]); }); },
+         [](ContentFixture& f) {
+             editList(f, kPets, "petPoolItems", [](json& l) { std::swap(l[0], l[1]); });
+         },
          "petPoolItems[0].petId: must equal the pet's position 0"},
         {"animal without a tool-tip",
-         [](ContentFixture& f) { editList(f, "assets/tooltip/AnimalHouseToolTipManager.json", "animalHouseToolTipList", [](json& l) { l.erase(l.size() - 1); }); },
+         [](ContentFixture& f) {
+             editList(f, "assets/tooltip/AnimalHouseToolTipManager.json", "animalHouseToolTipList",
+                      [](json& l) { l.erase(l.size() - 1); });
+         },
          "assets/tooltip/AnimalHouseToolTipManager.json: animalHouseToolTipList: no text for animal id 10"},
         {"tutorial step without a tip",
-         [](ContentFixture& f) { editList(f, "assets/tooltip/TutorialToolTipManager.json", "TutorialToolTipList", [](json& l) { l[5]["indexOrder"] = 7; }); },
+         [](ContentFixture& f) {
+             editList(f, "assets/tooltip/TutorialToolTipManager.json", "TutorialToolTipList",
+                      [](json& l) { l[5]["indexOrder"] = 7; });
+         },
          "no text for tutorial step 6"},
         {"sounds out of order",
-         [](ContentFixture& f) { editList(f, kSounds, "soundAudioClip", [](json& l) { std::swap(l[0], l[1]); }); },
+         [](ContentFixture& f) {
+             editList(f, kSounds, "soundAudioClip", [](json& l) { std::swap(l[0], l[1]); });
+         },
          "soundAudioClip[0].soundType: position 0 plays AnimalTap1, not ButtonClick2"},
         {"a sound short",
-         [](ContentFixture& f) { editList(f, kSounds, "soundAudioClip", [](json& l) { l.erase(l.size() - 1); }); },
+         [](ContentFixture& f) {
+             editList(f, kSounds, "soundAudioClip", [](json& l) { l.erase(l.size() - 1); });
+         },
          "soundAudioClip: needs 19 sounds, has 18"},
         {"achievement 1 counts something else",
-         [](ContentFixture& f) { editList(f, kAchievements, "archivementPoolItems", [](json& l) { (*findBy(l, "archivementID", 1))["actionType"] = "Merge"; }); },
+         [](ContentFixture& f) {
+             editList(f, kAchievements, "archivementPoolItems",
+                      [](json& l) { (*findBy(l, "archivementID", 1))["actionType"] = "Merge"; });
+         },
          "achievement 1 must count (Chickens, Buy)"},
         {"levels without rewards",
-         [](ContentFixture& f) { editList(f, kAchievements, "archivementPoolItems", [](json& l) { l[1]["rewardValue"].erase(0); }); },
+         [](ContentFixture& f) {
+             editList(f, kAchievements, "archivementPoolItems",
+                      [](json& l) { l[1]["rewardValue"].erase(0); });
+         },
          "archivementPoolItems[1].rewardValue: needs one reward per level (5), has 4"},
         {"quest nobody counts",
-         [](ContentFixture& f) { editList(f, kQuests, "questPoolItems", [](json& l) { l[0]["actionType"] = "Earn"; }); },
+         [](ContentFixture& f) {
+             editList(f, kQuests, "questPoolItems", [](json& l) { l[0]["actionType"] = "Earn"; });
+         },
          "questPoolItems[0]: the game never counts (Eggs, Earn)"},
         {"too few pairs on the first days",
-         [](ContentFixture& f) { editList(f, kQuests, "questPoolItems", [](json& l) { l[4]["minDaySpawn"] = 2; }); },
+         [](ContentFixture& f) {
+             editList(f, kQuests, "questPoolItems", [](json& l) { l[4]["minDaySpawn"] = 2; });
+         },
          "questPoolItems: days 1 to 1 offer 5 different (object, action) pairs; at least 6 are needed"},
         {"item type the game spawns has no pool",
          [](ContentFixture& f) { editList(f, kItems, "itemPoolItems", [](json& l) { l.erase(0); }); },
          "itemPoolItems: no entry for NormalEgg, which the game spawns"},
         {"house level needed that does not exist",
-         [](ContentFixture& f) { editList(f, kPets, "petPoolItems", [](json& l) { l[2]["levelRequired"] = 11; }); },
+         [](ContentFixture& f) {
+             editList(f, kPets, "petPoolItems", [](json& l) { l[2]["levelRequired"] = 11; });
+         },
          "petPoolItems[2].levelRequired: house level 11 does not exist"},
     };
     for (const auto& c : cases) {
@@ -213,13 +251,15 @@ TEST(ContentCheck, ExtraChecksRunAfterTheCatalogues) {
     ContentFixture fixture;
     fixture.copyShippedCatalogue();
     int runs = 0;
-    addContentCheck("test: templates", [&](const nf::assets::Package& package, const ContentCheckOptions&, ContentReport& r) {
-        ++runs;
-        if (!package.contains("assets/templates/item/Egg.json"))
-            r.error("assets/templates/item/Egg.json: missing");
-    });
+    addContentCheck("test: templates",
+                    [&](const nf::assets::Package& package, const ContentCheckOptions&, ContentReport& r) {
+                        ++runs;
+                        if (!package.contains("assets/templates/item/Egg.json"))
+                            r.error("assets/templates/item/Egg.json: missing");
+                    });
     ContentReport report = checkContent(fixture.root(), {true});
-    addContentCheck("test: templates", [](const nf::assets::Package&, const ContentCheckOptions&, ContentReport&) {});
+    addContentCheck("test: templates",
+                    [](const nf::assets::Package&, const ContentCheckOptions&, ContentReport&) {});
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(report.errors, (std::vector<std::string>{"assets/templates/item/Egg.json: missing"}));
 }
