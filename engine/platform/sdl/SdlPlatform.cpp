@@ -24,9 +24,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kHowToGetADisplay = "set DISPLAY or run under xvfb-run (xvfb-run -a make play)";
-// Audio kept queued ahead of the device: enough to ride out one slow frame, short enough that a
-// tap's sound still feels immediate.
-constexpr double kAudioAheadSeconds = 0.06;
+// Frames of one audio block: about 21 ms at 48 kHz, short enough that a tap's sound feels
+// immediate, long enough not to underrun on a busy machine.
+constexpr int kAudioBlockFrames = 1024;
 // Frames measured to see whether swaps really wait for the display.
 constexpr int kVsyncProbeFrames = 60;
 
@@ -339,9 +339,21 @@ struct SdlPlatform::Impl {
         return true;
     }
 
+    // SDL's audio thread asks for the next block here. The mixer is built to be pulled from it
+    // (its voices sit behind one short lock), and pulling here rather than between frames means a
+    // long frame on the main thread (a scene load, a save) never starves the music.
+    static void SDLCALL fillAudio(void* self, Uint8* stream, int bytes) {
+        Impl& impl = *static_cast<Impl*>(self);
+        float* out = reinterpret_cast<float*>(stream);
+        const int frames = bytes / int(2 * sizeof(float));
+        impl.pull(out, frames);
+        for (int i = 0; i < frames * 2; ++i)
+            out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    }
+
     void startAudio(int rate, AudioPull source) {
         if (audio) {
-            SDL_CloseAudioDevice(audio);
+            SDL_CloseAudioDevice(audio); // returns once the callback can no longer run
             audio = 0;
         }
         sampleRate = rate;
@@ -360,8 +372,10 @@ struct SdlPlatform::Impl {
         want.freq = rate;
         want.format = AUDIO_F32SYS;
         want.channels = 2;
-        want.samples = 1024;
-        // No changes allowed: SDL converts to whatever the device wants, so the queue is always ours.
+        want.samples = kAudioBlockFrames;
+        want.callback = &Impl::fillAudio;
+        want.userdata = this;
+        // No changes allowed: SDL converts to whatever the device wants, so blocks are always ours.
         audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (!audio) {
             log::warning("audio: no audio device (", SDL_GetError(), "); the game plays silently");
@@ -370,30 +384,17 @@ struct SdlPlatform::Impl {
         SDL_PauseAudioDevice(audio, 0);
     }
 
-    // The mixer is pulled here, on the main thread between frames, so it needs no locks: the device
-    // plays from SDL's queue, which is topped up to a little ahead of what it has played.
     void afterFrame(double seconds) {
-        if (!pull || sampleRate <= 0)
+        if (audio || !pull || sampleRate <= 0)
             return;
-        int frames = 0;
-        if (audio) {
-            const int queued = int(SDL_GetQueuedAudioSize(audio) / (2 * sizeof(float)));
-            const int wanted = int(sampleRate * (kAudioAheadSeconds + std::min(seconds, 0.1)));
-            frames = std::max(0, wanted - queued);
-        } else {
-            // No device: pull in step with time, so sounds still end when they would have.
-            audioDebt += seconds * sampleRate;
-            frames = int(audioDebt);
-            audioDebt -= frames;
-        }
+        // No device: pull in step with time and discard, so sounds still end when they would have.
+        audioDebt += seconds * sampleRate;
+        const int frames = int(audioDebt);
+        audioDebt -= frames;
         if (frames <= 0)
             return;
         scratch.assign(size_t(frames) * 2, 0.0f);
         pull(scratch.data(), frames);
-        for (float& s : scratch)
-            s = std::clamp(s, -1.0f, 1.0f);
-        if (audio && SDL_QueueAudio(audio, scratch.data(), Uint32(scratch.size() * sizeof(float))) != 0)
-            log::warning("audio: ", SDL_GetError());
     }
 };
 

@@ -12,9 +12,13 @@
 #define STB_IMAGE_STATIC
 #include <stb_image.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <filesystem>
 #include <set>
 #include <tuple>
@@ -543,8 +547,11 @@ TEST_F(SdlPlatformTest, F11TogglesFullScreen) {
     EXPECT_TRUE(runtime.input().keyPressedThisFrame("F11"));
 }
 
-TEST(SdlPlatformAudio, KeepsTheDeviceQueueALittleAheadAndNoMore) {
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+TEST(SdlPlatformAudio, TheDevicePlaysThePullAtItsOwnPaceEvenWhileNoFrameRuns) {
+    // SDL's "disk" device plays in real time into a file, so what reached it can be read back.
+    const fs::path out = fs::temp_directory_path() / ("nightfold-audio-" + std::to_string(::getpid()) + ".raw");
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
     SdlOptions options;
     options.width = 320;
     options.height = 180;
@@ -552,34 +559,44 @@ TEST(SdlPlatformAudio, KeepsTheDeviceQueueALittleAheadAndNoMore) {
     std::string error;
     auto platform = createSdlPlatform(options, &error);
     ASSERT_TRUE(platform) << error;
-    int64_t pulled = 0;
-    int calls = 0;
-    platform->startAudio(48000, [&](float* out, int frames) {
-        for (int i = 0; i < frames * 2; ++i)
-            out[i] = 2.0f * float(i % 2) - 1.0f; // full scale, to be passed without clipping trouble
+    std::atomic<int64_t> pulled{0};
+    platform->startAudio(48000, [&](float* samples, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            samples[2 * i] = 0.5f;      // left
+            samples[2 * i + 1] = -3.0f; // right, far beyond full scale
+        }
         pulled += frames;
-        ++calls;
     });
     ::unsetenv("SDL_AUDIODRIVER");
+    ::unsetenv("SDL_DISKAUDIOFILE");
     ASSERT_TRUE(static_cast<SdlPlatform&>(*platform).audioDeviceOpen());
 
-    platform->afterFrame(1.0 / 60);
-    const int64_t first = pulled;
-    EXPECT_NEAR(double(first), 48000 * (0.06 + 1.0 / 60), 2);
-    // Ten frames straight away: the queue is still full, so only what the device played meanwhile
-    // (at most one of its buffers more) is pulled, however many frames ask.
-    const auto start = std::chrono::steady_clock::now();
+    // Frames pull nothing themselves, and the device keeps playing through a long stall of the game
+    // (no frames at all).
     for (int i = 0; i < 10; ++i)
         platform->afterFrame(1.0 / 60);
+    const int64_t before = pulled;
+    const auto start = std::chrono::steady_clock::now();
+    SDL_Delay(500);
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LE(double(pulled - first), 48000 * elapsed + 2048);
-    // Over half a second of frames the pull follows the device, not the number of calls.
-    for (int i = 0; i < 30; ++i) {
-        SDL_Delay(16);
-        platform->afterFrame(1.0 / 60);
+    const int64_t during = pulled - before;
+    EXPECT_GT(during, int64_t(48000 * 0.25)) << "the device stopped while no frame ran";
+    EXPECT_LT(during, int64_t(48000 * (elapsed + 0.2))) << "pulled faster than it plays";
+    platform.reset();
+
+    std::string bytes;
+    {
+        std::ifstream in(out, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
     }
-    EXPECT_GT(pulled, first + 48000 / 4);
-    EXPECT_LT(pulled, first + 48000 * 2);
+    fs::remove(out);
+    ASSERT_GE(bytes.size(), 8u * 1024) << "nothing reached the device";
+    std::vector<float> played(bytes.size() / sizeof(float));
+    std::memcpy(played.data(), bytes.data(), played.size() * sizeof(float));
+    for (size_t i = 0; i + 1 < played.size(); i += 2) {
+        ASSERT_FLOAT_EQ(played[i], 0.5f) << "left, frame " << i / 2;
+        ASSERT_FLOAT_EQ(played[i + 1], -1.0f) << "right is clipped to full scale, frame " << i / 2;
+    }
 }
 
 TEST(SdlPlatformAudio, WithoutADevicePullsInStepWithTime) {
