@@ -237,9 +237,10 @@ bool readObjectPath(const Json& v, FieldContext& ctx, std::string& error,
     std::string path = v.get<std::string>();
     Object* self = ctx.currentObject();
     ctx.defer([path, self, assign = std::move(assign)](FieldContext& c, std::string& e) {
-        Object* o = c.resolvePath(path, self);
+        std::string why;
+        Object* o = c.resolvePath(path, self, why);
         if (!o) {
-            e = "no object at path \"" + path + "\"";
+            e = why.empty() ? "no object at path \"" + path + "\"" : "path \"" + path + "\" is ambiguous: " + why;
             return false;
         }
         return assign(o, e);

@@ -103,10 +103,11 @@ public:
     void defer(Deferred step);
     // An object by a path as this file means it (from the template root, or from the scene's
     // roots; "." is the object whose component holds the field). Valid only inside deferred steps.
-    Object* resolvePath(std::string_view path, Object* self) const {
+    // `why` says what was wrong when the path names two objects.
+    Object* resolvePath(std::string_view path, Object* self, std::string& why) const {
         if (path == ".")
             return self;
-        return resolver_ ? resolver_(path) : nullptr;
+        return resolver_ ? resolver_(path, why) : nullptr;
     }
     // The object whose component is being read.
     Object* currentObject() const { return current_; }
@@ -115,7 +116,8 @@ public:
     // ---- used by the loaders
     void setWhere(std::string where) { where_ = std::move(where); }
     const std::string& where() const { return where_; }
-    void setPathResolver(std::function<Object*(std::string_view)> resolver) { resolver_ = std::move(resolver); }
+    using PathResolver = std::function<Object*(std::string_view path, std::string& why)>;
+    void setPathResolver(PathResolver resolver) { resolver_ = std::move(resolver); }
     struct Pending {
         std::string where;
         Deferred step;
@@ -127,7 +129,7 @@ private:
     Runtime& runtime_;
     AssetResolver* assets_;
     std::string where_;
-    std::function<Object*(std::string_view)> resolver_;
+    PathResolver resolver_;
     Object* current_ = nullptr;
     std::vector<Pending> deferred_;
 };

@@ -52,6 +52,34 @@ bool readLayer(const Json& v, Runtime& runtime, int& layer, std::string& error) 
 
 // ---------------------------------------------------------------- trees
 
+namespace {
+
+// Follows a path of names below `from`, refusing a step where two children share the name: a
+// reference must not depend on which of two look-alikes comes first.
+Object* findUnique(const Object& from, std::string_view path, std::string& why) {
+    const Object* at = &from;
+    while (!path.empty()) {
+        const size_t slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        const Object* next = nullptr;
+        for (size_t i = 0; i < at->childCount(); ++i)
+            if (at->child(i).name() == part && !at->child(i).isDestroyed()) {
+                if (next) {
+                    why = "\"" + std::string(part) + "\" is the name of two children of \"" + at->name() + "\"";
+                    return nullptr;
+                }
+                next = &at->child(i);
+            }
+        if (!next)
+            return nullptr;
+        at = next;
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    }
+    return const_cast<Object*>(at);
+}
+
+} // namespace
+
 TreeBuilder::TreeBuilder(Runtime& runtime, const ComponentRegistry& registry, AssetResolver* assets) :
     runtime_(runtime), registry_(registry), assets_(assets) {}
 
@@ -65,10 +93,8 @@ Object* TreeBuilder::buildTemplate(const Json& tree, std::string_view asset, std
     Object* root = buildNode(tree, nullptr, nullptr, "", ctx, asset, problems);
     if (!root)
         return nullptr;
-    ctx.setPathResolver([root](std::string_view path) -> Object* {
-        if (path.empty())
-            return root;
-        return root->find(path);
+    ctx.setPathResolver([root](std::string_view path, std::string& why) -> Object* {
+        return findUnique(*root, path, why);
     });
     runDeferred(ctx, asset, problems);
     if (problems.size() != before) {
@@ -87,7 +113,22 @@ bool TreeBuilder::buildRoots(Scene& scene, const Json& trees, std::string_view a
     FieldContext ctx(registry_, runtime_, assets_);
     for (const Json& node : trees)
         buildNode(node, nullptr, &scene, "", ctx, asset, problems);
-    ctx.setPathResolver([&scene](std::string_view path) { return scene.find(path); });
+    ctx.setPathResolver([&scene](std::string_view path, std::string& why) -> Object* {
+        const size_t slash = path.find('/');
+        const std::string_view first = path.substr(0, slash);
+        Object* root = nullptr;
+        for (size_t i = 0; i < scene.rootCount(); ++i)
+            if (scene.root(i).name() == first) {
+                if (root) {
+                    why = "\"" + std::string(first) + "\" is the name of two objects of the scene";
+                    return nullptr;
+                }
+                root = &scene.root(i);
+            }
+        if (!root || slash == std::string_view::npos)
+            return root;
+        return findUnique(*root, path.substr(slash + 1), why);
+    });
     runDeferred(ctx, asset, problems);
     return problems.size() == before;
 }
