@@ -132,7 +132,7 @@ private:
     }
 
     void writeClass(const ClassObject& c, std::int32_t id) {
-        const std::string key = c.name + '\0' + c.library;
+        const LayoutKey key{c.name, c.library};
         auto layout = layouts_.find(key);
         if (layout != layouts_.end()) {
             record(RecordType::ClassWithId);
@@ -280,7 +280,18 @@ private:
     std::size_t depth_ = 0;
     std::deque<std::size_t> queue_;
     std::unordered_map<std::string, std::int32_t> libraries_;
-    std::unordered_map<std::string, std::int32_t> layouts_;
+    // The first object of each class (name and library, viewed in the graph, which outlives us).
+    struct LayoutKey {
+        std::string_view name;
+        std::string_view library;
+        bool operator==(const LayoutKey&) const = default;
+    };
+    struct LayoutHash {
+        std::size_t operator()(const LayoutKey& k) const {
+            return std::hash<std::string_view>()(k.name) * 31 + std::hash<std::string_view>()(k.library);
+        }
+    };
+    std::unordered_map<LayoutKey, std::int32_t, LayoutHash> layouts_;
 };
 
 } // namespace

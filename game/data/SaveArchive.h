@@ -196,15 +196,19 @@ template <class T> std::shared_ptr<List<T>> RestoreContext::ListAt(const nrbf::V
         throw SaveFormatError(at + "._size " + std::to_string(size) + " does not fit its array of " + std::to_string(array->count()));
     std::vector<std::shared_ptr<T>> slots;
     slots.reserve(array->count());
+    restored_.reserve(restored_.size() + array->count() + 1);
     for (std::size_t i = 0; i < array->count(); ++i) {
         const auto& element = array->elements[i];
-        const std::string elementAt = at + "[" + std::to_string(i) + "]";
+        auto elementAt = [&] { return at + "[" + std::to_string(i) + "]"; }; // built only for a message
         if (std::holds_alternative<nrbf::Null>(element)) {
-            if (i < static_cast<std::size_t>(size)) throw SaveFormatError(elementAt + " is empty");
+            if (i < static_cast<std::size_t>(size)) throw SaveFormatError(elementAt() + " is empty");
             slots.emplace_back();
-        } else {
-            slots.push_back(Record<T>(element, elementAt));
+            continue;
         }
+        const auto* elementRef = std::get_if<nrbf::Ref>(&element);
+        const auto* entry = elementRef ? graph_.objects.at(elementRef->index).object() : nullptr;
+        if (!entry || entry->name != T::ClassName) throw SaveFormatError(elementAt() + " is not a " + std::string(T::ClassName));
+        slots.push_back(Record<T>(element, {}));
     }
     auto list = List<T>::Restore(std::move(slots), size, version);
     restored_.emplace(ref->index, list);
