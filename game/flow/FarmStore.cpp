@@ -56,16 +56,12 @@ const Pet* FarmStore::GetPetData(int32_t index) const {
 
 const BeastChallenge* FarmStore::GetBeastChallengeData(int32_t index, nf::Random& random) const {
     const auto& list = BeastChallengeList();
-    if (list.empty())
-        return nullptr;
     if (index < 0)
-        index = 0;
-    if (static_cast<size_t>(index) >= list.size()) {
-        // Late days repeat the last week of the list.
-        index = random.range(25, 31);
-        if (static_cast<size_t>(index) >= list.size())
-            index = static_cast<int32_t>(list.size()) - 1;
-    }
+        return nullptr;
+    if (static_cast<size_t>(index) >= list.size())
+        index = random.range(25, 31); // late days repeat the challenges of days 26 to 31
+    if (static_cast<size_t>(index) >= list.size())
+        return nullptr;
     return &list[static_cast<size_t>(index)];
 }
 

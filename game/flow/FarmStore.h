@@ -87,7 +87,8 @@ public:
     // The pet at that position of the pet list; none outside the list.
     const Pet* GetPetData(int32_t index) const;
     // The challenge at that position; at or past the end of the list one drawn from positions 25
-    // to 30 (both included), or the last one when the list is shorter than that.
+    // to 30 (both included). None for a negative position or a list too short for the draw, as
+    // the catalogue front has it.
     const BeastChallenge* GetBeastChallengeData(int32_t index, nf::Random& random) const;
 };
 

@@ -3,6 +3,8 @@
 
 #include "engine/core/Clock.h"
 
+#include <set>
+
 using namespace flowtest;
 
 namespace {
@@ -385,4 +387,39 @@ TEST(Controller, TutorialStateAtStartUpAndItsCountdown) {
     farm.frames(5 * 60 + 3);
     EXPECT_TRUE(farm.game->IsTutoring());
     EXPECT_GE(farm.count(EventID::OnPlayTutorial1), 1) << "the step is played every frame while it shows";
+}
+
+TEST(Controller, LateDaysRepeatTheLastWeekOfChallenges) {
+    Farm farm;
+    for (int day = 1; day <= 31; ++day) {
+        BeastChallenge c;
+        c.DayCount = day;
+        farm.store.challenges.push_back(c);
+    }
+    EXPECT_EQ(farm.store.GetBeastChallengeData(0, farm.rt.random())->DayCount, 1);
+    EXPECT_EQ(farm.store.GetBeastChallengeData(30, farm.rt.random())->DayCount, 31);
+    std::set<int32_t> seen;
+    for (int i = 0; i < 400; ++i)
+        seen.insert(farm.store.GetBeastChallengeData(31 + i % 50, farm.rt.random())->DayCount);
+    EXPECT_EQ(seen, (std::set<int32_t>{26, 27, 28, 29, 30, 31}));
+    EXPECT_EQ(farm.store.GetBeastChallengeData(-1, farm.rt.random()), nullptr);
+    farm.store.challenges.resize(5);
+    EXPECT_EQ(farm.store.GetBeastChallengeData(7, farm.rt.random()), nullptr) << "too short for the draw";
+}
+
+TEST(Controller, AdsIdentifierAndTestModeAreSettingsOverTheSceneDefaults) {
+    {
+        Farm farm;
+        farm.addController();
+        farm.frames(1);
+        EXPECT_EQ(farm.game->myGameID, "5512347");
+        EXPECT_TRUE(farm.game->testMode);
+    }
+    Farm farm;
+    farm.rt.settings().setString("AdsGameId", "7654321");
+    farm.rt.settings().setInt("AdsTestMode", 0);
+    farm.addController();
+    farm.frames(1);
+    EXPECT_EQ(farm.game->myGameID, "7654321");
+    EXPECT_FALSE(farm.game->testMode);
 }
