@@ -55,16 +55,17 @@ const char* kindName(int kind) { return kind == 0 ? "image" : (kind == 1 ? "soun
 
 } // namespace
 
-AssetCache::AssetCache(Runtime& runtime, std::shared_ptr<const Package> package, const ComponentRegistry& registry) :
+AssetCache::AssetCache(Runtime& runtime, std::shared_ptr<const Package> package, const ComponentRegistry& registry,
+                       bool logProblems) :
     runtime_(runtime), package_(std::move(package)), registry_(registry),
     templates_(runtime, package_, registry, this) {
     if (!package_)
         return;
     // Templates name layers, so the package's layer names come first.
-    std::vector<Problem> layerProblems;
-    loadLayerNames(*package_, runtime_, layerProblems);
-    for (const Problem& p : layerProblems)
-        log::error(p.text());
+    loadLayerNames(*package_, runtime_, openingProblems_);
+    if (logProblems)
+        for (const Problem& p : openingProblems_)
+            log::error(p.text());
     for (const std::string& file : package_->list("assets")) {
         if (endsWith(file, ".png"))
             index_[0][stemOf(file, ".png")].push_back(file);
@@ -362,27 +363,34 @@ Object* AssetCache::templateRoot(std::string_view name, std::string& error) {
 
 // ---------------------------------------------------------------- logging forms
 
+void AssetCache::reportOnce(const std::string& key, const std::string& error) {
+    if (!reported_[key]) {
+        reported_[key] = true;
+        log::error(error);
+    }
+}
+
 std::shared_ptr<const render::Sprite> AssetCache::sprite(std::string_view name) {
     std::string error;
     auto s = sprite(name, error);
-    if (!s && !reported_[std::string("image:") + std::string(name)])
-        reported_[std::string("image:") + std::string(name)] = true, log::error(error);
+    if (!s)
+        reportOnce("image:" + std::string(name), error);
     return s;
 }
 
 std::shared_ptr<const AudioClip> AssetCache::clip(std::string_view name) {
     std::string error;
     auto c = clip(name, error);
-    if (!c && !reported_[std::string("sound:") + std::string(name)])
-        reported_[std::string("sound:") + std::string(name)] = true, log::error(error);
+    if (!c)
+        reportOnce("sound:" + std::string(name), error);
     return c;
 }
 
 std::shared_ptr<const AnimatorController> AssetCache::controller(std::string_view name) {
     std::string error;
     auto c = controller(name, error);
-    if (!c && !reported_[std::string("controller:") + std::string(name)])
-        reported_[std::string("controller:") + std::string(name)] = true, log::error(error);
+    if (!c)
+        reportOnce("controller:" + std::string(name), error);
     return c;
 }
 
@@ -424,11 +432,11 @@ bool checkTemplates(const Package& package, const ComponentRegistry& registry, s
     if (!Runtime::current())
         scratch = std::make_unique<Runtime>();
     Runtime& runtime = *Runtime::current();
-    loadLayerNames(package, runtime, problems);
 
     // A non-owning handle: the check does not outlive the caller's package.
     std::shared_ptr<const Package> shared(&package, [](const Package*) {});
-    AssetCache cache(runtime, shared, registry);
+    AssetCache cache(runtime, shared, registry, false);
+    problems.insert(problems.end(), cache.openingProblems().begin(), cache.openingProblems().end());
     for (const Problem& p : cache.templates().indexProblems())
         problems.push_back(p);
     for (const auto& [name, file] : cache.templates().files())

@@ -31,9 +31,11 @@ class Package;
 
 class AssetCache : public AssetResolver {
 public:
-    // Reads the package's layer names into the runtime (see loadLayerNames) before anything else.
+    // Reads the package's layer names into the runtime (see loadLayerNames) before anything else;
+    // what was wrong with them is logged, or only kept in openingProblems() when `logProblems` is off.
     AssetCache(Runtime& runtime, std::shared_ptr<const Package> package,
-               const ComponentRegistry& registry = ComponentRegistry::shared());
+               const ComponentRegistry& registry = ComponentRegistry::shared(), bool logProblems = true);
+    const std::vector<Problem>& openingProblems() const { return openingProblems_; }
 
     std::shared_ptr<const render::Sprite> sprite(std::string_view name, std::string& error) override;
     std::shared_ptr<const AudioClip> clip(std::string_view name, std::string& error) override;
@@ -75,6 +77,9 @@ private:
     std::map<std::string, std::string, std::less<>> failures_; // file -> why it would not load
     std::vector<std::string> loadingControllers_;
     std::map<std::string, bool, std::less<>> reported_;
+    std::vector<Problem> openingProblems_;
+    // Logs an error once per key.
+    void reportOnce(const std::string& key, const std::string& error);
 };
 
 } // namespace nf::assets

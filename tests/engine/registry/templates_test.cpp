@@ -158,7 +158,7 @@ TEST(Templates, ContentCheckNamesAssetAndField) {
         {R"({"components": [{"type": "Nest", "area": "Body"}], "children": [{"name": "Body"}]})",
          {"Nest.area", "no component of the referenced type"}},
         {R"({"components": [{"type": "Nest", "onTap": {"method": "Fly"}}]})", {"Nest.onTap", "method \"Fly\""}},
-        {R"({"layer": "Sky"})", {"layer", "unknown layer \"Sky\""}},
+        {R"({"layer": "Sky"})", {"layer", "unknown layer \"Sky\""}}, // its line in the table is refused
         {R"({"children": [{"name": "Kid", "components": [{"type": "CircleCollider", "radius": "big"}]}]})",
          {"Bad/Kid: CircleCollider.radius", "expected a number"}},
         {R"({"components": [{"type": "SpriteRenderer", "sprite": "Nothing"}]})",
@@ -169,13 +169,16 @@ TEST(Templates, ContentCheckNamesAssetAndField) {
         {R"({"name": "Bad", "colour": 1})", {"unknown key \"colour\""}},
     };
     for (const Case& c : cases) {
-        nftest::MemoryPackage package({{"assets/templates/t/Bad.json", c.json}, {"assets/c/Ctl.controller.json", controller}});
+        nftest::MemoryPackage package({{"assets/templates/t/Bad.json", c.json},
+                                       {"assets/c/Ctl.controller.json", controller},
+                                       {"assets/layers.json", R"({"8": "Animal", "40": "Sky"})"}});
         std::vector<nf::assets::Problem> problems;
         EXPECT_FALSE(nf::assets::checkTemplates(package, registry(), problems)) << c.json;
         std::string all;
         for (const auto& p : problems)
             all += p.text() + "\n";
         EXPECT_NE(all.find("assets/templates/t/Bad.json"), std::string::npos) << all;
+        EXPECT_NE(all.find("assets/layers.json: 40: expected a layer number 0..31"), std::string::npos) << all;
         for (const char* e : c.expected)
             EXPECT_NE(all.find(e), std::string::npos) << c.json << "\nexpected: " << e << "\ngot: " << all;
     }
