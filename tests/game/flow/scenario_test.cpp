@@ -1,6 +1,7 @@
 // Scenario tests: the real content package, the real scene files and the real player store,
 // driven frame by frame from the loading screen on.
 
+#include "engine/core/Clock.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Slider.h"
 #include "game/data/DataHolderPlayer.h"
@@ -42,6 +43,7 @@ struct RealFarm {
             fs::remove_all(folder);
         fs::create_directories(folder);
         rt.settings().open(folder / "settings.json");
+        rt.localClock().setSource([] { return nf::DateTime{2026, 3, 1, 9, 0, 0}.toSeconds(); });
         GameOptions options;
         options.dataFolder = folder;
         options.package = fs::path(NIGHTFOLD_TEST_PACKAGE);
@@ -103,6 +105,15 @@ TEST(Scenario, FirstStartLoadsCreatesAndSavesANewPlayerAndShowsTheFarm) {
     EXPECT_FALSE(ObjectPoolManager::Instance()->AnimalPools().empty());
     EXPECT_EQ(GameLogicController::Instance()->coinExtra(), FarmStore::Current()->GetAnimalHouseAtLevel(1)->coinExtraPerSecond);
 
+    AudioManager& audio = *AudioManager::Instance();
+    ASSERT_EQ(audio.SoundSources().size(), 19u) << "one source per sound of the list";
+    for (const auto& source : audio.SoundSources())
+        EXPECT_TRUE(source && source->clip()) << "every sound has its clip";
+    ASSERT_TRUE(audio.musicAudioSources);
+    EXPECT_TRUE(audio.musicAudioSources->isPlaying()) << "the day music plays";
+    ASSERT_TRUE(audio.musicAudioSources->clip());
+    EXPECT_EQ(audio.musicAudioSources->clip()->name(), "Day1") << "day 1 is odd";
+
     nlohmann::json snap;
     fillSnapshot(snap);
     EXPECT_EQ(snap["player"]["coin"], 50) << snap.dump();
@@ -155,6 +166,13 @@ TEST(Scenario, IncomeAPassOfTheClockAndTheSaveMoments) {
         EXPECT_FALSE(farmClock()->isDay());
         EXPECT_NEAR(farmClock()->ArrowPosition().x, -20, 0.5);
         EXPECT_EQ(DataHolderPlayer::LoadPlayerDayCounting(), 2);
+        // Half an hour away on day 2: the house's coins per minute for 30 minutes, capped at 50.
+        ASSERT_TRUE(DataHolderPlayer::LoadPlayerLogOutTime());
+        EXPECT_EQ(*DataHolderPlayer::LoadPlayerLogOutTime(), "03/01/2026 09:00:00");
+        farm.rt.localClock().advanceMinutes(30);
+        const int32_t perMinute = FarmStore::Current()->GetAnimalHouseAtLevel(1)->coinExtra;
+        const int32_t v = 30 * perMinute;
+        EXPECT_EQ(GameLogicController::Instance()->GetWelcomeBackReward(), v > 50 ? 50 : v + 5);
     }
     RealFarm::cleanUp();
 }
