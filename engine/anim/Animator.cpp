@@ -29,10 +29,14 @@ float eased(AnimationTrack::Ease ease, float t) {
 }
 
 // Warns once per controller and name, so a creature setting a parameter every frame says it once.
-void warnUnknown(const AnimatorController& controller, const char* what, int id) {
+void warnUnknown(const AnimatorController& controller, const char* what, int id, std::string_view name) {
     static std::set<std::pair<const AnimatorController*, int>> said;
-    if (said.insert({&controller, id}).second)
+    if (!said.insert({&controller, id}).second)
+        return;
+    if (name.empty())
         log::warning("animator controller ", controller.name(), " has no ", what, " with id ", id);
+    else
+        log::warning("animator controller ", controller.name(), " has no ", what, " \"", name, "\"");
 }
 
 } // namespace
@@ -116,12 +120,12 @@ int Animator::parameterIndex(int id) const {
     return -1;
 }
 
-void Animator::setBool(int id, bool value) {
+void Animator::setBool(int id, bool value, std::string_view nameForMessages) {
     if (!controller_)
         return;
     int i = parameterIndex(id);
     if (i < 0) {
-        warnUnknown(*controller_, "parameter", id);
+        warnUnknown(*controller_, "parameter", id, nameForMessages);
         return;
     }
     values_[size_t(i)] = value;
@@ -132,15 +136,13 @@ bool Animator::getBool(int id) const {
     return i >= 0 && values_[size_t(i)];
 }
 
-void Animator::setTrigger(int id) { setBool(id, true); }
-
 void Animator::resetTrigger(int id) {
     int i = parameterIndex(id);
     if (i >= 0)
         values_[size_t(i)] = false;
 }
 
-void Animator::play(int stateId, float normalizedTime) {
+void Animator::play(int stateId, float normalizedTime, std::string_view nameForMessages) {
     if (!controller_)
         return;
     if (values_.size() != controller_->parameters().size())
@@ -150,7 +152,7 @@ void Animator::play(int stateId, float normalizedTime) {
             enter(int(i), normalizedTime);
             return;
         }
-    warnUnknown(*controller_, "state", stateId);
+    warnUnknown(*controller_, "state", stateId, nameForMessages);
 }
 
 std::string_view Animator::currentState() const {

@@ -30,18 +30,18 @@ public:
     void setController(std::shared_ptr<const AnimatorController> controller);
 
     // Unknown parameters are ignored (with one warning per name and controller).
-    void setBool(std::string_view name, bool value) { setBool(stringToHash(name), value); }
-    void setBool(int id, bool value);
+    void setBool(std::string_view name, bool value) { setBool(stringToHash(name), value, name); }
+    void setBool(int id, bool value, std::string_view nameForMessages = {});
     bool getBool(std::string_view name) const { return getBool(stringToHash(name)); }
     bool getBool(int id) const;
-    void setTrigger(std::string_view name) { setTrigger(stringToHash(name)); }
-    void setTrigger(int id);
+    void setTrigger(std::string_view name) { setBool(stringToHash(name), true, name); }
+    void setTrigger(int id) { setBool(id, true); }
     void resetTrigger(std::string_view name) { resetTrigger(stringToHash(name)); }
     void resetTrigger(int id);
 
     // Enters the state now, from the start of its clip (or at `normalizedTime` of it).
-    void play(std::string_view state, float normalizedTime = 0) { play(stringToHash(state), normalizedTime); }
-    void play(int stateId, float normalizedTime = 0);
+    void play(std::string_view state, float normalizedTime = 0) { play(stringToHash(state), normalizedTime, state); }
+    void play(int stateId, float normalizedTime = 0, std::string_view nameForMessages = {});
     // Name of the current state; empty without a controller.
     std::string_view currentState() const;
     bool isInState(std::string_view state) const { return currentState() == state; }

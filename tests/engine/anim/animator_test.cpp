@@ -1,6 +1,7 @@
 // Animator: transitions on bools and triggers, states played directly, events at a time and at the
 // end, tweens and sprite frames, scaled and unscaled time.
 #include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/SpriteRenderer.h"
@@ -162,6 +163,23 @@ TEST_F(AnimatorTest, ReactivationStartsAgainFromTheDefaultState) {
     hen->setActive(true);
     EXPECT_EQ(animator->currentState(), "Idle");
     EXPECT_FALSE(animator->getBool("isWalking"));
+}
+
+TEST_F(AnimatorTest, AnUnknownParameterWarnsOnceByNameAndChangesNothing) {
+    std::vector<std::string> warnings;
+    auto previous = nf::log::setSink([&](nf::log::Level level, std::string_view line) {
+        if (level == nf::log::Level::Warning)
+            warnings.emplace_back(line);
+    });
+    for (int i = 0; i < 3; ++i)
+        animator->setBool("isFlying", true);
+    animator->play("Nowhere");
+    nf::log::setSink(previous);
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_NE(warnings[0].find("Hen has no parameter \"isFlying\""), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[1].find("no state \"Nowhere\""), std::string::npos) << warnings[1];
+    frames(1);
+    EXPECT_EQ(animator->currentState(), "Idle");
 }
 
 TEST(AnimatorController, ProblemsNameTheField) {
