@@ -335,7 +335,8 @@ struct Renderer::Impl {
     // pages is spent: the caller repacks.
     bool place(Entry& e, bool mayGrow) {
         const int w = e.width + 2 * kPad, h = e.height + 2 * kPad;
-        if (w > pageSize || h > pageSize) {
+        // A fresh shared page has its white patch at the start of the first shelf.
+        if (w > pageSize - kWhite || h > pageSize) {
             // Too large to share: a page of its own (shrinkFor() made sure the GPU can hold it).
             e.page = newPage(w, h, true);
             e.x = kPad;
@@ -357,7 +358,8 @@ struct Renderer::Impl {
             return false;
         const int page = newPage(pageSize, pageSize, false);
         int x = 0, y = 0;
-        pages[size_t(page)].allocate(w, h, x, y);
+        if (!pages[size_t(page)].allocate(w, h, x, y))
+            return false; // cannot happen for a size that passed the check above
         e.page = page;
         e.x = x + kPad;
         e.y = y + kPad;
@@ -430,6 +432,18 @@ struct Renderer::Impl {
         int currentPage = -1;
         bool currentClip = false;
         int csx = 0, csy = 0, csw = 0, csh = 0;
+        const size_t firstBatch = batches.size(); // a list never continues the previous list's batch
+        // Solid quads take whatever shared page the batch is on; at the start of the list, the page
+        // of the first textured quad, so a leading solid quad does not open a batch of its own.
+        for (const render::Quad& q : quads) {
+            if (!q.texture)
+                continue;
+            auto it = entries.find(q.texture.get());
+            if (it != entries.end() && !pages[size_t(it->second.page)].dedicated) {
+                currentPage = it->second.page;
+                break;
+            }
+        }
         for (const render::Quad& q : quads) {
             const Entry* e = nullptr;
             if (q.texture) {
@@ -462,7 +476,7 @@ struct Renderer::Impl {
                     continue; // clipped away entirely
             }
 
-            const bool sameState = !batches.empty() && page == currentPage && clip == currentClip &&
+            const bool sameState = batches.size() > firstBatch && page == currentPage && clip == currentClip &&
                                    (!clip || (sx == csx && sy == csy && sw == csw && sh == csh));
             if (!sameState || batches.back().quads >= kMaxQuadsPerBatch)
                 batches.push_back({page, int(vertices.size() / 4), 0, clip, sx, sy, sw, sh});

@@ -105,6 +105,12 @@ struct SdlPlatform::Impl {
             SDL_Quit();
     }
 
+    // The game has one window, but a tool or test may hold two: draw into our own.
+    void makeCurrent() {
+        if (SDL_GL_GetCurrentContext() != context)
+            SDL_GL_MakeCurrent(window, context);
+    }
+
     void updateSize() {
         SDL_GetWindowSize(window, &windowW, &windowH);
         SDL_GL_GetDrawableSize(window, &drawableW, &drawableH);
@@ -278,6 +284,7 @@ struct SdlPlatform::Impl {
             lastPresent = Clock::now();
             return;
         }
+        makeCurrent();
         renderer->render(frame, drawableW, drawableH);
         SDL_GL_SwapWindow(window);
         const auto swapped = Clock::now();
@@ -322,6 +329,7 @@ struct SdlPlatform::Impl {
     }
 
     bool screenshot(const std::filesystem::path& file, std::string* error) {
+        makeCurrent();
         renderer->render(last, drawableW, drawableH);
         const std::vector<uint8_t> pixels = renderer->readPixels(drawableW, drawableH);
         const std::string png = gl::encodePng(pixels.data(), drawableW, drawableH);

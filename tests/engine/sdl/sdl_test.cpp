@@ -547,6 +547,60 @@ TEST_F(SdlPlatformTest, F11TogglesFullScreen) {
     EXPECT_TRUE(runtime.input().keyPressedThisFrame("F11"));
 }
 
+// A renderer of its own, so that what sits on which atlas page is known.
+TEST(SdlRendererAtlas, PagesHoldWhatFitsAndSolidQuadsJoinTheTexturesAroundThem) {
+    SdlOptions options;
+    options.width = kWidth;
+    options.height = kHeight;
+    options.unpaced = true;
+    std::string error;
+    auto platform = createSdlPlatform(options, &error);
+    ASSERT_TRUE(platform) << error;
+    auto& sdl = static_cast<SdlPlatform&>(*platform);
+
+    // Nearly a whole page, then one that no longer fits beside it and opens a second page.
+    auto large = solidTexture(0, 255, 0, 2000);
+    auto small = solidTexture(0, 0, 255, 100);
+    render::DrawList first = frame();
+    first.world.push_back(rect(-8, -4, -6, -2, {1, 1, 1, 1}, large));
+    platform->present(first);
+
+    // A solid quad leading the list goes on the page of the textures after it: one draw call.
+    render::DrawList list = frame();
+    list.world.push_back(rect(-8, -4, -6, -2, {1, 0, 0, 1}));
+    list.world.push_back(rect(-4, -4, -2, -2, {1, 1, 1, 1}, small));
+    list.world.push_back(rect(0, -4, 2, -2, {1, 0, 0, 1}));
+    list.world.push_back(rect(4, -4, 6, -2, {1, 1, 1, 1}, small));
+    // As wide as a page: too wide to share one with the white patch, so a page of its own.
+    auto pageWide = solidTexture(255, 255, 0, 1);
+    pageWide->width = 2048 - 8;
+    pageWide->height = 4;
+    pageWide->rgba.assign(size_t(pageWide->width) * 4 * 4, 255);
+    for (size_t i = 2; i < pageWide->rgba.size(); i += 4)
+        pageWide->rgba[i] = 0;
+    list.ui.push_back(rect(960, 540, 1920, 1080, {1, 1, 1, 1}, pageWide));
+
+    platform->present(list);
+    EXPECT_EQ(sdl.drawCalls(), 2) << "one for the world, one for the UI";
+
+    const fs::path file = fs::temp_directory_path() / ("nightfold-atlas-" + std::to_string(::getpid()) + ".png");
+    ASSERT_TRUE(platform->screenshot(file, &error)) << error;
+    Image image;
+    int channels = 0;
+    uint8_t* data = stbi_load(file.c_str(), &image.width, &image.height, &channels, 4);
+    ASSERT_TRUE(data);
+    image.rgba.assign(data, data + size_t(image.width) * size_t(image.height) * 4);
+    stbi_image_free(data);
+    fs::remove(file);
+    for (auto [wx, wy, colour, what] : {std::tuple{-7.0f, -3.0f, std::tuple{255, 0, 0}, "leading solid"},
+                                        std::tuple{-3.0f, -3.0f, std::tuple{0, 0, 255}, "second page"},
+                                        std::tuple{1.0f, -3.0f, std::tuple{255, 0, 0}, "solid between"}}) {
+        const auto [x, y] = pixelOf(wx, wy);
+        expectColour(image, x, y, colour, what);
+    }
+    expectColour(image, 480, 270, {255, 255, 0}, "page-wide texture");
+}
+
 TEST(SdlPlatformAudio, TheDevicePlaysThePullAtItsOwnPaceEvenWhileNoFrameRuns) {
     // SDL's "disk" device plays in real time into a file, so what reached it can be read back.
     const fs::path out = fs::temp_directory_path() / ("nightfold-audio-" + std::to_string(::getpid()) + ".raw");
