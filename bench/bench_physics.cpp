@@ -47,7 +47,8 @@ struct Farm {
     nf::Object& place(const char* name, int layer, float radius, bool trigger) {
         nf::Object& o = runtime.createObject(name);
         o.setLayer(layer);
-        o.transform().setPosition({runtime.random().range(-4.0f, 7.0f), runtime.random().range(-4.0f, 2.0f), 0});
+        o.transform().setPosition(
+            {runtime.random().range(-4.0f, 7.0f), runtime.random().range(-4.0f, 2.0f), 0});
         auto& c = o.addComponent<nf::CircleCollider>();
         c.setRadius(radius);
         c.setTrigger(trigger);
@@ -85,7 +86,13 @@ void BM_TriggerStep(benchmark::State& state) {
     state.counters["overlaps"] = double(world.overlapCount());
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_TriggerStep)->Arg(250)->Arg(500)->Arg(750)->Arg(1000)->Unit(benchmark::kMicrosecond)->Complexity();
+BENCHMARK(BM_TriggerStep)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(750)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity();
 
 // The clickable objects' zero-length ray on a full farm.
 void BM_PointQuery(benchmark::State& state) {
@@ -116,7 +123,7 @@ void BM_WorldFrame(benchmark::State& state) {
         "states": {"Idle": {"clip": "idle"}, "Walk": {"clip": "walk"}},
         "transitions": [{"from": "Idle", "to": "Walk", "when": {"isWalking": true}},
                         {"from": "Walk", "to": "Idle", "when": {"isWalking": false}}]})"),
-        "Animal", nullptr, problems);
+                                                       "Animal", nullptr, problems);
     auto sprite = std::make_shared<nf::render::Sprite>();
     sprite->texture = std::make_shared<nf::render::Texture>();
     sprite->texture->width = sprite->texture->height = 128;

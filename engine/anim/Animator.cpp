@@ -41,8 +41,9 @@ void warnUnknown(const AnimatorController& controller, const char* what, int id,
 
 } // namespace
 
-Animator::Animator(const Animator& other) :
-    Cloneable<Animator>(other), controller_(other.controller_), unscaled_(other.unscaled_), speed_(other.speed_) {}
+Animator::Animator(const Animator& other)
+    : Cloneable<Animator>(other), controller_(other.controller_), unscaled_(other.unscaled_),
+      speed_(other.speed_) {}
 
 void Animator::describe(ComponentType& type) {
     // The controller's events must name methods that exist on this object; checked once the whole
@@ -61,8 +62,8 @@ void Animator::describe(ComponentType& type) {
             for (const AnimationClip& clip : controller->clips()) {
                 for (const AnimationEvent& ev : clip.events)
                     if (!context.registry().hasMethod(*self, ev.method)) {
-                        e = "controller " + controller->name() + ", clip " + clip.name + ": no component on \"" +
-                            self->name() + "\" has a method \"" + ev.method + "\"";
+                        e = "controller " + controller->name() + ", clip " + clip.name +
+                            ": no component on \"" + self->name() + "\" has a method \"" + ev.method + "\"";
                         return false;
                     }
                 for (const AnimationTrack& track : clip.tracks)
@@ -373,11 +374,17 @@ AnimatorSystem::AnimatorSystem(Runtime& runtime) : runtime_(runtime) {
     hook_ = runtime_.addPhaseHook(Phase::Animation, [this] { update(); });
 }
 
-AnimatorSystem::~AnimatorSystem() { runtime_.removePhaseHook(hook_); }
+AnimatorSystem::~AnimatorSystem() {
+    runtime_.removePhaseHook(hook_);
+}
 
-void AnimatorSystem::add(Animator& animator) { list_.add(&animator, animator.systemSlot()); }
+void AnimatorSystem::add(Animator& animator) {
+    list_.add(&animator, animator.systemSlot());
+}
 
-void AnimatorSystem::remove(Animator& animator) { list_.remove(animator.systemSlot()); }
+void AnimatorSystem::remove(Animator& animator) {
+    list_.remove(animator.systemSlot());
+}
 
 void AnimatorSystem::update() {
     const Time& time = runtime_.time();

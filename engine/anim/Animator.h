@@ -40,7 +40,9 @@ public:
     void resetTrigger(int id);
 
     // Enters the state now, from the start of its clip (or at `normalizedTime` of it).
-    void play(std::string_view state, float normalizedTime = 0) { play(stringToHash(state), normalizedTime, state); }
+    void play(std::string_view state, float normalizedTime = 0) {
+        play(stringToHash(state), normalizedTime, state);
+    }
     void play(int stateId, float normalizedTime = 0, std::string_view nameForMessages = {});
     // Name of the current state; empty without a controller.
     std::string_view currentState() const;
@@ -85,7 +87,7 @@ private:
     std::vector<bool> values_;
     std::vector<int> hashes_;
     int state_ = -1;
-    float time_ = 0;       // seconds into the state's clip (not wrapped)
+    float time_ = 0; // seconds into the state's clip (not wrapped)
     bool justEntered_ = false;
     uint64_t generation_ = 0; // bumps on every state change, so events can tell
     std::vector<std::vector<Bound>> bound_;

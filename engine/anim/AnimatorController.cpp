@@ -137,8 +137,8 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJson(const Json& jso
         return nullptr;
     }
     for (auto it = json.begin(); it != json.end(); ++it)
-        if (it.key() != "parameters" && it.key() != "defaultState" && it.key() != "clips" && it.key() != "states" &&
-            it.key() != "transitions")
+        if (it.key() != "parameters" && it.key() != "defaultState" && it.key() != "clips" &&
+            it.key() != "states" && it.key() != "transitions")
             problems.push_back(it.key() + ": unknown key");
 
     // Parameters.
@@ -156,7 +156,8 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJson(const Json& jso
                 else if (kind == "trigger")
                     param.kind = ParameterKind::Trigger;
                 else {
-                    problems.push_back("parameters." + it.key() + ": expected \"bool\", \"trigger\", true or false");
+                    problems.push_back("parameters." + it.key() +
+                                       ": expected \"bool\", \"trigger\", true or false");
                     continue;
                 }
                 c->parameters_.push_back(std::move(param));
@@ -179,7 +180,8 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJson(const Json& jso
                     continue;
                 }
                 for (auto k = j.begin(); k != j.end(); ++k)
-                    if (k.key() != "length" && k.key() != "loop" && k.key() != "tracks" && k.key() != "events")
+                    if (k.key() != "length" && k.key() != "loop" && k.key() != "tracks" &&
+                        k.key() != "events")
                         problems.push_back(where + "." + k.key() + ": unknown key");
                 if (j.contains("length") && (!number(j["length"], clip.length) || clip.length <= 0))
                     problems.push_back(where + ".length: expected a positive number of seconds");
@@ -217,7 +219,8 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJson(const Json& jso
                                     problems.push_back(tw + ".target: expected an object path");
                             }
                             if (tj.contains("ease")) {
-                                auto e = tj["ease"].is_string() ? easeNamed(tj["ease"].get<std::string>()) : std::nullopt;
+                                auto e = tj["ease"].is_string() ? easeNamed(tj["ease"].get<std::string>())
+                                                                : std::nullopt;
                                 if (e)
                                     track.ease = *e;
                                 else
@@ -238,8 +241,10 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJson(const Json& jso
                                 const Json& kj = keys[ki];
                                 AnimationTrack::Key key;
                                 std::string error;
-                                if (!kj.is_array() || kj.size() != 2 || !number(kj[0], key.time) || key.time < 0) {
-                                    problems.push_back(kw + ": expected [time, value] with a time of 0 or more");
+                                if (!kj.is_array() || kj.size() != 2 || !number(kj[0], key.time) ||
+                                    key.time < 0) {
+                                    problems.push_back(kw +
+                                                       ": expected [time, value] with a time of 0 or more");
                                     continue;
                                 }
                                 if (key.time < last) {
@@ -265,7 +270,8 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJson(const Json& jso
                             const std::string ew = where + ".events[" + std::to_string(ei) + "]";
                             AnimationEvent ev;
                             if (!ej.is_object() || !ej.contains("method") || !ej["method"].is_string()) {
-                                problems.push_back(ew + ": expected {\"time\": seconds or \"end\", \"method\": name}");
+                                problems.push_back(
+                                    ew + ": expected {\"time\": seconds or \"end\", \"method\": name}");
                                 continue;
                             }
                             ev.method = ej["method"].get<std::string>();
@@ -286,16 +292,18 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJson(const Json& jso
                                 else if (a->is_string())
                                     ev.argument = a->get<std::string>();
                                 else
-                                    problems.push_back(ew + ".argument: expected a number, a boolean or a string");
+                                    problems.push_back(ew +
+                                                       ".argument: expected a number, a boolean or a string");
                             }
                             for (auto k = ej.begin(); k != ej.end(); ++k)
                                 if (k.key() != "time" && k.key() != "method" && k.key() != "argument")
                                     problems.push_back(ew + "." + k.key() + ": unknown key");
                             clip.events.push_back(std::move(ev));
                         }
-                    std::stable_sort(clip.events.begin(), clip.events.end(), [](const auto& a, const auto& b) {
-                        return (a.atEnd ? 1e30f : a.time) < (b.atEnd ? 1e30f : b.time);
-                    });
+                    std::stable_sort(clip.events.begin(), clip.events.end(),
+                                     [](const auto& a, const auto& b) {
+                                         return (a.atEnd ? 1e30f : a.time) < (b.atEnd ? 1e30f : b.time);
+                                     });
                 }
                 clipIndex[clip.name] = int(c->clips_.size());
                 c->clips_.push_back(std::move(clip));
@@ -317,7 +325,8 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJson(const Json& jso
             }
             for (auto k = j.begin(); k != j.end(); ++k) {
                 if (k.key() == "clip") {
-                    auto found = k.value().is_string() ? clipIndex.find(k.value().get<std::string>()) : clipIndex.end();
+                    auto found = k.value().is_string() ? clipIndex.find(k.value().get<std::string>())
+                                                       : clipIndex.end();
                     if (found == clipIndex.end())
                         problems.push_back(where + ".clip: no clip " + k.value().dump());
                     else
@@ -373,7 +382,8 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJson(const Json& jso
                 }
                 if (auto w = j.find("when"); w != j.end()) {
                     if (!w->is_object()) {
-                        problems.push_back(where + ".when: expected an object of parameter names to true or false");
+                        problems.push_back(where +
+                                           ".when: expected an object of parameter names to true or false");
                         ok = false;
                     } else
                         for (auto k = w->begin(); k != w->end(); ++k) {
@@ -384,8 +394,10 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJson(const Json& jso
                             } else if (!k.value().is_boolean()) {
                                 problems.push_back(where + ".when." + k.key() + ": expected true or false");
                                 ok = false;
-                            } else if (c->parameters_[size_t(p)].kind == ParameterKind::Trigger && !k.value().get<bool>()) {
-                                problems.push_back(where + ".when." + k.key() + ": a trigger condition is written true");
+                            } else if (c->parameters_[size_t(p)].kind == ParameterKind::Trigger &&
+                                       !k.value().get<bool>()) {
+                                problems.push_back(where + ".when." + k.key() +
+                                                   ": a trigger condition is written true");
                                 ok = false;
                             } else {
                                 tr.conditions.push_back({p, k.value().get<bool>()});

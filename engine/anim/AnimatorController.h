@@ -57,7 +57,7 @@ struct AnimationTrack {
     std::string target; // path from the animator's object
     Property property = Property::Position;
     Ease ease = Ease::Linear;
-    int components = 1; // numbers per key that are set (position [x, y] leaves z alone)
+    int components = 1;    // numbers per key that are set (position [x, y] leaves z alone)
     std::vector<Key> keys; // by time
 };
 
@@ -106,8 +106,8 @@ public:
     // Reads a controller. Sprite names resolve through `assets` (none: sprite tracks are problems).
     // None, with one line per problem naming the field ("states.Walk.clip: no clip \"walk\""),
     // when it has any.
-    static std::shared_ptr<AnimatorController> fromJson(const Json& json, std::string name, AssetResolver* assets,
-                                                        std::vector<std::string>& problems);
+    static std::shared_ptr<AnimatorController>
+    fromJson(const Json& json, std::string name, AssetResolver* assets, std::vector<std::string>& problems);
 
     const std::string& name() const { return name_; }
     const std::vector<Parameter>& parameters() const { return parameters_; }

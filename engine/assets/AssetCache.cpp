@@ -51,14 +51,16 @@ std::string stemOf(std::string_view path, std::string_view extension) {
     return std::string(name.substr(0, name.size() - extension.size()));
 }
 
-const char* kindName(int kind) { return kind == 0 ? "image" : (kind == 1 ? "sound" : "animator controller"); }
+const char* kindName(int kind) {
+    return kind == 0 ? "image" : (kind == 1 ? "sound" : "animator controller");
+}
 
 } // namespace
 
-AssetCache::AssetCache(Runtime& runtime, std::shared_ptr<const Package> package, const ComponentRegistry& registry,
-                       bool logProblems) :
-    runtime_(runtime), package_(std::move(package)), registry_(registry),
-    templates_(runtime, package_, registry, this) {
+AssetCache::AssetCache(Runtime& runtime, std::shared_ptr<const Package> package,
+                       const ComponentRegistry& registry, bool logProblems)
+    : runtime_(runtime), package_(std::move(package)), registry_(registry),
+      templates_(runtime, package_, registry, this) {
     if (!package_)
         return;
     // Templates name layers, so the package's layer names come first.
@@ -98,7 +100,7 @@ std::string AssetCache::locate(Kind kind, std::string_view name, std::string& er
         else
             tries = {base, base + ".controller.json"};
         for (const std::string& t : tries) {
-            const bool right = kind == Kind::Image ? endsWith(t, ".png")
+            const bool right = kind == Kind::Image   ? endsWith(t, ".png")
                                : kind == Kind::Sound ? endsWith(t, ".wav") || endsWith(t, ".ogg")
                                                      : endsWith(t, ".controller.json");
             if (right && package_->contains(t))
@@ -113,8 +115,8 @@ std::string AssetCache::locate(Kind kind, std::string_view name, std::string& er
         return {};
     }
     if (it->second.size() > 1) {
-        error = std::string(kindName(k)) + " name \"" + std::string(name) + "\" is ambiguous: " + it->second[0] +
-                " and " + it->second[1] + " (write it with its folder)";
+        error = std::string(kindName(k)) + " name \"" + std::string(name) +
+                "\" is ambiguous: " + it->second[0] + " and " + it->second[1] + " (write it with its folder)";
         return {};
     }
     return it->second.front();
@@ -122,14 +124,15 @@ std::string AssetCache::locate(Kind kind, std::string_view name, std::string& er
 
 // ---------------------------------------------------------------- sprites
 
-std::shared_ptr<render::Texture> AssetCache::decodePng(std::string_view bytes, std::string name, std::string& error) {
+std::shared_ptr<render::Texture> AssetCache::decodePng(std::string_view bytes, std::string name,
+                                                       std::string& error) {
     int w = 0, h = 0, channels = 0;
     if (bytes.size() > size_t(INT32_MAX)) {
         error = "the image file is too large";
         return nullptr;
     }
-    stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), &w,
-                                            &h, &channels, 4);
+    stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()),
+                                            &w, &h, &channels, 4);
     if (!pixels) {
         const char* why = stbi_failure_reason();
         error = std::string("not a readable PNG") + (why ? std::string(" (") + why + ")" : std::string());
@@ -271,7 +274,8 @@ std::shared_ptr<const render::Sprite> AssetCache::sprite(std::string_view name, 
 
 // ---------------------------------------------------------------- sounds
 
-std::shared_ptr<const AudioClip> AssetCache::loadClip(const std::string& file, std::string& error, bool& silentStandIn) {
+std::shared_ptr<const AudioClip> AssetCache::loadClip(const std::string& file, std::string& error,
+                                                      bool& silentStandIn) {
     silentStandIn = false;
     std::optional<std::string> bytes = package_->read(file);
     const std::string name = stemOf(file, endsWith(file, ".ogg") ? ".ogg" : ".wav");
@@ -310,7 +314,8 @@ std::shared_ptr<const AudioClip> AssetCache::clip(std::string_view name, std::st
 
 // ---------------------------------------------------------------- controllers
 
-std::shared_ptr<const AnimatorController> AssetCache::loadController(const std::string& file, std::string& error) {
+std::shared_ptr<const AnimatorController> AssetCache::loadController(const std::string& file,
+                                                                     std::string& error) {
     std::optional<std::string> text = package_->read(file);
     if (!text) {
         error = file + ": cannot be read";
@@ -426,7 +431,8 @@ void AssetCache::checkAll(std::vector<Problem>& problems) {
 
 // ---------------------------------------------------------------- content check
 
-bool checkTemplates(const Package& package, const ComponentRegistry& registry, std::vector<Problem>& problems) {
+bool checkTemplates(const Package& package, const ComponentRegistry& registry,
+                    std::vector<Problem>& problems) {
     const size_t before = problems.size();
     std::unique_ptr<Runtime> scratch;
     if (!Runtime::current())

@@ -54,14 +54,16 @@ public:
     // Loads every image, sound and controller of the package, for the content check.
     void checkAll(std::vector<Problem>& problems);
     // Decodes a PNG into a texture; none with `error` set.
-    static std::shared_ptr<render::Texture> decodePng(std::string_view bytes, std::string name, std::string& error);
+    static std::shared_ptr<render::Texture> decodePng(std::string_view bytes, std::string name,
+                                                      std::string& error);
 
 private:
     enum class Kind { Image, Sound, Controller };
     // The package file for a name of that kind; empty with `error` set when there is none.
     std::string locate(Kind kind, std::string_view name, std::string& error) const;
     std::shared_ptr<const render::Sprite> loadSprite(const std::string& file, std::string& error);
-    std::shared_ptr<const AudioClip> loadClip(const std::string& file, std::string& error, bool& silentStandIn);
+    std::shared_ptr<const AudioClip> loadClip(const std::string& file, std::string& error,
+                                              bool& silentStandIn);
     std::shared_ptr<const AnimatorController> loadController(const std::string& file, std::string& error);
 
     Runtime& runtime_;

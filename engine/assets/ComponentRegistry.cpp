@@ -10,11 +10,15 @@ namespace nf {
 
 // ---------------------------------------------------------------- context
 
-void FieldContext::defer(Deferred step) { deferred_.push_back({where_, std::move(step)}); }
+void FieldContext::defer(Deferred step) {
+    deferred_.push_back({where_, std::move(step)});
+}
 
 // ---------------------------------------------------------------- method calls
 
-bool MethodCall::invoke() const { return invoke({}); }
+bool MethodCall::invoke() const {
+    return invoke({});
+}
 
 bool MethodCall::invoke(const CallArgument& supplied) const {
     Object* object = target.get();
@@ -22,7 +26,8 @@ bool MethodCall::invoke(const CallArgument& supplied) const {
         log::warning("call of ", method, ": its target is gone");
         return false;
     }
-    const CallArgument& argument = std::holds_alternative<std::monostate>(this->argument) ? supplied : this->argument;
+    const CallArgument& argument =
+        std::holds_alternative<std::monostate>(this->argument) ? supplied : this->argument;
     const ComponentRegistry& registry = ComponentRegistry::shared();
     int called = 0;
     for (size_t i = 0; i < object->componentCount(); ++i) {
@@ -142,7 +147,8 @@ int ComponentRegistry::call(Object& object, std::string_view method, const CallA
     return called;
 }
 
-bool ComponentRegistry::call(Component& component, std::string_view method, const CallArgument& argument) const {
+bool ComponentRegistry::call(Component& component, std::string_view method,
+                             const CallArgument& argument) const {
     const ComponentType* type = typeOf(component);
     const ComponentType::Method* m = type ? type->findMethod(method) : nullptr;
     if (!m)
@@ -151,7 +157,8 @@ bool ComponentRegistry::call(Component& component, std::string_view method, cons
     return true;
 }
 
-bool ComponentRegistry::hasMethod(const Object& object, std::string_view method, std::string_view component) const {
+bool ComponentRegistry::hasMethod(const Object& object, std::string_view method,
+                                  std::string_view component) const {
     for (size_t i = 0; i < object.componentCount(); ++i) {
         const ComponentType* type = typeOf(object.componentAt(i));
         if (type && (component.empty() || type->name() == component) && type->findMethod(method))
@@ -240,7 +247,8 @@ bool readObjectPath(const Json& v, FieldContext& ctx, std::string& error,
         std::string why;
         Object* o = c.resolvePath(path, self, why);
         if (!o) {
-            e = why.empty() ? "no object at path \"" + path + "\"" : "path \"" + path + "\" is ambiguous: " + why;
+            e = why.empty() ? "no object at path \"" + path + "\""
+                            : "path \"" + path + "\" is ambiguous: " + why;
             return false;
         }
         return assign(o, e);
@@ -353,7 +361,8 @@ bool FieldCodec<MethodCall>::read(const Json& v, MethodCall& out, FieldContext& 
         return false;
     }
     for (auto it = v.begin(); it != v.end(); ++it)
-        if (it.key() != "target" && it.key() != "method" && it.key() != "component" && it.key() != "argument") {
+        if (it.key() != "target" && it.key() != "method" && it.key() != "component" &&
+            it.key() != "argument") {
             error = "unknown key \"" + it.key() + "\" in a method call";
             return false;
         }
@@ -381,21 +390,23 @@ bool FieldCodec<MethodCall>::read(const Json& v, MethodCall& out, FieldContext& 
     // The target defaults to the object that holds the binding's component.
     Json target = v.value("target", Json("."));
     MethodCall* call = &out;
-    return detail::readObjectPath(target, ctx, error, [call, &registry = ctx.registry()](Object* o, std::string& e) {
-        if (!o) {
-            e = "a method call needs a target";
-            return false;
-        }
-        if (!registry.hasMethod(*o, call->method, call->component)) {
-            e = "no component on \"" + o->name() + "\" has a method \"" + call->method + "\"";
-            return false;
-        }
-        call->target = Handle<Object>(o);
-        return true;
-    });
+    return detail::readObjectPath(
+        target, ctx, error, [call, &registry = ctx.registry()](Object* o, std::string& e) {
+            if (!o) {
+                e = "a method call needs a target";
+                return false;
+            }
+            if (!registry.hasMethod(*o, call->method, call->component)) {
+                e = "no component on \"" + o->name() + "\" has a method \"" + call->method + "\"";
+                return false;
+            }
+            call->target = Handle<Object>(o);
+            return true;
+        });
 }
 
-bool FieldCodec<std::shared_ptr<const render::Sprite>>::read(const Json& v, std::shared_ptr<const render::Sprite>& out,
+bool FieldCodec<std::shared_ptr<const render::Sprite>>::read(const Json& v,
+                                                             std::shared_ptr<const render::Sprite>& out,
                                                              FieldContext& ctx, std::string& error) {
     if (v.is_null()) {
         out.reset();
@@ -431,9 +442,8 @@ bool FieldCodec<std::shared_ptr<const AudioClip>>::read(const Json& v, std::shar
     return out != nullptr;
 }
 
-bool FieldCodec<std::shared_ptr<const AnimatorController>>::read(const Json& v,
-                                                                 std::shared_ptr<const AnimatorController>& out,
-                                                                 FieldContext& ctx, std::string& error) {
+bool FieldCodec<std::shared_ptr<const AnimatorController>>::read(
+    const Json& v, std::shared_ptr<const AnimatorController>& out, FieldContext& ctx, std::string& error) {
     if (v.is_null()) {
         out.reset();
         return true;

@@ -46,8 +46,8 @@
 
 #include <cmath>
 #include <functional>
-#include <limits>
 #include <initializer_list>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -81,7 +81,8 @@ public:
     // None with `error` set when the asset is missing or broken.
     virtual std::shared_ptr<const render::Sprite> sprite(std::string_view name, std::string& error) = 0;
     virtual std::shared_ptr<const AudioClip> clip(std::string_view name, std::string& error) = 0;
-    virtual std::shared_ptr<const AnimatorController> controller(std::string_view name, std::string& error) = 0;
+    virtual std::shared_ptr<const AnimatorController> controller(std::string_view name,
+                                                                 std::string& error) = 0;
     // The root of another template (in the runtime's template store), for fields that name one.
     virtual Object* templateRoot(std::string_view name, std::string& error) = 0;
 };
@@ -89,8 +90,8 @@ public:
 // What a field reader sees while one template or scene file is turned into objects.
 class FieldContext {
 public:
-    FieldContext(const ComponentRegistry& registry, Runtime& runtime, AssetResolver* assets) :
-        registry_(registry), runtime_(runtime), assets_(assets) {}
+    FieldContext(const ComponentRegistry& registry, Runtime& runtime, AssetResolver* assets)
+        : registry_(registry), runtime_(runtime), assets_(assets) {}
 
     const ComponentRegistry& registry() const { return registry_; }
     Runtime& runtime() const { return runtime_; }
@@ -169,8 +170,8 @@ public:
         Invoker call;
     };
 
-    ComponentType(std::string name, std::type_index type, std::function<std::unique_ptr<Component>()> factory) :
-        name_(std::move(name)), type_(type), factory_(std::move(factory)) {}
+    ComponentType(std::string name, std::type_index type, std::function<std::unique_ptr<Component>()> factory)
+        : name_(std::move(name)), type_(type), factory_(std::move(factory)) {}
 
     const std::string& name() const { return name_; }
     std::type_index type() const { return type_; }
@@ -180,30 +181,33 @@ public:
     // registered type, so base classes describe their own fields.
     template <class Owner, class M> ComponentType& field(std::string name, M Owner::*member) {
         static_assert(!std::is_function_v<M>, "use property() for a setter, method() for a callable");
-        return custom(std::move(name), [member](Component& c, const Json& v, FieldContext& ctx, std::string& e) {
-            auto* owner = dynamic_cast<Owner*>(&c);
-            if (!owner) {
-                e = "field does not belong to this component";
-                return false;
-            }
-            return FieldCodec<M>::read(v, owner->*member, ctx, e);
-        });
+        return custom(std::move(name),
+                      [member](Component& c, const Json& v, FieldContext& ctx, std::string& e) {
+                          auto* owner = dynamic_cast<Owner*>(&c);
+                          if (!owner) {
+                              e = "field does not belong to this component";
+                              return false;
+                          }
+                          return FieldCodec<M>::read(v, owner->*member, ctx, e);
+                      });
     }
     // A field written through a setter (`void setRadius(float)`).
-    template <class Owner, class R, class V> ComponentType& property(std::string name, R (Owner::*setter)(V)) {
+    template <class Owner, class R, class V>
+    ComponentType& property(std::string name, R (Owner::*setter)(V)) {
         using Value = std::remove_cv_t<std::remove_reference_t<V>>;
-        return custom(std::move(name), [setter](Component& c, const Json& v, FieldContext& ctx, std::string& e) {
-            auto* owner = dynamic_cast<Owner*>(&c);
-            if (!owner) {
-                e = "field does not belong to this component";
-                return false;
-            }
-            Value value{};
-            if (!FieldCodec<Value>::read(v, value, ctx, e))
-                return false;
-            (owner->*setter)(std::move(value));
-            return true;
-        });
+        return custom(std::move(name),
+                      [setter](Component& c, const Json& v, FieldContext& ctx, std::string& e) {
+                          auto* owner = dynamic_cast<Owner*>(&c);
+                          if (!owner) {
+                              e = "field does not belong to this component";
+                              return false;
+                          }
+                          Value value{};
+                          if (!FieldCodec<Value>::read(v, value, ctx, e))
+                              return false;
+                          (owner->*setter)(std::move(value));
+                          return true;
+                      });
     }
     // A field with a reader of its own. A later field of the same name replaces an earlier one.
     ComponentType& custom(std::string name, Reader reader);
@@ -239,7 +243,8 @@ public:
         else if constexpr (std::is_floating_point_v<A>)
             return ArgumentKind::Float;
         else {
-            static_assert(std::is_same_v<A, std::string>, "methods take no argument or an int, float, bool or string");
+            static_assert(std::is_same_v<A, std::string>,
+                          "methods take no argument or an int, float, bool or string");
             return ArgumentKind::String;
         }
     }
@@ -274,14 +279,16 @@ public:
                 reportClash(name);
             return *existing;
         }
-        auto type = std::make_unique<ComponentType>(name, std::type_index(typeid(T)),
-                                                    [] { return std::unique_ptr<Component>(std::make_unique<T>()); });
+        auto type = std::make_unique<ComponentType>(name, std::type_index(typeid(T)), [] {
+            return std::unique_ptr<Component>(std::make_unique<T>());
+        });
         T::describe(*type);
         return insert(std::move(type));
     }
 
     // An enum that fields of components may have; template values name its members.
-    template <class E> void addEnum(std::string name, std::initializer_list<std::pair<const char*, E>> values) {
+    template <class E>
+    void addEnum(std::string name, std::initializer_list<std::pair<const char*, E>> values) {
         static_assert(std::is_enum_v<E>);
         EnumTable table{std::move(name), {}};
         for (const auto& [n, v] : values)
@@ -336,7 +343,8 @@ bool readObjectPath(const Json& v, FieldContext& ctx, std::string& error,
                     std::function<bool(Object*, std::string&)> assign);
 } // namespace detail
 
-template <class T> struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
     static bool read(const Json& v, T& out, FieldContext&, std::string& error) {
         double d = 0;
         if (!detail::readNumber(v, d, error))
@@ -384,7 +392,8 @@ template <> struct FieldCodec<MethodCall> {
     static bool read(const Json& v, MethodCall& out, FieldContext&, std::string& error);
 };
 template <> struct FieldCodec<std::shared_ptr<const render::Sprite>> {
-    static bool read(const Json& v, std::shared_ptr<const render::Sprite>& out, FieldContext&, std::string& error);
+    static bool read(const Json& v, std::shared_ptr<const render::Sprite>& out, FieldContext&,
+                     std::string& error);
 };
 template <> struct FieldCodec<std::shared_ptr<const AudioClip>> {
     static bool read(const Json& v, std::shared_ptr<const AudioClip>& out, FieldContext&, std::string& error);

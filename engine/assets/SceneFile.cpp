@@ -7,7 +7,8 @@
 namespace nf::assets {
 
 bool buildSceneFile(const std::string& text, std::string_view asset, Scene& scene, Runtime& runtime,
-                    const ComponentRegistry& registry, AssetResolver* assets, std::vector<Problem>& problems) {
+                    const ComponentRegistry& registry, AssetResolver* assets,
+                    std::vector<Problem>& problems) {
     Json file = Json::parse(text, nullptr, false);
     if (file.is_discarded() || !file.is_object()) {
         problems.push_back({std::string(asset), "", "a scene file is a JSON object"});

@@ -65,7 +65,8 @@ Object* findUnique(const Object& from, std::string_view path, std::string& why) 
         for (size_t i = 0; i < at->childCount(); ++i)
             if (at->child(i).name() == part && !at->child(i).isDestroyed()) {
                 if (next) {
-                    why = "\"" + std::string(part) + "\" is the name of two children of \"" + at->name() + "\"";
+                    why =
+                        "\"" + std::string(part) + "\" is the name of two children of \"" + at->name() + "\"";
                     return nullptr;
                 }
                 next = &at->child(i);
@@ -80,8 +81,8 @@ Object* findUnique(const Object& from, std::string_view path, std::string& why) 
 
 } // namespace
 
-TreeBuilder::TreeBuilder(Runtime& runtime, const ComponentRegistry& registry, AssetResolver* assets) :
-    runtime_(runtime), registry_(registry), assets_(assets) {}
+TreeBuilder::TreeBuilder(Runtime& runtime, const ComponentRegistry& registry, AssetResolver* assets)
+    : runtime_(runtime), registry_(registry), assets_(assets) {}
 
 Object* TreeBuilder::buildTemplate(const Json& tree, std::string_view asset, std::vector<Problem>& problems) {
     const size_t before = problems.size();
@@ -93,9 +94,8 @@ Object* TreeBuilder::buildTemplate(const Json& tree, std::string_view asset, std
     Object* root = buildNode(tree, nullptr, nullptr, "", ctx, asset, problems);
     if (!root)
         return nullptr;
-    ctx.setPathResolver([root](std::string_view path, std::string& why) -> Object* {
-        return findUnique(*root, path, why);
-    });
+    ctx.setPathResolver(
+        [root](std::string_view path, std::string& why) -> Object* { return findUnique(*root, path, why); });
     runDeferred(ctx, asset, problems);
     if (problems.size() != before) {
         runtime_.destroy(*root);
@@ -104,7 +104,8 @@ Object* TreeBuilder::buildTemplate(const Json& tree, std::string_view asset, std
     return root;
 }
 
-bool TreeBuilder::buildRoots(Scene& scene, const Json& trees, std::string_view asset, std::vector<Problem>& problems) {
+bool TreeBuilder::buildRoots(Scene& scene, const Json& trees, std::string_view asset,
+                             std::vector<Problem>& problems) {
     const size_t before = problems.size();
     if (!trees.is_array()) {
         problems.push_back({std::string(asset), "objects", "expected a list of objects"});
@@ -133,8 +134,9 @@ bool TreeBuilder::buildRoots(Scene& scene, const Json& trees, std::string_view a
     return problems.size() == before;
 }
 
-Object* TreeBuilder::buildNode(const Json& node, Object* parent, Scene* sceneRoot, const std::string& parentPath,
-                               FieldContext& ctx, std::string_view asset, std::vector<Problem>& problems) {
+Object* TreeBuilder::buildNode(const Json& node, Object* parent, Scene* sceneRoot,
+                               const std::string& parentPath, FieldContext& ctx, std::string_view asset,
+                               std::vector<Problem>& problems) {
     auto problem = [&](const std::string& where, const std::string& message) {
         problems.push_back({std::string(asset), where, message});
     };
@@ -335,8 +337,8 @@ bool loadLayerNames(const Package& package, Runtime& runtime, std::vector<Proble
 // ---------------------------------------------------------------- library
 
 TemplateLibrary::TemplateLibrary(Runtime& runtime, std::shared_ptr<const Package> package,
-                                 const ComponentRegistry& registry, AssetResolver* assets) :
-    runtime_(runtime), package_(std::move(package)), registry_(registry), assets_(assets) {
+                                 const ComponentRegistry& registry, AssetResolver* assets)
+    : runtime_(runtime), package_(std::move(package)), registry_(registry), assets_(assets) {
     if (!package_)
         return;
     for (const std::string& file : package_->list("assets")) {
@@ -349,7 +351,8 @@ TemplateLibrary::TemplateLibrary(Runtime& runtime, std::shared_ptr<const Package
         std::string name = fileStem(file);
         auto [it, fresh] = files_.emplace(name, file);
         if (!fresh)
-            indexProblems_.push_back({file, "", "a template named \"" + name + "\" also comes from " + it->second});
+            indexProblems_.push_back(
+                {file, "", "a template named \"" + name + "\" also comes from " + it->second});
     }
 }
 

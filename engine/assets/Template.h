@@ -37,8 +37,8 @@ class Package;
 
 // One thing wrong with an asset, with enough context to find it.
 struct Problem {
-    std::string asset;   // the file inside the package, or the asset's name
-    std::string where;   // object path, component and field, when known
+    std::string asset; // the file inside the package, or the asset's name
+    std::string where; // object path, component and field, when known
     std::string message;
     std::string text() const;
 };
@@ -73,8 +73,8 @@ bool loadLayerNames(const Package& package, Runtime& runtime, std::vector<Proble
 // The templates of a package, built on first use and kept in the runtime's template store.
 class TemplateLibrary {
 public:
-    TemplateLibrary(Runtime& runtime, std::shared_ptr<const Package> package, const ComponentRegistry& registry,
-                    AssetResolver* assets);
+    TemplateLibrary(Runtime& runtime, std::shared_ptr<const Package> package,
+                    const ComponentRegistry& registry, AssetResolver* assets);
 
     // The template of that name; none (with the problems logged once) when absent or broken.
     Object* get(std::string_view name);
@@ -104,6 +104,7 @@ private:
 // through `registry`, every asset they reference resolved. Appends one problem per fault and
 // returns true when there were none. Works without a running game (it makes a scratch runtime
 // when none exists). Call it after registering the game's and the UI's components.
-bool checkTemplates(const Package& package, const ComponentRegistry& registry, std::vector<Problem>& problems);
+bool checkTemplates(const Package& package, const ComponentRegistry& registry,
+                    std::vector<Problem>& problems);
 
 } // namespace nf::assets

@@ -33,8 +33,8 @@
 
 namespace nf {
 
-AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector<float> samples) :
-    name_(std::move(name)), sampleRate_(sampleRate), channels_(channels), samples_(std::move(samples)) {}
+AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector<float> samples)
+    : name_(std::move(name)), sampleRate_(sampleRate), channels_(channels), samples_(std::move(samples)) {}
 
 std::shared_ptr<AudioClip> AudioClip::silent(std::string name, double seconds) {
     const int rate = 22050;
@@ -44,8 +44,12 @@ std::shared_ptr<AudioClip> AudioClip::silent(std::string name, double seconds) {
 
 namespace {
 
-uint32_t le32(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
+uint32_t le32(const unsigned char* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+uint16_t le16(const unsigned char* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
 
 std::shared_ptr<AudioClip> decodeWav(std::string_view bytes, std::string name, std::string& error) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -85,12 +89,14 @@ std::shared_ptr<AudioClip> decodeWav(std::string_view bytes, std::string name, s
         return nullptr;
     }
     if (channels > 2 || rate < 1000 || rate > 192000) {
-        error = "unsupported layout (" + std::to_string(channels) + " channels at " + std::to_string(rate) + " Hz)";
+        error = "unsupported layout (" + std::to_string(channels) + " channels at " + std::to_string(rate) +
+                " Hz)";
         return nullptr;
     }
     const bool isFloat = format == 3 && bits == 32;
     if (!(format == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32)) && !isFloat) {
-        error = "unsupported sample format " + std::to_string(format) + " at " + std::to_string(bits) + " bits";
+        error =
+            "unsupported sample format " + std::to_string(format) + " at " + std::to_string(bits) + " bits";
         return nullptr;
     }
     const size_t bytesPerSample = size_t(bits / 8);
@@ -135,7 +141,8 @@ std::shared_ptr<AudioClip> decodeOgg(std::string_view bytes, std::string name, s
         samples.resize(size_t(frames) * size_t(keep));
         for (int f = 0; f < frames; ++f)
             for (int c = 0; c < keep; ++c)
-                samples[size_t(f) * size_t(keep) + size_t(c)] = float(out[size_t(f) * size_t(channels) + size_t(c)]) / 32768.0f;
+                samples[size_t(f) * size_t(keep) + size_t(c)] =
+                    float(out[size_t(f) * size_t(channels) + size_t(c)]) / 32768.0f;
         channels = keep;
     }
     free(out);

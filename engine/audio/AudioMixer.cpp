@@ -105,7 +105,9 @@ void AudioMixer::setMaxVoices(int count) {
     core_->maxVoices = std::max(1, count);
 }
 
-void AudioMixer::mix(float* interleaved, int frames) { core_->mix(interleaved, frames); }
+void AudioMixer::mix(float* interleaved, int frames) {
+    core_->mix(interleaved, frames);
+}
 
 void AudioMixer::attach(Platform& platform, int sampleRate) {
     setSampleRate(sampleRate);

@@ -4,9 +4,9 @@
 
 namespace nf {
 
-AudioSource::AudioSource(const AudioSource& other) :
-    Cloneable<AudioSource>(other), clip_(other.clip_), volume_(other.volume_), loop_(other.loop_),
-    priority_(other.priority_), playOnAwake_(other.playOnAwake_) {}
+AudioSource::AudioSource(const AudioSource& other)
+    : Cloneable<AudioSource>(other), clip_(other.clip_), volume_(other.volume_), loop_(other.loop_),
+      priority_(other.priority_), playOnAwake_(other.playOnAwake_) {}
 
 void AudioSource::describe(ComponentType& type) {
     type.field("clip", &AudioSource::clip_);
@@ -75,6 +75,8 @@ void AudioSource::onEnable() {
         play();
 }
 
-void AudioSource::onDisable() { stop(); }
+void AudioSource::onDisable() {
+    stop();
+}
 
 } // namespace nf

@@ -10,11 +10,13 @@ namespace nf {
 
 namespace {
 constexpr float kDegrees = 3.14159265358979f / 180.0f;
-float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+float dot(Vec2 a, Vec2 b) {
+    return a.x * b.x + a.y * b.y;
+}
 } // namespace
 
-Collider::Collider(const Collider& other) :
-    Component(other), shape_(other.shape_), offset_(other.offset_), trigger_(other.trigger_) {}
+Collider::Collider(const Collider& other)
+    : Component(other), shape_(other.shape_), offset_(other.offset_), trigger_(other.trigger_) {}
 
 void Collider::describe(ComponentType& type) {
     type.field("offset", &Collider::offset_);
@@ -28,9 +30,13 @@ Vec2 Collider::worldCenter() const {
     return transform().transformPoint(Vec3(offset_, 0)).xy();
 }
 
-float Collider::depth() const { return transform().position().z; }
+float Collider::depth() const {
+    return transform().position().z;
+}
 
-void Collider::onEnable() { runtime().system<PhysicsWorld>().add(*this); }
+void Collider::onEnable() {
+    runtime().system<PhysicsWorld>().add(*this);
+}
 
 void Collider::onDisable() {
     if (PhysicsWorld* world = runtime().findSystem<PhysicsWorld>())
@@ -97,7 +103,8 @@ bool WorldShape::overlaps(const WorldShape& other) const {
     const Vec2 d = other.center - center;
     for (Vec2 axis : {axisX, axisY, other.axisX, other.axisY}) {
         const float ra = halfX * std::fabs(dot(axisX, axis)) + halfY * std::fabs(dot(axisY, axis));
-        const float rb = other.halfX * std::fabs(dot(other.axisX, axis)) + other.halfY * std::fabs(dot(other.axisY, axis));
+        const float rb =
+            other.halfX * std::fabs(dot(other.axisX, axis)) + other.halfY * std::fabs(dot(other.axisY, axis));
         if (std::fabs(dot(d, axis)) > ra + rb)
             return false;
     }

@@ -16,15 +16,17 @@ class PhysicsWorld;
 // World-space bounds of a collider.
 struct Bounds2D {
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
-    bool overlaps(const Bounds2D& o) const { return minX <= o.maxX && o.minX <= maxX && minY <= o.maxY && o.minY <= maxY; }
+    bool overlaps(const Bounds2D& o) const {
+        return minX <= o.maxX && o.minX <= maxX && minY <= o.maxY && o.minY <= maxY;
+    }
 };
 
 // A collider's shape placed in the world, computed once per use from its object's placement.
 struct WorldShape {
     bool circle = true;
     Vec2 center;
-    float radius = 0;               // circles
-    Vec2 axisX{1, 0}, axisY{0, 1};  // boxes: unit axes and half extents
+    float radius = 0;              // circles
+    Vec2 axisX{1, 0}, axisY{0, 1}; // boxes: unit axes and half extents
     float halfX = 0, halfY = 0;
     Bounds2D bounds;
 
@@ -51,7 +53,9 @@ public:
     virtual WorldShape worldShape() const = 0;
     Bounds2D bounds() const { return worldShape().bounds; }
     bool containsPoint(Vec2 world) const { return worldShape().contains(world); }
-    bool overlapsCircle(Vec2 center, float radius) const { return worldShape().overlapsCircle(center, radius); }
+    bool overlapsCircle(Vec2 center, float radius) const {
+        return worldShape().overlapsCircle(center, radius);
+    }
     bool overlaps(const Collider& other) const { return worldShape().overlaps(other.worldShape()); }
 
     // Registration order in the world; stable while enabled, for deterministic results.

@@ -12,7 +12,9 @@ namespace {
 // The grid never has more cells than this across, so one huge collider cannot make it enormous.
 constexpr int kMaxCellsAcross = 128;
 
-uint64_t pairKey(uint64_t a, uint64_t b) { return a < b ? (a << 32) | b : (b << 32) | a; }
+uint64_t pairKey(uint64_t a, uint64_t b) {
+    return a < b ? (a << 32) | b : (b << 32) | a;
+}
 } // namespace
 
 PhysicsWorld::PhysicsWorld(Runtime& runtime) : runtime_(runtime) {
@@ -55,7 +57,9 @@ void PhysicsWorld::add(Collider& collider) {
     colliders_.add(&collider, collider.slot_.value);
 }
 
-void PhysicsWorld::remove(Collider& collider) { colliders_.remove(collider.slot_.value); }
+void PhysicsWorld::remove(Collider& collider) {
+    colliders_.remove(collider.slot_.value);
+}
 
 // ---------------------------------------------------------------- queries
 
@@ -82,7 +86,8 @@ Collider* PhysicsWorld::overlapPoint(Vec2 point, LayerMask mask) const {
     return best;
 }
 
-int PhysicsWorld::overlapCircle(Vec2 center, float radius, LayerMask mask, Collider** results, int capacity) const {
+int PhysicsWorld::overlapCircle(Vec2 center, float radius, LayerMask mask, Collider** results,
+                                int capacity) const {
     int n = 0;
     if (!results || capacity <= 0)
         return 0;
@@ -219,7 +224,8 @@ void PhysicsWorld::findPairs(std::vector<Pair>& out) {
     std::sort(found_.begin(), found_.end(), [](const Found& p, const Found& q) { return p.key < q.key; });
     out.reserve(found_.size());
     for (const Found& f : found_)
-        out.push_back({f.key, Handle<Collider>(entries_[f.a].collider), Handle<Collider>(entries_[f.b].collider)});
+        out.push_back(
+            {f.key, Handle<Collider>(entries_[f.a].collider), Handle<Collider>(entries_[f.b].collider)});
 }
 
 void PhysicsWorld::step() {

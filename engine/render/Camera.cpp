@@ -50,7 +50,9 @@ render::View Camera::view() const {
     return v;
 }
 
-void Camera::onEnable() { runtime().system<WorldRenderer>().addCamera(*this); }
+void Camera::onEnable() {
+    runtime().system<WorldRenderer>().addCamera(*this);
+}
 
 void Camera::onDisable() {
     if (WorldRenderer* r = runtime().findSystem<WorldRenderer>())

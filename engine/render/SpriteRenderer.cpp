@@ -7,10 +7,10 @@
 
 namespace nf {
 
-SpriteRenderer::SpriteRenderer(const SpriteRenderer& other) :
-    Cloneable<SpriteRenderer>(other), ColorAnimatable(), SpriteAnimatable(), sprite_(other.sprite_),
-    color_(other.color_), sortingOrder_(other.sortingOrder_), flipX_(other.flipX_), size_(other.size_),
-    fillPhase_(other.fillPhase_), fillColor_(other.fillColor_) {}
+SpriteRenderer::SpriteRenderer(const SpriteRenderer& other)
+    : Cloneable<SpriteRenderer>(other), ColorAnimatable(), SpriteAnimatable(), sprite_(other.sprite_),
+      color_(other.color_), sortingOrder_(other.sortingOrder_), flipX_(other.flipX_), size_(other.size_),
+      fillPhase_(other.fillPhase_), fillColor_(other.fillColor_) {}
 
 void SpriteRenderer::describe(ComponentType& type) {
     type.field("sprite", &SpriteRenderer::sprite_);
@@ -27,7 +27,9 @@ void SpriteRenderer::setFloat(std::string_view name, float value) {
         fillPhase_ = value < 0 ? 0 : (value > 1 ? 1 : value);
 }
 
-float SpriteRenderer::getFloat(std::string_view name) const { return name == "_FillPhase" ? fillPhase_ : 0; }
+float SpriteRenderer::getFloat(std::string_view name) const {
+    return name == "_FillPhase" ? fillPhase_ : 0;
+}
 
 void SpriteRenderer::setColor(std::string_view name, Color value) {
     if (name == "_FillColor")
@@ -96,7 +98,9 @@ bool SpriteRenderer::makeQuad(render::Quad& quad) const {
     return true;
 }
 
-void SpriteRenderer::onEnable() { runtime().system<WorldRenderer>().addRenderer(*this); }
+void SpriteRenderer::onEnable() {
+    runtime().system<WorldRenderer>().addRenderer(*this);
+}
 
 void SpriteRenderer::onDisable() {
     if (WorldRenderer* r = runtime().findSystem<WorldRenderer>())
@@ -108,7 +112,9 @@ void Light2D::describe(ComponentType& type) {
     type.field("color", &Light2D::color_);
 }
 
-void Light2D::onEnable() { runtime().system<WorldRenderer>().addLight(*this); }
+void Light2D::onEnable() {
+    runtime().system<WorldRenderer>().addLight(*this);
+}
 
 void Light2D::onDisable() {
     if (WorldRenderer* r = runtime().findSystem<WorldRenderer>())

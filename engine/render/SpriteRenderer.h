@@ -46,7 +46,9 @@ public:
 
     Color animatedColor() const override { return color_; }
     void setAnimatedColor(Color color) override { color_ = color; }
-    void setAnimatedSprite(std::shared_ptr<const render::Sprite> sprite) override { sprite_ = std::move(sprite); }
+    void setAnimatedSprite(std::shared_ptr<const render::Sprite> sprite) override {
+        sprite_ = std::move(sprite);
+    }
 
     std::string_view typeName() const override { return "SpriteRenderer"; }
     size_t& systemSlot() { return slot_.value; }

@@ -10,7 +10,9 @@ WorldRenderer::WorldRenderer(Runtime& runtime) : runtime_(runtime) {
     hook_ = runtime_.addPhaseHook(Phase::Render, [this] { render(runtime_.drawList()); });
 }
 
-WorldRenderer::~WorldRenderer() { runtime_.removePhaseHook(hook_); }
+WorldRenderer::~WorldRenderer() {
+    runtime_.removePhaseHook(hook_);
+}
 
 Camera* WorldRenderer::mainCamera() const {
     Camera* first = nullptr;

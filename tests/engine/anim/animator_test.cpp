@@ -50,7 +50,8 @@ const char* kController = R"({
 
 // Resolves the two sprite names of the controller to sprites of their own.
 struct Sprites : nf::AssetResolver {
-    std::shared_ptr<nf::render::Sprite> a = std::make_shared<nf::render::Sprite>(), b = std::make_shared<nf::render::Sprite>();
+    std::shared_ptr<nf::render::Sprite> a = std::make_shared<nf::render::Sprite>(),
+                                        b = std::make_shared<nf::render::Sprite>();
     std::shared_ptr<const nf::render::Sprite> sprite(std::string_view name, std::string& error) override {
         if (name == "A")
             return a;
@@ -60,7 +61,9 @@ struct Sprites : nf::AssetResolver {
         return nullptr;
     }
     std::shared_ptr<const nf::AudioClip> clip(std::string_view, std::string&) override { return nullptr; }
-    std::shared_ptr<const nf::AnimatorController> controller(std::string_view, std::string&) override { return nullptr; }
+    std::shared_ptr<const nf::AnimatorController> controller(std::string_view, std::string&) override {
+        return nullptr;
+    }
     nf::Object* templateRoot(std::string_view, std::string&) override { return nullptr; }
 };
 
@@ -76,7 +79,8 @@ struct AnimatorTest : ::testing::Test {
     void SetUp() override {
         nf::ComponentRegistry::shared().add<Hooks>("Hooks");
         std::vector<std::string> problems;
-        auto controller = nf::AnimatorController::fromJson(nf::Json::parse(kController), "Hen", &sprites, problems);
+        auto controller =
+            nf::AnimatorController::fromJson(nf::Json::parse(kController), "Hen", &sprites, problems);
         ASSERT_TRUE(controller) << (problems.empty() ? "" : problems[0]);
         hen = &runtime.createObject("Hen");
         body = &runtime.createObject("Body", hen);
@@ -187,23 +191,25 @@ TEST(AnimatorController, ProblemsNameTheField) {
         const char* json;
         const char* expected;
     };
-    for (const Case& c : std::vector<Case>{
-             {R"({"states": {}})", "states: expected an object of at least one state"},
-             {R"({"states": {"A": {}, "B": {}}})", "defaultState: required"},
-             {R"({"states": {"A": {"clip": "x"}}})", "states.A.clip: no clip \"x\""},
-             {R"({"states": {"A": {}}, "transitions": [{"from": "A", "to": "A", "when": {"go": true}}]})",
-              "transitions[0].when.go: no such parameter"},
-             {R"({"states": {"A": {}}, "transitions": [{"from": "A", "to": "A"}]})",
-              "transitions[0]: needs a condition or an exitTime"},
-             {R"({"clips": {"c": {"tracks": [{"property": "wobble", "keys": [[0, 1]]}]}}, "states": {"A": {"clip": "c"}}})",
-              "clips.c.tracks[0].property: unknown property \"wobble\""},
-             {R"({"clips": {"c": {"tracks": [{"property": "alpha", "keys": [[1, 1], [0, 0]]}]}}, "states": {"A": {"clip": "c"}}})",
-              "clips.c.tracks[0].keys[1]: keys must be in time order"},
-             {R"({"clips": {"c": {"events": [{"time": -1, "method": "M"}]}}, "states": {"A": {"clip": "c"}}})",
-              "clips.c.events[0].time"},
-         }) {
+    for (
+        const Case& c : std::vector<Case>{
+            {R"({"states": {}})", "states: expected an object of at least one state"},
+            {R"({"states": {"A": {}, "B": {}}})", "defaultState: required"},
+            {R"({"states": {"A": {"clip": "x"}}})", "states.A.clip: no clip \"x\""},
+            {R"({"states": {"A": {}}, "transitions": [{"from": "A", "to": "A", "when": {"go": true}}]})",
+             "transitions[0].when.go: no such parameter"},
+            {R"({"states": {"A": {}}, "transitions": [{"from": "A", "to": "A"}]})",
+             "transitions[0]: needs a condition or an exitTime"},
+            {R"({"clips": {"c": {"tracks": [{"property": "wobble", "keys": [[0, 1]]}]}}, "states": {"A": {"clip": "c"}}})",
+             "clips.c.tracks[0].property: unknown property \"wobble\""},
+            {R"({"clips": {"c": {"tracks": [{"property": "alpha", "keys": [[1, 1], [0, 0]]}]}}, "states": {"A": {"clip": "c"}}})",
+             "clips.c.tracks[0].keys[1]: keys must be in time order"},
+            {R"({"clips": {"c": {"events": [{"time": -1, "method": "M"}]}}, "states": {"A": {"clip": "c"}}})",
+             "clips.c.events[0].time"},
+        }) {
         std::vector<std::string> problems;
-        EXPECT_FALSE(nf::AnimatorController::fromJson(nf::Json::parse(c.json), "T", nullptr, problems)) << c.json;
+        EXPECT_FALSE(nf::AnimatorController::fromJson(nf::Json::parse(c.json), "T", nullptr, problems))
+            << c.json;
         std::string all;
         for (auto& p : problems)
             all += p + "\n";

@@ -31,8 +31,14 @@ std::vector<float> pull(nf::AudioMixer& mixer, int frames) {
 // A WAV file in memory with the given sample format.
 std::string wav(int format, int bits, int channels, const std::vector<uint8_t>& data, int rate = 22050) {
     std::string s = "RIFF";
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) s += char(v >> (8 * i) & 0xff); };
-    auto u16 = [&](uint16_t v) { s += char(v & 0xff); s += char(v >> 8); };
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            s += char(v >> (8 * i) & 0xff);
+    };
+    auto u16 = [&](uint16_t v) {
+        s += char(v & 0xff);
+        s += char(v >> 8);
+    };
     u32(uint32_t(4 + 8 + 16 + 8 + data.size()));
     s += "WAVEfmt ";
     u32(16);
@@ -105,7 +111,7 @@ TEST(AudioClip, DecodesOggVorbis) {
         left += double(l) * l;
         right += double(r) * r;
     }
-    EXPECT_GT(std::sqrt(left / double(clip->frames())), 0.1);  // the tone (about 0.26 RMS)
+    EXPECT_GT(std::sqrt(left / double(clip->frames())), 0.1);   // the tone (about 0.26 RMS)
     EXPECT_LT(std::sqrt(right / double(clip->frames())), 0.02); // near silence
     // A damaged stream is refused rather than half-read.
     std::string cut = bytes.str().substr(0, 200);
@@ -158,7 +164,8 @@ TEST(AudioMixer, ResamplesToTheOutputRateAndSumsWithClipping) {
     pull(mixer, 2);
     EXPECT_FALSE(mixer.isPlaying(id));
 
-    auto loud = std::make_shared<nf::AudioClip>("loud", 44100, 2, std::vector<float>{0.8f, -0.8f, 0.8f, -0.8f});
+    auto loud =
+        std::make_shared<nf::AudioClip>("loud", 44100, 2, std::vector<float>{0.8f, -0.8f, 0.8f, -0.8f});
     mixer.play(loud, {1, false, 128});
     mixer.play(loud, {1, false, 128});
     auto out = pull(mixer, 1);

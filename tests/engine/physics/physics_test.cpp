@@ -118,12 +118,14 @@ TEST_F(PhysicsTest, PairsNeedATriggerAndInteractingLayers) {
     auto& world = runtime.system<nf::PhysicsWorld>();
     world.setLayersInteract(2, 1, false); // items ignore the solids' layer
     frame();
-    EXPECT_EQ(sorted(take()), sorted(Lines{"Item enter:Rabbit", "Rabbit enter:Item", "Rabbit enter:SolidA", "SolidA enter:Rabbit",
-                             "Rabbit enter:SolidB", "SolidB enter:Rabbit"}));
+    EXPECT_EQ(sorted(take()),
+              sorted(Lines{"Item enter:Rabbit", "Rabbit enter:Item", "Rabbit enter:SolidA",
+                           "SolidA enter:Rabbit", "Rabbit enter:SolidB", "SolidB enter:Rabbit"}));
     world.setLayersInteract(3, 1, false);
     frame();
-    EXPECT_EQ(sorted(take()), sorted(Lines{"Item stay:Rabbit", "Rabbit stay:Item", "Rabbit exit:SolidA", "SolidA exit:Rabbit",
-                             "Rabbit exit:SolidB", "SolidB exit:Rabbit"}));
+    EXPECT_EQ(sorted(take()),
+              sorted(Lines{"Item stay:Rabbit", "Rabbit stay:Item", "Rabbit exit:SolidA", "SolidA exit:Rabbit",
+                           "Rabbit exit:SolidB", "SolidB exit:Rabbit"}));
 }
 
 TEST_F(PhysicsTest, ShapesFollowScaleRotationAndOffset) {
@@ -133,7 +135,7 @@ TEST_F(PhysicsTest, ShapesFollowScaleRotationAndOffset) {
         bool inside;
     };
     nf::Object& o = box("Board", {0, 0}, {4, 1}, true);
-    o.transform().setRotation(90); // now 1 wide, 4 tall
+    o.transform().setRotation(90);                        // now 1 wide, 4 tall
     o.getComponent<nf::BoxCollider>()->setOffset({1, 0}); // local x is world y after the turn
     nf::Object& c = circle("Ball", {10, 0}, 0.5f, true);
     c.transform().setLocalScale({2, 1, 1}); // radius grows with the larger scale
@@ -253,7 +255,8 @@ TEST_F(PhysicsTest, BroadphaseFindsTheSamePairsAsCheckingEveryPair) {
     for (int i = 0; i < 300; ++i) {
         const bool trigger = i % 3 == 0;
         nf::Object& o = runtime.createObject("o" + std::to_string(i));
-        o.transform().setPosition({runtime.random().range(-10.0f, 10.0f), runtime.random().range(-6.0f, 6.0f), 0});
+        o.transform().setPosition(
+            {runtime.random().range(-10.0f, 10.0f), runtime.random().range(-6.0f, 6.0f), 0});
         nf::Collider* c;
         if (i % 2) {
             auto& b = o.addComponent<nf::BoxCollider>();

@@ -75,9 +75,14 @@ TEST_F(RegistryTest, ReadsEachFieldKind) {
     nf::Object& o = runtime.createObject("o");
     auto& b = o.addComponent<Basket>();
     std::string error;
-    for (auto [field, json] : std::vector<std::pair<const char*, const char*>>{
-             {"count", "12"}, {"weight", "2.5"}, {"open", "true"}, {"label", "\"hay\""}, {"fruit", "\"Pear\""},
-             {"spot", "[1, -2]"}, {"tint", "\"#ff000080\""}, {"sizes", "[1, 2, 3]"}}) {
+    for (auto [field, json] : std::vector<std::pair<const char*, const char*>>{{"count", "12"},
+                                                                               {"weight", "2.5"},
+                                                                               {"open", "true"},
+                                                                               {"label", "\"hay\""},
+                                                                               {"fruit", "\"Pear\""},
+                                                                               {"spot", "[1, -2]"},
+                                                                               {"tint", "\"#ff000080\""},
+                                                                               {"sizes", "[1, 2, 3]"}}) {
         EXPECT_TRUE(read(b, field, json, error)) << field << ": " << error;
     }
     EXPECT_EQ(b.count, 12);

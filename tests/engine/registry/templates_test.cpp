@@ -91,7 +91,7 @@ TEST(Templates, LoadAndInstantiateRewiresReferencesIntoTheCopy) {
         auto* sprite = copy->find("Body")->getComponent<nf::SpriteRenderer>();
         ASSERT_TRUE(sprite && sprite->sprite());
         EXPECT_EQ(sprite->sprite()->width, 4);
-        EXPECT_EQ(sprite->sprite()->pixelsPerUnit, 2); // the folder's settings for all its sprites
+        EXPECT_EQ(sprite->sprite()->pixelsPerUnit, 2);         // the folder's settings for all its sprites
         EXPECT_EQ(sprite->sprite()->pivot, nf::Vec2(0.5f, 0)); // and for this one
         EXPECT_EQ(sprite->sprite()->texture->rgba.size(), 4u * 2 * 4);
         EXPECT_FLOAT_EQ(sprite->color().g, 128.0f / 255);
@@ -149,7 +149,8 @@ TEST(Templates, ContentCheckNamesAssetAndField) {
     const std::vector<Case> cases = {
         {R"({"components": [{"type": "Nestt"}]})", {"unknown component type \"Nestt\""}},
         {R"({"components": [{"type": "Nest", "layd": 3}]})", {"Nest.layd", "unknown field"}},
-        {R"({"components": [{"type": "Nest", "kind": "Silver"}]})", {"Nest.kind", "\"Silver\" is not a value of Kind"}},
+        {R"({"components": [{"type": "Nest", "kind": "Silver"}]})",
+         {"Nest.kind", "\"Silver\" is not a value of Kind"}},
         {R"({"components": [{"type": "Nest", "egg": "Body/Yolk"}], "children": [{"name": "Body"}]})",
          {"Nest.egg", "no object at path \"Body/Yolk\""}},
         {R"({"components": [{"type": "Nest", "egg": "Body/Egg"}],
@@ -157,7 +158,8 @@ TEST(Templates, ContentCheckNamesAssetAndField) {
          {"Nest.egg", "path \"Body/Egg\" is ambiguous: \"Egg\" is the name of two children of \"Body\""}},
         {R"({"components": [{"type": "Nest", "area": "Body"}], "children": [{"name": "Body"}]})",
          {"Nest.area", "no component of the referenced type"}},
-        {R"({"components": [{"type": "Nest", "onTap": {"method": "Fly"}}]})", {"Nest.onTap", "method \"Fly\""}},
+        {R"({"components": [{"type": "Nest", "onTap": {"method": "Fly"}}]})",
+         {"Nest.onTap", "method \"Fly\""}},
         {R"({"layer": "Sky"})", {"layer", "unknown layer \"Sky\""}}, // its line in the table is refused
         {R"({"children": [{"name": "Kid", "components": [{"type": "CircleCollider", "radius": "big"}]}]})",
          {"Bad/Kid: CircleCollider.radius", "expected a number"}},
@@ -178,7 +180,8 @@ TEST(Templates, ContentCheckNamesAssetAndField) {
         for (const auto& p : problems)
             all += p.text() + "\n";
         EXPECT_NE(all.find("assets/templates/t/Bad.json"), std::string::npos) << all;
-        EXPECT_NE(all.find("assets/layers.json: 40: expected a layer number 0..31"), std::string::npos) << all;
+        EXPECT_NE(all.find("assets/layers.json: 40: expected a layer number 0..31"), std::string::npos)
+            << all;
         for (const char* e : c.expected)
             EXPECT_NE(all.find(e), std::string::npos) << c.json << "\nexpected: " << e << "\ngot: " << all;
     }
@@ -193,8 +196,10 @@ TEST(Templates, ABrokenControllerIsAProblemNamingItsField) {
     EXPECT_FALSE(nf::assets::checkTemplates(package, registry(), problems));
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].text().find("assets/c/Ctl.controller.json"), std::string::npos);
-    EXPECT_NE(problems[0].text().find("states.A.clip: no clip \"missing\""), std::string::npos) << problems[0].text();
-    EXPECT_NE(problems[0].text().find("transitions[0].to: no state \"B\""), std::string::npos) << problems[0].text();
+    EXPECT_NE(problems[0].text().find("states.A.clip: no clip \"missing\""), std::string::npos)
+        << problems[0].text();
+    EXPECT_NE(problems[0].text().find("transitions[0].to: no state \"B\""), std::string::npos)
+        << problems[0].text();
 }
 
 TEST(Templates, BrokenSpriteSettingsNameTheirFileAndKey) {
@@ -213,7 +218,9 @@ TEST(Templates, BrokenSpriteSettingsNameTheirFileAndKey) {
     std::string all;
     for (const auto& p : problems)
         all += p.text() + "\n";
-    EXPECT_NE(all.find("assets/img/sprites.json: Dot: pivot: expected a list of 2 numbers"), std::string::npos) << all;
+    EXPECT_NE(all.find("assets/img/sprites.json: Dot: pivot: expected a list of 2 numbers"),
+              std::string::npos)
+        << all;
     EXPECT_NE(all.find("assets/img/Bad.png: not a readable PNG"), std::string::npos) << all;
 }
 

@@ -73,7 +73,7 @@ TEST_F(WorldRenderTest, DrawOrderIsSortingOrderThenDepthAndOffscreenIsCulled) {
     renderer("Near", {0, -2, -20});
     renderer("Far", {0, 2, 20});
     renderer("Ground", {-2, 0, -100}).setSortingOrder(-1000); // nearest by z, yet the ground
-    renderer("Fence", {2, 0, 100}).setSortingOrder(60);      // farthest by z, yet in front
+    renderer("Fence", {2, 0, 100}).setSortingOrder(60);       // farthest by z, yet in front
     renderer("Gone", {100, 0, 0});
     auto& hidden = renderer("Hidden", {0, 0, 0});
     hidden.object().setActive(false);
