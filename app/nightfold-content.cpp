@@ -1,7 +1,7 @@
 // nightfold-content: builds and checks the game's content package.
 //
-//   nightfold-content pack OUTPUT ROOT... [--exclude PREFIX]... [--check] [--missing-files-are-warnings]
-//   nightfold-content check PACKAGE [--missing-files-are-warnings]
+//   nightfold-content pack OUTPUT ROOT... [--exclude PREFIX]... [--check] [--missing-...-are-warnings]
+//   nightfold-content check PACKAGE [--missing-files-are-warnings | --missing-templates-are-warnings]
 //   nightfold-content list PACKAGE [FOLDER]
 
 #include "engine/assets/Package.h"
@@ -25,17 +25,20 @@ constexpr int kBadUsage = 2;
 void usage() {
     std::printf(
         "usage: nightfold-content pack OUTPUT ROOT... [--exclude PREFIX]... [--check] "
-        "[--missing-files-are-warnings]\n"
-        "       nightfold-content check PACKAGE [--missing-files-are-warnings]\n"
+        "[--missing-files-are-warnings | --missing-templates-are-warnings]\n"
+        "       nightfold-content check PACKAGE [--missing-files-are-warnings | "
+        "--missing-templates-are-warnings]\n"
         "       nightfold-content list PACKAGE [FOLDER]\n\n"
         "  pack   packs the files below ROOT/assets/ of every ROOT (a later root wins on the same path)\n"
         "         into the tar archive OUTPUT; --exclude leaves out paths that start with PREFIX\n"
-        "         (\"assets/art/\"); --check checks the result first and leaves OUTPUT as it was if the\n"
-        "         check fails. OUTPUT is not rewritten when its contents would not change.\n"
+        "         (\"assets/art/\"); --check checks the result first and, when the check fails, writes\n"
+        "         nothing and removes an older OUTPUT. OUTPUT is not rewritten when its contents\n"
+        "         would not change.\n"
         "  check  loads every bundle and asset of PACKAGE (an archive or a directory laid out like one),\n"
         "         verifies the cross-references and lists every referenced file that is missing.\n"
         "         Exits 1 naming each problem. With --missing-files-are-warnings, missing pictures,\n"
-        "         sounds and templates are reported but do not fail the check.\n"
+        "         sounds and templates are reported but do not fail the check; with\n"
+        "         --missing-templates-are-warnings, only missing templates.\n"
         "  list   prints the files of PACKAGE (below FOLDER, if given)\n");
 }
 
@@ -60,6 +63,8 @@ int check(const std::vector<std::string>& args) {
     for (const auto& a : args) {
         if (a == "--missing-files-are-warnings")
             options.missingFilesAreWarnings = true;
+        else if (a == "--missing-templates-are-warnings")
+            options.missingTemplatesAreWarnings = true;
         else if (a.rfind("--", 0) == 0) {
             std::fprintf(stderr, "nightfold-content: unknown option '%s'\n", a.c_str());
             return kBadUsage;
@@ -99,6 +104,8 @@ int pack(const std::vector<std::string>& args) {
             runCheck = true;
         } else if (a == "--missing-files-are-warnings") {
             options.missingFilesAreWarnings = true;
+        } else if (a == "--missing-templates-are-warnings") {
+            options.missingTemplatesAreWarnings = true;
         } else if (a.rfind("--", 0) == 0) {
             std::fprintf(stderr, "nightfold-content: unknown option '%s'\n", a.c_str());
             return kBadUsage;
@@ -189,6 +196,7 @@ int pack(const std::vector<std::string>& args) {
         const int rc = printReport(output.string(), nightfold::checkContent(temp, options));
         if (rc != 0) {
             fs::remove(temp, ec);
+            fs::remove(output, ec); // no stale package stays behind a failed build
             return rc;
         }
     }

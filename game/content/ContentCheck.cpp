@@ -219,8 +219,9 @@ private:
         report_.error(file + ": " + where + ": " + message);
     }
 
-    void missing(const std::string& file, const std::string& where, const std::string& message) {
-        if (options_.missingFilesAreWarnings)
+    void missing(const std::string& file, const std::string& where, const std::string& message,
+                 bool isTemplate = false) {
+        if (options_.missingFilesAreWarnings || (isTemplate && options_.missingTemplatesAreWarnings))
             report_.warning(file + ": " + where + ": " + message);
         else
             report_.error(file + ": " + where + ": " + message);
@@ -241,7 +242,7 @@ private:
     void templ(const std::string& file, const std::string& where, AssetName name) {
         const std::string text = textOf(name);
         if (!files_.templates.count(text))
-            missing(file, where, "template \"" + text + "\" is not in the package");
+            missing(file, where, "template \"" + text + "\" is not in the package", true);
     }
 
     // ---- the catalogue's own rules

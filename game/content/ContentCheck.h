@@ -20,6 +20,8 @@ struct ContentCheckOptions {
     // Referenced pictures, sounds and templates that are missing are warnings instead of errors
     // (while the generators that make them are being written).
     bool missingFilesAreWarnings = false;
+    // Only missing templates are warnings (while the templates are being written).
+    bool missingTemplatesAreWarnings = false;
 };
 
 struct ContentReport {

@@ -55,6 +55,17 @@ TEST(ShippedCatalogue, ReferencedFilesThatExistAreNotReported) {
     EXPECT_FALSE(mentions(strict, "\"AnimalTap1.wav\""));
     EXPECT_FALSE(mentions(strict, "template \"Cow_4\""));
     EXPECT_TRUE(mentions(strict, "template \"Cow_2\""));
+
+    // Templates alone may be let off: a missing picture still fails.
+    ContentCheckOptions templatesOnly;
+    templatesOnly.missingTemplatesAreWarnings = true;
+    ContentReport lenient = checkContent(fixture.root(), templatesOnly);
+    EXPECT_FALSE(mentions(lenient, "template \"Cow_2\""));
+    EXPECT_TRUE(mentions(lenient, "picture \"Chicken_2.png\" is not in the package"));
+    bool warned = false;
+    for (const auto& w : lenient.warnings)
+        warned = warned || w.find("template \"Cow_2\"") != std::string::npos;
+    EXPECT_TRUE(warned);
 }
 
 // The tutorial's purchase step ends only after two chicken purchases, made with the 50 coins of a
