@@ -177,4 +177,34 @@ TEST(Scenario, IncomeAPassOfTheClockAndTheSaveMoments) {
     RealFarm::cleanUp();
 }
 
+TEST(Scenario, DeletingAllDataStartsOverFromTheLoadingScreenWithANewPlayer) {
+    RealFarm farm;
+    farm.loadFarm();
+    farm.frames(60 * 20);
+    ASSERT_GT(DataHolderPlayer::LoadPlayerCoin(), 50);
+    // What the settings panel does: erase everything, drop the long-lived singletons, start over.
+    DataHolderPlayer::DeleteAllData();
+    for (nf::Object* o : {&GameLogicController::Instance()->object(), &ObjectPoolManager::Instance()->object(),
+                          farm.rt.find("CallbackSystemHandler")})
+        farm.rt.destroy(*o);
+    farm.frames(1); // destroyed at the end of the frame, as when the panel's button does it
+    farm.rt.loadScene(kLoadingSceneIndex);
+    farm.frames(2);
+    EXPECT_EQ(farm.rt.activeScene()->buildIndex(), kLoadingSceneIndex);
+    ASSERT_NE(ObjectPoolManager::Instance(), nullptr) << "the loading scene's pool manager takes over";
+    const int frames = farm.loadFarm();
+    ASSERT_TRUE(farm.onFarm());
+    EXPECT_GE(frames, 98);
+    farm.frames(3);
+    EXPECT_EQ(DataHolderPlayer::LoadPlayerCoin(), 50) << "a new player";
+    EXPECT_EQ(DataHolderPlayer::LoadPlayerDayCounting(), 1);
+    EXPECT_TRUE(fs::exists(farm.folder / "save.t"));
+    ASSERT_NE(GameLogicController::Instance(), nullptr);
+    EXPECT_NEAR(GameLogicController::Instance()->timeCooldownBarrel(), 55.0f, 0.1f) << "fresh timers";
+    EXPECT_NE(farm.rt.find("Canvas"), nullptr);
+    ASSERT_NE(farmClock(), nullptr);
+    EXPECT_NEAR(farmClock()->ArrowPosition().x, -300, 1.0) << "the settings are gone: the bar starts over";
+    RealFarm::cleanUp();
+}
+
 #endif
