@@ -26,18 +26,22 @@ constexpr int kFailed = 1;
 constexpr int kBadFile = 2;
 
 int usage() {
-    std::cerr << "usage: nightfold-save dump FILE\n"
-                 "       nightfold-save check FILE\n"
-                 "       nightfold-save write player|time|tutorial JSON FILE   (JSON may be - for standard input)\n"
-                 "       nightfold-save copy IN OUT\n";
+    std::cerr
+        << "usage: nightfold-save dump FILE\n"
+           "       nightfold-save check FILE\n"
+           "       nightfold-save write player|time|tutorial JSON FILE   (JSON may be - for standard input)\n"
+           "       nightfold-save copy IN OUT\n";
     return kFailed;
 }
 
 const char* kindName(const AnySave& save) {
     switch (save.index()) {
-    case 0: return "PlayerData";
-    case 1: return "OfflineTime";
-    default: return "TutorialData";
+    case 0:
+        return "PlayerData";
+    case 1:
+        return "OfflineTime";
+    default:
+        return "TutorialData";
     }
 }
 
@@ -72,15 +76,18 @@ int store(const std::string& path, const AnySave& save) {
 int dump(const std::string& path) {
     int status = kOk;
     auto save = load(path, status);
-    if (!save) return status;
-    std::cout << SaveToJson(*save).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+    if (!save)
+        return status;
+    std::cout << SaveToJson(*save).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+              << "\n";
     return kOk;
 }
 
 int check(const std::string& path) {
     int status = kOk;
     auto save = load(path, status);
-    if (!save) return status;
+    if (!save)
+        return status;
     std::cout << path << ": a valid " << kindName(*save) << " save\n";
     return kOk;
 }
@@ -121,7 +128,8 @@ int write(const std::string& kindWord, const std::string& jsonPath, const std::s
 int copy(const std::string& in, const std::string& out) {
     int status = kOk;
     auto save = load(in, status);
-    if (!save) return status;
+    if (!save)
+        return status;
     return store(out, *save);
 }
 
@@ -129,9 +137,13 @@ int copy(const std::string& in, const std::string& out) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 2 && args[0] == "dump") return dump(args[1]);
-    if (args.size() == 2 && args[0] == "check") return check(args[1]);
-    if (args.size() == 4 && args[0] == "write") return write(args[1], args[2], args[3]);
-    if (args.size() == 3 && args[0] == "copy") return copy(args[1], args[2]);
+    if (args.size() == 2 && args[0] == "dump")
+        return dump(args[1]);
+    if (args.size() == 2 && args[0] == "check")
+        return check(args[1]);
+    if (args.size() == 4 && args[0] == "write")
+        return write(args[1], args[2], args[3]);
+    if (args.size() == 3 && args[0] == "copy")
+        return copy(args[1], args[2]);
     return usage();
 }

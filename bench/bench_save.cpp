@@ -19,12 +19,18 @@ std::shared_ptr<PlayerData> largePlayer() {
     p->milk = 99;
     p->houseLevel = 37;
     p->dayCounting = 212;
-    for (int i = 0; i < 1000; ++i) p->animalList->Add(std::make_shared<PlayerAnimal>(1 + i % 12));
-    for (int i = 0; i < 500; ++i) p->animalCatchedList->Add(std::make_shared<PlayerCatchedAnimal>(1 + (i * 7) % 12));
-    for (int i = 1; i <= 3; ++i) p->questList->Add(std::make_shared<PlayerQuestData>(i, 3 * i, static_cast<ActiveType>(i % 3)));
-    for (int i = 1; i <= 20; ++i) p->archivementList->Add(std::make_shared<PlayerArchivementData>(i, i % 5, 17 * i));
-    for (int i = 1; i <= 11; ++i) p->animalPriceData->Add(std::make_shared<PlayerAnimalPriceData>(i, i % 2 == 0, 150 * i));
-    for (int i = 1; i <= 3; ++i) p->petList->Add(std::make_shared<PlayerPetData>(i, 500 * i, 3 + i, i != 2, 10 * i));
+    for (int i = 0; i < 1000; ++i)
+        p->animalList->Add(std::make_shared<PlayerAnimal>(1 + i % 12));
+    for (int i = 0; i < 500; ++i)
+        p->animalCatchedList->Add(std::make_shared<PlayerCatchedAnimal>(1 + (i * 7) % 12));
+    for (int i = 1; i <= 3; ++i)
+        p->questList->Add(std::make_shared<PlayerQuestData>(i, 3 * i, static_cast<ActiveType>(i % 3)));
+    for (int i = 1; i <= 20; ++i)
+        p->archivementList->Add(std::make_shared<PlayerArchivementData>(i, i % 5, 17 * i));
+    for (int i = 1; i <= 11; ++i)
+        p->animalPriceData->Add(std::make_shared<PlayerAnimalPriceData>(i, i % 2 == 0, 150 * i));
+    for (int i = 1; i <= 3; ++i)
+        p->petList->Add(std::make_shared<PlayerPetData>(i, 500 * i, 3 + i, i != 2, 10 * i));
     return p;
 }
 
@@ -44,7 +50,8 @@ void DecodeLargePlayer(benchmark::State& state) {
     const std::string file = EncodeSave(*largePlayer());
     for (auto _ : state) {
         auto decoded = DecodeSave<PlayerData>(file);
-        if (!decoded.record) state.SkipWithError(decoded.error.describe().c_str());
+        if (!decoded.record)
+            state.SkipWithError(decoded.error.describe().c_str());
         benchmark::DoNotOptimize(decoded);
     }
     state.counters["bytes"] = static_cast<double>(file.size());

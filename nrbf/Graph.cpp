@@ -10,30 +10,53 @@ bool isValidPrimitive(std::uint8_t code) {
 
 std::string_view primitiveName(PrimitiveType type) {
     switch (type) {
-    case PrimitiveType::Boolean: return "Boolean";
-    case PrimitiveType::Byte: return "Byte";
-    case PrimitiveType::Char: return "Char";
-    case PrimitiveType::Decimal: return "Decimal";
-    case PrimitiveType::Double: return "Double";
-    case PrimitiveType::Int16: return "Int16";
-    case PrimitiveType::Int32: return "Int32";
-    case PrimitiveType::Int64: return "Int64";
-    case PrimitiveType::SByte: return "SByte";
-    case PrimitiveType::Single: return "Single";
-    case PrimitiveType::TimeSpan: return "TimeSpan";
-    case PrimitiveType::DateTime: return "DateTime";
-    case PrimitiveType::UInt16: return "UInt16";
-    case PrimitiveType::UInt32: return "UInt32";
-    case PrimitiveType::UInt64: return "UInt64";
-    case PrimitiveType::Null: return "Null";
-    case PrimitiveType::String: return "String";
+    case PrimitiveType::Boolean:
+        return "Boolean";
+    case PrimitiveType::Byte:
+        return "Byte";
+    case PrimitiveType::Char:
+        return "Char";
+    case PrimitiveType::Decimal:
+        return "Decimal";
+    case PrimitiveType::Double:
+        return "Double";
+    case PrimitiveType::Int16:
+        return "Int16";
+    case PrimitiveType::Int32:
+        return "Int32";
+    case PrimitiveType::Int64:
+        return "Int64";
+    case PrimitiveType::SByte:
+        return "SByte";
+    case PrimitiveType::Single:
+        return "Single";
+    case PrimitiveType::TimeSpan:
+        return "TimeSpan";
+    case PrimitiveType::DateTime:
+        return "DateTime";
+    case PrimitiveType::UInt16:
+        return "UInt16";
+    case PrimitiveType::UInt32:
+        return "UInt32";
+    case PrimitiveType::UInt64:
+        return "UInt64";
+    case PrimitiveType::Null:
+        return "Null";
+    case PrimitiveType::String:
+        return "String";
     }
     return "?";
 }
 
-Primitive Primitive::boolean(bool v) { return {PrimitiveType::Boolean, v ? 1u : 0u, {}}; }
-Primitive Primitive::int32(std::int32_t v) { return integer(PrimitiveType::Int32, v); }
-Primitive Primitive::int64(std::int64_t v) { return integer(PrimitiveType::Int64, v); }
+Primitive Primitive::boolean(bool v) {
+    return {PrimitiveType::Boolean, v ? 1u : 0u, {}};
+}
+Primitive Primitive::int32(std::int32_t v) {
+    return integer(PrimitiveType::Int32, v);
+}
+Primitive Primitive::int64(std::int64_t v) {
+    return integer(PrimitiveType::Int64, v);
+}
 Primitive Primitive::integer(PrimitiveType type, std::int64_t v) {
     return {type, static_cast<std::uint64_t>(v), {}};
 }
@@ -47,7 +70,9 @@ Primitive Primitive::float64(double v) {
     std::memcpy(&b, &v, sizeof b);
     return {PrimitiveType::Double, b, {}};
 }
-Primitive Primitive::textual(PrimitiveType type, std::string text) { return {type, 0, std::move(text)}; }
+Primitive Primitive::textual(PrimitiveType type, std::string text) {
+    return {type, 0, std::move(text)};
+}
 
 double Primitive::asDouble() const {
     if (type == PrimitiveType::Single) {
@@ -76,13 +101,15 @@ bool Primitive::isSigned() const {
 
 const Member* ClassObject::find(std::string_view memberName) const {
     for (const auto& m : members)
-        if (m.name == memberName) return &m;
+        if (m.name == memberName)
+            return &m;
     return nullptr;
 }
 
 Member* ClassObject::find(std::string_view memberName) {
     for (auto& m : members)
-        if (m.name == memberName) return &m;
+        if (m.name == memberName)
+            return &m;
     return nullptr;
 }
 

@@ -104,7 +104,9 @@ struct TypeInfo {
     static TypeInfo ofPrimitive(PrimitiveType p) { return {BinaryType::Primitive, p, {}, {}}; }
     static TypeInfo ofString() { return {BinaryType::String, PrimitiveType::Int32, {}, {}}; }
     static TypeInfo ofObject() { return {BinaryType::Object, PrimitiveType::Int32, {}, {}}; }
-    static TypeInfo ofSystemClass(std::string name) { return {BinaryType::SystemClass, PrimitiveType::Int32, std::move(name), {}}; }
+    static TypeInfo ofSystemClass(std::string name) {
+        return {BinaryType::SystemClass, PrimitiveType::Int32, std::move(name), {}};
+    }
     static TypeInfo ofClass(std::string name, std::string library) {
         return {BinaryType::Class, PrimitiveType::Int32, std::move(name), std::move(library)};
     }

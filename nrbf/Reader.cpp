@@ -8,7 +8,9 @@
 
 namespace nrbf {
 
-std::string ReadError::describe() const { return "offset " + std::to_string(offset) + ": " + reason; }
+std::string ReadError::describe() const {
+    return "offset " + std::to_string(offset) + ": " + reason;
+}
 
 namespace {
 
@@ -42,7 +44,8 @@ public:
             need(1);
             const std::size_t at = pos_;
             const auto record = static_cast<RecordType>(byte());
-            if (record == RecordType::MessageEnd) break;
+            if (record == RecordType::MessageEnd)
+                break;
             if (record == RecordType::BinaryLibrary) {
                 readLibrary();
                 continue;
@@ -51,12 +54,14 @@ public:
                 fail(at, "record " + recordName(record) + " cannot stand between objects");
             readObjectRecord(record, at, /*inline=*/false);
         }
-        if (pos_ != in_.size()) fail(pos_, std::to_string(in_.size() - pos_) + " bytes after the end of the stream");
+        if (pos_ != in_.size())
+            fail(pos_, std::to_string(in_.size() - pos_) + " bytes after the end of the stream");
         for (const auto& [id, slot] : slots_)
             if (!defined_[slot])
                 fail(firstSeen_[slot], "object " + std::to_string(id) + " is referenced but never defined");
         auto root = slots_.find(rootId_);
-        if (root == slots_.end()) fail(pos_, "the root object " + std::to_string(rootId_) + " is missing");
+        if (root == slots_.end())
+            fail(pos_, "the root object " + std::to_string(rootId_) + " is missing");
         graph_.root = root->second;
         return std::move(graph_);
     }
@@ -92,7 +97,8 @@ private:
     std::int32_t count(const char* what) {
         const std::size_t at = pos_;
         const std::int32_t n = int32();
-        if (n < 0) fail(at, std::string("negative ") + what + " " + std::to_string(n));
+        if (n < 0)
+            fail(at, std::string("negative ") + what + " " + std::to_string(n));
         return n;
     }
 
@@ -101,12 +107,15 @@ private:
         std::uint32_t length = 0;
         for (int i = 0;; ++i) {
             const std::uint8_t b = byte();
-            if (i == 4 && (b & 0xF8) != 0) fail(at, "string length does not fit in 31 bits");
+            if (i == 4 && (b & 0xF8) != 0)
+                fail(at, "string length does not fit in 31 bits");
             length |= static_cast<std::uint32_t>(b & 0x7F) << (7 * i);
-            if ((b & 0x80) == 0) break;
+            if ((b & 0x80) == 0)
+                break;
         }
         if (length > left())
-            fail(at, "string of " + std::to_string(length) + " bytes but only " + std::to_string(left()) + " left");
+            fail(at, "string of " + std::to_string(length) + " bytes but only " + std::to_string(left()) +
+                         " left");
         std::string s(in_.substr(pos_, length));
         pos_ += length;
         return s;
@@ -136,7 +145,8 @@ private:
 
     const std::string& library(std::size_t at, std::int32_t id) {
         auto it = libraries_.find(id);
-        if (it == libraries_.end()) fail(at, "library " + std::to_string(id) + " is not declared");
+        if (it == libraries_.end())
+            fail(at, "library " + std::to_string(id) + " is not declared");
         return it->second;
     }
 
@@ -156,7 +166,8 @@ private:
 
     std::size_t define(std::size_t at, std::int32_t id) {
         const std::size_t slot = slotFor(at, id);
-        if (defined_[slot]) fail(at, "object " + std::to_string(id) + " is defined twice");
+        if (defined_[slot])
+            fail(at, "object " + std::to_string(id) + " is defined twice");
         defined_[slot] = true;
         graph_.offsets[slot] = recordStart_;
         return slot;
@@ -197,34 +208,53 @@ private:
         switch (t) {
         case PrimitiveType::Boolean: {
             const std::uint8_t b = byte();
-            if (b > 1) fail(at, "boolean value " + std::to_string(b));
+            if (b > 1)
+                fail(at, "boolean value " + std::to_string(b));
             return Primitive::boolean(b != 0);
         }
-        case PrimitiveType::Byte: return {t, little(1), {}};
-        case PrimitiveType::UInt16: return {t, little(2), {}};
-        case PrimitiveType::UInt32: return {t, little(4), {}};
-        case PrimitiveType::UInt64: return {t, little(8), {}};
-        case PrimitiveType::SByte: return Primitive::integer(t, static_cast<std::int8_t>(little(1)));
-        case PrimitiveType::Int16: return Primitive::integer(t, static_cast<std::int16_t>(little(2)));
-        case PrimitiveType::Int32: return Primitive::integer(t, static_cast<std::int32_t>(little(4)));
+        case PrimitiveType::Byte:
+            return {t, little(1), {}};
+        case PrimitiveType::UInt16:
+            return {t, little(2), {}};
+        case PrimitiveType::UInt32:
+            return {t, little(4), {}};
+        case PrimitiveType::UInt64:
+            return {t, little(8), {}};
+        case PrimitiveType::SByte:
+            return Primitive::integer(t, static_cast<std::int8_t>(little(1)));
+        case PrimitiveType::Int16:
+            return Primitive::integer(t, static_cast<std::int16_t>(little(2)));
+        case PrimitiveType::Int32:
+            return Primitive::integer(t, static_cast<std::int32_t>(little(4)));
         case PrimitiveType::Int64:
         case PrimitiveType::TimeSpan:
-        case PrimitiveType::DateTime: return {t, little(8), {}};
-        case PrimitiveType::Single: return {t, little(4), {}};
-        case PrimitiveType::Double: return {t, little(8), {}};
-        case PrimitiveType::Decimal: return Primitive::textual(t, lengthPrefixed());
+        case PrimitiveType::DateTime:
+            return {t, little(8), {}};
+        case PrimitiveType::Single:
+            return {t, little(4), {}};
+        case PrimitiveType::Double:
+            return {t, little(8), {}};
+        case PrimitiveType::Decimal:
+            return Primitive::textual(t, lengthPrefixed());
         case PrimitiveType::Char: {
             const std::uint8_t lead = static_cast<std::uint8_t>(in_.size() > pos_ ? in_[pos_] : 0);
-            std::size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-            if (n == 0) fail(at, "invalid UTF-8 character");
+            std::size_t n = lead < 0x80           ? 1
+                            : (lead >> 5) == 0x6  ? 2
+                            : (lead >> 4) == 0xE  ? 3
+                            : (lead >> 3) == 0x1E ? 4
+                                                  : 0;
+            if (n == 0)
+                fail(at, "invalid UTF-8 character");
             need(n);
             for (std::size_t i = 1; i < n; ++i)
-                if ((static_cast<std::uint8_t>(in_[pos_ + i]) & 0xC0) != 0x80) fail(at, "invalid UTF-8 character");
+                if ((static_cast<std::uint8_t>(in_[pos_ + i]) & 0xC0) != 0x80)
+                    fail(at, "invalid UTF-8 character");
             std::string s(in_.substr(pos_, n));
             pos_ += n;
             return Primitive::textual(t, std::move(s));
         }
-        default: break;
+        default:
+            break;
         }
         fail(at, "invalid primitive type " + std::to_string(static_cast<int>(t)));
     }
@@ -234,25 +264,32 @@ private:
         for (auto& t : types) {
             const std::size_t at = pos_;
             const std::uint8_t code = byte();
-            if (code > 7) fail(at, "invalid member type " + std::to_string(code));
+            if (code > 7)
+                fail(at, "invalid member type " + std::to_string(code));
             t.type = static_cast<BinaryType>(code);
         }
-        for (auto& t : types) additionalInfo(t);
+        for (auto& t : types)
+            additionalInfo(t);
         return types;
     }
 
     void additionalInfo(TypeInfo& t) {
         switch (t.type) {
         case BinaryType::Primitive:
-        case BinaryType::PrimitiveArray: t.primitive = primitiveType(); break;
-        case BinaryType::SystemClass: t.className = lengthPrefixed(); break;
+        case BinaryType::PrimitiveArray:
+            t.primitive = primitiveType();
+            break;
+        case BinaryType::SystemClass:
+            t.className = lengthPrefixed();
+            break;
         case BinaryType::Class: {
             t.className = lengthPrefixed();
             const std::size_t at = pos_;
             t.library = library(at, int32());
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
 
@@ -300,8 +337,10 @@ private:
         case RecordType::ArraySinglePrimitive:
         case RecordType::ArraySingleObject:
         case RecordType::ArraySingleString:
-        case RecordType::BinaryArray: return readArray(record, at);
-        default: return readClass(record, at, isInline);
+        case RecordType::BinaryArray:
+            return readArray(record, at);
+        default:
+            return readClass(record, at, isInline);
         }
     }
 
@@ -320,12 +359,15 @@ private:
             auto fresh = std::make_shared<ClassLayout>();
             fresh->name = lengthPrefixed();
             const std::int32_t n = count("member count");
-            if (static_cast<std::size_t>(n) > left()) fail(pos_, "member count " + std::to_string(n) + " exceeds the data");
+            if (static_cast<std::size_t>(n) > left())
+                fail(pos_, "member count " + std::to_string(n) + " exceeds the data");
             fresh->names.reserve(static_cast<std::size_t>(n));
-            for (std::int32_t i = 0; i < n; ++i) fresh->names.push_back(lengthPrefixed());
+            for (std::int32_t i = 0; i < n; ++i)
+                fresh->names.push_back(lengthPrefixed());
             fresh->typed = record == RecordType::SystemClassWithMembersAndTypes ||
                            record == RecordType::ClassWithMembersAndTypes;
-            if (fresh->typed) fresh->types = memberTypes(fresh->names.size());
+            if (fresh->typed)
+                fresh->types = memberTypes(fresh->names.size());
             if (record == RecordType::ClassWithMembers || record == RecordType::ClassWithMembersAndTypes) {
                 const std::size_t libAt = pos_;
                 fresh->library = library(libAt, int32());
@@ -354,7 +396,8 @@ private:
                 m.value = single(m.type.type == BinaryType::String);
             } else {
                 m.value = single(false);
-                if (auto* p = std::get_if<Primitive>(&m.value)) m.type = TypeInfo::ofPrimitive(p->type);
+                if (auto* p = std::get_if<Primitive>(&m.value))
+                    m.type = TypeInfo::ofPrimitive(p->type);
                 else if (auto* r = std::get_if<Ref>(&m.value); r && graph_.objects[r->index].string())
                     m.type = TypeInfo::ofString();
                 else
@@ -369,7 +412,8 @@ private:
     Value single(bool stringOnly) {
         const std::size_t at = pos_;
         Item item = valueRecord(stringOnly, /*inArray=*/false);
-        if (item.nullRun) fail(at, "null run outside an array");
+        if (item.nullRun)
+            fail(at, "null run outside an array");
         return std::move(item.value);
     }
 
@@ -378,30 +422,38 @@ private:
             const std::size_t at = pos_;
             const auto record = static_cast<RecordType>(byte());
             switch (record) {
-            case RecordType::BinaryLibrary: readLibrary(); continue;
-            case RecordType::ObjectNull: return {Null{}, 0};
+            case RecordType::BinaryLibrary:
+                readLibrary();
+                continue;
+            case RecordType::ObjectNull:
+                return {Null{}, 0};
             case RecordType::MemberReference: {
                 const std::int32_t id = int32();
                 return {Ref{slotFor(at, id)}, 0};
             }
-            case RecordType::BinaryObjectString: return {Ref{readObjectRecord(record, at, true)}, 0};
+            case RecordType::BinaryObjectString:
+                return {Ref{readObjectRecord(record, at, true)}, 0};
             case RecordType::ObjectNullMultiple256:
             case RecordType::ObjectNullMultiple: {
-                if (!inArray) fail(at, "null run outside an array");
+                if (!inArray)
+                    fail(at, "null run outside an array");
                 const std::uint32_t n = record == RecordType::ObjectNullMultiple256
                                             ? byte()
                                             : static_cast<std::uint32_t>(count("null count"));
-                if (n == 0) fail(at, "empty null run");
+                if (n == 0)
+                    fail(at, "empty null run");
                 return {Null{}, n};
             }
             case RecordType::MemberPrimitiveTyped: {
-                if (stringOnly) fail(at, "a primitive where a string is expected");
+                if (stringOnly)
+                    fail(at, "a primitive where a string is expected");
                 const PrimitiveType t = primitiveType();
                 return {primitive(t), 0};
             }
             default:
                 if (!definesObject(record) || stringOnly)
-                    fail(at, "unexpected record " + recordName(record) + (stringOnly ? " where a string is expected" : ""));
+                    fail(at, "unexpected record " + recordName(record) +
+                                 (stringOnly ? " where a string is expected" : ""));
                 return {Ref{readObjectRecord(record, at, true)}, 0};
             }
         }
@@ -415,11 +467,13 @@ private:
         if (record == RecordType::BinaryArray) {
             const std::size_t kindAt = pos_;
             const std::uint8_t kind = byte();
-            if (kind > 5) fail(kindAt, "invalid array kind " + std::to_string(kind));
+            if (kind > 5)
+                fail(kindAt, "invalid array kind " + std::to_string(kind));
             array.kind = static_cast<ArrayKind>(kind);
             const std::size_t rankAt = pos_;
             const std::int32_t rank = count("array rank");
-            if (rank < 1 || rank > 32) fail(rankAt, "array rank " + std::to_string(rank));
+            if (rank < 1 || rank > 32)
+                fail(rankAt, "array rank " + std::to_string(rank));
             if (rank != 1 && (array.kind == ArrayKind::Single || array.kind == ArrayKind::SingleOffset ||
                               array.kind == ArrayKind::Jagged || array.kind == ArrayKind::JaggedOffset))
                 fail(rankAt, "array rank " + std::to_string(rank) + " for a single-dimension array");
@@ -429,16 +483,20 @@ private:
                 const std::int32_t n = count("array length");
                 array.lengths.push_back(n);
                 // 64-bit product: size_t may be 32 bits wide (the browser build).
-                const std::uint64_t product = static_cast<std::uint64_t>(total) * static_cast<std::uint64_t>(n);
-                if (product > options_.limits.maxElements) fail(lenAt, "array too large");
+                const std::uint64_t product =
+                    static_cast<std::uint64_t>(total) * static_cast<std::uint64_t>(n);
+                if (product > options_.limits.maxElements)
+                    fail(lenAt, "array too large");
                 total = static_cast<std::size_t>(product);
             }
             if (array.kind == ArrayKind::SingleOffset || array.kind == ArrayKind::JaggedOffset ||
                 array.kind == ArrayKind::RectangularOffset)
-                for (std::int32_t i = 0; i < rank; ++i) array.lowerBounds.push_back(int32());
+                for (std::int32_t i = 0; i < rank; ++i)
+                    array.lowerBounds.push_back(int32());
             const std::size_t typeAt = pos_;
             const std::uint8_t code = byte();
-            if (code > 7) fail(typeAt, "invalid element type " + std::to_string(code));
+            if (code > 7)
+                fail(typeAt, "invalid element type " + std::to_string(code));
             array.element.type = static_cast<BinaryType>(code);
             additionalInfo(array.element);
         } else {
@@ -446,7 +504,8 @@ private:
             const std::int32_t n = count("array length");
             array.lengths.push_back(n);
             total = static_cast<std::size_t>(n);
-            if (total > options_.limits.maxElements) fail(lenAt, "array too large");
+            if (total > options_.limits.maxElements)
+                fail(lenAt, "array too large");
             if (record == RecordType::ArraySinglePrimitive)
                 array.element = TypeInfo::ofPrimitive(primitiveType());
             else if (record == RecordType::ArraySingleString)
@@ -456,14 +515,16 @@ private:
         }
         elements_ += total;
         if (elements_ > options_.limits.maxElements)
-            fail(recordAt, "more than " + std::to_string(options_.limits.maxElements) + " array elements in the stream");
+            fail(recordAt, "more than " + std::to_string(options_.limits.maxElements) +
+                               " array elements in the stream");
         const std::size_t slot = define(idAt, id);
 
         if (array.element.type == BinaryType::Primitive) {
             if (total * minimumSize(array.element.primitive) > left())
                 fail(pos_, "array of " + std::to_string(total) + " elements exceeds the data");
             array.elements.reserve(total);
-            for (std::size_t i = 0; i < total; ++i) array.elements.emplace_back(primitive(array.element.primitive));
+            for (std::size_t i = 0; i < total; ++i)
+                array.elements.emplace_back(primitive(array.element.primitive));
         } else {
             const bool stringOnly = array.element.type == BinaryType::String;
             array.elements.reserve(std::min(total, left()));

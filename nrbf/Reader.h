@@ -16,9 +16,9 @@
 namespace nrbf {
 
 struct ReadLimits {
-    std::size_t maxObjects = 1u << 20;   // strings, class instances and arrays together
-    std::size_t maxElements = 1u << 22;  // array elements across the whole stream
-    std::size_t maxDepth = 64;           // nesting of inline records
+    std::size_t maxObjects = 1u << 20;  // strings, class instances and arrays together
+    std::size_t maxElements = 1u << 22; // array elements across the whole stream
+    std::size_t maxDepth = 64;          // nesting of inline records
 };
 
 struct ReadOptions {

@@ -31,26 +31,46 @@ enum class RecordType : std::uint8_t {
 
 inline std::string recordName(RecordType r) {
     switch (r) {
-    case RecordType::SerializedStreamHeader: return "SerializedStreamHeader";
-    case RecordType::ClassWithId: return "ClassWithId";
-    case RecordType::SystemClassWithMembers: return "SystemClassWithMembers";
-    case RecordType::ClassWithMembers: return "ClassWithMembers";
-    case RecordType::SystemClassWithMembersAndTypes: return "SystemClassWithMembersAndTypes";
-    case RecordType::ClassWithMembersAndTypes: return "ClassWithMembersAndTypes";
-    case RecordType::BinaryObjectString: return "BinaryObjectString";
-    case RecordType::BinaryArray: return "BinaryArray";
-    case RecordType::MemberPrimitiveTyped: return "MemberPrimitiveTyped";
-    case RecordType::MemberReference: return "MemberReference";
-    case RecordType::ObjectNull: return "ObjectNull";
-    case RecordType::MessageEnd: return "MessageEnd";
-    case RecordType::BinaryLibrary: return "BinaryLibrary";
-    case RecordType::ObjectNullMultiple256: return "ObjectNullMultiple256";
-    case RecordType::ObjectNullMultiple: return "ObjectNullMultiple";
-    case RecordType::ArraySinglePrimitive: return "ArraySinglePrimitive";
-    case RecordType::ArraySingleObject: return "ArraySingleObject";
-    case RecordType::ArraySingleString: return "ArraySingleString";
-    case RecordType::MethodCall: return "MethodCall (remoting)";
-    case RecordType::MethodReturn: return "MethodReturn (remoting)";
+    case RecordType::SerializedStreamHeader:
+        return "SerializedStreamHeader";
+    case RecordType::ClassWithId:
+        return "ClassWithId";
+    case RecordType::SystemClassWithMembers:
+        return "SystemClassWithMembers";
+    case RecordType::ClassWithMembers:
+        return "ClassWithMembers";
+    case RecordType::SystemClassWithMembersAndTypes:
+        return "SystemClassWithMembersAndTypes";
+    case RecordType::ClassWithMembersAndTypes:
+        return "ClassWithMembersAndTypes";
+    case RecordType::BinaryObjectString:
+        return "BinaryObjectString";
+    case RecordType::BinaryArray:
+        return "BinaryArray";
+    case RecordType::MemberPrimitiveTyped:
+        return "MemberPrimitiveTyped";
+    case RecordType::MemberReference:
+        return "MemberReference";
+    case RecordType::ObjectNull:
+        return "ObjectNull";
+    case RecordType::MessageEnd:
+        return "MessageEnd";
+    case RecordType::BinaryLibrary:
+        return "BinaryLibrary";
+    case RecordType::ObjectNullMultiple256:
+        return "ObjectNullMultiple256";
+    case RecordType::ObjectNullMultiple:
+        return "ObjectNullMultiple";
+    case RecordType::ArraySinglePrimitive:
+        return "ArraySinglePrimitive";
+    case RecordType::ArraySingleObject:
+        return "ArraySingleObject";
+    case RecordType::ArraySingleString:
+        return "ArraySingleString";
+    case RecordType::MethodCall:
+        return "MethodCall (remoting)";
+    case RecordType::MethodReturn:
+        return "MethodReturn (remoting)";
     }
     return "type " + std::to_string(static_cast<int>(r));
 }

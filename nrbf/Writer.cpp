@@ -14,7 +14,8 @@ public:
     explicit Emitter(const Graph& graph) : g_(graph), ids_(graph.objects.size(), 0) {}
 
     std::string run() {
-        if (g_.root >= g_.objects.size()) throw WriteError("the root is not an object of the graph");
+        if (g_.root >= g_.objects.size())
+            throw WriteError("the root is not an object of the graph");
         out_.reserve(256 + g_.objects.size() * 24);
         const std::int32_t rootId = assign(g_.root);
         record(RecordType::SerializedStreamHeader);
@@ -38,17 +39,20 @@ private:
     void byte(std::uint8_t b) { out_.push_back(static_cast<char>(b)); }
     void little(std::uint64_t v, std::size_t width) {
         char bytes[8];
-        for (std::size_t i = 0; i < width; ++i) bytes[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+        for (std::size_t i = 0; i < width; ++i)
+            bytes[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
         out_.append(bytes, width);
     }
     void int32(std::int32_t v) { little(static_cast<std::uint32_t>(v), 4); }
     void lengthPrefixed(const std::string& s) {
-        if (s.size() > 0x7FFFFFFFu) throw WriteError("string longer than 2 GiB");
+        if (s.size() > 0x7FFFFFFFu)
+            throw WriteError("string longer than 2 GiB");
         auto n = static_cast<std::uint32_t>(s.size());
         do {
             std::uint8_t b = n & 0x7F;
             n >>= 7;
-            if (n) b |= 0x80;
+            if (n)
+                b |= 0x80;
             byte(b);
         } while (n);
         out_ += s;
@@ -61,23 +65,35 @@ private:
         switch (p.type) {
         case PrimitiveType::Boolean:
         case PrimitiveType::Byte:
-        case PrimitiveType::SByte: little(p.bits, 1); break;
+        case PrimitiveType::SByte:
+            little(p.bits, 1);
+            break;
         case PrimitiveType::Int16:
-        case PrimitiveType::UInt16: little(p.bits, 2); break;
+        case PrimitiveType::UInt16:
+            little(p.bits, 2);
+            break;
         case PrimitiveType::Int32:
         case PrimitiveType::UInt32:
-        case PrimitiveType::Single: little(p.bits, 4); break;
+        case PrimitiveType::Single:
+            little(p.bits, 4);
+            break;
         case PrimitiveType::Int64:
         case PrimitiveType::UInt64:
         case PrimitiveType::Double:
         case PrimitiveType::TimeSpan:
-        case PrimitiveType::DateTime: little(p.bits, 8); break;
+        case PrimitiveType::DateTime:
+            little(p.bits, 8);
+            break;
         case PrimitiveType::Char:
-            if (p.text.empty() || p.text.size() > 4) throw WriteError("a Char must be one UTF-8 character");
+            if (p.text.empty() || p.text.size() > 4)
+                throw WriteError("a Char must be one UTF-8 character");
             out_ += p.text;
             break;
-        case PrimitiveType::Decimal: lengthPrefixed(p.text); break;
-        default: throw WriteError("primitive type " + std::string(primitiveName(p.type)) + " cannot be written");
+        case PrimitiveType::Decimal:
+            lengthPrefixed(p.text);
+            break;
+        default:
+            throw WriteError("primitive type " + std::string(primitiveName(p.type)) + " cannot be written");
         }
     }
 
@@ -89,7 +105,8 @@ private:
 
     std::int32_t libraryId(const std::string& name) {
         auto it = libraries_.find(name);
-        if (it != libraries_.end()) return it->second;
+        if (it != libraries_.end())
+            return it->second;
         const std::int32_t id = next_++;
         libraries_.emplace(name, id);
         record(RecordType::BinaryLibrary);
@@ -100,7 +117,8 @@ private:
 
     const Object& object(const Value& v) const {
         const auto& r = std::get<Ref>(v);
-        if (r.index >= g_.objects.size()) throw WriteError("a reference outside the graph");
+        if (r.index >= g_.objects.size())
+            throw WriteError("a reference outside the graph");
         return g_.objects[r.index];
     }
 
@@ -121,13 +139,18 @@ private:
     void typeInfoExtra(const TypeInfo& t) {
         switch (t.type) {
         case BinaryType::Primitive:
-        case BinaryType::PrimitiveArray: byte(static_cast<std::uint8_t>(t.primitive)); break;
-        case BinaryType::SystemClass: lengthPrefixed(t.className); break;
+        case BinaryType::PrimitiveArray:
+            byte(static_cast<std::uint8_t>(t.primitive));
+            break;
+        case BinaryType::SystemClass:
+            lengthPrefixed(t.className);
+            break;
         case BinaryType::Class:
             lengthPrefixed(t.className);
             int32(libraries_.at(t.library));
             break;
-        default: break;
+        default:
+            break;
         }
     }
 
@@ -141,22 +164,28 @@ private:
         } else {
             const std::int32_t lib = c.library.empty() ? 0 : libraryId(c.library);
             for (const auto& m : c.members)
-                if (m.type.type == BinaryType::Class) libraryId(m.type.library);
+                if (m.type.type == BinaryType::Class)
+                    libraryId(m.type.library);
             record(c.library.empty() ? RecordType::SystemClassWithMembersAndTypes
                                      : RecordType::ClassWithMembersAndTypes);
             int32(id);
             lengthPrefixed(c.name);
             int32(static_cast<std::int32_t>(c.members.size()));
-            for (const auto& m : c.members) lengthPrefixed(m.name);
-            for (const auto& m : c.members) byte(static_cast<std::uint8_t>(m.type.type));
-            for (const auto& m : c.members) typeInfoExtra(m.type);
-            if (lib) int32(lib);
+            for (const auto& m : c.members)
+                lengthPrefixed(m.name);
+            for (const auto& m : c.members)
+                byte(static_cast<std::uint8_t>(m.type.type));
+            for (const auto& m : c.members)
+                typeInfoExtra(m.type);
+            if (lib)
+                int32(lib);
             layouts_.emplace(key, id);
         }
         for (const auto& m : c.members) {
             if (m.type.type == BinaryType::Primitive) {
                 const auto* p = std::get_if<Primitive>(&m.value);
-                if (!p) throw WriteError("member " + m.name + " of " + c.name + " needs a primitive value");
+                if (!p)
+                    throw WriteError("member " + m.name + " of " + c.name + " needs a primitive value");
                 primitive(*p, m.type.primitive);
             } else {
                 value(m.value);
@@ -193,7 +222,8 @@ private:
         }
         if (const auto* c = o.object(); c && c->valueType) {
             // Value types have no identity: each occurrence is written in place with a fresh id.
-            if (++depth_ > 1000) throw WriteError("value types nested too deeply");
+            if (++depth_ > 1000)
+                throw WriteError("value types nested too deeply");
             writeClass(*c, -(next_++));
             --depth_;
             return;
@@ -206,7 +236,8 @@ private:
     void writeArray(const ArrayObject& a, std::int32_t id) {
         std::size_t total = 1;
         for (auto n : a.lengths) {
-            if (n < 0) throw WriteError("negative array length");
+            if (n < 0)
+                throw WriteError("negative array length");
             total *= static_cast<std::size_t>(n);
         }
         if (a.lengths.empty() || total != a.elements.size())
@@ -226,17 +257,21 @@ private:
             int32(id);
             int32(a.lengths[0]);
         } else {
-            if (a.element.type == BinaryType::Class) libraryId(a.element.library);
+            if (a.element.type == BinaryType::Class)
+                libraryId(a.element.library);
             record(RecordType::BinaryArray);
             int32(id);
             byte(static_cast<std::uint8_t>(a.kind));
             int32(static_cast<std::int32_t>(a.lengths.size()));
-            for (auto n : a.lengths) int32(n);
+            for (auto n : a.lengths)
+                int32(n);
             const bool offsets = a.kind == ArrayKind::SingleOffset || a.kind == ArrayKind::JaggedOffset ||
                                  a.kind == ArrayKind::RectangularOffset;
             if (offsets) {
-                if (a.lowerBounds.size() != a.lengths.size()) throw WriteError("array lower bounds do not match its rank");
-                for (auto b : a.lowerBounds) int32(b);
+                if (a.lowerBounds.size() != a.lengths.size())
+                    throw WriteError("array lower bounds do not match its rank");
+                for (auto b : a.lowerBounds)
+                    int32(b);
             }
             byte(static_cast<std::uint8_t>(a.element.type));
             typeInfoExtra(a.element);
@@ -244,7 +279,8 @@ private:
         if (a.element.type == BinaryType::Primitive) {
             for (const auto& e : a.elements) {
                 const auto* p = std::get_if<Primitive>(&e);
-                if (!p) throw WriteError("a primitive array holds a non-primitive element");
+                if (!p)
+                    throw WriteError("a primitive array holds a non-primitive element");
                 primitive(*p, a.element.primitive);
             }
             return;
@@ -296,6 +332,8 @@ private:
 
 } // namespace
 
-std::string write(const Graph& graph) { return Emitter(graph).run(); }
+std::string write(const Graph& graph) {
+    return Emitter(graph).run();
+}
 
 } // namespace nrbf

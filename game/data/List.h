@@ -34,7 +34,8 @@ public:
 
     void Add(Item item) {
         ++version_;
-        if (size_ == Capacity()) grow(size_ + 1);
+        if (size_ == Capacity())
+            grow(size_ + 1);
         items_[static_cast<std::size_t>(size_++)] = std::move(item);
     }
 
@@ -42,13 +43,17 @@ public:
     int32_t RemoveAll(const std::function<bool(const T&)>& test) {
         auto match = [&](const Item& item) { return item && test(*item); }; // an empty entry never matches
         int32_t free = 0;
-        while (free < size_ && !match(items_[static_cast<std::size_t>(free)])) ++free;
-        if (free >= size_) return 0;
+        while (free < size_ && !match(items_[static_cast<std::size_t>(free)]))
+            ++free;
+        if (free >= size_)
+            return 0;
         for (int32_t current = free + 1; current < size_; ++current) {
             auto& item = items_[static_cast<std::size_t>(current)];
-            if (!match(item)) items_[static_cast<std::size_t>(free++)] = std::move(item);
+            if (!match(item))
+                items_[static_cast<std::size_t>(free++)] = std::move(item);
         }
-        for (int32_t i = free; i < size_; ++i) items_[static_cast<std::size_t>(i)].reset();
+        for (int32_t i = free; i < size_; ++i)
+            items_[static_cast<std::size_t>(i)].reset();
         const int32_t removed = size_ - free;
         size_ = free;
         ++version_;
@@ -57,7 +62,8 @@ public:
 
     // Empties the list and keeps its capacity; the counter always moves.
     void Clear() {
-        for (int32_t i = 0; i < size_; ++i) items_[static_cast<std::size_t>(i)].reset();
+        for (int32_t i = 0; i < size_; ++i)
+            items_[static_cast<std::size_t>(i)].reset();
         size_ = 0;
         ++version_;
     }
@@ -76,14 +82,17 @@ public:
 
 private:
     std::size_t checked(int32_t index) const {
-        if (index < 0 || index >= size_) throw std::out_of_range("list index out of range");
+        if (index < 0 || index >= size_)
+            throw std::out_of_range("list index out of range");
         return static_cast<std::size_t>(index);
     }
 
     void grow(int32_t minimum) {
         int64_t capacity = items_.empty() ? 4 : static_cast<int64_t>(items_.size()) * 2;
-        if (capacity > 0x7FFFFFC7) capacity = 0x7FFFFFC7; // the largest array .NET allows
-        if (capacity < minimum) capacity = minimum;
+        if (capacity > 0x7FFFFFC7)
+            capacity = 0x7FFFFFC7; // the largest array .NET allows
+        if (capacity < minimum)
+            capacity = minimum;
         items_.resize(static_cast<std::size_t>(capacity));
     }
 

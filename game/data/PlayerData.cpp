@@ -5,7 +5,8 @@
 
 namespace nightfold {
 
-PlayerData::ListPtr<PlayerQuestData> PlayerData::AddNewPlayerQuestData(std::shared_ptr<PlayerQuestData> record) {
+PlayerData::ListPtr<PlayerQuestData>
+PlayerData::AddNewPlayerQuestData(std::shared_ptr<PlayerQuestData> record) {
     questList->Add(std::move(record));
     return questList;
 }
@@ -14,14 +15,16 @@ PlayerData::ListPtr<PlayerQuestData> PlayerData::RemovePlayerQuestData(const Pla
     const int32_t id = record.QuestID(); // read first: the record may be one of the entries
     auto kept = std::make_shared<List<PlayerQuestData>>();
     for (const auto& entry : *questList)
-        if (entry && entry->QuestID() != id) kept->Add(entry);
+        if (entry && entry->QuestID() != id)
+            kept->Add(entry);
     questList = kept;
     return questList;
 }
 
 std::shared_ptr<PlayerQuestData> PlayerData::GetPlayerQuestAtID(const Quest& quest) const {
     for (const auto& entry : *questList)
-        if (entry && entry->QuestID() == quest.questId) return entry;
+        if (entry && entry->QuestID() == quest.questId)
+            return entry;
     return nullptr;
 }
 
@@ -47,12 +50,14 @@ PlayerData::ListPtr<PlayerAnimal> PlayerData::RemovePlayerAnimalData(const Playe
     return animalList;
 }
 
-PlayerData::ListPtr<PlayerCatchedAnimal> PlayerData::AddNewPlayerCatchedAnimal(std::shared_ptr<PlayerCatchedAnimal> record) {
+PlayerData::ListPtr<PlayerCatchedAnimal>
+PlayerData::AddNewPlayerCatchedAnimal(std::shared_ptr<PlayerCatchedAnimal> record) {
     animalCatchedList->Add(std::move(record));
     return animalCatchedList;
 }
 
-PlayerData::ListPtr<PlayerCatchedAnimal> PlayerData::RemovePlayerCatchedAnimalData(const PlayerCatchedAnimal& record) {
+PlayerData::ListPtr<PlayerCatchedAnimal>
+PlayerData::RemovePlayerCatchedAnimalData(const PlayerCatchedAnimal& record) {
     const int32_t id = record.AnimalCatchedID();
     auto kept = std::make_shared<List<PlayerCatchedAnimal>>();
     bool removed = false;
@@ -67,12 +72,14 @@ PlayerData::ListPtr<PlayerCatchedAnimal> PlayerData::RemovePlayerCatchedAnimalDa
     return animalCatchedList;
 }
 
-PlayerData::ListPtr<PlayerArchivementData> PlayerData::AddNewPlayerArchivementData(std::shared_ptr<PlayerArchivementData> record) {
+PlayerData::ListPtr<PlayerArchivementData>
+PlayerData::AddNewPlayerArchivementData(std::shared_ptr<PlayerArchivementData> record) {
     archivementList->Add(std::move(record));
     return archivementList;
 }
 
-PlayerData::ListPtr<PlayerAnimalPriceData> PlayerData::AddNewAnimalPriceData(std::shared_ptr<PlayerAnimalPriceData> record) {
+PlayerData::ListPtr<PlayerAnimalPriceData>
+PlayerData::AddNewAnimalPriceData(std::shared_ptr<PlayerAnimalPriceData> record) {
     animalPriceData->Add(std::move(record));
     return animalPriceData;
 }

@@ -16,8 +16,12 @@ PlayerDataCatalogue& installed() {
 }
 } // namespace
 
-const PlayerDataCatalogue& PlayerDataCatalogue::Current() { return installed(); }
-void PlayerDataCatalogue::Install(PlayerDataCatalogue catalogue) { installed() = std::move(catalogue); }
+const PlayerDataCatalogue& PlayerDataCatalogue::Current() {
+    return installed();
+}
+void PlayerDataCatalogue::Install(PlayerDataCatalogue catalogue) {
+    installed() = std::move(catalogue);
+}
 
 // ---- PlayerQuestData
 
@@ -28,8 +32,10 @@ PlayerQuestData::PlayerQuestData(int32_t questID, int32_t value, ActiveType stat
 
 void PlayerQuestData::SetCurrentValue(int32_t value) {
     std::optional<int32_t> target;
-    if (const auto& lookup = PlayerDataCatalogue::Current().questValue) target = lookup(questID_);
-    if (target && value > *target) value = *target;
+    if (const auto& lookup = PlayerDataCatalogue::Current().questValue)
+        target = lookup(questID_);
+    if (target && value > *target)
+        value = *target;
     currentValue = std::max(value, 0);
 }
 
@@ -55,7 +61,9 @@ PlayerPetData::PlayerPetData(int32_t petID, int32_t price_, int32_t damage, bool
     SetLevel(level_);
 }
 
-void PlayerPetData::SetLevel(int32_t value) { level = std::min(value, MaxLevel); }
+void PlayerPetData::SetLevel(int32_t value) {
+    level = std::min(value, MaxLevel);
+}
 
 void PlayerPetData::Save(SaveFields& out) const {
     out.Int32("<PetID>k__BackingField", petID_);
@@ -77,13 +85,17 @@ std::shared_ptr<PlayerPetData> PlayerPetData::Restore(const RestoreFields& in) {
 
 // ---- PlayerAnimal, PlayerCatchedAnimal
 
-void PlayerAnimal::Save(SaveFields& out) const { out.Int32("<AnimalID>k__BackingField", animalID_); }
+void PlayerAnimal::Save(SaveFields& out) const {
+    out.Int32("<AnimalID>k__BackingField", animalID_);
+}
 
 std::shared_ptr<PlayerAnimal> PlayerAnimal::Restore(const RestoreFields& in) {
     return std::make_shared<PlayerAnimal>(in.Int32("<AnimalID>k__BackingField"));
 }
 
-void PlayerCatchedAnimal::Save(SaveFields& out) const { out.Int32("<AnimalCatchedID>k__BackingField", animalCatchedID_); }
+void PlayerCatchedAnimal::Save(SaveFields& out) const {
+    out.Int32("<AnimalCatchedID>k__BackingField", animalCatchedID_);
+}
 
 std::shared_ptr<PlayerCatchedAnimal> PlayerCatchedAnimal::Restore(const RestoreFields& in) {
     return std::make_shared<PlayerCatchedAnimal>(in.Int32("<AnimalCatchedID>k__BackingField"));
@@ -96,7 +108,9 @@ PlayerArchivementData::PlayerArchivementData(int32_t archivementID, int32_t leve
     SetCurrentValue(value);
 }
 
-void PlayerArchivementData::SetCurrentValue(int32_t value) { currentValue = std::max(value, 0); }
+void PlayerArchivementData::SetCurrentValue(int32_t value) {
+    currentValue = std::max(value, 0);
+}
 
 void PlayerArchivementData::Save(SaveFields& out) const {
     out.Int32("currentValue", currentValue);
@@ -114,14 +128,16 @@ std::shared_ptr<PlayerArchivementData> PlayerArchivementData::Restore(const Rest
 
 // ---- PlayerAnimalPriceData
 
-PlayerAnimalPriceData::PlayerAnimalPriceData(int32_t animalID, bool addPrice, int32_t value) : animalID_(animalID) {
+PlayerAnimalPriceData::PlayerAnimalPriceData(int32_t animalID, bool addPrice, int32_t value)
+    : animalID_(animalID) {
     isActiveAddPrice = addPrice;
     SetCurrentPrice(value);
 }
 
 void PlayerAnimalPriceData::SetCurrentPrice(int32_t value) {
     std::optional<int32_t> floor;
-    if (const auto& lookup = PlayerDataCatalogue::Current().animalPrice) floor = lookup(animalID_);
+    if (const auto& lookup = PlayerDataCatalogue::Current().animalPrice)
+        floor = lookup(animalID_);
     currentPrice = (floor && value <= *floor) ? *floor : value;
 }
 

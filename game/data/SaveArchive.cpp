@@ -8,24 +8,29 @@ std::string ListClassName(std::string_view element, std::string_view library) {
 
 bool IsListClassName(std::string_view name, std::string_view element) {
     constexpr std::string_view prefix = "System.Collections.Generic.List`1[[";
-    if (name.substr(0, prefix.size()) != prefix) return false;
+    if (name.substr(0, prefix.size()) != prefix)
+        return false;
     name.remove_prefix(prefix.size());
-    if (name.substr(0, element.size()) != element) return false;
+    if (name.substr(0, element.size()) != element)
+        return false;
     name.remove_prefix(element.size());
     return name.size() >= 3 && name.front() == ',' && name.substr(name.size() - 2) == "]]";
 }
 
 void SaveFields::Int32(std::string name, int32_t value) {
-    members_.push_back({std::move(name), nrbf::TypeInfo::ofPrimitive(nrbf::PrimitiveType::Int32), nrbf::Primitive::int32(value)});
+    members_.push_back({std::move(name), nrbf::TypeInfo::ofPrimitive(nrbf::PrimitiveType::Int32),
+                        nrbf::Primitive::int32(value)});
 }
 
 void SaveFields::Boolean(std::string name, bool value) {
-    members_.push_back({std::move(name), nrbf::TypeInfo::ofPrimitive(nrbf::PrimitiveType::Boolean), nrbf::Primitive::boolean(value)});
+    members_.push_back({std::move(name), nrbf::TypeInfo::ofPrimitive(nrbf::PrimitiveType::Boolean),
+                        nrbf::Primitive::boolean(value)});
 }
 
 void SaveFields::Text(std::string name, const std::optional<std::string>& value) {
     nrbf::Value v = nrbf::Null{};
-    if (value) v = builder_.graph().addString(*value);
+    if (value)
+        v = builder_.graph().addString(*value);
     members_.push_back({std::move(name), nrbf::TypeInfo::ofString(), v});
 }
 
@@ -40,22 +45,26 @@ void SaveFields::Active(std::string name, ActiveType value) {
 
 const nrbf::Member& RestoreFields::member(std::string_view name) const {
     const nrbf::Member* m = object_.find(name);
-    if (!m) throw SaveFormatError(object_.name + " has no member " + std::string(name));
+    if (!m)
+        throw SaveFormatError(object_.name + " has no member " + std::string(name));
     return *m;
 }
 
 namespace {
-const nrbf::Primitive& primitiveOf(const nrbf::Member& m, nrbf::PrimitiveType type, const std::string& owner) {
+const nrbf::Primitive& primitiveOf(const nrbf::Member& m, nrbf::PrimitiveType type,
+                                   const std::string& owner) {
     const auto* p = std::get_if<nrbf::Primitive>(&m.value);
     if (!p || p->type != type)
-        throw SaveFormatError(owner + "." + m.name + " is not " + (type == nrbf::PrimitiveType::Int32 ? "an " : "a ") +
+        throw SaveFormatError(owner + "." + m.name + " is not " +
+                              (type == nrbf::PrimitiveType::Int32 ? "an " : "a ") +
                               std::string(nrbf::primitiveName(type)));
     return *p;
 }
 } // namespace
 
 int32_t RestoreFields::Int32(std::string_view name) const {
-    return static_cast<int32_t>(primitiveOf(member(name), nrbf::PrimitiveType::Int32, object_.name).asInt64());
+    return static_cast<int32_t>(
+        primitiveOf(member(name), nrbf::PrimitiveType::Int32, object_.name).asInt64());
 }
 
 bool RestoreFields::Boolean(std::string_view name) const {
@@ -64,10 +73,12 @@ bool RestoreFields::Boolean(std::string_view name) const {
 
 std::optional<std::string> RestoreFields::Text(std::string_view name) const {
     const auto& m = member(name);
-    if (std::holds_alternative<nrbf::Null>(m.value)) return std::nullopt;
+    if (std::holds_alternative<nrbf::Null>(m.value))
+        return std::nullopt;
     const auto* ref = std::get_if<nrbf::Ref>(&m.value);
     const auto* s = ref ? context_.graph().objects.at(ref->index).string() : nullptr;
-    if (!s) throw SaveFormatError(object_.name + "." + std::string(name) + " is not text");
+    if (!s)
+        throw SaveFormatError(object_.name + "." + std::string(name) + " is not text");
     return s->value;
 }
 
@@ -75,11 +86,13 @@ ActiveType RestoreFields::Active(std::string_view name) const {
     const auto& m = member(name);
     const auto& e = context_.ClassAt(m.value, "ActiveType", object_.name + "." + std::string(name));
     const nrbf::Member* value = e.find("value__");
-    if (!value) throw SaveFormatError(object_.name + "." + std::string(name) + " has no value__");
+    if (!value)
+        throw SaveFormatError(object_.name + "." + std::string(name) + " has no value__");
     return static_cast<ActiveType>(primitiveOf(*value, nrbf::PrimitiveType::Int32, "ActiveType").asInt64());
 }
 
-const nrbf::ClassObject& RestoreContext::ClassAt(const nrbf::Value& value, std::string_view name, std::string_view where) const {
+const nrbf::ClassObject& RestoreContext::ClassAt(const nrbf::Value& value, std::string_view name,
+                                                 std::string_view where) const {
     const auto* ref = std::get_if<nrbf::Ref>(&value);
     const auto* object = ref ? graph_.objects.at(ref->index).object() : nullptr;
     if (!object || object->name != name)

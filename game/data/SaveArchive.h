@@ -54,7 +54,8 @@ public:
 
     template <class T> nrbf::Ref Record(const T& record) {
         auto found = records_.find(&record);
-        if (found != records_.end()) return found->second;
+        if (found != records_.end())
+            return found->second;
         const nrbf::Ref ref = graph_.addClass({std::string(T::ClassName), library_, false, {}});
         records_.emplace(&record, ref);
         SaveFields fields(*this);
@@ -65,7 +66,8 @@ public:
 
     template <class T> nrbf::Ref ListObject(const List<T>& list) {
         auto found = records_.find(&list);
-        if (found != records_.end()) return found->second;
+        if (found != records_.end())
+            return found->second;
         const std::string element(T::ClassName);
         // The entries, their array and the list itself join the graph: make room once.
         graph_.objects.reserve(graph_.objects.size() + list.Slots().size() + 2);
@@ -81,12 +83,15 @@ public:
             for (const auto& slot : list.Slots())
                 array.elements.push_back(slot ? nrbf::Value{Record(*slot)} : nrbf::Value{nrbf::Null{}});
             items = graph_.addArray(std::move(array));
-            if (list.Capacity() == 0) emptyArrays_[element] = items;
+            if (list.Capacity() == 0)
+                emptyArrays_[element] = items;
         }
         nrbf::ClassObject object{ListClassName(element, library_), "", false, {}};
         object.members.push_back({"_items", nrbf::TypeInfo::ofClass(element + "[]", library_), items});
-        object.members.push_back({"_size", nrbf::TypeInfo::ofPrimitive(nrbf::PrimitiveType::Int32), nrbf::Primitive::int32(list.Count())});
-        object.members.push_back({"_version", nrbf::TypeInfo::ofPrimitive(nrbf::PrimitiveType::Int32), nrbf::Primitive::int32(list.Version())});
+        object.members.push_back({"_size", nrbf::TypeInfo::ofPrimitive(nrbf::PrimitiveType::Int32),
+                                  nrbf::Primitive::int32(list.Count())});
+        object.members.push_back({"_version", nrbf::TypeInfo::ofPrimitive(nrbf::PrimitiveType::Int32),
+                                  nrbf::Primitive::int32(list.Version())});
         const nrbf::Ref ref = graph_.addClass(std::move(object));
         records_.emplace(&list, ref);
         return ref;
@@ -110,8 +115,10 @@ private:
 template <class T> void SaveFields::ListOf(std::string name, const std::shared_ptr<List<T>>& list) {
     const std::string element(T::ClassName);
     nrbf::Value value = nrbf::Null{};
-    if (list) value = builder_.ListObject(*list);
-    members_.push_back({std::move(name), nrbf::TypeInfo::ofSystemClass(ListClassName(element, builder_.library())), value});
+    if (list)
+        value = builder_.ListObject(*list);
+    members_.push_back(
+        {std::move(name), nrbf::TypeInfo::ofSystemClass(ListClassName(element, builder_.library())), value});
 }
 
 class RestoreContext;
@@ -128,7 +135,8 @@ public:
 
 private:
     friend class RestoreContext;
-    RestoreFields(RestoreContext& context, const nrbf::ClassObject& object) : context_(context), object_(object) {}
+    RestoreFields(RestoreContext& context, const nrbf::ClassObject& object)
+        : context_(context), object_(object) {}
     const nrbf::Member& member(std::string_view name) const;
     RestoreContext& context_;
     const nrbf::ClassObject& object_;
@@ -141,12 +149,14 @@ public:
     const nrbf::Graph& graph() const { return graph_; }
 
     // The class object a value refers to, which must be named `name`.
-    const nrbf::ClassObject& ClassAt(const nrbf::Value& value, std::string_view name, std::string_view where) const;
+    const nrbf::ClassObject& ClassAt(const nrbf::Value& value, std::string_view name,
+                                     std::string_view where) const;
 
     template <class T> std::shared_ptr<T> Record(const nrbf::Value& value, std::string_view where) {
         const auto& object = ClassAt(value, T::ClassName, where);
         const std::size_t index = std::get<nrbf::Ref>(value).index;
-        if (auto found = restored_.find(index); found != restored_.end()) return std::static_pointer_cast<T>(found->second);
+        if (auto found = restored_.find(index); found != restored_.end())
+            return std::static_pointer_cast<T>(found->second);
         Within within(*this, index);
         auto record = T::Restore(RestoreFields(*this, object));
         restored_.emplace(index, record);
@@ -166,7 +176,8 @@ private:
         int exceptions = std::uncaught_exceptions();
         Within(RestoreContext& c, std::size_t i) : context(c), index(i) {}
         ~Within() {
-            if (std::uncaught_exceptions() > exceptions && !context.failed_) context.failed_ = index;
+            if (std::uncaught_exceptions() > exceptions && !context.failed_)
+                context.failed_ = index;
         }
     };
 
@@ -175,10 +186,12 @@ private:
     std::optional<std::size_t> failed_;
 };
 
-template <class T> std::shared_ptr<List<T>> RestoreContext::ListAt(const nrbf::Value& value, std::string_view where) {
+template <class T>
+std::shared_ptr<List<T>> RestoreContext::ListAt(const nrbf::Value& value, std::string_view where) {
     const std::string at(where);
     const auto* ref = std::get_if<nrbf::Ref>(&value);
-    if (!ref) throw SaveFormatError(at + " is not a list");
+    if (!ref)
+        throw SaveFormatError(at + " is not a list");
     const auto* object = graph_.objects.at(ref->index).object();
     if (!object || !IsListClassName(object->name, T::ClassName))
         throw SaveFormatError(at + " is not a list of " + std::string(T::ClassName));
@@ -191,9 +204,11 @@ template <class T> std::shared_ptr<List<T>> RestoreContext::ListAt(const nrbf::V
     const nrbf::Member* items = object->find("_items");
     const auto* itemsRef = items ? std::get_if<nrbf::Ref>(&items->value) : nullptr;
     const auto* array = itemsRef ? graph_.objects.at(itemsRef->index).array() : nullptr;
-    if (!array || array->lengths.size() != 1) throw SaveFormatError(at + "._items is not an array");
+    if (!array || array->lengths.size() != 1)
+        throw SaveFormatError(at + "._items is not an array");
     if (size < 0 || static_cast<std::size_t>(size) > array->count())
-        throw SaveFormatError(at + "._size " + std::to_string(size) + " does not fit its array of " + std::to_string(array->count()));
+        throw SaveFormatError(at + "._size " + std::to_string(size) + " does not fit its array of " +
+                              std::to_string(array->count()));
     std::vector<std::shared_ptr<T>> slots;
     slots.reserve(array->count());
     restored_.reserve(restored_.size() + array->count() + 1);
@@ -201,13 +216,15 @@ template <class T> std::shared_ptr<List<T>> RestoreContext::ListAt(const nrbf::V
         const auto& element = array->elements[i];
         auto elementAt = [&] { return at + "[" + std::to_string(i) + "]"; }; // built only for a message
         if (std::holds_alternative<nrbf::Null>(element)) {
-            if (i < static_cast<std::size_t>(size)) throw SaveFormatError(elementAt() + " is empty");
+            if (i < static_cast<std::size_t>(size))
+                throw SaveFormatError(elementAt() + " is empty");
             slots.emplace_back();
             continue;
         }
         const auto* elementRef = std::get_if<nrbf::Ref>(&element);
         const auto* entry = elementRef ? graph_.objects.at(elementRef->index).object() : nullptr;
-        if (!entry || entry->name != T::ClassName) throw SaveFormatError(elementAt() + " is not a " + std::string(T::ClassName));
+        if (!entry || entry->name != T::ClassName)
+            throw SaveFormatError(elementAt() + " is not a " + std::string(T::ClassName));
         slots.push_back(Record<T>(element, {}));
     }
     auto list = List<T>::Restore(std::move(slots), size, version);

@@ -9,11 +9,15 @@
 
 namespace nightfold {
 
-std::string SaveError::describe() const { return "offset " + std::to_string(offset) + ": " + reason; }
+std::string SaveError::describe() const {
+    return "offset " + std::to_string(offset) + ": " + reason;
+}
 
 // ---- the records' file members that are not list entries
 
-void OfflineTime::Save(SaveFields& out) const { out.Text("savetime", savetime); }
+void OfflineTime::Save(SaveFields& out) const {
+    out.Text("savetime", savetime);
+}
 
 std::shared_ptr<OfflineTime> OfflineTime::Restore(const RestoreFields& in) {
     auto r = std::make_shared<OfflineTime>();
@@ -21,7 +25,9 @@ std::shared_ptr<OfflineTime> OfflineTime::Restore(const RestoreFields& in) {
     return r;
 }
 
-void TutorialData::Save(SaveFields& out) const { out.Int32("tutorialIndex", tutorialIndex); }
+void TutorialData::Save(SaveFields& out) const {
+    out.Int32("tutorialIndex", tutorialIndex);
+}
 
 std::shared_ptr<TutorialData> TutorialData::Restore(const RestoreFields& in) {
     auto r = std::make_shared<TutorialData>();
@@ -38,20 +44,22 @@ template <class T> std::string encode(const T& record) {
 }
 
 constexpr std::array<std::string_view, 6> kListElements = {
-    PlayerQuestData::ClassName, PlayerPetData::ClassName,         PlayerAnimal::ClassName,
+    PlayerQuestData::ClassName,     PlayerPetData::ClassName,         PlayerAnimal::ClassName,
     PlayerCatchedAnimal::ClassName, PlayerArchivementData::ClassName, PlayerAnimalPriceData::ClassName};
 
 bool isSaveClass(std::string_view name, std::string_view library) {
     if (library.empty()) {
         for (auto element : kListElements)
-            if (IsListClassName(name, element)) return true;
+            if (IsListClassName(name, element))
+                return true;
         return false;
     }
     if (name == PlayerData::ClassName || name == OfflineTime::ClassName || name == TutorialData::ClassName ||
         name == "ActiveType")
         return true;
     for (auto element : kListElements)
-        if (name == element) return true;
+        if (name == element)
+            return true;
     return false;
 }
 
@@ -73,7 +81,8 @@ struct ReadGraph {
 
 ReadGraph readGraph(std::string_view bytes) {
     auto result = nrbf::read(bytes, saveReadOptions());
-    if (!result) return {std::nullopt, {result.error.offset, result.error.reason}};
+    if (!result)
+        return {std::nullopt, {result.error.offset, result.error.reason}};
     return {std::move(result.graph), {}};
 }
 
@@ -83,21 +92,30 @@ template <class T> Decoded<T> restore(const nrbf::Graph& graph) {
         return {context.Record<T>(nrbf::Ref{graph.root}, "the root"), {}};
     } catch (const SaveFormatError& e) {
         std::size_t offset = 0;
-        if (auto failed = context.failedObject(); failed && *failed < graph.offsets.size()) offset = graph.offsets[*failed];
-        else if (graph.root < graph.offsets.size()) offset = graph.offsets[graph.root];
+        if (auto failed = context.failedObject(); failed && *failed < graph.offsets.size())
+            offset = graph.offsets[*failed];
+        else if (graph.root < graph.offsets.size())
+            offset = graph.offsets[graph.root];
         return {nullptr, {offset, e.what()}};
     }
 }
 
 } // namespace
 
-std::string EncodeSave(const PlayerData& record) { return encode(record); }
-std::string EncodeSave(const OfflineTime& record) { return encode(record); }
-std::string EncodeSave(const TutorialData& record) { return encode(record); }
+std::string EncodeSave(const PlayerData& record) {
+    return encode(record);
+}
+std::string EncodeSave(const OfflineTime& record) {
+    return encode(record);
+}
+std::string EncodeSave(const TutorialData& record) {
+    return encode(record);
+}
 
 template <class T> Decoded<T> DecodeSave(std::string_view bytes) {
     auto read = readGraph(bytes);
-    if (!read.graph) return {nullptr, read.error};
+    if (!read.graph)
+        return {nullptr, read.error};
     return restore<T>(*read.graph);
 }
 
@@ -107,17 +125,23 @@ template Decoded<TutorialData> DecodeSave<TutorialData>(std::string_view);
 
 DecodedAny DecodeAnySave(std::string_view bytes) {
     auto read = readGraph(bytes);
-    if (!read.graph) return {std::nullopt, read.error};
+    if (!read.graph)
+        return {std::nullopt, read.error};
     const auto* root = read.graph->objects[read.graph->root].object();
     const std::string_view name = root ? std::string_view(root->name) : std::string_view();
     auto pack = [](auto decoded) -> DecodedAny {
-        if (!decoded.record) return {std::nullopt, decoded.error};
+        if (!decoded.record)
+            return {std::nullopt, decoded.error};
         return {AnySave{decoded.record}, {}};
     };
-    if (name == PlayerData::ClassName) return pack(restore<PlayerData>(*read.graph));
-    if (name == OfflineTime::ClassName) return pack(restore<OfflineTime>(*read.graph));
-    if (name == TutorialData::ClassName) return pack(restore<TutorialData>(*read.graph));
-    const std::size_t offset = read.graph->root < read.graph->offsets.size() ? read.graph->offsets[read.graph->root] : 0;
+    if (name == PlayerData::ClassName)
+        return pack(restore<PlayerData>(*read.graph));
+    if (name == OfflineTime::ClassName)
+        return pack(restore<OfflineTime>(*read.graph));
+    if (name == TutorialData::ClassName)
+        return pack(restore<TutorialData>(*read.graph));
+    const std::size_t offset =
+        read.graph->root < read.graph->offsets.size() ? read.graph->offsets[read.graph->root] : 0;
     return {std::nullopt, {offset, "the root is not a PlayerData, OfflineTime or TutorialData"}};
 }
 

@@ -36,7 +36,8 @@ std::string EncodeSave(const TutorialData& record);
 template <class T> Decoded<T> DecodeSave(std::string_view bytes);
 
 // Any of the three, told apart by the root class.
-using AnySave = std::variant<std::shared_ptr<PlayerData>, std::shared_ptr<OfflineTime>, std::shared_ptr<TutorialData>>;
+using AnySave =
+    std::variant<std::shared_ptr<PlayerData>, std::shared_ptr<OfflineTime>, std::shared_ptr<TutorialData>>;
 
 struct DecodedAny {
     std::optional<AnySave> save;

@@ -8,9 +8,12 @@ namespace nightfold {
 using json = nlohmann::ordered_json;
 
 std::optional<SaveKind> SaveKindFromName(std::string_view name) {
-    if (name == "player") return SaveKind::Player;
-    if (name == "time") return SaveKind::Time;
-    if (name == "tutorial") return SaveKind::Tutorial;
+    if (name == "player")
+        return SaveKind::Player;
+    if (name == "time")
+        return SaveKind::Time;
+    if (name == "tutorial")
+        return SaveKind::Tutorial;
     return std::nullopt;
 }
 
@@ -18,7 +21,8 @@ namespace {
 
 template <class T, class F> json listJson(const List<T>& list, F each) {
     json out = json::array();
-    for (const auto& entry : list) out.push_back(entry ? each(*entry) : json(nullptr));
+    for (const auto& entry : list)
+        out.push_back(entry ? each(*entry) : json(nullptr));
     return out;
 }
 
@@ -26,36 +30,44 @@ template <class T, class F> json listJson(const List<T>& list, F each) {
 class Fields {
 public:
     Fields(const json& object, std::string where) : object_(object), where_(std::move(where)) {
-        if (!object_.is_object()) throw SaveJsonError(where_ + " must be an object");
+        if (!object_.is_object())
+            throw SaveJsonError(where_ + " must be an object");
     }
 
     int32_t Int32(const std::string& name) {
         const json& v = at(name);
-        if (!v.is_number_integer()) throw SaveJsonError(where_ + "." + name + " must be a whole number");
-        const bool fits = v.is_number_unsigned()
-                              ? v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())
-                              : v.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
-                                    v.get<int64_t>() <= std::numeric_limits<int32_t>::max();
-        if (!fits) throw SaveJsonError(where_ + "." + name + " does not fit in 32 bits");
+        if (!v.is_number_integer())
+            throw SaveJsonError(where_ + "." + name + " must be a whole number");
+        const bool fits =
+            v.is_number_unsigned()
+                ? v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())
+                : v.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
+                      v.get<int64_t>() <= std::numeric_limits<int32_t>::max();
+        if (!fits)
+            throw SaveJsonError(where_ + "." + name + " does not fit in 32 bits");
         return static_cast<int32_t>(v.get<int64_t>());
     }
 
     bool Boolean(const std::string& name) {
         const json& v = at(name);
-        if (!v.is_boolean()) throw SaveJsonError(where_ + "." + name + " must be true or false");
+        if (!v.is_boolean())
+            throw SaveJsonError(where_ + "." + name + " must be true or false");
         return v.get<bool>();
     }
 
     std::optional<std::string> Text(const std::string& name) {
         const json& v = at(name);
-        if (v.is_null()) return std::nullopt;
-        if (!v.is_string()) throw SaveJsonError(where_ + "." + name + " must be text or null");
+        if (v.is_null())
+            return std::nullopt;
+        if (!v.is_string())
+            throw SaveJsonError(where_ + "." + name + " must be text or null");
         return v.get<std::string>();
     }
 
     template <class T, class F> std::shared_ptr<List<T>> ListOf(const std::string& name, F each) {
         const json& v = at(name);
-        if (!v.is_array()) throw SaveJsonError(where_ + "." + name + " must be an array");
+        if (!v.is_array())
+            throw SaveJsonError(where_ + "." + name + " must be an array");
         auto list = std::make_shared<List<T>>();
         for (std::size_t i = 0; i < v.size(); ++i) {
             Fields entry(v[i], where_ + "." + name + "[" + std::to_string(i) + "]");
@@ -68,13 +80,15 @@ public:
     // Every member of the object must have been used.
     void Done() const {
         for (const auto& [key, value] : object_.items())
-            if (!used_.count(key)) throw SaveJsonError(where_ + " has an unknown member \"" + key + "\"");
+            if (!used_.count(key))
+                throw SaveJsonError(where_ + " has an unknown member \"" + key + "\"");
     }
 
 private:
     const json& at(const std::string& name) {
         auto it = object_.find(name);
-        if (it == object_.end()) throw SaveJsonError(where_ + " lacks the member \"" + name + "\"");
+        if (it == object_.end())
+            throw SaveJsonError(where_ + " lacks the member \"" + name + "\"");
         used_.insert(name);
         return *it;
     }
@@ -97,28 +111,43 @@ json SaveToJson(const PlayerData& p) {
     out["dayCounting"] = p.dayCounting;
     out["mergeCouting"] = p.mergeCouting;
     out["questList"] = listJson(*p.questList, [](const PlayerQuestData& q) {
-        return json{{"<QuestID>k__BackingField", q.QuestID()}, {"activeType", static_cast<int32_t>(q.activeType)}, {"currentValue", q.currentValue}};
+        return json{{"<QuestID>k__BackingField", q.QuestID()},
+                    {"activeType", static_cast<int32_t>(q.activeType)},
+                    {"currentValue", q.currentValue}};
     });
     out["petList"] = listJson(*p.petList, [](const PlayerPetData& e) {
-        return json{{"<PetID>k__BackingField", e.PetID()}, {"isActiveLevelUp", e.isActiveLevelUp}, {"level", e.level},
-                    {"price", e.price}, {"damageAttack", e.damageAttack}};
+        return json{{"<PetID>k__BackingField", e.PetID()},
+                    {"isActiveLevelUp", e.isActiveLevelUp},
+                    {"level", e.level},
+                    {"price", e.price},
+                    {"damageAttack", e.damageAttack}};
     });
-    out["animalList"] = listJson(*p.animalList, [](const PlayerAnimal& a) { return json{{"<AnimalID>k__BackingField", a.AnimalID()}}; });
+    out["animalList"] = listJson(*p.animalList, [](const PlayerAnimal& a) {
+        return json{{"<AnimalID>k__BackingField", a.AnimalID()}};
+    });
     out["animalCatchedList"] = listJson(*p.animalCatchedList, [](const PlayerCatchedAnimal& a) {
         return json{{"<AnimalCatchedID>k__BackingField", a.AnimalCatchedID()}};
     });
     out["archivementList"] = listJson(*p.archivementList, [](const PlayerArchivementData& a) {
-        return json{{"currentValue", a.currentValue}, {"level", a.level}, {"<ArchivementID>k__BackingField", a.ArchivementID()}};
+        return json{{"currentValue", a.currentValue},
+                    {"level", a.level},
+                    {"<ArchivementID>k__BackingField", a.ArchivementID()}};
     });
     out["animalPriceData"] = listJson(*p.animalPriceData, [](const PlayerAnimalPriceData& a) {
-        return json{{"<AnimalID>k__BackingField", a.AnimalID()}, {"isActiveAddPrice", a.isActiveAddPrice}, {"currentPrice", a.currentPrice}};
+        return json{{"<AnimalID>k__BackingField", a.AnimalID()},
+                    {"isActiveAddPrice", a.isActiveAddPrice},
+                    {"currentPrice", a.currentPrice}};
     });
     return out;
 }
 
-json SaveToJson(const OfflineTime& t) { return json{{"savetime", t.savetime ? json(*t.savetime) : json(nullptr)}}; }
+json SaveToJson(const OfflineTime& t) {
+    return json{{"savetime", t.savetime ? json(*t.savetime) : json(nullptr)}};
+}
 
-json SaveToJson(const TutorialData& t) { return json{{"tutorialIndex", t.tutorialIndex}}; }
+json SaveToJson(const TutorialData& t) {
+    return json{{"tutorialIndex", t.tutorialIndex}};
+}
 
 json SaveToJson(const AnySave& save) {
     return std::visit([](const auto& record) { return SaveToJson(*record); }, save);

@@ -32,7 +32,8 @@ std::string utcStamp() {
 bool setAside(const fs::path& path) {
     const std::string base = path.string() + ".unreadable-" + utcStamp();
     fs::path target = base;
-    for (int n = 2; fs::exists(target); ++n) target = base + "-" + std::to_string(n);
+    for (int n = 2; fs::exists(target); ++n)
+        target = base + "-" + std::to_string(n);
     std::error_code ec;
     fs::rename(path, target, ec);
     if (ec) {
@@ -45,15 +46,20 @@ bool setAside(const fs::path& path) {
 
 } // namespace
 
-void SaveObjectBinaryF::SetFolder(fs::path path) { folder() = std::move(path); }
+void SaveObjectBinaryF::SetFolder(fs::path path) {
+    folder() = std::move(path);
+}
 
-const fs::path& SaveObjectBinaryF::Folder() { return folder(); }
+const fs::path& SaveObjectBinaryF::Folder() {
+    return folder();
+}
 
 fs::path SaveObjectBinaryF::PathFor(std::string_view name) {
     // Only "/<plain file name>": the names are fixed, and nothing may reach outside the folder.
-    const bool plain = name.size() > 1 && name.front() == '/' && name.find('/', 1) == std::string_view::npos &&
-                       name != "/." && name != "/..";
-    if (folder().empty() || !plain) return {};
+    const bool plain = name.size() > 1 && name.front() == '/' &&
+                       name.find('/', 1) == std::string_view::npos && name != "/." && name != "/..";
+    if (folder().empty() || !plain)
+        return {};
     return fs::path(folder().string() + std::string(name));
 }
 
@@ -66,7 +72,8 @@ bool SaveObjectBinaryF::Exists(std::string_view name) {
 bool SaveObjectBinaryF::writeBytes(const std::string& bytes, std::string_view name) {
     const fs::path path = PathFor(name);
     if (path.empty()) {
-        nf::log::error("cannot save ", name, ": ", folder().empty() ? "no data folder is set" : "not a save file name");
+        nf::log::error("cannot save ", name, ": ",
+                       folder().empty() ? "no data folder is set" : "not a save file name");
         return false;
     }
     std::string error;
@@ -80,27 +87,32 @@ bool SaveObjectBinaryF::writeBytes(const std::string& bytes, std::string_view na
 void SaveObjectBinaryF::loadWith(std::string_view name, const Decoder& decode) {
     const fs::path path = PathFor(name);
     if (path.empty()) {
-        nf::log::error("cannot load ", name, ": ", folder().empty() ? "no data folder is set" : "not a save file name");
+        nf::log::error("cannot load ", name, ": ",
+                       folder().empty() ? "no data folder is set" : "not a save file name");
         return;
     }
     std::error_code ec;
-    if (!fs::exists(path, ec)) return; // a first start
+    if (!fs::exists(path, ec))
+        return; // a first start
 
     std::string readError;
     SaveError error;
     auto bytes = nf::files::readFile(path, &readError);
-    if (bytes && decode(*bytes, error)) return;
+    if (bytes && decode(*bytes, error))
+        return;
     nf::log::error("the save ", path.string(), " cannot be read: ", bytes ? error.describe() : readError);
 
     // The previous version, if it reads, becomes the file again; the damaged one is kept aside.
     const fs::path backup = nf::files::backupPathFor(path);
     std::optional<std::string> backupBytes;
-    if (fs::exists(backup, ec)) backupBytes = nf::files::readFile(backup, nullptr);
+    if (fs::exists(backup, ec))
+        backupBytes = nf::files::readFile(backup, nullptr);
     SaveError backupError;
     const bool backupReads = backupBytes && decode(*backupBytes, backupError);
     if (!backupReads && backupBytes)
         nf::log::error("its backup ", backup.string(), " cannot be read either: ", backupError.describe());
-    if (!setAside(path)) return; // decode left the backup's record, or none, in place
+    if (!setAside(path))
+        return; // decode left the backup's record, or none, in place
     if (backupReads) {
         std::string writeError;
         if (!nf::files::writeFileAtomically(path, *backupBytes, nf::files::KeepBackup::No, &writeError))
@@ -111,37 +123,53 @@ void SaveObjectBinaryF::loadWith(std::string_view name, const Decoder& decode) {
 
 void SaveObjectBinaryF::DeleteObject(std::string_view name) {
     const fs::path path = PathFor(name);
-    if (path.empty()) return;
+    if (path.empty())
+        return;
     std::error_code ec;
     fs::remove(path, ec);
-    if (ec) nf::log::error("cannot delete ", path.string(), ": ", ec.message());
+    if (ec)
+        nf::log::error("cannot delete ", path.string(), ": ", ec.message());
     fs::remove(nf::files::backupPathFor(path), ec);
-    if (ec) nf::log::error("cannot delete ", nf::files::backupPathFor(path).string(), ": ", ec.message());
+    if (ec)
+        nf::log::error("cannot delete ", nf::files::backupPathFor(path).string(), ": ", ec.message());
 }
 
 // ---- the three save classes
 
-bool DataPlayer::SavePlayerData(const PlayerData& record) { return SaveObjectBinaryF::SaveObject(record, pathNamePlayerData); }
+bool DataPlayer::SavePlayerData(const PlayerData& record) {
+    return SaveObjectBinaryF::SaveObject(record, pathNamePlayerData);
+}
 std::shared_ptr<PlayerData> DataPlayer::LoadDataPlayer() {
-    if (!SaveObjectBinaryF::Exists(pathNamePlayerData)) return nullptr;
+    if (!SaveObjectBinaryF::Exists(pathNamePlayerData))
+        return nullptr;
     return SaveObjectBinaryF::LoadObject<PlayerData>(pathNamePlayerData);
 }
-void DataPlayer::DeleteSaveDataPlayer() { SaveObjectBinaryF::DeleteObject(pathNamePlayerData); }
+void DataPlayer::DeleteSaveDataPlayer() {
+    SaveObjectBinaryF::DeleteObject(pathNamePlayerData);
+}
 
-bool SaveTimeData::SavePlayerData(const OfflineTime& record) { return SaveObjectBinaryF::SaveObject(record, pathNamePlayerData); }
+bool SaveTimeData::SavePlayerData(const OfflineTime& record) {
+    return SaveObjectBinaryF::SaveObject(record, pathNamePlayerData);
+}
 std::shared_ptr<OfflineTime> SaveTimeData::LoadDataPlayer() {
-    if (!SaveObjectBinaryF::Exists(pathNamePlayerData)) return nullptr;
+    if (!SaveObjectBinaryF::Exists(pathNamePlayerData))
+        return nullptr;
     return SaveObjectBinaryF::LoadObject<OfflineTime>(pathNamePlayerData);
 }
-void SaveTimeData::DeleteSaveTimeData() { SaveObjectBinaryF::DeleteObject(pathNamePlayerData); }
+void SaveTimeData::DeleteSaveTimeData() {
+    SaveObjectBinaryF::DeleteObject(pathNamePlayerData);
+}
 
 bool SaveTutorialData::SavePlayerData(const TutorialData& record) {
     return SaveObjectBinaryF::SaveObject(record, pathNamePlayerData);
 }
 std::shared_ptr<TutorialData> SaveTutorialData::LoadDataPlayer() {
-    if (!SaveObjectBinaryF::Exists(pathNamePlayerData)) return nullptr;
+    if (!SaveObjectBinaryF::Exists(pathNamePlayerData))
+        return nullptr;
     return SaveObjectBinaryF::LoadObject<TutorialData>(pathNamePlayerData);
 }
-void SaveTutorialData::DeleteSaveTutorialData() { SaveObjectBinaryF::DeleteObject(pathNamePlayerData); }
+void SaveTutorialData::DeleteSaveTutorialData() {
+    SaveObjectBinaryF::DeleteObject(pathNamePlayerData);
+}
 
 } // namespace nightfold

@@ -17,14 +17,26 @@ using nrbf::BinaryType;
 using nrbf::PrimitiveType;
 using nrbf::RecordType;
 
-const nrbf::ClassObject& rootClass(const nrbf::Graph& g) { return *g.objects[g.root].object(); }
+const nrbf::ClassObject& rootClass(const nrbf::Graph& g) {
+    return *g.objects[g.root].object();
+}
 
-const nrbf::Object& target(const nrbf::Graph& g, const nrbf::Value& v) { return g.objects[std::get<nrbf::Ref>(v).index]; }
+const nrbf::Object& target(const nrbf::Graph& g, const nrbf::Value& v) {
+    return g.objects[std::get<nrbf::Ref>(v).index];
+}
 
 // A class "Node" with members typed (Int32 id, Object next), library 2.
 Bytes& nodeClass(Bytes& b, std::int32_t id) {
-    return b.rec(RecordType::ClassWithMembersAndTypes).i32(id).str("Node").i32(2).str("id").str("next")
-        .u8(0).u8(2).u8(8).i32(2);
+    return b.rec(RecordType::ClassWithMembersAndTypes)
+        .i32(id)
+        .str("Node")
+        .i32(2)
+        .str("id")
+        .str("next")
+        .u8(0)
+        .u8(2)
+        .u8(8)
+        .i32(2);
 }
 
 TEST(NrbfReader, AcceptsUntypedRecordsClassWithIdBackwardReferencesAndLateLibraries) {
@@ -34,8 +46,8 @@ TEST(NrbfReader, AcceptsUntypedRecordsClassWithIdBackwardReferencesAndLateLibrar
     b.library(5, "Other, Version=2.0.0.0");
     b.rec(RecordType::ClassWithMembers).i32(1).str("Box").i32(3).str("a").str("b").str("c").i32(5);
     b.rec(RecordType::MemberPrimitiveTyped).u8(8).i32(-42); // a: boxed Int32
-    b.rec(RecordType::MemberReference).i32(7);               // b: forward reference
-    b.rec(RecordType::BinaryObjectString).i32(6).str("hi");  // c: inline string
+    b.rec(RecordType::MemberReference).i32(7);              // b: forward reference
+    b.rec(RecordType::BinaryObjectString).i32(6).str("hi"); // c: inline string
     // 7: system class without types, one member referring back to the string 6.
     b.rec(RecordType::SystemClassWithMembers).i32(7).str("Sys").i32(1).str("s");
     b.rec(RecordType::MemberReference).i32(6);
@@ -51,13 +63,15 @@ TEST(NrbfReader, AcceptsUntypedRecordsClassWithIdBackwardReferencesAndLateLibrar
     const auto& sys = *target(g, box.members[1].value).object();
     EXPECT_EQ(sys.name, "Sys");
     EXPECT_TRUE(sys.library.empty());
-    EXPECT_EQ(std::get<nrbf::Ref>(sys.members[0].value).index, std::get<nrbf::Ref>(box.members[2].value).index);
+    EXPECT_EQ(std::get<nrbf::Ref>(sys.members[0].value).index,
+              std::get<nrbf::Ref>(box.members[2].value).index);
 }
 
 TEST(NrbfReader, ReadsCyclesClassWithIdAndLibrariesBetweenMembers) {
     Bytes b;
     b.header(1).library(2, "Lib");
-    nodeClass(b, 1).i32(10).library(9, "Late").rec(RecordType::MemberReference).i32(3); // a library before a member
+    nodeClass(b, 1).i32(10).library(9, "Late").rec(RecordType::MemberReference).i32(3); // a library before a
+                                                                                        // member
     b.rec(RecordType::ClassWithId).i32(3).i32(1).i32(20).rec(RecordType::MemberReference).i32(1);
     b.end();
     auto r = nrbf::read(b.str());
@@ -88,12 +102,20 @@ TEST(NrbfReader, ReadsEveryArrayFormAndNullRuns) {
     b.rec(RecordType::ObjectNullMultiple256).u8(32);
     // 2: rectangular 2x3 Int16 with lower bounds.
     b.rec(RecordType::BinaryArray).i32(2).u8(5).i32(2).i32(2).i32(3).i32(1).i32(-1).u8(0).u8(7);
-    for (int i = 0; i < 6; ++i) b.u8(static_cast<std::uint8_t>(i)).u8(0x80);
+    for (int i = 0; i < 6; ++i)
+        b.u8(static_cast<std::uint8_t>(i)).u8(0x80);
     // 3: string array with a null.
-    b.rec(RecordType::ArraySingleString).i32(3).i32(2).rec(RecordType::ObjectNull).rec(RecordType::BinaryObjectString).i32(8).str("s");
+    b.rec(RecordType::ArraySingleString)
+        .i32(3)
+        .i32(2)
+        .rec(RecordType::ObjectNull)
+        .rec(RecordType::BinaryObjectString)
+        .i32(8)
+        .str("s");
     // 4: primitive doubles.
     b.rec(RecordType::ArraySinglePrimitive).i32(4).i32(1).u8(6);
-    for (int i = 0; i < 7; ++i) b.u8(0);
+    for (int i = 0; i < 7; ++i)
+        b.u8(0);
     b.u8(0x40); // 2.0
     b.end();
     auto r = nrbf::read(b.str());
@@ -135,7 +157,8 @@ TEST(NrbfReader, EveryPrimitiveTypeRoundTrips) {
     add("u64", {PrimitiveType::UInt64, ~0ull, {}});
     // The same values boxed in Object members.
     const std::size_t n = c.members.size();
-    for (std::size_t i = 0; i < n; ++i) c.members.push_back({c.members[i].name + "Boxed", nrbf::TypeInfo::ofObject(), c.members[i].value});
+    for (std::size_t i = 0; i < n; ++i)
+        c.members.push_back({c.members[i].name + "Boxed", nrbf::TypeInfo::ofObject(), c.members[i].value});
     g.root = g.addClass(std::move(c)).index;
     auto r = nrbf::read(nrbf::write(g));
     ASSERT_TRUE(r) << r.error.describe();
@@ -153,47 +176,125 @@ std::vector<BadInput> badInputs() {
     std::vector<BadInput> cases;
     cases.push_back({"empty", "", 0, "unexpected end of data"});
     cases.push_back({"no header", Bytes().end().str(), 0, "not a serialization stream"});
-    cases.push_back({"version 2", Bytes().rec(RecordType::SerializedStreamHeader).i32(1).i32(-1).i32(2).i32(0).str(), 9, "version 2.0"});
+    cases.push_back({"version 2",
+                     Bytes().rec(RecordType::SerializedStreamHeader).i32(1).i32(-1).i32(2).i32(0).str(), 9,
+                     "version 2.0"});
     cases.push_back({"no end", Bytes().header().str(), 17, "unexpected end of data"});
-    cases.push_back({"remoting record", Bytes().header().rec(RecordType::MethodCall).str(), 17, "MethodCall"});
+    cases.push_back(
+        {"remoting record", Bytes().header().rec(RecordType::MethodCall).str(), 17, "MethodCall"});
     cases.push_back({"unknown record", Bytes().header().u8(40).str(), 17, "cannot stand"});
-    cases.push_back({"null at top level", Bytes().header().rec(RecordType::ObjectNull).end().str(), 17, "cannot stand"});
-    cases.push_back({"missing root", Bytes().header(1).rec(RecordType::BinaryObjectString).i32(2).str("a").end().str(), 25, "root object 1"});
+    cases.push_back(
+        {"null at top level", Bytes().header().rec(RecordType::ObjectNull).end().str(), 17, "cannot stand"});
+    cases.push_back({"missing root",
+                     Bytes().header(1).rec(RecordType::BinaryObjectString).i32(2).str("a").end().str(), 25,
+                     "root object 1"});
     cases.push_back({"dangling reference",
-                     Bytes().header().rec(RecordType::ArraySingleObject).i32(1).i32(1).rec(RecordType::MemberReference).i32(9).end().str(),
+                     Bytes()
+                         .header()
+                         .rec(RecordType::ArraySingleObject)
+                         .i32(1)
+                         .i32(1)
+                         .rec(RecordType::MemberReference)
+                         .i32(9)
+                         .end()
+                         .str(),
                      26, "object 9 is referenced but never defined"});
     cases.push_back({"defined twice",
-                     Bytes().header().rec(RecordType::BinaryObjectString).i32(1).str("a").rec(RecordType::BinaryObjectString).i32(1).str("b").end().str(),
+                     Bytes()
+                         .header()
+                         .rec(RecordType::BinaryObjectString)
+                         .i32(1)
+                         .str("a")
+                         .rec(RecordType::BinaryObjectString)
+                         .i32(1)
+                         .str("b")
+                         .end()
+                         .str(),
                      25, "defined twice"});
-    cases.push_back({"undeclared library",
-                     Bytes().header().rec(RecordType::ClassWithMembersAndTypes).i32(1).str("C").i32(0).i32(7).end().str(), 28,
-                     "library 7 is not declared"});
-    cases.push_back({"unknown layout", Bytes().header().rec(RecordType::ClassWithId).i32(1).i32(4).end().str(), 22, "unknown class layout 4"});
-    cases.push_back({"string longer than data", Bytes().header().rec(RecordType::BinaryObjectString).i32(1).u8(50).str(), 22, "string of 50 bytes"});
+    cases.push_back(
+        {"undeclared library",
+         Bytes().header().rec(RecordType::ClassWithMembersAndTypes).i32(1).str("C").i32(0).i32(7).end().str(),
+         28, "library 7 is not declared"});
+    cases.push_back({"unknown layout",
+                     Bytes().header().rec(RecordType::ClassWithId).i32(1).i32(4).end().str(), 22,
+                     "unknown class layout 4"});
+    cases.push_back({"string longer than data",
+                     Bytes().header().rec(RecordType::BinaryObjectString).i32(1).u8(50).str(), 22,
+                     "string of 50 bytes"});
     cases.push_back({"overlong length prefix",
-                     Bytes().header().rec(RecordType::BinaryObjectString).i32(1).u8(0xFF).u8(0xFF).u8(0xFF).u8(0xFF).u8(0x7F).str(), 22, "31 bits"});
-    cases.push_back({"huge primitive array",
-                     Bytes().header().rec(RecordType::ArraySinglePrimitive).i32(1).i32(1000).u8(8).i32(0).end().str(), 27, "exceeds the data"});
+                     Bytes()
+                         .header()
+                         .rec(RecordType::BinaryObjectString)
+                         .i32(1)
+                         .u8(0xFF)
+                         .u8(0xFF)
+                         .u8(0xFF)
+                         .u8(0xFF)
+                         .u8(0x7F)
+                         .str(),
+                     22, "31 bits"});
+    cases.push_back(
+        {"huge primitive array",
+         Bytes().header().rec(RecordType::ArraySinglePrimitive).i32(1).i32(1000).u8(8).i32(0).end().str(), 27,
+         "exceeds the data"});
     cases.push_back({"array over the element cap",
-                     Bytes().header().rec(RecordType::ArraySingleObject).i32(1).i32(0x7FFFFFFF).str(), 22, "array too large"});
+                     Bytes().header().rec(RecordType::ArraySingleObject).i32(1).i32(0x7FFFFFFF).str(), 22,
+                     "array too large"});
     cases.push_back({"null run overruns",
-                     Bytes().header().rec(RecordType::ArraySingleObject).i32(1).i32(2).rec(RecordType::ObjectNullMultiple256).u8(3).end().str(),
+                     Bytes()
+                         .header()
+                         .rec(RecordType::ArraySingleObject)
+                         .i32(1)
+                         .i32(2)
+                         .rec(RecordType::ObjectNullMultiple256)
+                         .u8(3)
+                         .end()
+                         .str(),
                      26, "overruns"});
     cases.push_back({"null run as a member",
-                     Bytes().header().library(2, "L").rec(RecordType::ClassWithMembersAndTypes).i32(1).str("C").i32(1).str("m").u8(2).i32(2)
-                         .rec(RecordType::ObjectNullMultiple256).u8(2).end().str(),
+                     Bytes()
+                         .header()
+                         .library(2, "L")
+                         .rec(RecordType::ClassWithMembersAndTypes)
+                         .i32(1)
+                         .str("C")
+                         .i32(1)
+                         .str("m")
+                         .u8(2)
+                         .i32(2)
+                         .rec(RecordType::ObjectNullMultiple256)
+                         .u8(2)
+                         .end()
+                         .str(),
                      42, "null run outside an array"});
     cases.push_back({"class where a string is declared",
-                     Bytes().header().rec(RecordType::ArraySingleString).i32(1).i32(1).rec(RecordType::ArraySingleObject).i32(2).i32(0).end().str(),
+                     Bytes()
+                         .header()
+                         .rec(RecordType::ArraySingleString)
+                         .i32(1)
+                         .i32(1)
+                         .rec(RecordType::ArraySingleObject)
+                         .i32(2)
+                         .i32(0)
+                         .end()
+                         .str(),
                      26, "where a string is expected"});
-    cases.push_back({"boxed primitive between objects", Bytes().header().rec(RecordType::MemberPrimitiveTyped).str(), 17, "cannot stand"});
-    cases.push_back({"boolean 2",
-                     Bytes().header().rec(RecordType::ArraySinglePrimitive).i32(1).i32(1).u8(1).u8(2).end().str(), 27, "boolean value 2"});
-    cases.push_back({"negative member count",
-                     Bytes().header().rec(RecordType::SystemClassWithMembers).i32(1).str("C").i32(-1).end().str(), 24, "negative member count"});
+    cases.push_back({"boxed primitive between objects",
+                     Bytes().header().rec(RecordType::MemberPrimitiveTyped).str(), 17, "cannot stand"});
+    cases.push_back(
+        {"boolean 2",
+         Bytes().header().rec(RecordType::ArraySinglePrimitive).i32(1).i32(1).u8(1).u8(2).end().str(), 27,
+         "boolean value 2"});
+    cases.push_back(
+        {"negative member count",
+         Bytes().header().rec(RecordType::SystemClassWithMembers).i32(1).str("C").i32(-1).end().str(), 24,
+         "negative member count"});
     cases.push_back({"invalid primitive type",
-                     Bytes().header().rec(RecordType::ArraySinglePrimitive).i32(1).i32(1).u8(4).end().str(), 26, "invalid primitive type 4"});
-    cases.push_back({"trailing bytes", Bytes().header().rec(RecordType::BinaryObjectString).i32(1).str("a").end().u8(0).str(), 25, "after the end"});
+                     Bytes().header().rec(RecordType::ArraySinglePrimitive).i32(1).i32(1).u8(4).end().str(),
+                     26, "invalid primitive type 4"});
+    cases.push_back({"trailing bytes",
+                     Bytes().header().rec(RecordType::BinaryObjectString).i32(1).str("a").end().u8(0).str(),
+                     25, "after the end"});
     return cases;
 }
 
@@ -211,7 +312,8 @@ TEST(NrbfReader, CapsNestingDepthAndObjectCount) {
     // A chain of inline arrays, each holding the next: deep recursion from few bytes.
     Bytes deep;
     deep.header();
-    for (int i = 1; i <= 200; ++i) deep.rec(RecordType::ArraySingleObject).i32(i).i32(1);
+    for (int i = 1; i <= 200; ++i)
+        deep.rec(RecordType::ArraySingleObject).i32(i).i32(1);
     deep.rec(RecordType::ObjectNull).end();
     auto r = nrbf::read(deep.str());
     ASSERT_FALSE(r);
@@ -219,7 +321,8 @@ TEST(NrbfReader, CapsNestingDepthAndObjectCount) {
 
     Bytes many;
     many.header().rec(RecordType::ArraySingleObject).i32(1).i32(50);
-    for (int i = 0; i < 50; ++i) many.rec(RecordType::BinaryObjectString).i32(i + 2).str("");
+    for (int i = 0; i < 50; ++i)
+        many.rec(RecordType::BinaryObjectString).i32(i + 2).str("");
     many.end();
     nrbf::ReadOptions few;
     few.limits.maxObjects = 20;
@@ -235,7 +338,9 @@ TEST(NrbfReader, MaterialisesOnlyClassesTheCallerAllows) {
     nodeClass(b, 1).i32(1).rec(RecordType::ObjectNull);
     b.end();
     nrbf::ReadOptions only;
-    only.allowClass = [](std::string_view name, std::string_view library) { return name == "Node" && library == "Lib"; };
+    only.allowClass = [](std::string_view name, std::string_view library) {
+        return name == "Node" && library == "Lib";
+    };
     EXPECT_TRUE(nrbf::read(b.str(), only));
     only.allowClass = [](std::string_view name, std::string_view) { return name == "Other"; };
     auto r = nrbf::read(b.str(), only);
@@ -258,7 +363,8 @@ TEST(NrbfReader, TruncationsAndBitFlipsOfRealFilesFailCleanly) {
     std::mt19937 random(7);
     for (int i = 0; i < 3000; ++i) {
         std::string damaged = bytes;
-        for (int k = 0; k < 1 + i % 3; ++k) damaged[random() % damaged.size()] ^= static_cast<char>(1u << (random() % 8));
+        for (int k = 0; k < 1 + i % 3; ++k)
+            damaged[random() % damaged.size()] ^= static_cast<char>(1u << (random() % 8));
         auto r = nrbf::read(damaged);
         if (r) {
             EXPECT_NO_THROW(nrbf::write(*r.graph));

@@ -42,7 +42,11 @@ TEST(NrbfWriter, NullRunsUseTheShortestRecordLikeBinaryFormatter) {
 TEST(NrbfWriter, SharedObjectsAreWrittenOnceAndValueTypesInPlace) {
     nrbf::Graph g;
     const auto text = g.addString("shared");
-    nrbf::ClassObject point{"Point", "Lib", true, {{"x", nrbf::TypeInfo::ofPrimitive(nrbf::PrimitiveType::Int32), nrbf::Primitive::int32(4)}}};
+    nrbf::ClassObject point{
+        "Point",
+        "Lib",
+        true,
+        {{"x", nrbf::TypeInfo::ofPrimitive(nrbf::PrimitiveType::Int32), nrbf::Primitive::int32(4)}}};
     const auto p = g.addClass(point);
     nrbf::ClassObject holder{"Holder", "Lib", false, {}};
     holder.members.push_back({"a", nrbf::TypeInfo::ofString(), text});
@@ -69,11 +73,14 @@ TEST(NrbfWriter, RefusesGraphsThatDoNotFitTheirTypes) {
     };
     const std::vector<std::pair<const char*, nrbf::Graph>> cases = {
         {"Int32 member holding a Boolean",
-         withMember({"m", nrbf::TypeInfo::ofPrimitive(nrbf::PrimitiveType::Int32), nrbf::Primitive::boolean(true)})},
-        {"primitive member holding null", withMember({"m", nrbf::TypeInfo::ofPrimitive(nrbf::PrimitiveType::Int32), nrbf::Null{}})},
+         withMember(
+             {"m", nrbf::TypeInfo::ofPrimitive(nrbf::PrimitiveType::Int32), nrbf::Primitive::boolean(true)})},
+        {"primitive member holding null",
+         withMember({"m", nrbf::TypeInfo::ofPrimitive(nrbf::PrimitiveType::Int32), nrbf::Null{}})},
         {"reference outside the graph", withMember({"m", nrbf::TypeInfo::ofObject(), nrbf::Ref{42}})},
     };
-    for (const auto& [name, g] : cases) EXPECT_THROW(nrbf::write(g), nrbf::WriteError) << name;
+    for (const auto& [name, g] : cases)
+        EXPECT_THROW(nrbf::write(g), nrbf::WriteError) << name;
 }
 
 } // namespace

@@ -34,12 +34,18 @@ inline std::shared_ptr<PlayerData> largePlayer() {
     p->milk = 99;
     p->houseLevel = 37;
     p->dayCounting = 212;
-    for (int i = 0; i < 1000; ++i) p->animalList->Add(std::make_shared<PlayerAnimal>(1 + i % 12));
-    for (int i = 0; i < 500; ++i) p->animalCatchedList->Add(std::make_shared<PlayerCatchedAnimal>(1 + (i * 7) % 12));
-    for (int i = 1; i <= 3; ++i) p->questList->Add(std::make_shared<PlayerQuestData>(i, 3 * i, static_cast<ActiveType>(i % 3)));
-    for (int i = 1; i <= 20; ++i) p->archivementList->Add(std::make_shared<PlayerArchivementData>(i, i % 5, 17 * i));
-    for (int i = 1; i <= 11; ++i) p->animalPriceData->Add(std::make_shared<PlayerAnimalPriceData>(i, i % 2 == 0, 150 * i));
-    for (int i = 1; i <= 3; ++i) p->petList->Add(std::make_shared<PlayerPetData>(i, 500 * i, 3 + i, i != 2, 10 * i));
+    for (int i = 0; i < 1000; ++i)
+        p->animalList->Add(std::make_shared<PlayerAnimal>(1 + i % 12));
+    for (int i = 0; i < 500; ++i)
+        p->animalCatchedList->Add(std::make_shared<PlayerCatchedAnimal>(1 + (i * 7) % 12));
+    for (int i = 1; i <= 3; ++i)
+        p->questList->Add(std::make_shared<PlayerQuestData>(i, 3 * i, static_cast<ActiveType>(i % 3)));
+    for (int i = 1; i <= 20; ++i)
+        p->archivementList->Add(std::make_shared<PlayerArchivementData>(i, i % 5, 17 * i));
+    for (int i = 1; i <= 11; ++i)
+        p->animalPriceData->Add(std::make_shared<PlayerAnimalPriceData>(i, i % 2 == 0, 150 * i));
+    for (int i = 1; i <= 3; ++i)
+        p->petList->Add(std::make_shared<PlayerPetData>(i, 500 * i, 3 + i, i != 2, 10 * i));
     return p;
 }
 
@@ -53,9 +59,12 @@ inline std::shared_ptr<PlayerData> emptyLists() {
 
 inline std::shared_ptr<PlayerData> atCapacity() {
     auto p = newPlayer();
-    for (int i = 0; i < 4; ++i) p->animalList->Add(std::make_shared<PlayerAnimal>(i + 1));
-    for (int i = 0; i < 8; ++i) p->animalCatchedList->Add(std::make_shared<PlayerCatchedAnimal>(i + 1));
-    for (int i = 1; i <= 3; ++i) p->questList->Add(std::make_shared<PlayerQuestData>(i, 0, ActiveType::None));
+    for (int i = 0; i < 4; ++i)
+        p->animalList->Add(std::make_shared<PlayerAnimal>(i + 1));
+    for (int i = 0; i < 8; ++i)
+        p->animalCatchedList->Add(std::make_shared<PlayerCatchedAnimal>(i + 1));
+    for (int i = 1; i <= 3; ++i)
+        p->questList->Add(std::make_shared<PlayerQuestData>(i, 0, ActiveType::None));
     p->questList->Add(std::make_shared<PlayerQuestData>(4, 1, ActiveType::Done));
     return p;
 }
@@ -79,18 +88,24 @@ inline std::shared_ptr<PlayerData> questAboveTarget() {
 
 inline std::shared_ptr<PlayerData> operations() {
     auto p = newPlayer();
-    for (int id : {1, 2, 3, 2, 5}) p->questList->Add(std::make_shared<PlayerQuestData>(id, id * 4, ActiveType::Actived));
+    for (int id : {1, 2, 3, 2, 5})
+        p->questList->Add(std::make_shared<PlayerQuestData>(id, id * 4, ActiveType::Actived));
     p->RemovePlayerQuestData(PlayerQuestData(2, 0, ActiveType::None));
-    for (int id : {5, 5, 6, 7, 5}) p->animalCatchedList->Add(std::make_shared<PlayerCatchedAnimal>(id));
+    for (int id : {5, 5, 6, 7, 5})
+        p->animalCatchedList->Add(std::make_shared<PlayerCatchedAnimal>(id));
     p->RemovePlayerCatchedAnimalData(PlayerCatchedAnimal(5));
-    for (int i = 0; i < 6; ++i) p->petList->Add(std::make_shared<PlayerPetData>(i % 3, 20, 1, true, 150));
+    for (int i = 0; i < 6; ++i)
+        p->petList->Add(std::make_shared<PlayerPetData>(i % 3, 20, 1, true, 150));
     p->RemovePlayerPetData(PlayerPetData(1, 0, 0, false, 0));
     p->RemovePlayerPetData(PlayerPetData(9, 0, 0, false, 0));
-    for (int i = 0; i < 9; ++i) p->animalList->Add(std::make_shared<PlayerAnimal>(i % 4));
+    for (int i = 0; i < 9; ++i)
+        p->animalList->Add(std::make_shared<PlayerAnimal>(i % 4));
     p->RemovePlayerAnimalData(PlayerAnimal(0));
     p->RemovePlayerAnimalData(PlayerAnimal(3));
-    for (int i = 1; i <= 5; ++i) p->archivementList->Add(std::make_shared<PlayerArchivementData>(i, 0, -i));
-    for (int i = 1; i <= 2; ++i) p->animalPriceData->Add(std::make_shared<PlayerAnimalPriceData>(i, false, 10));
+    for (int i = 1; i <= 5; ++i)
+        p->archivementList->Add(std::make_shared<PlayerArchivementData>(i, 0, -i));
+    for (int i = 1; i <= 2; ++i)
+        p->animalPriceData->Add(std::make_shared<PlayerAnimalPriceData>(i, false, 10));
     return p;
 }
 
@@ -104,31 +119,48 @@ inline std::map<std::string, std::function<AnySave()>> recordScenarios() {
         {"quest_above_target", [] { return AnySave{questAboveTarget()}; }},
         {"operations", [] { return AnySave{operations()}; }},
         {"time_null", [] { return AnySave{std::make_shared<OfflineTime>()}; }},
-        {"time_set", [] { auto t = std::make_shared<OfflineTime>(); t->savetime = "12/23/2026 01:02:03"; return AnySave{t}; }},
+        {"time_set",
+         [] {
+             auto t = std::make_shared<OfflineTime>();
+             t->savetime = "12/23/2026 01:02:03";
+             return AnySave{t};
+         }},
         {"tutorial_new", [] { return AnySave{std::make_shared<TutorialData>()}; }},
-        {"tutorial_done", [] { auto t = std::make_shared<TutorialData>(); t->tutorialIndex = 8; return AnySave{t}; }},
+        {"tutorial_done",
+         [] {
+             auto t = std::make_shared<TutorialData>();
+             t->tutorialIndex = 8;
+             return AnySave{t};
+         }},
     };
 }
 
 // Member-by-member comparison, list capacities and change counters included. Empty when equal.
-template <class T, class Each> std::string compareLists(const List<T>& a, const List<T>& b, const std::string& name, Each each) {
+template <class T, class Each>
+std::string compareLists(const List<T>& a, const List<T>& b, const std::string& name, Each each) {
     if (a.Count() != b.Count() || a.Capacity() != b.Capacity() || a.Version() != b.Version())
-        return name + ": size/capacity/version " + std::to_string(b.Count()) + "/" + std::to_string(b.Capacity()) + "/" +
-               std::to_string(b.Version()) + " instead of " + std::to_string(a.Count()) + "/" + std::to_string(a.Capacity()) +
-               "/" + std::to_string(a.Version());
+        return name + ": size/capacity/version " + std::to_string(b.Count()) + "/" +
+               std::to_string(b.Capacity()) + "/" + std::to_string(b.Version()) + " instead of " +
+               std::to_string(a.Count()) + "/" + std::to_string(a.Capacity()) + "/" +
+               std::to_string(a.Version());
     for (int32_t i = 0; i < a.Count(); ++i)
-        if (!each(*a[i], *b[i])) return name + "[" + std::to_string(i) + "] differs";
+        if (!each(*a[i], *b[i]))
+            return name + "[" + std::to_string(i) + "] differs";
     return "";
 }
 
 inline std::string compare(const PlayerData& a, const PlayerData& b) {
-    const int32_t ca[] = {a.coin, a.diamond, a.egg, a.wool, a.milk, a.houseLevel, a.dayCounting, a.mergeCouting};
-    const int32_t cb[] = {b.coin, b.diamond, b.egg, b.wool, b.milk, b.houseLevel, b.dayCounting, b.mergeCouting};
+    const int32_t ca[] = {a.coin, a.diamond,    a.egg,         a.wool,
+                          a.milk, a.houseLevel, a.dayCounting, a.mergeCouting};
+    const int32_t cb[] = {b.coin, b.diamond,    b.egg,         b.wool,
+                          b.milk, b.houseLevel, b.dayCounting, b.mergeCouting};
     for (int i = 0; i < 8; ++i)
-        if (ca[i] != cb[i]) return "counter " + std::to_string(i) + " differs";
+        if (ca[i] != cb[i])
+            return "counter " + std::to_string(i) + " differs";
     std::string r;
     if (!(r = compareLists(*a.questList, *b.questList, "questList", [](auto& x, auto& y) {
-              return x.QuestID() == y.QuestID() && x.activeType == y.activeType && x.currentValue == y.currentValue;
+              return x.QuestID() == y.QuestID() && x.activeType == y.activeType &&
+                     x.currentValue == y.currentValue;
           })).empty())
         return r;
     if (!(r = compareLists(*a.petList, *b.petList, "petList", [](auto& x, auto& y) {
@@ -136,26 +168,35 @@ inline std::string compare(const PlayerData& a, const PlayerData& b) {
                      x.price == y.price && x.damageAttack == y.damageAttack;
           })).empty())
         return r;
-    if (!(r = compareLists(*a.animalList, *b.animalList, "animalList", [](auto& x, auto& y) { return x.AnimalID() == y.AnimalID(); })).empty())
+    if (!(r = compareLists(*a.animalList, *b.animalList, "animalList", [](auto& x, auto& y) {
+              return x.AnimalID() == y.AnimalID();
+          })).empty())
         return r;
     if (!(r = compareLists(*a.animalCatchedList, *b.animalCatchedList, "animalCatchedList",
-                           [](auto& x, auto& y) { return x.AnimalCatchedID() == y.AnimalCatchedID(); })).empty())
+                           [](auto& x, auto& y) { return x.AnimalCatchedID() == y.AnimalCatchedID(); }))
+             .empty())
         return r;
     if (!(r = compareLists(*a.archivementList, *b.archivementList, "archivementList", [](auto& x, auto& y) {
-              return x.ArchivementID() == y.ArchivementID() && x.level == y.level && x.currentValue == y.currentValue;
+              return x.ArchivementID() == y.ArchivementID() && x.level == y.level &&
+                     x.currentValue == y.currentValue;
           })).empty())
         return r;
     return compareLists(*a.animalPriceData, *b.animalPriceData, "animalPriceData", [](auto& x, auto& y) {
-        return x.AnimalID() == y.AnimalID() && x.isActiveAddPrice == y.isActiveAddPrice && x.currentPrice == y.currentPrice;
+        return x.AnimalID() == y.AnimalID() && x.isActiveAddPrice == y.isActiveAddPrice &&
+               x.currentPrice == y.currentPrice;
     });
 }
 
 inline std::string compare(const AnySave& a, const AnySave& b) {
-    if (a.index() != b.index()) return "different records";
-    if (auto* p = std::get_if<std::shared_ptr<PlayerData>>(&a)) return compare(**p, *std::get<std::shared_ptr<PlayerData>>(b));
+    if (a.index() != b.index())
+        return "different records";
+    if (auto* p = std::get_if<std::shared_ptr<PlayerData>>(&a))
+        return compare(**p, *std::get<std::shared_ptr<PlayerData>>(b));
     if (auto* t = std::get_if<std::shared_ptr<OfflineTime>>(&a))
-        return (*t)->savetime == std::get<std::shared_ptr<OfflineTime>>(b)->savetime ? "" : "savetime differs";
-    return std::get<std::shared_ptr<TutorialData>>(a)->tutorialIndex == std::get<std::shared_ptr<TutorialData>>(b)->tutorialIndex
+        return (*t)->savetime == std::get<std::shared_ptr<OfflineTime>>(b)->savetime ? ""
+                                                                                     : "savetime differs";
+    return std::get<std::shared_ptr<TutorialData>>(a)->tutorialIndex ==
+                   std::get<std::shared_ptr<TutorialData>>(b)->tutorialIndex
                ? ""
                : "tutorialIndex differs";
 }

@@ -42,7 +42,8 @@ TEST_F(SaveInterop, OurBytesEqualMonosForTheSameRecords) {
         const std::string theirs = nftest::readBytes(mono_ / (name + ".t"));
         ASSERT_EQ(ours.size(), theirs.size());
         std::size_t first = 0;
-        while (first < ours.size() && ours[first] == theirs[first]) ++first;
+        while (first < ours.size() && ours[first] == theirs[first])
+            ++first;
         EXPECT_EQ(first, ours.size()) << "first difference at offset " << first;
     }
 }
@@ -56,7 +57,9 @@ TEST_F(SaveInterop, MonoReadsOurFilesWithEveryMemberEqual) {
     const auto run = nftest::runPeer("verify '" + dir.string() + "'");
     EXPECT_EQ(run.status, 0) << run.output;
     std::size_t ok = 0;
-    for (std::size_t at = run.output.find("OK "); at != std::string::npos; at = run.output.find("OK ", at + 1)) ++ok;
+    for (std::size_t at = run.output.find("OK "); at != std::string::npos;
+         at = run.output.find("OK ", at + 1))
+        ++ok;
     EXPECT_EQ(ok, nftest::recordScenarios().size()) << run.output;
     std::filesystem::remove_all(dir);
 }

@@ -44,7 +44,8 @@ TEST_F(PlayerRecords, ConstructorsAndSettersApplyTheirRules) {
     cases.push_back({"achievement set to -1", archivement.CurrentValue(), 0});
     price.SetCurrentPrice(399);
     cases.push_back({"price set below the catalogue price", price.CurrentPrice(), 400});
-    for (const auto& c : cases) EXPECT_EQ(c.got, c.expected) << c.what;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.got, c.expected) << c.what;
 
     PlayerQuestData state(1, 0, ActiveType::Done);
     EXPECT_EQ(state.activeType, ActiveType::Done);
@@ -54,7 +55,8 @@ TEST_F(PlayerRecords, ConstructorsAndSettersApplyTheirRules) {
 }
 
 TEST_F(PlayerRecords, WithoutACatalogueEntryOnlyTheFixedBoundsHold) {
-    PlayerDataCatalogue::Install({[](int32_t) { return std::optional<int32_t>(); }, [](int32_t) { return std::optional<int32_t>(); }});
+    PlayerDataCatalogue::Install(
+        {[](int32_t) { return std::optional<int32_t>(); }, [](int32_t) { return std::optional<int32_t>(); }});
     EXPECT_EQ(PlayerQuestData(99, 1234, ActiveType::None).CurrentValue(), 1234);
     EXPECT_EQ(PlayerQuestData(99, -1, ActiveType::None).CurrentValue(), 0);
     EXPECT_EQ(PlayerAnimalPriceData(99, false, 7).CurrentPrice(), 7);
@@ -77,9 +79,11 @@ TEST_F(PlayerRecords, ListGrowsAndCountsChangesLikeTheDotNetList) {
     EXPECT_EQ(list.Count(), 6);
     EXPECT_EQ(list.Capacity(), 16);
     std::vector<int32_t> ids;
-    for (const auto& a : list) ids.push_back(a->AnimalID());
+    for (const auto& a : list)
+        ids.push_back(a->AnimalID());
     EXPECT_EQ(ids, (std::vector<int32_t>{0, 2, 0, 2, 0, 2}));
-    for (std::size_t i = 6; i < list.Slots().size(); ++i) EXPECT_EQ(list.Slots()[i], nullptr) << i;
+    for (std::size_t i = 6; i < list.Slots().size(); ++i)
+        EXPECT_EQ(list.Slots()[i], nullptr) << i;
     list.Clear();
     list.Clear();
     EXPECT_EQ(list.Version(), 12);
@@ -88,7 +92,8 @@ TEST_F(PlayerRecords, ListGrowsAndCountsChangesLikeTheDotNetList) {
 
 TEST_F(PlayerRecords, RemovalsFollowTheirRules) {
     PlayerData p;
-    for (int id : {3, 1, 3, 2}) p.AddNewPlayerQuestData(std::make_shared<PlayerQuestData>(id, 0, ActiveType::Actived));
+    for (int id : {3, 1, 3, 2})
+        p.AddNewPlayerQuestData(std::make_shared<PlayerQuestData>(id, 0, ActiveType::Actived));
     const auto oldQuests = p.questList;
     const auto quests = p.RemovePlayerQuestData(*(*oldQuests)[0]);
     EXPECT_EQ(quests, p.questList);
@@ -99,23 +104,27 @@ TEST_F(PlayerRecords, RemovalsFollowTheirRules) {
     EXPECT_EQ((*quests)[0], (*oldQuests)[1]); // the same entry objects
     EXPECT_EQ(oldQuests->Count(), 4);         // whoever holds the old list keeps its contents
 
-    for (int id : {5, 6, 5, 5}) p.AddNewPlayerCatchedAnimal(std::make_shared<PlayerCatchedAnimal>(id));
+    for (int id : {5, 6, 5, 5})
+        p.AddNewPlayerCatchedAnimal(std::make_shared<PlayerCatchedAnimal>(id));
     const auto oldCaught = p.animalCatchedList;
     p.RemovePlayerCatchedAnimalData(PlayerCatchedAnimal(5));
     std::vector<int32_t> caught;
-    for (const auto& c : *p.animalCatchedList) caught.push_back(c->AnimalCatchedID());
+    for (const auto& c : *p.animalCatchedList)
+        caught.push_back(c->AnimalCatchedID());
     EXPECT_EQ(caught, (std::vector<int32_t>{6, 5, 5}));
     EXPECT_EQ(oldCaught->Count(), 4);
     p.RemovePlayerCatchedAnimalData(PlayerCatchedAnimal(8)); // no such entry: a copy of the same entries
     EXPECT_EQ(p.animalCatchedList->Count(), 3);
 
-    for (int id : {1, 2, 1}) p.AddNewPlayerPetData(std::make_shared<PlayerPetData>(id, 0, 0, true, 1));
+    for (int id : {1, 2, 1})
+        p.AddNewPlayerPetData(std::make_shared<PlayerPetData>(id, 0, 0, true, 1));
     const auto pets = p.petList;
     EXPECT_EQ(p.RemovePlayerPetData(PlayerPetData(1, 0, 0, false, 0)), pets); // in place
     ASSERT_EQ(pets->Count(), 1);
     EXPECT_EQ((*pets)[0]->PetID(), 2);
 
-    for (int id : {4, 4, 0}) p.AddNewPlayerAnimalData(std::make_shared<PlayerAnimal>(id));
+    for (int id : {4, 4, 0})
+        p.AddNewPlayerAnimalData(std::make_shared<PlayerAnimal>(id));
     p.RemovePlayerAnimalData(PlayerAnimal(4));
     ASSERT_EQ(p.animalList->Count(), 1);
     EXPECT_EQ((*p.animalList)[0]->AnimalID(), 0);

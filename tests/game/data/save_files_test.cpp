@@ -23,7 +23,8 @@ protected:
         folder_ = nftest::scratchFolder("save-files");
         SaveObjectBinaryF::SetFolder(folder_);
         previousSink_ = nf::log::setSink([this](nf::log::Level level, std::string_view line) {
-            if (level != nf::log::Level::Info) logged_.emplace_back(line);
+            if (level != nf::log::Level::Info)
+                logged_.emplace_back(line);
         });
     }
     void TearDown() override {
@@ -37,7 +38,8 @@ protected:
     std::vector<fs::path> setAside(const std::string& name) const {
         std::vector<fs::path> found;
         for (const auto& e : fs::directory_iterator(folder_))
-            if (e.path().filename().string().rfind(name + ".unreadable-", 0) == 0) found.push_back(e.path());
+            if (e.path().filename().string().rfind(name + ".unreadable-", 0) == 0)
+                found.push_back(e.path());
         return found;
     }
     static void overwrite(const fs::path& path, const std::string& bytes) {
@@ -136,7 +138,8 @@ TEST_F(SaveFiles, TruncationsAndBitFlipsNeverCrashAndNeverLoseTheBackup) {
     const std::string current = EncodeSave(*nftest::operations());
     std::mt19937 random(11);
     std::vector<std::string> damaged;
-    for (std::size_t n = 0; n < current.size(); n += 1 + n / 16) damaged.push_back(current.substr(0, n));
+    for (std::size_t n = 0; n < current.size(); n += 1 + n / 16)
+        damaged.push_back(current.substr(0, n));
     for (int i = 0; i < 60; ++i) {
         std::string flipped = current;
         flipped[random() % flipped.size()] ^= static_cast<char>(1u << (random() % 8));
@@ -152,7 +155,8 @@ TEST_F(SaveFiles, TruncationsAndBitFlipsNeverCrashAndNeverLoseTheBackup) {
             EXPECT_EQ(setAside("save.t").size(), 0u);
         }
         ASSERT_EQ(*nf::files::readFile(file("save.t.bak"), nullptr), backup);
-        for (const auto& p : setAside("save.t")) fs::remove(p);
+        for (const auto& p : setAside("save.t"))
+            fs::remove(p);
     }
 }
 

@@ -1,8 +1,8 @@
 // The save records as file bytes: what a file carries, what loading restores, and what makes a file
 // unreadable as its record.
 
-#include "Scenarios.h"
 #include "../../nrbf/GraphTesting.h"
+#include "Scenarios.h"
 #include "nrbf/Reader.h"
 #include "nrbf/Writer.h"
 
@@ -49,14 +49,17 @@ TEST_F(SaveFormat, FilesCarryMergeCoutingAndANullSavetime) {
     ASSERT_NE(root.find("mergeCouting"), nullptr);
     EXPECT_EQ(std::get<nrbf::Primitive>(root.find("mergeCouting")->value), nrbf::Primitive::int32(0));
     std::vector<std::string> names;
-    for (const auto& m : root.members) names.push_back(m.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"coin", "diamond", "egg", "wool", "milk", "houseLevel", "dayCounting",
-                                               "mergeCouting", "questList", "petList", "animalList", "animalCatchedList",
-                                               "archivementList", "animalPriceData"}));
+    for (const auto& m : root.members)
+        names.push_back(m.name);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"coin", "diamond", "egg", "wool", "milk", "houseLevel", "dayCounting",
+                                        "mergeCouting", "questList", "petList", "animalList",
+                                        "animalCatchedList", "archivementList", "animalPriceData"}));
 
     auto time = nrbf::read(EncodeSave(OfflineTime{}));
     ASSERT_TRUE(time);
-    EXPECT_TRUE(std::holds_alternative<nrbf::Null>(time.graph->objects[time.graph->root].object()->find("savetime")->value));
+    EXPECT_TRUE(std::holds_alternative<nrbf::Null>(
+        time.graph->objects[time.graph->root].object()->find("savetime")->value));
     auto decoded = DecodeSave<OfflineTime>(EncodeSave(OfflineTime{}));
     ASSERT_TRUE(decoded.record);
     EXPECT_FALSE(decoded.record->savetime.has_value());
@@ -90,8 +93,14 @@ TEST_F(SaveFormat, RejectsGraphsThatAreNotTheRecord) {
     auto tutorial = [&](std::uint8_t memberType, std::uint8_t extra) {
         Bytes b;
         b.header().library(2, lib);
-        b.rec(RecordType::ClassWithMembersAndTypes).i32(1).str("TutorialData").i32(1).str("tutorialIndex").u8(memberType);
-        if (memberType == 0) b.u8(extra);
+        b.rec(RecordType::ClassWithMembersAndTypes)
+            .i32(1)
+            .str("TutorialData")
+            .i32(1)
+            .str("tutorialIndex")
+            .u8(memberType);
+        if (memberType == 0)
+            b.u8(extra);
         b.i32(2);
         return b;
     };
@@ -109,12 +118,26 @@ TEST_F(SaveFormat, RejectsGraphsThatAreNotTheRecord) {
     }
     {
         Bytes b;
-        b.header().library(2, lib).rec(RecordType::ClassWithMembersAndTypes).i32(1).str("Wallet").i32(0).i32(2).end();
+        b.header()
+            .library(2, lib)
+            .rec(RecordType::ClassWithMembersAndTypes)
+            .i32(1)
+            .str("Wallet")
+            .i32(0)
+            .i32(2)
+            .end();
         cases.push_back({"a class that is no save record", b.str(), "class Wallet is not expected", 87});
     }
     {
         Bytes b;
-        b.header().library(2, lib).rec(RecordType::ClassWithMembersAndTypes).i32(1).str("TutorialData").i32(0).i32(2).end();
+        b.header()
+            .library(2, lib)
+            .rec(RecordType::ClassWithMembersAndTypes)
+            .i32(1)
+            .str("TutorialData")
+            .i32(0)
+            .i32(2)
+            .end();
         cases.push_back({"a missing member", b.str(), "has no member tutorialIndex", 87});
     }
     auto player = nrbf::read(EncodeSave(*nftest::atCapacity()));
@@ -134,23 +157,29 @@ TEST_F(SaveFormat, RejectsGraphsThatAreNotTheRecord) {
                      "animalList._size 5 does not fit its array of 4", 0});
     cases.push_back({"an empty slot within the count", rewrite([&](nrbf::Graph& g) {
                          auto& list = listNamed(g, "questList");
-                         auto& array = *g.objects[std::get<nrbf::Ref>(list.find("_items")->value).index].array();
+                         auto& array =
+                             *g.objects[std::get<nrbf::Ref>(list.find("_items")->value).index].array();
                          array.elements[1] = nrbf::Null{};
                      }),
                      "questList[1] is empty", 0});
-    cases.push_back({"a null list", rewrite([&](nrbf::Graph& g) { g.objects[g.root].object()->find("petList")->value = nrbf::Null{}; }),
+    cases.push_back({"a null list", rewrite([&](nrbf::Graph& g) {
+                         g.objects[g.root].object()->find("petList")->value = nrbf::Null{};
+                     }),
                      "petList is not a list", 87});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         DecodedAny any = DecodeAnySave(c.bytes);
         ASSERT_FALSE(any.save);
         EXPECT_NE(any.error.reason.find(c.reason), std::string::npos) << any.error.describe();
-        if (c.offset) EXPECT_EQ(any.error.offset, c.offset) << any.error.describe();
-        else EXPECT_GT(any.error.offset, 87u) << any.error.describe(); // the list's own record, after the root
+        if (c.offset)
+            EXPECT_EQ(any.error.offset, c.offset) << any.error.describe();
+        else
+            EXPECT_GT(any.error.offset, 87u) << any.error.describe(); // the list's own record, after the root
     }
     auto wrongRoot = DecodeSave<PlayerData>(EncodeSave(TutorialData{}));
     ASSERT_FALSE(wrongRoot.record);
-    EXPECT_NE(wrongRoot.error.reason.find("is not a PlayerData"), std::string::npos) << wrongRoot.error.describe();
+    EXPECT_NE(wrongRoot.error.reason.find("is not a PlayerData"), std::string::npos)
+        << wrongRoot.error.describe();
 }
 
 } // namespace

@@ -27,7 +27,8 @@ protected:
 
     ToolRun run(const std::string& arguments) {
         const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
-        const std::string command = std::string("'") + NIGHTFOLD_SAVE_TOOL + "' " + arguments + " > '" + out.string() + "' 2> '" + err.string() + "'";
+        const std::string command = std::string("'") + NIGHTFOLD_SAVE_TOOL + "' " + arguments + " > '" +
+                                    out.string() + "' 2> '" + err.string() + "'";
         const int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, nftest::readBytes(out), nftest::readBytes(err)};
     }
@@ -84,16 +85,22 @@ TEST_F(SaveTool, BadInputExitsTwoWithOneLineNamingOffsetAndReason) {
         const char* reason;
     };
     const std::vector<Case> cases = {
-        {"truncated save", "check " + q(put("cut.t", good.substr(0, 60))), "offset 22: string of 64 bytes but only 37 left"},
+        {"truncated save", "check " + q(put("cut.t", good.substr(0, 60))),
+         "offset 22: string of 64 bytes but only 37 left"},
         {"damaged save dump", "dump " + q(put("junk.t", "junk")), "offset 0: not a serialization stream"},
         {"damaged save copy", "copy " + q(put("junk2.t", "junk")) + " " + q(dir_ / "never.t"), "offset 0"},
         {"not JSON", "write tutorial " + q(put("a.json", "{oops")) + " " + q(dir_ / "never.t"), "not JSON"},
-        {"unknown member", "write tutorial " + q(put("b.json", R"({"tutorialIndex":1,"tutorialIndx":2})")) + " " + q(dir_ / "never.t"),
+        {"unknown member",
+         "write tutorial " + q(put("b.json", R"({"tutorialIndex":1,"tutorialIndx":2})")) + " " +
+             q(dir_ / "never.t"),
          "unknown member \"tutorialIndx\""},
-        {"out of range", "write time " + q(put("c.json", R"({"savetime":5})")) + " " + q(dir_ / "never.t"), "savetime must be text or null"},
-        {"too large", "write tutorial " + q(put("d.json", R"({"tutorialIndex":2147483648})")) + " " + q(dir_ / "never.t"),
+        {"out of range", "write time " + q(put("c.json", R"({"savetime":5})")) + " " + q(dir_ / "never.t"),
+         "savetime must be text or null"},
+        {"too large",
+         "write tutorial " + q(put("d.json", R"({"tutorialIndex":2147483648})")) + " " + q(dir_ / "never.t"),
          "does not fit in 32 bits"},
-        {"missing member", "write player " + q(put("e.json", R"({"coin":1})")) + " " + q(dir_ / "never.t"), "lacks the member \"diamond\""},
+        {"missing member", "write player " + q(put("e.json", R"({"coin":1})")) + " " + q(dir_ / "never.t"),
+         "lacks the member \"diamond\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

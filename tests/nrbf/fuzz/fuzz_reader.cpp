@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     if (auto graph = nrbf::read(bytes)) {
         try {
-            if (!nrbf::read(nrbf::write(*graph.graph))) std::abort();
+            if (!nrbf::read(nrbf::write(*graph.graph)))
+                std::abort();
         } catch (const nrbf::WriteError&) {
             // a graph the writer refuses (a value-type cycle, say) is fine; a crash is not
         }
@@ -22,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (save.save) {
         const std::string again = nightfold::EncodeAnySave(*save.save);
         auto back = nightfold::DecodeAnySave(again);
-        if (!back.save || nightfold::EncodeAnySave(*back.save) != again) std::abort();
+        if (!back.save || nightfold::EncodeAnySave(*back.save) != again)
+            std::abort();
     }
     return 0;
 }
