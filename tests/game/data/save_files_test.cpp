@@ -127,6 +127,19 @@ TEST_F(SaveFiles, ADamagedFileWithoutAReadableBackupIsMovedAsideAndReadsAsAbsent
     EXPECT_EQ(DataPlayer::LoadDataPlayer(), nullptr);
     EXPECT_EQ(setAside("save.t").size(), 1u);
     EXPECT_FALSE(logged_.empty());
+    // A damaged backup stays where it is, and the next save starts a fresh pair.
+    overwrite(file("saveTutorial.t"), "torn");
+    overwrite(file("saveTutorial.t.bak"), "torn too");
+    EXPECT_EQ(SaveTutorialData::LoadDataPlayer(), nullptr);
+    EXPECT_EQ(*nf::files::readFile(file("saveTutorial.t.bak"), nullptr), "torn too");
+    TutorialData step;
+    step.tutorialIndex = 2;
+    ASSERT_TRUE(SaveTutorialData::SavePlayerData(step));
+    ASSERT_TRUE(SaveTutorialData::SavePlayerData(step));
+    EXPECT_EQ(SaveTutorialData::LoadDataPlayer()->tutorialIndex, 2);
+    EXPECT_EQ(DecodeSave<TutorialData>(*nf::files::readFile(file("saveTutorial.t.bak"), nullptr))
+                  .record->tutorialIndex,
+              2);
 }
 
 TEST_F(SaveFiles, TruncationsAndBitFlipsNeverCrashAndNeverLoseTheBackup) {
