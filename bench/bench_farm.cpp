@@ -5,12 +5,15 @@
 // night handlers, income, barrel and tutorial timers, and the clock.
 
 #include "game/flow/DayNightControl.h"
+#include "game/scenes/Scenes.h"
 #include "tests/game/flow/FlowFixture.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 using namespace flowtest;
@@ -82,6 +85,60 @@ void FullDayNightPass(benchmark::State& state) {
     state.counters["frames"] = 7200;
 }
 BENCHMARK(FullDayNightPass)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The real farm scene of the built package (NIGHTFOLD_PACKAGE, else ../app/nightfold.pak beside this
+// binary): from the loading screen to the farm, then one whole pass of its clock. Skipped when no
+// package is found.
+std::filesystem::path packagePath() {
+    if (const char* given = std::getenv("NIGHTFOLD_PACKAGE"))
+        return given;
+    char self[4096] = {};
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return {};
+    return std::filesystem::path(std::string(self, size_t(n))).parent_path() / ".." / "app" / "nightfold.pak";
+}
+
+void RealFarmScene(benchmark::State& state) {
+    const auto package = packagePath();
+    if (package.empty() || !std::filesystem::exists(package)) {
+        state.SkipWithError("no content package (set NIGHTFOLD_PACKAGE)");
+        return;
+    }
+    const auto folder = std::filesystem::temp_directory_path() / ("nightfold-bench-" + std::to_string(::getpid()));
+    const bool pass = state.range(0) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        auto rt = std::make_unique<nf::Runtime>(1);
+        GameOptions options;
+        options.dataFolder = folder;
+        options.package = package;
+        options.executable = folder / "nightfold";
+        registerScenes(*rt, options);
+        rt->loadScene(kLoadingSceneIndex);
+        if (pass) {
+            // Time only the farm's pass: load first.
+            for (int i = 0; i < 400 && !(rt->activeScene() && rt->activeScene()->buildIndex() == kFarmSceneIndex); ++i)
+                rt->step(kFrame);
+        }
+        state.ResumeTiming();
+        const int frames = pass ? 120 * 60 : 0;
+        if (!pass)
+            for (int i = 0; i < 400 && !(rt->activeScene() && rt->activeScene()->buildIndex() == kFarmSceneIndex); ++i)
+                rt->step(kFrame); // start-up: loading screen to farm
+        for (int i = 0; i < frames; ++i)
+            rt->step(kFrame);
+        state.PauseTiming();
+        rt.reset();
+        FarmStore::SetCurrent(nullptr);
+        state.ResumeTiming();
+    }
+    std::filesystem::remove_all(folder);
+    state.SetLabel(pass ? "one day-night pass of the real farm" : "loading screen to farm");
+}
+BENCHMARK(RealFarmScene)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
