@@ -41,6 +41,9 @@ public:
     std::shared_ptr<const AudioClip> clip(std::string_view name, std::string& error) override;
     std::shared_ptr<const AnimatorController> controller(std::string_view name, std::string& error) override;
     Object* templateRoot(std::string_view name, std::string& error) override;
+    bool templateSource(std::string_view name, Json& tree, std::string& error) override {
+        return templates_.source(name, tree, error);
+    }
 
     // The same, logging an error (once per name) instead of handing it back.
     std::shared_ptr<const render::Sprite> sprite(std::string_view name);

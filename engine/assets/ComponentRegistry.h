@@ -85,6 +85,12 @@ public:
                                                                  std::string& error) = 0;
     // The root of another template (in the runtime's template store), for fields that name one.
     virtual Object* templateRoot(std::string_view name, std::string& error) = 0;
+    // The JSON tree of a template, for a variant that names it as its "base"; resolvers without
+    // templates have none.
+    virtual bool templateSource(std::string_view name, Json& /*tree*/, std::string& error) {
+        error = "no templates to take \"" + std::string(name) + "\" from";
+        return false;
+    }
 };
 
 // What a field reader sees while one template or scene file is turned into objects.

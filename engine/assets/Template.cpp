@@ -134,16 +134,121 @@ bool TreeBuilder::buildRoots(Scene& scene, const Json& trees, std::string_view a
     return problems.size() == before;
 }
 
-Object* TreeBuilder::buildNode(const Json& node, Object* parent, Scene* sceneRoot,
+namespace {
+
+// Overrides `base` with `over` as a variant does (see Template.h).
+void mergeNode(Json& base, const Json& over, bool root) {
+    if (root && !over.contains("name"))
+        base.erase("name"); // a variant is never named after its base
+    for (auto it = over.begin(); it != over.end(); ++it) {
+        const std::string& key = it.key();
+        const Json& v = it.value();
+        if (key == "base")
+            continue;
+        if (key == "transform" && v.is_object() && base.contains("transform") &&
+            base["transform"].is_object()) {
+            for (auto t = v.begin(); t != v.end(); ++t)
+                base["transform"][t.key()] = t.value();
+        } else if (key == "components" && v.is_array() && base.contains("components") &&
+                   base["components"].is_array()) {
+            Json& list = base["components"];
+            std::vector<bool> matched(list.size(), false);
+            for (const Json& entry : v) {
+                bool merged = false;
+                if (entry.is_object() && entry.contains("type"))
+                    for (size_t i = 0; i < list.size() && !merged; ++i)
+                        if (!matched[i] && list[i].is_object() &&
+                            list[i].value("type", Json()) == entry["type"]) {
+                            for (auto f = entry.begin(); f != entry.end(); ++f)
+                                list[i][f.key()] = f.value();
+                            matched[i] = merged = true;
+                        }
+                if (!merged) {
+                    list.push_back(entry);
+                    matched.push_back(true);
+                }
+            }
+        } else if (key == "children" && v.is_array() && base.contains("children") &&
+                   base["children"].is_array()) {
+            Json& list = base["children"];
+            for (const Json& child : v) {
+                bool merged = false;
+                if (child.is_object() && child.contains("name"))
+                    for (Json& mine : list)
+                        if (mine.is_object() && mine.value("name", Json()) == child["name"]) {
+                            mergeNode(mine, child, false);
+                            merged = true;
+                            break;
+                        }
+                if (!merged)
+                    list.push_back(child);
+            }
+        } else {
+            base[key] = v;
+        }
+    }
+}
+
+} // namespace
+
+bool TreeBuilder::expandBase(const Json& node, Json& out, const std::string& where, std::string_view asset,
+                             std::vector<Problem>& problems, int depth) const {
+    const Json& baseName = node["base"];
+    if (!baseName.is_string()) {
+        problems.push_back({std::string(asset), where + ": base", "expected a template name"});
+        return false;
+    }
+    const std::string name = baseName.get<std::string>();
+    if (depth > 16) {
+        problems.push_back(
+            {std::string(asset), where + ": base", "bases nest too deeply (a template based on itself?)"});
+        return false;
+    }
+    Json base;
+    std::string error;
+    if (!assets_ || !assets_->templateSource(name, base, error)) {
+        problems.push_back(
+            {std::string(asset), where + ": base", error.empty() ? "no template \"" + name + "\"" : error});
+        return false;
+    }
+    if (!base.is_object()) {
+        problems.push_back(
+            {std::string(asset), where + ": base", "template \"" + name + "\" is not a JSON object"});
+        return false;
+    }
+    if (base.contains("base")) {
+        Json expanded;
+        if (!expandBase(base, expanded, where + ": base " + name, asset, problems, depth + 1))
+            return false;
+        base = std::move(expanded);
+    }
+    mergeNode(base, node, true);
+    out = std::move(base);
+    return true;
+}
+
+Object* TreeBuilder::buildNode(const Json& given, Object* parent, Scene* sceneRoot,
                                const std::string& parentPath, FieldContext& ctx, std::string_view asset,
                                std::vector<Problem>& problems) {
     auto problem = [&](const std::string& where, const std::string& message) {
         problems.push_back({std::string(asset), where, message});
     };
-    if (!node.is_object()) {
+    if (!given.is_object()) {
         problem(parentPath, "an object is a JSON object");
         return nullptr;
     }
+    // Paths inside a base are relative to its root, so only a template's own root may have one.
+    Json expanded;
+    const bool variant = given.contains("base");
+    if (variant && (parent || sceneRoot)) {
+        problem(parentPath.empty() ? given.value("name", std::string())
+                                   : parentPath + "/" + given.value("name", std::string()),
+                "only a template's root may name a base");
+        return nullptr;
+    }
+    if (variant && !expandBase(given, expanded, fileStem(asset), asset, problems, 0))
+        return nullptr;
+    const Json& node = variant ? expanded : given;
     std::string name;
     if (auto it = node.find("name"); it != node.end() && it->is_string())
         name = it->get<std::string>();
@@ -169,7 +274,7 @@ Object* TreeBuilder::buildNode(const Json& node, Object* parent, Scene* sceneRoo
         const std::string& key = it.key();
         const Json& v = it.value();
         std::string error;
-        if (key == "name") {
+        if (key == "name" || key == "base") {
         } else if (key == "tag") {
             if (v.is_string())
                 object->setTag(v.get<std::string>());
@@ -354,6 +459,25 @@ TemplateLibrary::TemplateLibrary(Runtime& runtime, std::shared_ptr<const Package
             indexProblems_.push_back(
                 {file, "", "a template named \"" + name + "\" also comes from " + it->second});
     }
+}
+
+bool TemplateLibrary::source(std::string_view name, Json& tree, std::string& error) const {
+    auto file = files_.find(name);
+    if (file == files_.end()) {
+        error = "no template named \"" + std::string(name) + "\"";
+        return false;
+    }
+    std::optional<std::string> text = package_->read(file->second);
+    if (!text) {
+        error = file->second + ": cannot be read";
+        return false;
+    }
+    tree = Json::parse(*text, nullptr, false);
+    if (tree.is_discarded()) {
+        error = file->second + ": is not valid JSON";
+        return false;
+    }
+    return true;
 }
 
 Object* TemplateLibrary::get(std::string_view name) {

@@ -9,9 +9,16 @@
 //     "children": [ ...nodes... ]
 //   }
 // Every key is optional except "name" on children. Component entries name a registered type in
-// "type", may say "enabled": false, and set fields by name. Unknown keys, types, fields, enum values,
-// layers, methods and paths are problems that name the asset, the object path, the component and
-// the field; a tree with any problem is not kept.
+// "type", may say "enabled": false, and set fields by name.
+//
+// A template's root may name another template as its "base" (a variant, like Chicken_2 of
+// Chicken_1; only the root, because paths inside a base start at the base's root): it starts as
+// that template's tree and its own keys override: plain keys replace, "transform" keys replace one
+// by one, a component entry changes the fields of the base's first unmatched component of its
+// type (or is added), and a child changes the base's child of the same name (or is added). A
+// variant's root keeps its own name (its file name when it gives none). Unknown keys, types, fields, enum
+// values, layers, methods and paths are problems that name the asset, the object path, the component and the
+// field; a tree with any problem is not kept.
 //
 // In the package, templates are the .json files below any folder called "templates" inside
 // "assets/" (assets/templates/item/Egg.json), named by file name. Scene files are the .json files of
@@ -55,6 +62,10 @@ public:
     // Returns false when there were problems (objects built so far stay, for the message's sake).
     bool buildRoots(Scene& scene, const Json& trees, std::string_view asset, std::vector<Problem>& problems);
 
+    // The node with its "base" (and the base's base) merged in; false with problems added.
+    bool expandBase(const Json& node, Json& out, const std::string& where, std::string_view asset,
+                    std::vector<Problem>& problems, int depth) const;
+
 private:
     Object* buildNode(const Json& node, Object* parent, Scene* sceneRoot, const std::string& path,
                       FieldContext& ctx, std::string_view asset, std::vector<Problem>& problems);
@@ -81,6 +92,8 @@ public:
     // The same, with the problems handed back rather than logged.
     Object* get(std::string_view name, std::vector<Problem>& problems);
     bool has(std::string_view name) const { return files_.count(name) != 0; }
+    // The JSON of a template, unbuilt.
+    bool source(std::string_view name, Json& tree, std::string& error) const;
     // Every template name with the file it comes from.
     const std::map<std::string, std::string, std::less<>>& files() const { return files_; }
     // Names found in more than one file (the first file in sorted order wins).

@@ -247,6 +247,58 @@ TEST(Templates, AnUndecodableSoundLoadsSilentWithOneWarning) {
     EXPECT_FALSE(nf::assets::checkTemplates(*package, registry(), problems));
 }
 
+// A variant starts as its base and changes only what it says.
+TEST(Templates, AVariantOverridesItsBase) {
+    nf::Runtime runtime;
+    registry();
+    auto package = std::make_shared<nftest::MemoryPackage>(std::map<std::string, std::string>{
+        {"assets/templates/t/Hen.json", R"({"tag": "Animal", "transform": {"position": [1, 1], "rotation": 5},
+            "components": [{"type": "Nest", "laid": 1, "egg": "Body/Egg", "kind": "Plain"},
+                           {"type": "CircleCollider", "radius": 0.5}],
+            "children": [{"name": "Body", "children": [{"name": "Egg"}]}]})"},
+        {"assets/templates/t/Hen_2.json", R"({"base": "Hen", "transform": {"rotation": 9},
+            "components": [{"type": "Nest", "laid": 5}, {"type": "CircleCollider", "trigger": true},
+                           {"type": "CircleCollider", "radius": 2}],
+            "children": [{"name": "Body", "tag": "Gold"}, {"name": "Extra"}]})"},
+        {"assets/templates/t/Hen_3.json", R"({"base": "Hen_2", "name": "Golden"})"},
+        {"assets/templates/t/Loop.json", R"({"base": "Loop"})"},
+        {"assets/templates/t/Orphan.json", R"({"base": "Nobody"})"},
+        {"assets/templates/t/Nested.json", R"({"children": [{"name": "Kid", "base": "Hen"}]})"}});
+    nf::assets::AssetCache cache(runtime, package);
+    nf::Object* hen2 = cache.templates().get("Hen_2");
+    ASSERT_TRUE(hen2);
+    EXPECT_EQ(hen2->name(), "Hen_2");
+    EXPECT_EQ(hen2->tag(), "Animal");
+    EXPECT_EQ(hen2->transform().localPosition(), nf::Vec3(1, 1, 0));
+    EXPECT_FLOAT_EQ(hen2->transform().localRotation(), 9);
+    auto* nest = hen2->getComponent<Nest>();
+    EXPECT_EQ(nest->laid, 5);
+    EXPECT_EQ(nest->egg.get(), hen2->find("Body/Egg")); // the base's reference, into the variant
+    std::vector<nf::CircleCollider*> circles;
+    hen2->getComponentsInChildren(circles, true);
+    ASSERT_EQ(circles.size(), 2u);
+    EXPECT_FLOAT_EQ(circles[0]->radius(), 0.5f); // changed in place: kept its radius
+    EXPECT_TRUE(circles[0]->isTrigger());
+    EXPECT_FLOAT_EQ(circles[1]->radius(), 2); // a second one added
+    EXPECT_EQ(hen2->find("Body")->tag(), "Gold");
+    EXPECT_TRUE(hen2->find("Extra"));
+    std::vector<nf::assets::Problem> none;
+    EXPECT_FALSE(cache.templates().get("Golden", none)); // named by file, not by its own name
+    nf::Object* hen3 = cache.templates().get("Hen_3");
+    ASSERT_TRUE(hen3);
+    EXPECT_EQ(hen3->name(), "Golden");
+    EXPECT_EQ(hen3->getComponent<Nest>()->laid, 5);
+
+    for (const char* broken : {"Loop", "Orphan", "Nested"}) {
+        std::vector<nf::assets::Problem> problems;
+        EXPECT_FALSE(cache.templates().get(broken, problems));
+        ASSERT_FALSE(problems.empty());
+        EXPECT_NE(problems[0].text().find(std::string("assets/templates/t/") + broken + ".json"),
+                  std::string::npos);
+        EXPECT_NE(problems[0].text().find("base"), std::string::npos) << problems[0].text();
+    }
+}
+
 // Data all the way: a template's collider takes a tap, its component fires an animator trigger,
 // and the controller's end event calls back into the component by name.
 class Pecker : public nf::Cloneable<Pecker> {
