@@ -462,8 +462,6 @@ std::unique_ptr<Platform> createSdlPlatform(const SdlOptions& options, std::stri
     p.options = options;
 
     SDL_SetMainReady();
-    // GL ES through EGL on X11 too, the same library the renderer is linked with.
-    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // Without a Wayland session Wayland's probe only prints a complaint; leave it out.
     if (envOrEmpty("SDL_VIDEODRIVER").empty() && envOrEmpty("WAYLAND_DISPLAY").empty() &&
@@ -489,17 +487,20 @@ std::unique_ptr<Platform> createSdlPlatform(const SdlOptions& options, std::stri
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // GL ES through EGL on X11 too: the library the renderer is linked with. Opening the window
+    // loads it, so either step can be the one that fails for want of a driver.
+    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+    const char* driverHint = "): install Mesa's drivers (libgl1-mesa-dri, libegl1) for software rendering";
     p.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 std::max(options.width, 64), std::max(options.height, 64), flags);
     if (!p.window)
-        return fail(std::string("cannot open a window: ") + SDL_GetError());
+        return fail(std::string("cannot open a window with OpenGL ES 2 (") + SDL_GetError() + driverHint);
+    p.context = SDL_GL_CreateContext(p.window);
+    if (!p.context)
+        return fail(std::string("no OpenGL ES 2 context (") + SDL_GetError() + driverHint);
     SDL_SetWindowMinimumSize(p.window, 320, 180);
     p.fullscreen = options.fullscreen;
 
-    p.context = SDL_GL_CreateContext(p.window);
-    if (!p.context)
-        return fail(std::string("no OpenGL ES 2 context (") + SDL_GetError() +
-                    "): install Mesa's drivers (libgl1-mesa-dri, libegl1) for software rendering");
     SDL_GL_MakeCurrent(p.window, p.context);
     SDL_DisplayMode mode{};
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(p.window), &mode) == 0 && mode.refresh_rate > 0)
