@@ -1,0 +1,372 @@
+#include "game/creatures/NPCEnemy.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Runtime.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/creatures/Agent.h"
+#include "game/creatures/NPCAnimal.h"
+#include "game/flow/FarmStore.h"
+#include "game/flow/GameLogicController.h"
+#include "game/pools/ObjectPoolManager.h"
+#include "game/services/AnimationStringName.h"
+#include "game/services/CallbackSystemHandler.h"
+#include "game/services/WaitForTime.h"
+
+namespace nightfold {
+
+void NPCEnemy::describe(nf::ComponentType& type) {
+    Character::describe(type);
+    type.field("_renderer", &NPCEnemy::_renderer);
+    type.method("UiCallback_SetCatchedStateAnimal", &NPCEnemy::UiCallback_SetCatchedStateAnimal);
+    type.method("UiCallback_DetectStateAfterCatching", &NPCEnemy::UiCallback_DetectStateAfterCatching);
+    type.method("OnExit", &NPCEnemy::OnExit);
+}
+
+void NPCEnemy::OnAwake() {
+    Character::OnAwake();
+    if (!_renderer)
+        _renderer = nf::Handle<nf::SpriteRenderer>(object().getComponentInChildren<nf::SpriteRenderer>(true));
+}
+
+void NPCEnemy::OnStart() {
+    Character::OnStart();
+    if (auto* r = _renderer.get())
+        r->setFloat("_FillPhase", 0);
+    catchAnimal.clear();
+    catchAnimal.reserve(size_t(_countAnimal > 0 ? _countAnimal : 0));
+    animalActiveList.clear();
+    if (auto* c = Controller())
+        exitPointList = c->exitPointList;
+}
+
+void NPCEnemy::SetupBeastData(nf::Object* agentObject, AnimalState state, float speedMove, int32_t hp,
+                              int32_t countAnimal, nf::Vec3 startPos) {
+    _state = state;
+    _moveSpeed = speedMove;
+    _hp = hp;
+    _countAnimal = countAnimal;
+    transform().setPosition(startPos);
+    agent = nf::Handle<Agent>(agentOf(agentObject));
+    if (Agent* a = GetAgent()) {
+        a->SetSpeed(_moveSpeed);
+        PlaceAgentHere();
+    }
+    // A pooled beast comes back with an empty hold and no prey of its last night.
+    catchAnimal.clear();
+    animal = nullptr;
+    if (auto* r = _renderer.get())
+        r->setFloat("_FillPhase", 0);
+}
+
+namespace {
+float sqrDistance3(nf::Vec3 a, nf::Vec3 b) { return (a - b).sqrMagnitude(); }
+} // namespace
+
+nf::Vec2 NPCEnemy::DetectTarget() {
+    animalActiveList.clear();
+    for (PooledAnimal* p : ObjecPoolManagerExtension::GetListOfActiveAnimalOnScreen(this))
+        if (auto* a = dynamic_cast<NPCAnimal*>(p))
+            animalActiveList.push_back(a);
+    if (animalActiveList.empty())
+        return ConstantTarget();
+    const nf::Vec3 here = transform().position();
+    NPCAnimal* best = nullptr;
+    float bestDistance = 0;
+    for (NPCAnimal* a : animalActiveList) {
+        const float d = sqrDistance3(a->transform().position(), here);
+        if (!best || d < bestDistance) {
+            best = a;
+            bestDistance = d;
+        }
+    }
+    _target = best->Position();
+    animal = best;
+    animalHandle = nf::Handle<nf::Component>(static_cast<nf::Component*>(best));
+    animal->SetOnTarget(true);
+    return _target;
+}
+
+nf::Vec2 NPCEnemy::DetectExitPoint() {
+    const nf::Vec3 here = transform().position();
+    bool found = false;
+    float bestDistance = 0;
+    for (const auto& h : exitPointList) {
+        nf::Object* exit = h.get();
+        if (!exit)
+            continue;
+        const float d = sqrDistance3(exit->transform().position(), here);
+        if (!found || d < bestDistance) {
+            found = true;
+            bestDistance = d;
+            _target = exit->transform().position().xy();
+        }
+    }
+    ClearPreyMark();
+    return _target;
+}
+
+void NPCEnemy::ClearPreyMark() {
+    // The prey may have gone back to its pool meanwhile; its object stays, so the mark is cleared.
+    if (animal && animalHandle)
+        animal->SetOnTarget(false);
+}
+
+void NPCEnemy::SetTargetAnimal(bool isTarget) {
+    if (animal && animalHandle)
+        animal->SetOnTarget(isTarget);
+}
+
+void NPCEnemy::Initial() {
+    _state = AnimalState::Idle;
+    target = DetectTarget();
+    HandleState();
+    catchAnimal.clear();
+}
+
+nf::Routine NPCEnemy::Idle() {
+    co_await WaitForTime::OneSeconds();
+    _state = AnimalState::Walk;
+    HandleState();
+}
+
+nf::Routine NPCEnemy::Walk() {
+    if (Agent* a = GetAgent())
+        a->SetTarget(target);
+    while (!isAborted && AgentDistanceToTarget() > 0.03f) {
+        if (Agent* a = GetAgent())
+            a->SetSingleDestination();
+        SetBool(AnimationStringName::Run, false);
+        SetBool(AnimationStringName::Walk, true);
+        SetBool(AnimationStringName::Hold, false);
+        co_await nf::nextFrame();
+    }
+    co_await nf::nextFrame();
+    SetBool(AnimationStringName::Walk, false);
+    StopAgent();
+    PlaceAgentHere();
+    if (isAborted)
+        co_return;
+    co_await WaitForTime::OneSeconds();
+    if (auto* a = Anim())
+        a->play(AnimationStringName::Idle);
+    AbortedChecking();
+}
+
+void NPCEnemy::AbortedChecking() {
+    if (!isAborted) {
+        ClearPreyMark();
+        target = DetectExitPoint();
+        isAborted = true;
+        _state = AnimalState::Run;
+    }
+    HandleState();
+}
+
+void NPCEnemy::OnBittingAnimal(NPCAnimal* bitten) {
+    if (!bitten || _state == AnimalState::Run || int32_t(catchAnimal.size()) >= _countAnimal)
+        return;
+    // An animal already taken this frame (by this beast or another) cannot be taken twice.
+    if (!bitten->object().activeInHierarchy())
+        return;
+    isAborted = true;
+    SetTrigger(AnimationStringName::Catch);
+    SetBool(AnimationStringName::Run, false);
+    SetBool(AnimationStringName::Walk, false);
+    SetBool(AnimationStringName::Hold, false);
+    bitten->_state = AnimalState::Catched;
+    bitten->isAborted = true;
+    bitten->HandleState();
+    catchAnimal.push_back(bitten);
+}
+
+void NPCEnemy::UiCallback_SetCatchedStateAnimal() {
+    for (NPCAnimal* a : catchAnimal) {
+        a->_state = AnimalState::Catched;
+        a->isAborted = true;
+        a->HandleState();
+    }
+}
+
+void NPCEnemy::UiCallback_DetectStateAfterCatching() {
+    if (_state == AnimalState::Run)
+        return;
+    const bool free = !ObjecPoolManagerExtension::GetListOfActiveAnimalOnScreen(this).empty();
+    if (int32_t(catchAnimal.size()) < _countAnimal && free) {
+        target = DetectTarget();
+        _state = AnimalState::Walk;
+    } else {
+        target = DetectExitPoint();
+        _state = AnimalState::MoveCatch;
+    }
+    isAborted = true;
+    HandleState();
+}
+
+nf::Routine NPCEnemy::MoveCatch() {
+    if (Agent* a = GetAgent())
+        a->SetTarget(target);
+    while (true) {
+        if (AgentDistanceToTarget() <= 0.03f) {
+            OnExit();
+            co_return;
+        }
+        if (Agent* a = GetAgent()) {
+            a->SetSpeed(1.5f * _moveSpeed);
+            SetBool(AnimationStringName::Run, false);
+            SetBool(AnimationStringName::Walk, false);
+            SetBool(AnimationStringName::Hold, true);
+            a->SetSingleDestination();
+        }
+        co_await nf::nextFrame();
+    }
+}
+
+nf::Routine NPCEnemy::Run() {
+    if (Agent* a = GetAgent())
+        a->SetTarget(target);
+    while (true) {
+        if (AgentDistanceToTarget() <= 0.03f) {
+            OnExit();
+            co_return;
+        }
+        SetBool(AnimationStringName::Run, true);
+        SetBool(AnimationStringName::Walk, false);
+        SetBool(AnimationStringName::Hold, false);
+        if (Agent* a = GetAgent()) {
+            a->SetSpeed(2 * _moveSpeed);
+            a->SetSingleDestination();
+        }
+        co_await nf::nextFrame();
+    }
+}
+
+void NPCEnemy::OnExit() {
+    if (!catchAnimal.empty()) {
+        if (auto* c = Controller()) {
+            std::vector<PooledAnimal*> caught(catchAnimal.begin(), catchAnimal.end());
+            c->AddAnimalCatchedList(&caught);
+        }
+        catchAnimal.clear();
+    }
+    InactiveBeast();
+}
+
+void NPCEnemy::InactiveBeast() {
+    PlaceAgentHere();
+    StopAgent();
+    if (Agent* a = GetAgent())
+        a->object().setActive(false);
+    object().setActive(false);
+}
+
+int32_t NPCEnemy::HouseClickDamage() {
+    FarmStore* store = FarmStore::Current();
+    if (!store)
+        return 0;
+    const AnimalHouse* house = store->GetAnimalHouseAtLevel(store->LoadPlayerHouseLevel());
+    return house ? house->clickDamage : 0;
+}
+
+void NPCEnemy::OnClick() {
+    auto* c = Controller();
+    if (!c || c->TutorialIndex() <= 5 || _state == AnimalState::Run)
+        return;
+    PlaySoundAtType(SoundType::BeastHit9, 9);
+    TakeDamage(HouseClickDamage());
+}
+
+void NPCEnemy::CountAndNotice(ObjectType objectType, ActionType actionType, int32_t amount) {
+    if (FarmStore* store = FarmStore::Current()) {
+        store->AddPlayerQuestValueAtType(objectType, actionType, amount);
+        store->AddPlayerArchivementValueAtType(objectType, actionType, amount);
+    }
+    CallbackSystemExtension::PostEvent(this, EventID::OnNoticeArchivement);
+    CallbackSystemExtension::PostEvent(this, EventID::OnNoticeQuest);
+}
+
+void NPCEnemy::TakeDamage(int hp) {
+    if (_hp <= 0)
+        return;
+    _hp -= hp;
+    ObjecPoolManagerExtension::SpawnPopUpAtItemType(this, ItemType::DamagePopUp, -hp, Position());
+    startRoutine(AttackEffect());
+    CountAndNotice(ObjectType::Damage, ActionType::Deal, HouseClickDamage());
+    if (_hp <= 0) {
+        _hp = 0;
+        target = DetectExitPoint();
+        isAborted = true;
+        _state = AnimalState::Run;
+        HandleState(); // also ends a carry in progress: one flight to the exit
+        ReturnCatchedAnimal();
+        SpawnCoin();
+        CountAndNotice(ObjectType::Beasts, ActionType::ChaseAway, 1);
+    }
+}
+
+nf::Routine NPCEnemy::AttackEffect() {
+    nf::Handle<nf::Object> effect(ObjecPoolManagerExtension::SpawnFXAtFxType(this, FxType::Tap, Position()));
+    if (nf::Object* e = effect.get())
+        e->setActive(true);
+    int count = 0;
+    while (true) {
+        if (auto* r = _renderer.get()) {
+            r->setFloat("_FillPhase", 1);
+            r->setColor("_FillColor", nf::Color{1, 1, 1, 1});
+        }
+        co_await WaitForTime::PointOneOneFives();
+        if (auto* r = _renderer.get())
+            r->setFloat("_FillPhase", 0);
+        co_await nf::nextFrame();
+        if (++count >= Flashes)
+            break;
+    }
+    if (nf::Object* e = effect.get())
+        e->setActive(false);
+}
+
+void NPCEnemy::ReturnCatchedAnimal() {
+    if (!catchAnimal.empty())
+        GetBackAnimal(catchAnimal, Position());
+}
+
+void NPCEnemy::GetBackAnimal(std::vector<NPCAnimal*>& catchedAnimalList, nf::Vec2 startPos) {
+    FarmStore* store = FarmStore::Current();
+    for (NPCAnimal* a : catchedAnimalList) {
+        const Animal* record = store ? store->GetAnimalAtType(a->objectType, a->level) : nullptr;
+        const nf::Vec2 offset = CreateRandomVector(0.5f, -0.5f);
+        ObjecPoolManagerExtension::LoadAnimalObject(this, record, AnimalState::None, startPos + offset);
+    }
+    ClearPreyMark();
+    catchedAnimalList.clear();
+}
+
+// ---- bite area
+
+void EnemyBit::describe(nf::ComponentType&) {}
+
+void EnemyBit::awake() { keepLayerOutOfTaps(*this); }
+
+void EnemyBit::onTriggerEnter(nf::Collider& other) {
+    if (!other.object().compareTag(tagAnimal))
+        return;
+    auto* bitten = other.object().getComponent<NPCAnimal>();
+    if (!bitten)
+        return;
+    for (nf::Object* o = object().parent(); o; o = o->parent())
+        if (auto* beast = o->getComponent<NPCEnemy>()) {
+            beast->OnBittingAnimal(bitten);
+            return;
+        }
+}
+
+void keepLayerOutOfTaps(nf::Component& component) {
+    auto& physics = component.runtime().system<nf::PhysicsWorld>();
+    nf::LayerMask mask = physics.tapMask();
+    mask.bits &= ~nf::LayerMask::of(component.object().layer()).bits;
+    physics.setTapMask(mask);
+}
+
+} // namespace nightfold

@@ -1,0 +1,120 @@
+#include "game/items/Clickable.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
+#include "engine/input/PointerWorld.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/ui/Text.h"
+#include "game/flow/GameLogicController.h"
+#include "game/services/CallbackSystemHandler.h"
+
+namespace nightfold {
+
+namespace {
+// Listener ids of the clickables, one per event they hear.
+enum : int { kDayListener = 1, kNightListener = 2, kCloseBarrelListener = 3 };
+
+bool ignoringClicks(const GameLogicController& c) { return c.IsTutoring() && c.IsIgnoreClickEvent(); }
+} // namespace
+
+void Clickable::describe(nf::ComponentType& type) {
+    type.field("filterMask", &Clickable::filterMask);
+    type.field("canOpen", &Clickable::canOpen);
+}
+
+void Clickable::start() { OnStart(); }
+
+void Clickable::OnStart() {
+    // Listeners stay for the bus's life; the handle keeps a listener of a destroyed object silent.
+    nf::Handle<Clickable> self(this);
+    CallbackSystemExtension::RegisterEvent(this, EventID::OnDayMode, Listener{this, kDayListener, [self](const Payload&) {
+                                               if (auto* c = self.get())
+                                                   c->OnDayMode();
+                                           }});
+    CallbackSystemExtension::RegisterEvent(this, EventID::OnNightMode, Listener{this, kNightListener, [self](const Payload&) {
+                                               if (auto* c = self.get())
+                                                   c->OnNightMode();
+                                           }});
+}
+
+void Clickable::update() {
+    nf::Input& input = runtime().input();
+    // A press that a panel or button above the farm took is not a tap on the farm.
+    if (!input.anyPressThisFrame() || input.pointerPressConsumed())
+        return;
+    auto world = nf::screenToWorld(runtime(), input.pointerPosition());
+    if (!world)
+        return;
+    if (runtime().system<nf::PhysicsWorld>().overlapPoint(*world, filterMask))
+        OnClickEvent();
+}
+
+// ---- the animal house
+
+void AnimalShopHouse::describe(nf::ComponentType& type) {
+    Clickable::describe(type);
+    type.field("_boardText", &AnimalShopHouse::_boardText);
+}
+
+void AnimalShopHouse::OnDayMode() {
+    canOpen = true;
+    if (auto* text = _boardText.get())
+        text->setText(openText);
+}
+
+void AnimalShopHouse::OnNightMode() {
+    canOpen = false;
+    if (auto* text = _boardText.get())
+        text->setText(closeText);
+}
+
+void AnimalShopHouse::OnClickEvent() {
+    auto* c = GameLogicController::Instance();
+    if (!canOpen || !c || ignoringClicks(*c) || c->TutorialIndex() == 0)
+        return;
+    if (c->IsTutoring() && c->TutorialIndex() == 1)
+        CallbackSystemExtension::PostEvent(this, EventID::OnCloseTutorial);
+    CallbackSystemExtension::PostEvent(this, EventID::OnOpenHouseUI);
+}
+
+// ---- the market stall
+
+void StoreBox::describe(nf::ComponentType& type) { Clickable::describe(type); }
+
+void StoreBox::OnClickEvent() {
+    auto* c = GameLogicController::Instance();
+    if (!canOpen || !c || ignoringClicks(*c) || c->TutorialIndex() <= 3)
+        return;
+    if (c->IsTutoring() && c->TutorialIndex() == 4)
+        CallbackSystemExtension::PostEvent(this, EventID::OnCloseTutorial);
+    CallbackSystemExtension::PostEvent(this, EventID::OnOpenMarketUI);
+}
+
+// ---- the barrel
+
+void BarrelReward::describe(nf::ComponentType& type) {
+    Clickable::describe(type);
+    type.method("OnInActiveBarrel", &BarrelReward::OnInActiveBarrel);
+}
+
+void BarrelReward::OnStart() {
+    Clickable::OnStart();
+    nf::Handle<BarrelReward> self(this);
+    CallbackSystemExtension::RegisterEvent(this, EventID::OnCloseBarrelUI,
+                                           Listener{this, kCloseBarrelListener, [self](const Payload&) {
+                                               if (auto* b = self.get())
+                                                   b->OnInActiveBarrel();
+                                           }});
+}
+
+void BarrelReward::OnClickEvent() {
+    auto* c = GameLogicController::Instance();
+    if (!canOpen || (c && ignoringClicks(*c)))
+        return;
+    CallbackSystemExtension::PostEvent(this, EventID::OnOpenBarrelUI);
+}
+
+void BarrelReward::OnInActiveBarrel() { object().setActive(false); }
+
+} // namespace nightfold

@@ -1,0 +1,157 @@
+#include "game/items/ItemCollecting.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/PointerWorld.h"
+#include "engine/physics/Collider.h"
+#include "engine/ui/RectTransform.h"
+#include "game/creatures/Character.h"
+#include "game/creatures/NPCPet.h"
+#include "game/data/DataHolderPlayer.h"
+#include "game/flow/GameLogicController.h"
+#include "game/pools/ObjectPoolManager.h"
+#include "game/services/CallbackSystemHandler.h"
+
+namespace nightfold {
+
+void ItemBase::describe(nf::ComponentType& type) {
+    type.method("UiCallback_InActiveItem", &ItemBase::UiCallback_InActiveItem);
+}
+
+void ItemCollecting::describe(nf::ComponentType& type) {
+    ItemBase::describe(type);
+    type.field("_speed", &ItemCollecting::_speed);
+    type.field("_itemType", &ItemCollecting::_itemType);
+    type.method("PickUpItem", &ItemCollecting::PickUpItem);
+}
+
+nf::Vec2 ItemCollecting::Position() const { return transform().position().xy(); }
+
+void ItemCollecting::start() {
+    DetectItemType();
+    isCollected_ = false;
+}
+
+void ItemCollecting::onDisable() { inFlight_ = false; }
+
+void ItemCollecting::DetectItemType() {
+    auto* controller = GameLogicController::Instance();
+    if (!controller)
+        return;
+    ItemType counter = _itemType;
+    switch (_itemType) {
+    case ItemType::EasterEgg: counter = ItemType::NormalEgg; break;
+    case ItemType::Milkbox: counter = ItemType::Milk; break;
+    case ItemType::GoldenWool: counter = ItemType::Wool; break;
+    default: break;
+    }
+    nf::Object* spot = controller->GetItemRectTransform(counter);
+    if (!spot)
+        return;
+    auto* rect = spot->getComponent<nf::ui::RectTransform>();
+    std::optional<nf::Vec2> screen = rect ? rect->screenCenter() : std::nullopt;
+    if (!screen)
+        return;
+    if (auto world = nf::screenToWorld(runtime(), *screen))
+        _targetPos = *world;
+}
+
+void ItemCollecting::onPointerTapped() {
+    auto* c = GameLogicController::Instance();
+    if (!c)
+        return;
+    if (c->IsTutoring() && c->IsIgnoreClickEvent())
+        return;
+    if (c->TutorialIndex() < 3)
+        return;
+    if (c->IsTutoring() && c->TutorialIndex() == 3)
+        CallbackSystemExtension::PostEvent(this, EventID::OnCloseTutorial);
+    // Closing the egg step raises the index at once, so the same tap picks the egg up.
+    if (c->TutorialIndex() > 3 && !c->IsTutoring())
+        StartPickUp();
+}
+
+void ItemCollecting::onTriggerEnter(nf::Collider& other) {
+    if (!other.object().compareTag(tagCollecter) || inFlight_)
+        return;
+    for (nf::Object* o = &other.object(); o; o = o->parent())
+        if (auto* rabbit = o->getComponent<RatPet>()) {
+            rabbit->OnCollectingItem();
+            break;
+        }
+    StartPickUp();
+}
+
+void ItemCollecting::PickUpItem() { StartPickUp(); }
+
+bool ItemCollecting::StartPickUp() {
+    if (inFlight_)
+        return false;
+    inFlight_ = true;
+    startRoutine(PickUp());
+    return true;
+}
+
+nf::Routine ItemCollecting::PickUp() {
+    isCollected_ = true;
+    PlaySoundAtIndex(18);
+    ObjecPoolManagerExtension::SpawnPopUpAtItemType(this, _itemType, itemValue_, Position());
+    while ((Position() - _targetPos).sqrMagnitude() > 0.05f) {
+        const nf::Vec2 p = Position();
+        const nf::Vec2 next{nf::lerp(p.x, _targetPos.x, _speed), nf::lerp(p.y, _targetPos.y, _speed)};
+        transform().setPosition({next.x, next.y, 0});
+        co_await nf::nextFrame();
+    }
+    AddItem(_itemType, itemValue_);
+    PlaySoundAtIndex(11);
+    inFlight_ = false;
+    UiCallback_InActiveItem();
+}
+
+namespace {
+void countProduct(const nf::Component* sender, ObjectType objectType, int32_t amount, EventID event) {
+    DataHolderPlayer::AddPlayerQuestValueAtType(objectType, ActionType::Collect, amount);
+    DataHolderPlayer::AddPlayerArchivementValueAtType(objectType, ActionType::Collect, amount);
+    CallbackSystemExtension::PostEvent(sender, event, Payload(int32_t(amount)));
+    CallbackSystemExtension::PostEvent(sender, EventID::OnNoticeArchivement);
+    CallbackSystemExtension::PostEvent(sender, EventID::OnNoticeQuest);
+}
+} // namespace
+
+void ItemCollecting::AddItem(ItemType itemType, int32_t itemValue) {
+    switch (itemType) {
+    case ItemType::NormalEgg:
+    case ItemType::EasterEgg: {
+        const int32_t amount = itemType == ItemType::EasterEgg ? 10 * itemValue : itemValue;
+        DataHolderPlayer::AddPlayerEgg(amount);
+        countProduct(this, ObjectType::Eggs, amount, EventID::OnAddEgg);
+        break;
+    }
+    case ItemType::Milk:
+    case ItemType::Milkbox: {
+        const int32_t amount = itemType == ItemType::Milkbox ? 10 * itemValue : itemValue;
+        DataHolderPlayer::AddPlayerMilk(amount);
+        countProduct(this, ObjectType::Milks, amount, EventID::OnAddMilk);
+        break;
+    }
+    case ItemType::Wool:
+    case ItemType::GoldenWool: {
+        const int32_t amount = itemType == ItemType::GoldenWool ? 10 * itemValue : itemValue;
+        DataHolderPlayer::AddPlayerWool(amount);
+        countProduct(this, ObjectType::Wools, amount, EventID::OnAddWool);
+        break;
+    }
+    case ItemType::Coin:
+        DataHolderPlayer::AddPlayerCoin(itemValue);
+        CallbackSystemExtension::PostEvent(this, EventID::OnAddCoin, Payload(int32_t(itemValue)));
+        break;
+    case ItemType::Diamond:
+        DataHolderPlayer::AddPlayerDiamond(itemValue);
+        CallbackSystemExtension::PostEvent(this, EventID::OnAddDiamond, Payload(int32_t(itemValue)));
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace nightfold

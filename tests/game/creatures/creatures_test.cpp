@@ -1,0 +1,194 @@
+// Scenario tests of the creatures on the real farm: animals, beasts and pets driven frame by frame.
+
+#include "FarmFixture.h"
+
+#include "engine/anim/Animator.h"
+#include "game/creatures/Agent.h"
+
+#include <algorithm>
+
+#ifdef NIGHTFOLD_TEST_PACKAGE
+
+using namespace creaturetest;
+
+namespace {
+int pose(NPCAnimal& a) {
+    if (a.Anim()->getBool("isIdle1"))
+        return 1;
+    return a.Anim()->getBool("isIdle2") ? 2 : 0;
+}
+} // namespace
+
+TEST(Animals, TemplatesMatchTheirCatalogueRecordsAndStartIdle) {
+    RealFarm farm;
+    farm.clearFarm();
+    for (const Animal& record : FarmStore::Current()->AnimalList()) {
+        NPCAnimal* animal = farm.placeAnimal(record.animalTagType, {0, 0});
+        ASSERT_NE(animal, nullptr) << record.animalName;
+        EXPECT_EQ(animal->objectType, record.objectType) << record.animalName;
+        EXPECT_EQ(animal->level, record.animalLevel) << record.animalName;
+        EXPECT_EQ(animal->object().tag(), "Animal");
+        EXPECT_EQ(animal->State(), AnimalState::None) << "the first frame starts it";
+    }
+    farm.day(2);
+    for (auto* a : farm.activeWith<NPCAnimal>())
+        EXPECT_EQ(a->State(), AnimalState::Idle);
+}
+
+TEST(Animals, IdleThreeToSevenSecondsThenWalkToAWanderPointAndBack) {
+    RealFarm farm;
+    farm.clearFarm();
+    NPCAnimal* hen = farm.placeAnimal(TagType::Sheep1, {1, -1});
+    ASSERT_NE(hen, nullptr);
+    for (int round = 0; round < 4; ++round) {
+        int idleFrames = 0;
+        while (hen->State() != AnimalState::Walk && idleFrames < 60 * 9) {
+            farm.day();
+            ++idleFrames;
+        }
+        ASSERT_EQ(hen->State(), AnimalState::Walk);
+        EXPECT_GE(idleFrames, 3 * 60) << "round " << round;
+        EXPECT_LE(idleFrames, 7 * 60 + 4) << "round " << round;
+        const nf::Vec2 goal = hen->Target();
+        EXPECT_GE(goal.x, -4.0f);
+        EXPECT_LE(goal.x, 7.0f);
+        EXPECT_GE(goal.y, -4.0f);
+        EXPECT_LE(goal.y, 2.0f);
+        int walkFrames = 0;
+        float lag = 0;
+        while (hen->State() == AnimalState::Walk && walkFrames < 60 * 20) {
+            farm.day();
+            ++walkFrames;
+            lag = std::max(lag, (hen->Position() - hen->GetAgent()->Position()).magnitude());
+        }
+        // The body stands where its agent is (at most the agent's step of this frame behind).
+        EXPECT_LE(lag, 1.0f / 60 + 1e-4f);
+        EXPECT_GT(walkFrames, 1);
+        EXPECT_EQ(hen->State(), AnimalState::Idle);
+        EXPECT_LT((hen->Position() - goal).sqrMagnitude(), 0.3f + 0.05f);
+        // Drawn by its height: depth 10 × y.
+        EXPECT_NEAR(hen->transform().position().z, 10 * hen->Position().y, 0.2f);
+    }
+}
+
+TEST(Animals, SleepAtNightWakeByDayAndProduceOnlyByDayInTheFirstPose) {
+    RealFarm farm;
+    farm.clearFarm();
+    NPCAnimal* hen = farm.placeAnimal(TagType::Chicken1, {0, 0});
+    ASSERT_NE(hen, nullptr);
+    farm.day(2);
+    hen->isSpawnItem = true; // due now
+    farm.night(3);
+    EXPECT_EQ(hen->State(), AnimalState::Sleep);
+    EXPECT_TRUE(hen->IsSleep());
+    EXPECT_TRUE(hen->Anim()->getBool("isSleep"));
+    const float cooldown = hen->_timeCooldownItemSpawn;
+    farm.night(60 * 12);
+    EXPECT_EQ(hen->State(), AnimalState::Sleep) << "asleep all night";
+    EXPECT_TRUE(farm.items(ItemType::NormalEgg).empty()) << "nothing laid at night";
+    EXPECT_EQ(hen->_timeCooldownItemSpawn, cooldown) << "the countdown stops at night";
+
+    // Morning: awake and idle again; the due egg comes in the first pose only.
+    int frames = 0, laidInPose = 0;
+    while (farm.items(ItemType::NormalEgg).empty() && frames < 60 * 60) {
+        farm.day();
+        ++frames;
+        if (frames == 3) {
+            EXPECT_FALSE(hen->IsSleep());
+            EXPECT_NE(hen->State(), AnimalState::Sleep);
+        }
+        if (!farm.items(ItemType::NormalEgg).empty())
+            laidInPose = pose(*hen); // the idle routine that laid it set its pose this frame
+    }
+    ASSERT_FALSE(farm.items(ItemType::NormalEgg).empty()) << "the due egg was never laid";
+    EXPECT_EQ(laidInPose, 1);
+    EXPECT_FALSE(hen->isSpawnItem);
+    EXPECT_NEAR(hen->_timeCooldownItemSpawn, hen->_timeIntervalItemSpawn, 0.05f);
+    // Laid below and to the right of the hen.
+    ItemCollecting* egg = farm.items(ItemType::NormalEgg)[0];
+    const nf::Vec2 d = egg->Position() - hen->Position();
+    EXPECT_EQ(egg->ItemValue(), 1);
+    EXPECT_GE(d.x, 0.2f - 0.6f); // the hen may have taken a step since
+    EXPECT_LE(d.y, 0.6f);
+}
+
+TEST(Animals, ExtraItemZeroAndBelowAndForcedProduction) {
+    RealFarm farm;
+    farm.clearFarm();
+    NPCAnimal* hen = farm.placeAnimal(TagType::Chicken1, {0, 0});
+    ASSERT_NE(hen, nullptr);
+    farm.day(2);
+    struct Case {
+        int extra;
+        bool dueAfter;
+        bool cooldownReset;
+        size_t eggs;
+    };
+    for (Case c : {Case{0, false, false, 0}, Case{-1, true, false, 0}, Case{2, false, true, 2}}) {
+        farm.clearFarm();
+        hen->object().setActive(true);
+        hen->GetAgent()->object().setActive(true);
+        hen->_extraItem = c.extra;
+        hen->isSpawnItem = true;
+        hen->_timeCooldownItemSpawn = 0;
+        hen->ItemSpawning();
+        EXPECT_EQ(hen->isSpawnItem, c.dueAfter) << c.extra;
+        EXPECT_EQ(hen->_timeCooldownItemSpawn, c.cooldownReset ? hen->_timeIntervalItemSpawn : 0.0f) << c.extra;
+        EXPECT_EQ(farm.items(ItemType::NormalEgg).size(), c.eggs) << c.extra;
+    }
+
+    // Forced: by day even asleep, leaving the countdown alone; by night nothing.
+    farm.clearFarm();
+    hen->object().setActive(true);
+    hen->GetAgent()->object().setActive(true);
+    hen->_extraItem = 1;
+    hen->_timeCooldownItemSpawn = 4;
+    farm.night(2);
+    hen->ForceSpawnItem();
+    EXPECT_TRUE(farm.items(ItemType::NormalEgg).empty());
+    farm.controller().SetIsDay(true);
+    ASSERT_TRUE(hen->IsSleep());
+    hen->ForceSpawnItem();
+    EXPECT_EQ(farm.items(ItemType::NormalEgg).size(), 1u);
+    EXPECT_EQ(hen->_timeCooldownItemSpawn, 4.0f);
+}
+
+TEST(Animals, OffspringPlacesAYoungAnimalOfTheKind) {
+    RealFarm farm;
+    farm.clearFarm();
+    NPCAnimal* hen = farm.placeAnimal(TagType::Chicken3, {0, 0});
+    ASSERT_NE(hen, nullptr);
+    ASSERT_GT(hen->_timeIntervalAnimalSpawn, 0) << "the crested hen breeds";
+    farm.day(2);
+    hen->_timeCooldownAnimalSpawn = 0.05f; // nearly due
+    int frames = 0;
+    while (farm.activeWith<NPCAnimal>().size() < 2 && frames < 60 * 40) {
+        farm.day();
+        ++frames;
+    }
+    std::vector<NPCAnimal*> all = farm.activeWith<NPCAnimal>();
+    ASSERT_EQ(all.size(), 2u);
+    NPCAnimal* chick = all[0] == hen ? all[1] : all[0];
+    EXPECT_EQ(chick->objectType, ObjectType::Chickens);
+    EXPECT_EQ(chick->level, 1);
+    EXPECT_FALSE(hen->isSpawnAnimal);
+    EXPECT_NEAR(hen->_timeCooldownAnimalSpawn, hen->_timeIntervalAnimalSpawn, 0.05f);
+}
+
+TEST(Animals, MergeByDayVanishesAfterTheDisappearClipAndNotByNight) {
+    RealFarm farm;
+    farm.clearFarm();
+    NPCAnimal* hen = farm.placeAnimal(TagType::Sheep1, {0, 0});
+    ASSERT_NE(hen, nullptr);
+    farm.night(2);
+    hen->SetupMergeState(AnimalState::Merge);
+    farm.night(60);
+    EXPECT_TRUE(hen->object().activeSelf()) << "a merge at night does nothing";
+    farm.day(2);
+    hen->SetupMergeState(AnimalState::Merge);
+    farm.day(60);
+    EXPECT_FALSE(hen->object().activeSelf()) << "the disappear clip ends by taking it off the farm";
+    EXPECT_FALSE(hen->GetAgent()->object().activeSelf());
+}
+
+#endif
