@@ -14,6 +14,7 @@
 #include "game/data/SaveObjectBinaryF.h"
 #include "game/flow/FarmStoreDataHolder.h"
 #include "game/flow/FlowRegistration.h"
+#include "game/ui/UiRegistration.h"
 
 // The two scenes are scene files of the content package: the loading screen (bundle loader, pool
 // manager, progress bar, frame rate, camera fit) and the farm (camera, sun, bus, audio player,
@@ -38,6 +39,7 @@ void registerGameComponents(nf::ComponentRegistry& registry) {
     nf::ui::registerUiComponents(registry);
     registerContentTypes(registry);
     registerFlowComponents(registry);
+    registerGameUiComponents(registry);
 }
 
 bool registerScenes(nf::Runtime& runtime, const GameOptions& options) {

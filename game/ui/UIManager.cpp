@@ -1,0 +1,279 @@
+#include "game/ui/UIManager.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "game/data/DataHolder.h"
+#include "game/flow/GameLogicController.h"
+#include "game/services/AudioManager.h"
+#include "game/services/CallbackSystemHandler.h"
+#include "game/services/WaitForTime.h"
+
+#include <array>
+
+namespace nightfold {
+
+namespace {
+
+using Bus = CallbackSystemExtension;
+
+// What opening and closing a panel does, by name. "Over others" panels open while the flag is
+// raised; the rest are refused then.
+struct PanelRule {
+    ShopName name;
+    nf::Handle<nf::Object> UIManager::*panel; // none: the name opens no panel of its own
+    EventID openEvent, closeEvent;
+    bool pauses, raisesFlag;
+};
+
+constexpr std::array<PanelRule, 11> kPanels{{
+    {ShopName::AnimalShopPanel, &UIManager::animalShopPanel, EventID::OnOpenHouseUI, EventID::OnCloseHouseUI,
+     false, true},
+    {ShopName::AnimalCatchedPanel, &UIManager::animalCatchedPanel, EventID::OnOpenAnimalCatchedUI,
+     EventID::OnCloseAnimalCatchedUI, true, true},
+    {ShopName::MarketPanel, &UIManager::marketShopPanel, EventID::OnOpenMarketUI, EventID::OnCloseMarketUI, true,
+     true},
+    {ShopName::BarrelUI, &UIManager::barrelPanel, EventID::OnOpenBarrelUI, EventID::OnCloseBarrelUI, true, true},
+    {ShopName::QuestLog, &UIManager::dailyQuestPanel, EventID::OnOpenQuestLog, EventID::OnCloseQuestLog, false,
+     false},
+    {ShopName::QuestAd, &UIManager::questAdPanel, EventID::OnOpenQuestAdUI, EventID::OnCloseQuestAdUI, true, true},
+    {ShopName::ArchivementPanel, &UIManager::archivementPanel, EventID::OnOpenArchivementUI,
+     EventID::OnCloseArchivementUI, true, true},
+    {ShopName::SettingPanel, &UIManager::settingPanel, EventID::OnOpenSettingUI, EventID::OnCloseSettingUI, true,
+     true},
+    {ShopName::ShopPanel, &UIManager::shopPanel, EventID::OnOpenShopUI, EventID::OnCloseShopUI, true, true},
+    {ShopName::WelcomeBackPanel, &UIManager::welcomeBackPanel, EventID::OnOpenWBReward, EventID::OnCloseWBReward,
+     true, true},
+    {ShopName::MarketAdPanel, &UIManager::marketAdPanel, EventID::OnOpenMarketAdUI, EventID::OnCloseMarketAdUI,
+     false, false},
+}};
+
+const PanelRule* ruleOf(ShopName name) {
+    for (const PanelRule& rule : kPanels)
+        if (rule.name == name)
+            return &rule;
+    return nullptr;
+}
+
+void setText(const nf::Handle<nf::ui::Text>& text, std::string value) {
+    if (nf::ui::Text* t = text.get())
+        t->setText(std::move(value));
+}
+
+// Plain decimal digits, a minus sign when negative, no grouping.
+std::string digits(int32_t value) { return std::to_string(value); }
+
+} // namespace
+
+void UIManager::describe(nf::ComponentType& type) {
+    type.field("coinText", &UIManager::coinText);
+    type.field("diamondText", &UIManager::diamondText);
+    type.field("eggText", &UIManager::eggText);
+    type.field("woolText", &UIManager::woolText);
+    type.field("milkText", &UIManager::milkText);
+    type.field("daycountText", &UIManager::daycountText);
+    type.field("coinExtraText", &UIManager::coinExtraText);
+    type.field("houseLevelText", &UIManager::houseLevelText);
+    type.field("tapDamageText", &UIManager::tapDamageText);
+}
+
+// ---- life
+
+void UIManager::onSingletonAwake() { RegisterEvent(); }
+
+void UIManager::RegisterEvent() {
+    int n = 0;
+    auto on = [this, &n](EventID id, std::function<void()> call) {
+        Bus::RegisterEvent(this, id, Listener{this, ++n, [call = std::move(call)](const Payload&) { call(); }});
+    };
+    auto panel = [&on, this](EventID open, EventID close, ShopName name) {
+        on(open, [this, name] { OpenUI(name); });
+        on(close, [this, name] { CloseUI(name); });
+    };
+    on(EventID::OnCreatTutorialPanel, [this] { tutorialPanel = CreatObjectUI(AssetName::TutorialController); });
+    panel(EventID::OnOpenQuestLog, EventID::OnCloseQuestLog, ShopName::QuestLog);
+    panel(EventID::OnOpenHouseUI, EventID::OnCloseHouseUI, ShopName::AnimalShopPanel);
+    panel(EventID::OnOpenMarketUI, EventID::OnCloseMarketUI, ShopName::MarketPanel);
+    panel(EventID::OnOpenBarrelUI, EventID::OnCloseBarrelUI, ShopName::BarrelUI);
+    panel(EventID::OnOpenAnimalCatchedUI, EventID::OnCloseAnimalCatchedUI, ShopName::AnimalCatchedPanel);
+    panel(EventID::OnOpenArchivementUI, EventID::OnCloseArchivementUI, ShopName::ArchivementPanel);
+    on(EventID::OnNewDay, [this] { GetDayCount(); });
+    on(EventID::OnAddCoin, [this] { OnAddCoinValue(); });
+    on(EventID::OnAddDiamond, [this] { OnAddDiamondValue(); });
+    on(EventID::OnAddEgg, [this] { OnAddEggValue(); });
+    on(EventID::OnAddWool, [this] { OnAddWoolValue(); });
+    on(EventID::OnAddMilk, [this] { OnAddMilkValue(); });
+    on(EventID::OnChangeCoinExtra, [this] { OnChangeAnimalHouseValue(); });
+    panel(EventID::OnOpenQuestAdUI, EventID::OnCloseQuestAdUI, ShopName::QuestAd);
+    panel(EventID::OnOpenMarketAdUI, EventID::OnCloseMarketAdUI, ShopName::MarketAdPanel);
+    panel(EventID::OnOpenSettingUI, EventID::OnCloseSettingUI, ShopName::SettingPanel);
+    on(EventID::OnHouseLevelUp, [this] { OnHouseLevelUp(); });
+    panel(EventID::OnOpenShopUI, EventID::OnCloseShopUI, ShopName::ShopPanel);
+    panel(EventID::OnOpenWBReward, EventID::OnCloseWBReward, ShopName::WelcomeBackPanel);
+    on(EventID::OnOpenDeleteDataWarning, [this] { InitDeleteDataWarningPanel(); });
+}
+
+void UIManager::start() {
+    GetDayCount();
+    OnAddCoinValue();
+    OnAddDiamondValue();
+    OnHouseLevelUp();
+    OnChangeAnimalHouseValue();
+    OnAddEggValue();
+    OnAddWoolValue();
+    OnAddMilkValue();
+    InitObject();
+    if (auto caught = DataHolder::LoadPlayerAnimalCatched(); caught && caught->Count() > 0)
+        Bus::PostEvent(this, EventID::OnOpenAnimalCatchedUI);
+}
+
+// ---- panels
+
+nf::Object* UIManager::CreatObjectUI(AssetName assetName) {
+    AssetBundleManager* bundles = AssetBundleManager::Instance();
+    const auto bundle = DataHolder::GetStringFromBundleName(BundleName::item);
+    const auto name = DataHolder::GetStringFromAssetName(assetName);
+    if (!bundles || !bundle || !name)
+        return nullptr;
+    nf::Object* original = bundles->LoadTemplate(*bundle, *name);
+    if (!original)
+        return nullptr;
+    // Parented while active, so the panel's creation-time code (its listeners) runs now, before it
+    // is hidden; the copy keeps the template's local layout.
+    nf::Object& panel = runtime().instantiate(*original, &object());
+    panel.setActive(false);
+    return &panel;
+}
+
+void UIManager::InitObject() {
+    animalShopPanel = CreatObjectUI(AssetName::House_UI);
+    marketShopPanel = CreatObjectUI(AssetName::Market_UI);
+    dailyQuestPanel = CreatObjectUI(AssetName::Quest_UI);
+    archivementPanel = CreatObjectUI(AssetName::Archivement_UI);
+    settingPanel = CreatObjectUI(AssetName::Setting_UI);
+    shopPanel = CreatObjectUI(AssetName::Shop_UI);
+    marketAdPanel = CreatObjectUI(AssetName::Market_ad);
+    animalCatchedPanel = CreatObjectUI(AssetName::SaveAnimal_UI);
+    barrelPanel = CreatObjectUI(AssetName::Barrel_UI);
+    questAdPanel = CreatObjectUI(AssetName::Quest_ad);
+    welcomeBackPanel = CreatObjectUI(AssetName::WB_Reward);
+}
+
+void UIManager::InitDeleteDataWarningPanel() {
+    // The warning destroys itself when closed; no reference is kept.
+    if (nf::Object* warning = CreatObjectUI(AssetName::DeleteDataWarning_UI))
+        warning->setActive(true);
+}
+
+nf::Object* UIManager::PanelOf(ShopName nameUI) const {
+    const PanelRule* rule = ruleOf(nameUI);
+    return rule ? (this->*(rule->panel)).get() : nullptr;
+}
+
+std::vector<ShopName> UIManager::OpenPanels() const {
+    std::vector<ShopName> open;
+    for (const PanelRule& rule : kPanels)
+        if (nf::Object* panel = (this->*(rule.panel)).get(); panel && panel->activeSelf())
+            open.push_back(rule.name);
+    return open;
+}
+
+void UIManager::ShowPanel(ShopName nameUI, bool pause, bool raiseFlag) {
+    // A panel whose template is missing opens nothing: no pause and no flag that nothing could lower.
+    nf::Object* panel = PanelOf(nameUI);
+    if (!panel)
+        return;
+    panel->setActive(true);
+    if (pause)
+        SetTimeScale(0);
+    if (raiseFlag)
+        SetIsOpenUIPanel(true);
+}
+
+void UIManager::HidePanel(ShopName nameUI, bool resumeTime) {
+    nf::Object* panel = PanelOf(nameUI);
+    if (!panel)
+        return;
+    panel->setActive(false);
+    if (resumeTime)
+        SetTimeScale(1);
+    SetIsOpenUIPanel(false);
+}
+
+void UIManager::OpenUI(ShopName nameUI) {
+    if (IsOpenUIPanel()) {
+        switch (nameUI) {
+        case ShopName::AnimalCatchedPanel: ShowPanel(nameUI, true, true); break;
+        case ShopName::MarketAdPanel: ShowPanel(nameUI, false, false); break;
+        case ShopName::WelcomeBackPanel: startRoutine(OnOpenWelcomebackPanel()); break;
+        default: break; // refused, not queued
+        }
+    } else {
+        switch (nameUI) {
+        case ShopName::PetShopPanel: break; // a tab of the animal shop, not a panel
+        case ShopName::WelcomeBackPanel: startRoutine(OnOpenWelcomebackPanel()); break;
+        default:
+            if (const PanelRule* rule = ruleOf(nameUI))
+                ShowPanel(nameUI, rule->pauses, rule->raisesFlag);
+            break;
+        }
+    }
+    if (AudioManager* audio = AudioManager::Instance())
+        audio->PlaySoundAtType(SoundType::UIOpen15, 15);
+}
+
+void UIManager::CloseUI(ShopName nameUI) {
+    switch (nameUI) {
+    case ShopName::AnimalShopPanel:
+    case ShopName::QuestLog: HidePanel(nameUI, false); break;
+    case ShopName::WelcomeBackPanel:
+        // The reward panel destroys itself; only the game is given back here.
+        if (PanelOf(nameUI)) {
+            SetIsOpenUIPanel(false);
+            SetTimeScale(1);
+        }
+        break;
+    case ShopName::PetShopPanel: break;
+    default: HidePanel(nameUI, true); break;
+    }
+}
+
+nf::Routine UIManager::OnOpenWelcomebackPanel() {
+    co_await WaitForTime::FourSeconds();
+    ShowPanel(ShopName::WelcomeBackPanel, true, true);
+}
+
+// ---- HUD
+
+void UIManager::GetDayCount() { setText(daycountText, dayText + digits(DataHolder::LoadPlayerDayCounting())); }
+void UIManager::OnAddCoinValue() { setText(coinText, digits(DataHolder::LoadPlayerCoin())); }
+void UIManager::OnAddDiamondValue() { setText(diamondText, digits(DataHolder::LoadPlayerDiamond())); }
+void UIManager::OnAddEggValue() { setText(eggText, digits(DataHolder::LoadPlayerEgg())); }
+void UIManager::OnAddWoolValue() { setText(woolText, digits(DataHolder::LoadPlayerWool())); }
+void UIManager::OnAddMilkValue() { setText(milkText, digits(DataHolder::LoadPlayerMilk())); }
+void UIManager::OnHouseLevelUp() { setText(houseLevelText, digits(DataHolder::LoadPlayerHouseLevel())); }
+
+void UIManager::OnChangeAnimalHouseValue() {
+    // No record for the level: the texts keep what they show.
+    auto house = DataHolder::GetAnimalHouseAtLevel(DataHolder::LoadPlayerHouseLevel());
+    if (!house)
+        return;
+    setText(coinExtraText, digits(house->coinExtra) + extraText);
+    setText(tapDamageText, digits(house->clickDamage));
+}
+
+// ---- the game controller's flag and the clock
+
+bool UIManager::IsOpenUIPanel() const {
+    const GameLogicController* controller = GameLogicController::Instance();
+    return controller && controller->IsOpenUIPanel();
+}
+
+void UIManager::SetIsOpenUIPanel(bool raised) {
+    if (GameLogicController* controller = GameLogicController::Instance())
+        controller->SetIsOpenUIPanel(raised);
+}
+
+void UIManager::SetTimeScale(float scale) { time().setTimeScale(scale); }
+
+} // namespace nightfold
