@@ -49,11 +49,12 @@ void AudioManager::SetSoundVolume() {
 }
 
 namespace {
-void walkMusic(AudioManager& self, nf::AudioSource* source, float volume) {
+// Hands the source every music clip in list order (it keeps the last) at the given volume;
+// playback itself is left as it is.
+void walkMusic(nf::AudioSource* source, float volume) {
     FarmStore* store = FarmStore::Current();
     if (!source || !store)
         return;
-    (void)self;
     for (const MusicAudioClipData& entry : store->MusicList()) {
         source->setClip(store->GetClip(entry.audioClip));
         source->setVolume(volume);
@@ -61,8 +62,8 @@ void walkMusic(AudioManager& self, nf::AudioSource* source, float volume) {
 }
 } // namespace
 
-void AudioManager::PlayMusic() { walkMusic(*this, musicAudioSources.get(), 1); }
-void AudioManager::StopMusic() { walkMusic(*this, musicAudioSources.get(), 0); }
+void AudioManager::PlayMusic() { walkMusic(musicAudioSources.get(), 1); }
+void AudioManager::StopMusic() { walkMusic(musicAudioSources.get(), 0); }
 
 void AudioManager::PlaySound() {
     if (soundAudioSourceList.empty()) {
