@@ -5,6 +5,8 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
+#include "engine/input/PointerWorld.h"
 #include "game/creatures/CreatureRegistration.h"
 #include "game/creatures/NPCAnimal.h"
 #include "game/creatures/NPCEnemy.h"
@@ -129,6 +131,23 @@ struct RealFarm {
             return nullptr;
         pools().LoadPet(record, tag, at);
         return dynamic_cast<T*>(pools().newPet);
+    }
+    // A press and release at a world point through the real input path: the press lands in the
+    // frame this steps, the release comes with the next frame.
+    void tapWorld(nf::Vec2 at) {
+        std::optional<nf::Vec2> screen = nf::worldToScreen(rt, at);
+        ASSERT_TRUE(screen.has_value());
+        rt.input().queue({nf::InputEvent::Kind::PointerMove, *screen, {}});
+        rt.input().queue({nf::InputEvent::Kind::PointerDown, *screen, {}});
+        rt.step(kFrame);
+        rt.input().queue({nf::InputEvent::Kind::PointerUp, *screen, {}});
+    }
+    ItemCollecting* spawnItem(ItemType type, int32_t value, nf::Vec2 at) {
+        pools().SpawnItem(type, value, at);
+        for (auto* i : items(type))
+            if ((i->Position() - at).sqrMagnitude() < 1e-6f && !i->IsCollected())
+                return i;
+        return nullptr;
     }
     std::vector<ItemCollecting*> items(ItemType type) {
         std::vector<ItemCollecting*> out;

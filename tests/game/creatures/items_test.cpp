@@ -1,1 +1,143 @@
+// Scenario tests of the collectable items and the clickable world objects on the real farm.
 
+#include "FarmFixture.h"
+
+#include "engine/ui/Text.h"
+#include "game/items/Clickable.h"
+
+#ifdef NIGHTFOLD_TEST_PACKAGE
+
+using namespace creaturetest;
+
+namespace {
+// Counts the events an item posts while it is credited.
+struct EventLog {
+    std::map<EventID, std::vector<int32_t>> posts;
+    explicit EventLog(std::initializer_list<EventID> ids) {
+        for (EventID id : ids)
+            CallbackSystemHandler::Instance()->RegisterEvent(
+                id, Listener{this, int(id), [this, id](const Payload& p) { posts[id].push_back(payloadAs<int32_t>(p, -1)); }});
+    }
+    ~EventLog() {
+        for (auto& [id, list] : posts)
+            (void)list;
+    }
+    size_t count(EventID id) const {
+        auto it = posts.find(id);
+        return it == posts.end() ? 0 : it->second.size();
+    }
+};
+
+int32_t achievementProgress(ObjectType type) {
+    auto entry = DataHolderPlayer::LoadPlayerArchivementDataAtType(type, ActionType::Collect);
+    return entry ? entry->CurrentValue() : -1;
+}
+} // namespace
+
+TEST(Items, FlightFromTenUnitsTakesSixFramesAndCreditsOnArrival) {
+    RealFarm farm;
+    farm.clearFarm();
+    ItemCollecting* egg = farm.spawnItem(ItemType::NormalEgg, 1, {0, 0});
+    ASSERT_NE(egg, nullptr);
+    farm.day(2);
+    egg->_targetPos = {10, 0}; // the counter, 10 units away
+    const int32_t eggsBefore = DataHolderPlayer::LoadPlayerEgg();
+    ASSERT_TRUE(egg->StartPickUp());
+    EXPECT_NEAR(egg->Position().x, 5.0f, 1e-4f) << "half the way at once";
+    EXPECT_TRUE(egg->IsCollected());
+    EXPECT_FALSE(egg->StartPickUp()) << "a second pick-up of an item in flight is refused";
+    int frames = 0;
+    while (egg->object().activeSelf() && frames < 60) {
+        farm.day();
+        ++frames;
+    }
+    // 10 → 5, 2.5, 1.25, 0.625, 0.3125, 0.156 (squared 0.024): the sixth move ends the flight.
+    EXPECT_EQ(frames, 6);
+    EXPECT_EQ(DataHolderPlayer::LoadPlayerEgg(), eggsBefore + 1) << "credited exactly once";
+}
+
+TEST(Items, CreditingTableWithRareProductsWorthTenAndNoCountingForMoney) {
+    RealFarm farm;
+    farm.clearFarm();
+    farm.day(2);
+    struct Case {
+        ItemType type;
+        int32_t value;
+        int32_t amount;
+        EventID event;
+        ObjectType counted; // Pets: not counted
+    };
+    const Case cases[] = {
+        {ItemType::NormalEgg, 2, 2, EventID::OnAddEgg, ObjectType::Eggs},
+        {ItemType::EasterEgg, 1, 10, EventID::OnAddEgg, ObjectType::Eggs},
+        {ItemType::Milk, 3, 3, EventID::OnAddMilk, ObjectType::Milks},
+        {ItemType::Milkbox, 1, 10, EventID::OnAddMilk, ObjectType::Milks},
+        {ItemType::Wool, 1, 1, EventID::OnAddWool, ObjectType::Wools},
+        {ItemType::GoldenWool, 2, 20, EventID::OnAddWool, ObjectType::Wools},
+        {ItemType::Coin, 4, 4, EventID::OnAddCoin, ObjectType::Pets},
+        {ItemType::Diamond, 1, 1, EventID::OnAddDiamond, ObjectType::Pets},
+    };
+    for (const Case& c : cases) {
+        auto stock = [&] {
+            switch (c.event) {
+            case EventID::OnAddEgg: return DataHolderPlayer::LoadPlayerEgg();
+            case EventID::OnAddMilk: return DataHolderPlayer::LoadPlayerMilk();
+            case EventID::OnAddWool: return DataHolderPlayer::LoadPlayerWool();
+            case EventID::OnAddCoin: return DataHolderPlayer::LoadPlayerCoin();
+            default: return DataHolderPlayer::LoadPlayerDiamond();
+            }
+        };
+        ItemCollecting* item = farm.spawnItem(c.type, c.value, {1, -1});
+        ASSERT_NE(item, nullptr) << int(c.type);
+        EventLog log{c.event, EventID::OnNoticeQuest, EventID::OnNoticeArchivement};
+        const int32_t before = stock();
+        const int32_t progressBefore = c.counted == ObjectType::Pets ? 0 : achievementProgress(c.counted);
+        item->AddItem(c.type, c.value);
+        EXPECT_EQ(stock(), before + c.amount) << int(c.type);
+        ASSERT_EQ(log.count(c.event), 1u) << int(c.type);
+        EXPECT_EQ(log.posts[c.event][0], c.amount) << int(c.type);
+        const bool product = c.counted != ObjectType::Pets;
+        EXPECT_EQ(log.count(EventID::OnNoticeQuest), product ? 1u : 0u) << int(c.type);
+        EXPECT_EQ(log.count(EventID::OnNoticeArchivement), product ? 1u : 0u) << int(c.type);
+        if (product && progressBefore >= 0)
+            EXPECT_EQ(achievementProgress(c.counted), progressBefore + c.amount) << int(c.type);
+        CallbackSystemHandler::Instance()->ClearAllListeners();
+    }
+}
+
+TEST(Items, TapsWaitForTheEggStepOfTheTutorialWhichTheSameTapCloses) {
+    RealFarm farm(0);
+    farm.clearFarm();
+    farm.day(2);
+    ItemCollecting* egg = farm.spawnItem(ItemType::NormalEgg, 1, {2, -1});
+    ASSERT_NE(egg, nullptr);
+    farm.day(2);
+    for (int index : {0, 1, 2}) {
+        farm.setTutorial(index);
+        farm.tapWorld({2, -0.8f});
+        EXPECT_FALSE(egg->IsCollected()) << "tutorial index " << index;
+    }
+    farm.setTutorial(5);
+    farm.controller().SetIsTutoring(true);
+    farm.controller().SetIsIgnoreClickEvent(true);
+    farm.tapWorld({2, -0.8f});
+    EXPECT_FALSE(egg->IsCollected()) << "a tutorial that ignores taps";
+
+    // The egg step: the tap closes it and picks the egg up.
+    farm.controller().SetIsIgnoreClickEvent(false);
+    farm.controller().SetTutorialIndex(3);
+    EventLog log{EventID::OnCloseTutorial};
+    // What closing a step does in the tutorial: the next index, and the step ends at once.
+    auto* controller = &farm.controller();
+    CallbackSystemHandler::Instance()->RegisterEvent(EventID::OnCloseTutorial, Listener{controller, 1, [controller](const Payload&) {
+                                                         controller->SetTutorialIndex(controller->TutorialIndex() + 1);
+                                                         controller->SetIsTutoring(false);
+                                                     }});
+    farm.tapWorld({2, -0.8f});
+    EXPECT_EQ(log.count(EventID::OnCloseTutorial), 1u);
+    EXPECT_EQ(farm.controller().TutorialIndex(), 4) << "closing the step raised the index";
+    EXPECT_TRUE(egg->IsCollected()) << "the same tap picked it up";
+    CallbackSystemHandler::Instance()->ClearAllListeners();
+}
+
+#endif
