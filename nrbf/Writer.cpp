@@ -188,19 +188,22 @@ private:
                     throw WriteError("member " + m.name + " of " + c.name + " needs a primitive value");
                 primitive(*p, m.type.primitive);
             } else {
-                value(m.value);
+                value(m.value, true);
             }
         }
     }
 
     // A member or element held as a record: null, boxed primitive, string, inline value type or
     // a reference to an object written later.
-    void value(const Value& v) {
+    void value(const Value& v, bool isMember) {
         if (std::holds_alternative<Null>(v)) {
             record(RecordType::ObjectNull);
             return;
         }
         if (const auto* p = std::get_if<Primitive>(&v)) {
+            // BinaryFormatter gives a boxed member value an id it never writes; array elements not.
+            if (isMember)
+                ++next_;
             record(RecordType::MemberPrimitiveTyped);
             byte(static_cast<std::uint8_t>(p->type));
             primitive(*p, p->type);
@@ -304,7 +307,7 @@ private:
                 continue;
             }
             flush();
-            value(e);
+            value(e, false);
         }
         flush();
     }

@@ -20,7 +20,10 @@ TEST(NrbfMonoInterop, EveryMonoFileReadsAndWritesBackByteForByte) {
         ASSERT_TRUE(result) << result.error.describe();
         const std::string again = nrbf::write(*result.graph);
         ASSERT_EQ(again.size(), bytes.size());
-        EXPECT_TRUE(again == bytes);
+        std::size_t first = 0;
+        while (first < bytes.size() && again[first] == bytes[first])
+            ++first;
+        EXPECT_EQ(first, bytes.size()) << "first difference at offset " << first;
         ++files;
     }
     EXPECT_GE(files, 10);

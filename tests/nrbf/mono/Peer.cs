@@ -168,6 +168,30 @@ public class TutorialData { public int tutorialIndex; }
 [Serializable]
 public class StringTrio { public string first; public string second; public string third; public int count; }
 
+// Not a game record either: one member of every kind the format carries, for the generic reader
+// and writer (primitives, arrays of each form, a value type inline and in an array, a cycle).
+[Serializable]
+public struct Point { public int x; public short y; }
+
+[Serializable]
+public class Kinds
+{
+    public bool b = true; public byte u8 = 200; public sbyte i8 = -5; public char ch = '\u00e9';
+    public decimal dec = -12.5m; public double d = 0.25; public float f = -1.5f; public short i16 = -300;
+    public ushort u16 = 60000; public uint u32 = 4000000000; public long i64 = -1; public ulong u64 = ulong.MaxValue;
+    public TimeSpan ts = TimeSpan.FromMinutes(90);
+    public DateTime dt = new DateTime(2026, 12, 23, 1, 2, 3, DateTimeKind.Utc);
+    public int[] ints = { 1, 2, 3 };
+    public string[] strs = { "a", null, "a" };
+    public object[] objs = { 7, "x", null, null, 2.5 };
+    public int[,] grid = { { 1, 2, 3 }, { 4, 5, 6 } };
+    public int[][] jag = { new[] { 1 }, null, new int[0] };
+    public Point p = new Point { x = 3, y = 4 };
+    public Point[] points = { new Point { x = 1, y = 2 }, new Point { x = 5, y = 6 } };
+    public Kinds self;
+    public object boxed = 42;
+}
+
 public static class Scenarios
 {
     public static PlayerData NewPlayer()
@@ -273,6 +297,7 @@ public static class Scenarios
             { "tutorial_new", () => TutorialNew() },
             { "tutorial_done", () => TutorialDone() },
             { "strings", () => Strings() },
+            { "kinds", () => { var k = new Kinds(); k.self = k; return k; } },
         };
     }
 }
