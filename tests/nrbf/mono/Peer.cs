@@ -190,6 +190,12 @@ public class Kinds
     public Point[] points = { new Point { x = 1, y = 2 }, new Point { x = 5, y = 6 } };
     public Kinds self;
     public object boxed = 42;
+    public string[] sparse = Sparse();
+    public List<string> names = new List<string> { "p", "q" };
+    public ActiveType state = ActiveType.Done;
+    public object[] boxedStates = { ActiveType.Actived, ActiveType.None };
+
+    static string[] Sparse() { var a = new string[300]; a[299] = "z"; return a; }
 }
 
 public static class Scenarios
