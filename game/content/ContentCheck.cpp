@@ -94,9 +94,9 @@ std::string textOf(AssetName n) {
 
 // What the package holds, by file stem, for the reference checks.
 struct FileIndex {
-    std::set<std::string> pictures;  // "Chicken_1" for any assets/**/Chicken_1.png
-    std::set<std::string> clips;     // .wav or .ogg
-    std::set<std::string> templates; // any assets/**/templates/**/X.json
+    std::set<std::string> pictures;               // "Chicken_1" for any assets/**/Chicken_1.png
+    std::set<std::string> clips;                  // .wav or .ogg
+    std::map<std::string, std::string> templates; // "X" -> the first assets/**/templates/**/X.json
 
     explicit FileIndex(const Package& package) {
         for (const auto& path : package.list("assets")) {
@@ -111,7 +111,7 @@ struct FileIndex {
             else if (ext == ".wav" || ext == ".ogg")
                 clips.insert(stem);
             else if (ext == ".json" && path.find("/templates/") != std::string::npos)
-                templates.insert(stem);
+                templates.emplace(stem, path);
         }
     }
 };
@@ -148,6 +148,7 @@ public:
         }
         checkHouses();
         checkAnimals();
+        checkAnimalTemplates();
         checkBeasts();
         checkPets();
         checkPools();
@@ -329,6 +330,71 @@ private:
         }
         if (!starter)
             error(file, "animalPoolItems", "no animal with id 0 (every new player starts with three)");
+    }
+
+    // The merge reads an animal's species and tier from its template (the NPCAnimal component), so
+    // the template must agree with the record that names it.
+    void checkAnimalTemplates() {
+        if (!animals_)
+            return;
+        const auto file = fileOf<AnimalPoolManager>();
+        const auto& list = animals_->animalPoolItems;
+        for (size_t i = 0; i < list.size(); ++i) {
+            const auto& a = list[i];
+            if (!isAnimalTemplate(a.assetName))
+                continue;
+            auto it = files_.templates.find(textOf(a.assetName));
+            if (it == files_.templates.end())
+                continue; // reported as missing
+            auto text = package_->read(it->second);
+            json_detail::Json tree;
+            try {
+                tree = json_detail::Json::parse(text ? *text : std::string());
+            } catch (const json_detail::Json::parse_error&) {
+                continue; // the template check reports malformed templates
+            }
+            const json_detail::Json* npc = findComponent(tree, "NPCAnimal");
+            const std::string where = at("animalPoolItems", i, "assetName");
+            if (!npc) {
+                error(file, where, "template \"" + it->first + "\" (" + it->second + ") has no NPCAnimal");
+                continue;
+            }
+            const auto level = npc->find("level");
+            if (level == npc->end() || !level->is_number_integer() ||
+                level->get<long long>() != a.animalLevel)
+                error(file, where,
+                      "template \"" + it->first + "\" sets NPCAnimal.level " +
+                          (level == npc->end() ? std::string("nothing") : level->dump()) +
+                          ", the record's animalLevel is " + std::to_string(a.animalLevel));
+            const auto type = npc->find("objectType");
+            const std::string expected = nameOf(a.objectType);
+            const bool sameType =
+                type != npc->end() && ((type->is_string() && type->get<std::string>() == expected) ||
+                                       (type->is_number_integer() &&
+                                        type->get<long long>() == static_cast<long long>(a.objectType)));
+            if (!sameType)
+                error(file, where,
+                      "template \"" + it->first + "\" sets NPCAnimal.objectType " +
+                          (type == npc->end() ? std::string("nothing") : type->dump()) +
+                          ", the record's objectType is " + expected);
+        }
+    }
+
+    static const json_detail::Json* findComponent(const json_detail::Json& node, const std::string& type) {
+        if (!node.is_object())
+            return nullptr;
+        if (auto c = node.find("components"); c != node.end() && c->is_array())
+            for (const auto& component : *c)
+                if (component.is_object()) {
+                    auto t = component.find("type");
+                    if (t != component.end() && t->is_string() && t->get<std::string>() == type)
+                        return &component;
+                }
+        if (auto ch = node.find("children"); ch != node.end() && ch->is_array())
+            for (const auto& child : *ch)
+                if (const auto* found = findComponent(child, type))
+                    return found;
+        return nullptr;
     }
 
     void checkBeasts() {

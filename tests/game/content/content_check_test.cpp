@@ -53,7 +53,7 @@ TEST(ShippedCatalogue, ReferencedFilesThatExistAreNotReported) {
     ContentReport strict = checkContent(fixture.root());
     EXPECT_FALSE(mentions(strict, "\"Chicken_1.png\""));
     EXPECT_FALSE(mentions(strict, "\"AnimalTap1.wav\""));
-    EXPECT_FALSE(mentions(strict, "template \"Cow_4\""));
+    EXPECT_FALSE(mentions(strict, "template \"Cow_4\" is not in the package"));
     EXPECT_TRUE(mentions(strict, "template \"Cow_2\""));
 
     // Templates alone may be let off: a missing picture still fails.
@@ -66,6 +66,37 @@ TEST(ShippedCatalogue, ReferencedFilesThatExistAreNotReported) {
     for (const auto& w : lenient.warnings)
         warned = warned || w.find("template \"Cow_2\"") != std::string::npos;
     EXPECT_TRUE(warned);
+}
+
+// A merge reads the species and tier from the animal's template, so they must match the record.
+TEST(ContentCheck, AnimalTemplatesAgreeWithTheirRecords) {
+    ContentFixture fixture;
+    fixture.copyShippedCatalogue();
+    auto animalTemplate = [](const std::string& name, const json& npc) {
+        return json{{"name", name},
+                    {"children", {{{"name", "Body"}, {"components", {{{"type", "SpriteRenderer"}}, npc}}}}}};
+    };
+    fixture.writeJson(
+        "assets/templates/creatures/Chicken_2.json",
+        animalTemplate("Chicken_2", {{"type", "NPCAnimal"}, {"level", 2}, {"objectType", "Chickens"}}));
+    fixture.writeJson("assets/templates/creatures/Cow_4.json",
+                      animalTemplate("Cow_4", {{"type", "NPCAnimal"}, {"level", 4}, {"objectType", "Cows"}}));
+    fixture.writeJson(
+        "assets/templates/creatures/Sheep_1.json",
+        animalTemplate("Sheep_1", {{"type", "NPCAnimal"}, {"level", 1}, {"objectType", "Chickens"}}));
+    fixture.writeJson("assets/templates/creatures/Sheep_2.json", json{{"name", "Sheep_2"}});
+    ContentReport report = checkContent(fixture.root(), {true});
+    const std::string file = "assets/characterpool/AnimalPoolManager.json: ";
+    EXPECT_FALSE(mentions(report, "template \"Chicken_2\" sets")) << joined(report.errors);
+    EXPECT_TRUE(
+        mentions(report, file + "animalPoolItems[10].assetName: template \"Cow_4\" sets NPCAnimal.level 4, "
+                                "the record's animalLevel is 3"))
+        << joined(report.errors);
+    EXPECT_TRUE(mentions(report, "template \"Sheep_1\" sets NPCAnimal.objectType \"Chickens\", the record's "
+                                 "objectType is Sheeps"));
+    EXPECT_TRUE(
+        mentions(report, "template \"Sheep_2\" (assets/templates/creatures/Sheep_2.json) has no NPCAnimal"));
+    EXPECT_EQ(report.errors.size(), 3u) << joined(report.errors);
 }
 
 // The tutorial's purchase step ends only after two chicken purchases, made with the 50 coins of a
