@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/UiQuery.h"
 #include "game/Version.h"
+#include "game/flow/FarmSnapshot.h"
 #include "game/scenes/Scenes.h"
 
 #if NIGHTFOLD_HAVE_SDL
@@ -180,6 +181,7 @@ int main(int argc, char** argv) {
         return std::nullopt;
     };
     hooks.uiPoint = [&runtime](const std::string& path) { return nf::uiScreenPoint(runtime, path); };
+    hooks.snapshot = [](nlohmann::json& snapshot) { nightfold::fillSnapshot(snapshot); };
     nf::ScriptDriver driver(runtime, *platform, hooks, std::cout);
     int exitCode = 0;
     if (!options.script) {

@@ -224,6 +224,11 @@ nlohmann::json ScriptDriver::snapshot() const {
     s["timeScale"] = runtime_.time().timeScale();
     s["localTime"] = runtime_.localClock().now().toIsoString();
     s["scene"] = runtime_.activeScene() ? runtime_.activeScene()->name() : "";
+    if (hooks_.snapshot) {
+        hooks_.snapshot(s);
+        return s;
+    }
+    // Without a game to describe itself, every active object stands in.
     nlohmann::json objects = nlohmann::json::array();
     runtime_.forEachActive([&](Object& o) {
         const Vec3 p = o.transform().position();
@@ -231,8 +236,6 @@ nlohmann::json ScriptDriver::snapshot() const {
         return true;
     });
     s["objects"] = std::move(objects);
-    if (hooks_.snapshot)
-        hooks_.snapshot(s);
     return s;
 }
 

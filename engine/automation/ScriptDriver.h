@@ -44,7 +44,7 @@ class ScriptDriver {
 public:
     // What the game lends the driver; every hook may be empty.
     struct Hooks {
-        // Adds the game's fields to a snapshot.
+        // Adds the game's fields to a snapshot (which then lists no raw objects).
         std::function<void(nlohmann::json&)> snapshot;
         // The window point (pixels, origin bottom-left) of the centre of a UI object by path.
         std::function<std::optional<Vec2>(const std::string& path)> uiPoint;
