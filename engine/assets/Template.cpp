@@ -191,8 +191,8 @@ void mergeNode(Json& base, const Json& over, bool root) {
 
 } // namespace
 
-bool TreeBuilder::expandBase(const Json& node, Json& out, const std::string& where, std::string_view asset,
-                             std::vector<Problem>& problems, int depth) const {
+bool expandVariant(const Json& node, Json& out, const TemplateSource& source, const std::string& where,
+                   std::string_view asset, std::vector<Problem>& problems, int depth) {
     const Json& baseName = node["base"];
     if (!baseName.is_string()) {
         problems.push_back({std::string(asset), where + ": base", "expected a template name"});
@@ -206,7 +206,7 @@ bool TreeBuilder::expandBase(const Json& node, Json& out, const std::string& whe
     }
     Json base;
     std::string error;
-    if (!assets_ || !assets_->templateSource(name, base, error)) {
+    if (!source || !source(name, base, error)) {
         problems.push_back(
             {std::string(asset), where + ": base", error.empty() ? "no template \"" + name + "\"" : error});
         return false;
@@ -218,13 +218,53 @@ bool TreeBuilder::expandBase(const Json& node, Json& out, const std::string& whe
     }
     if (base.contains("base")) {
         Json expanded;
-        if (!expandBase(base, expanded, where + ": base " + name, asset, problems, depth + 1))
+        if (!expandVariant(base, expanded, source, where + ": base " + name, asset, problems, depth + 1))
             return false;
         base = std::move(expanded);
     }
     mergeNode(base, node, true);
     out = std::move(base);
     return true;
+}
+
+bool readTemplateTree(const Package& package, std::string_view innerPath, Json& tree,
+                      std::vector<Problem>& problems) {
+    std::optional<std::string> text = package.read(innerPath);
+    if (!text) {
+        problems.push_back({std::string(innerPath), "", "cannot be read"});
+        return false;
+    }
+    Json given = Json::parse(*text, nullptr, false);
+    if (given.is_discarded() || !given.is_object()) {
+        problems.push_back({std::string(innerPath), "", "is not a JSON object"});
+        return false;
+    }
+    if (!given.contains("base")) {
+        tree = std::move(given);
+        return true;
+    }
+    // The same index of templates the library keeps: file names below "templates" folders.
+    std::map<std::string, std::string, std::less<>> files;
+    for (const std::string& file : package.list("assets"))
+        if (file.size() > 5 && file.compare(file.size() - 5, 5, ".json") == 0 &&
+            file.find("/templates/") != std::string::npos &&
+            file.find(".controller.json") == std::string::npos)
+            files.emplace(fileStem(file), file);
+    TemplateSource source = [&](std::string_view name, Json& out, std::string& error) {
+        auto it = files.find(name);
+        if (it == files.end()) {
+            error = "no template named \"" + std::string(name) + "\"";
+            return false;
+        }
+        std::optional<std::string> t = package.read(it->second);
+        out = t ? Json::parse(*t, nullptr, false) : Json();
+        if (!t || out.is_discarded()) {
+            error = it->second + ": is not valid JSON";
+            return false;
+        }
+        return true;
+    };
+    return expandVariant(given, tree, source, fileStem(innerPath), innerPath, problems, 0);
 }
 
 Object* TreeBuilder::buildNode(const Json& given, Object* parent, Scene* sceneRoot,
@@ -246,7 +286,12 @@ Object* TreeBuilder::buildNode(const Json& given, Object* parent, Scene* sceneRo
                 "only a template's root may name a base");
         return nullptr;
     }
-    if (variant && !expandBase(given, expanded, fileStem(asset), asset, problems, 0))
+    TemplateSource source;
+    if (assets_)
+        source = [this](std::string_view n, Json& out, std::string& e) {
+            return assets_->templateSource(n, out, e);
+        };
+    if (variant && !expandVariant(given, expanded, source, fileStem(asset), asset, problems, 0))
         return nullptr;
     const Json& node = variant ? expanded : given;
     std::string name;

@@ -27,6 +27,7 @@
 
 #include "engine/assets/ComponentRegistry.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -62,10 +63,6 @@ public:
     // Returns false when there were problems (objects built so far stay, for the message's sake).
     bool buildRoots(Scene& scene, const Json& trees, std::string_view asset, std::vector<Problem>& problems);
 
-    // The node with its "base" (and the base's base) merged in; false with problems added.
-    bool expandBase(const Json& node, Json& out, const std::string& where, std::string_view asset,
-                    std::vector<Problem>& problems, int depth) const;
-
 private:
     Object* buildNode(const Json& node, Object* parent, Scene* sceneRoot, const std::string& path,
                       FieldContext& ctx, std::string_view asset, std::vector<Problem>& problems);
@@ -77,6 +74,16 @@ private:
     const ComponentRegistry& registry_;
     AssetResolver* assets_;
 };
+
+// Where a variant's base comes from: the JSON tree of a template by name.
+using TemplateSource = std::function<bool(std::string_view name, Json& tree, std::string& error)>;
+// A variant's tree with its base (and the base's base) merged in; false with problems added.
+bool expandVariant(const Json& node, Json& out, const TemplateSource& source, const std::string& where,
+                   std::string_view asset, std::vector<Problem>& problems, int depth = 0);
+// The tree of the template file at `innerPath` as it will be built, its base merged in: what a
+// check that reads a template's fields (the content check's catalogue rules) should look at.
+bool readTemplateTree(const Package& package, std::string_view innerPath, Json& tree,
+                      std::vector<Problem>& problems);
 
 // Reads "assets/layers.json" (when the package has one) into the runtime's layer names.
 bool loadLayerNames(const Package& package, Runtime& runtime, std::vector<Problem>& problems);

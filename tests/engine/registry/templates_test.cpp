@@ -289,6 +289,15 @@ TEST(Templates, AVariantOverridesItsBase) {
     EXPECT_EQ(hen3->name(), "Golden");
     EXPECT_EQ(hen3->getComponent<Nest>()->laid, 5);
 
+    // Checks that read a template's fields see the merged tree.
+    nf::Json tree;
+    std::vector<nf::assets::Problem> problems;
+    ASSERT_TRUE(nf::assets::readTemplateTree(*package, "assets/templates/t/Hen_3.json", tree, problems));
+    EXPECT_EQ(tree["name"], "Golden");
+    EXPECT_EQ(tree["components"][0]["laid"], 5);
+    EXPECT_EQ(tree["components"][0]["kind"], "Plain");
+    EXPECT_FALSE(nf::assets::readTemplateTree(*package, "assets/templates/t/Orphan.json", tree, problems));
+
     for (const char* broken : {"Loop", "Orphan", "Nested"}) {
         std::vector<nf::assets::Problem> problems;
         EXPECT_FALSE(cache.templates().get(broken, problems));
