@@ -45,8 +45,9 @@ const char* kindName(const AnySave& save) {
     }
 }
 
-// Reads and decodes a save; on failure prints the one line and leaves `status` set.
-std::optional<AnySave> load(const std::string& path, int& status) {
+// Reads and decodes a save; on failure prints the one line and leaves `status` set. `library`
+// receives the library name the file carries.
+std::optional<AnySave> load(const std::string& path, int& status, std::string* library = nullptr) {
     std::string error;
     auto bytes = nf::files::readFile(path, &error);
     if (!bytes) {
@@ -60,13 +61,16 @@ std::optional<AnySave> load(const std::string& path, int& status) {
         status = kBadFile;
         return std::nullopt;
     }
+    if (library)
+        *library = decoded.library;
     return decoded.save;
 }
 
-int store(const std::string& path, const AnySave& save) {
+int store(const std::string& path, const AnySave& save, const std::string& library = {}) {
     std::string error;
     // The file may be a live save: the version it replaces is kept as its backup, as the game does.
-    if (!nf::files::writeFileAtomically(path, EncodeAnySave(save), nf::files::KeepBackup::Yes, &error)) {
+    if (!nf::files::writeFileAtomically(path, EncodeAnySave(save, library), nf::files::KeepBackup::Yes,
+                                        &error)) {
         std::cerr << "nightfold-save: " << error << "\n";
         return kFailed;
     }
@@ -125,12 +129,14 @@ int write(const std::string& kindWord, const std::string& jsonPath, const std::s
     }
 }
 
+// Unchanged includes the library name the file carries.
 int copy(const std::string& in, const std::string& out) {
     int status = kOk;
-    auto save = load(in, status);
+    std::string library;
+    auto save = load(in, status, &library);
     if (!save)
         return status;
-    return store(out, *save);
+    return store(out, *save, library);
 }
 
 } // namespace

@@ -37,8 +37,8 @@ std::shared_ptr<TutorialData> TutorialData::Restore(const RestoreFields& in) {
 
 namespace {
 
-template <class T> std::string encode(const T& record) {
-    SaveGraphBuilder builder(kSaveLibraryName);
+template <class T> std::string encode(const T& record, const std::string& library = kSaveLibraryName) {
+    SaveGraphBuilder builder(library.empty() ? std::string(kSaveLibraryName) : library);
     const nrbf::Ref root = builder.Record(record);
     return nrbf::write(builder.Finish(root));
 }
@@ -126,13 +126,13 @@ template Decoded<TutorialData> DecodeSave<TutorialData>(std::string_view);
 DecodedAny DecodeAnySave(std::string_view bytes) {
     auto read = readGraph(bytes);
     if (!read.graph)
-        return {std::nullopt, read.error};
+        return {std::nullopt, read.error, {}};
     const auto* root = read.graph->objects[read.graph->root].object();
     const std::string_view name = root ? std::string_view(root->name) : std::string_view();
-    auto pack = [](auto decoded) -> DecodedAny {
+    auto pack = [root](auto decoded) -> DecodedAny {
         if (!decoded.record)
-            return {std::nullopt, decoded.error};
-        return {AnySave{decoded.record}, {}};
+            return {std::nullopt, decoded.error, {}};
+        return {AnySave{decoded.record}, {}, root->library};
     };
     if (name == PlayerData::ClassName)
         return pack(restore<PlayerData>(*read.graph));
@@ -142,11 +142,11 @@ DecodedAny DecodeAnySave(std::string_view bytes) {
         return pack(restore<TutorialData>(*read.graph));
     const std::size_t offset =
         read.graph->root < read.graph->offsets.size() ? read.graph->offsets[read.graph->root] : 0;
-    return {std::nullopt, {offset, "the root is not a PlayerData, OfflineTime or TutorialData"}};
+    return {std::nullopt, {offset, "the root is not a PlayerData, OfflineTime or TutorialData"}, {}};
 }
 
-std::string EncodeAnySave(const AnySave& save) {
-    return std::visit([](const auto& record) { return EncodeSave(*record); }, save);
+std::string EncodeAnySave(const AnySave& save, const std::string& library) {
+    return std::visit([&library](const auto& record) { return encode(*record, library); }, save);
 }
 
 } // namespace nightfold

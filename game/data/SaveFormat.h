@@ -42,9 +42,12 @@ using AnySave =
 struct DecodedAny {
     std::optional<AnySave> save;
     SaveError error;
+    std::string library; // the library name the file carries for the records
 };
 
 DecodedAny DecodeAnySave(std::string_view bytes);
-std::string EncodeAnySave(const AnySave& save);
+// With `library` given, the records carry that library name instead of the game's (so that a
+// file another build of the game wrote can be written back as it was).
+std::string EncodeAnySave(const AnySave& save, const std::string& library = {});
 
 } // namespace nightfold

@@ -77,6 +77,18 @@ TEST_F(SaveTool, CopyKeepsAMonoFileByteForByte) {
     }
 }
 
+TEST_F(SaveTool, CopyKeepsTheLibraryNameTheFileCarries) {
+    nftest::installCatalogueDouble();
+    const std::string other = "Farm, Version=2.0.0.0, Culture=neutral, PublicKeyToken=null";
+    const std::string bytes = nightfold::EncodeAnySave(nftest::recordScenarios()["operations"](), other);
+    ASSERT_NE(bytes.find(other), std::string::npos);
+    const auto in = put("other.t", bytes);
+    const ToolRun copied = run("copy " + q(in) + " " + q(dir_ / "copy.t"));
+    ASSERT_EQ(copied.status, 0) << copied.err;
+    EXPECT_TRUE(nftest::readBytes(dir_ / "copy.t") == bytes);
+    nightfold::PlayerDataCatalogue::Install({});
+}
+
 TEST_F(SaveTool, BadInputExitsTwoWithOneLineNamingOffsetAndReason) {
     const std::string good = nightfold::EncodeSave(nightfold::TutorialData{});
     struct Case {
