@@ -45,7 +45,8 @@ struct UiFixture : ::testing::Test {
     fs::path folder;
     nf::log::Sink previousSink;
     std::vector<std::string> warnings;
-    nf::ComponentRegistry registry;
+    // Buttons and animation events find methods through the shared registry.
+    nf::ComponentRegistry& registry = nf::ComponentRegistry::shared();
     std::unique_ptr<nf::Runtime> rt;
     std::shared_ptr<nf::assets::AssetCache> cache;
     FarmStoreDataHolder store;
@@ -65,11 +66,15 @@ struct UiFixture : ::testing::Test {
                 warnings.emplace_back(line);
         });
         CreationProbe::created.clear();
-        nf::registerEngineComponents(registry);
-        nf::ui::registerUiComponents(registry);
-        registerContentTypes(registry);
-        registerGameUiComponents(registry);
-        registry.add<CreationProbe>("CreationProbe");
+        static const bool registered = [this] {
+            nf::registerEngineComponents(registry);
+            nf::ui::registerUiComponents(registry);
+            registerContentTypes(registry);
+            registerGameUiComponents(registry);
+            registry.add<CreationProbe>("CreationProbe");
+            return true;
+        }();
+        (void)registered;
 
         rt = std::make_unique<nf::Runtime>(3);
         rt->settings().open(folder / "settings.json");

@@ -3,6 +3,7 @@
 
 #include "UiFixture.h"
 
+#include "engine/ui/Selectable.h"
 #include "game/ui/BaseButton.h"
 
 namespace uitest {
@@ -11,20 +12,19 @@ namespace uitest {
 
 TEST_F(UiFixture, PanelsAreCreatedHiddenInOrderWithTheirCreationCodeRunWhileShown) {
     createUi();
-    // The package's seven panels in the manager's order (the four it lacks are skipped).
+    // The package's eight panels in the manager's order (the three it lacks are skipped).
     const std::vector<std::pair<std::string, bool>> expected = {
-        {"House_UI", true},   {"Market_UI", true},     {"Quest_UI", true}, {"Setting_UI", true},
-        {"Market_ad", true}, {"SaveAnimal_UI", true}, {"WB_Reward", true}};
+        {"House_UI", true},  {"Market_UI", true},     {"Quest_UI", true},  {"Archivement_UI", true},
+        {"Setting_UI", true}, {"Market_ad", true}, {"SaveAnimal_UI", true}, {"WB_Reward", true}};
     EXPECT_EQ(CreationProbe::created, expected);
     for (ShopName name : {ShopName::AnimalShopPanel, ShopName::MarketPanel, ShopName::QuestLog,
-                          ShopName::SettingPanel, ShopName::MarketAdPanel, ShopName::AnimalCatchedPanel,
-                          ShopName::WelcomeBackPanel}) {
+                          ShopName::ArchivementPanel, ShopName::SettingPanel, ShopName::MarketAdPanel,
+                          ShopName::AnimalCatchedPanel, ShopName::WelcomeBackPanel}) {
         ASSERT_NE(ui->PanelOf(name), nullptr) << int(name);
         EXPECT_FALSE(ui->PanelOf(name)->activeSelf()) << int(name);
         EXPECT_EQ(ui->PanelOf(name)->parent(), uiObject) << "panels live under the manager's canvas";
     }
-    for (ShopName name : {ShopName::ShopPanel, ShopName::BarrelUI, ShopName::QuestAd, ShopName::ArchivementPanel,
-                          ShopName::PetShopPanel})
+    for (ShopName name : {ShopName::ShopPanel, ShopName::BarrelUI, ShopName::QuestAd, ShopName::PetShopPanel})
         EXPECT_EQ(ui->PanelOf(name), nullptr) << int(name);
     EXPECT_TRUE(ui->OpenPanels().empty());
 }
@@ -47,7 +47,8 @@ TEST_F(UiFixture, OpeningFromAnIdleScreenPausesAndRaisesTheFlagAsThePanelAsks) {
         {EventID::OnOpenMarketAdUI, ShopName::MarketAdPanel, true, false, false},
         // Missing from the package: nothing opens, nothing pauses, no flag that nothing could lower.
         {EventID::OnOpenShopUI, ShopName::ShopPanel, false, false, false},
-        {EventID::OnOpenArchivementUI, ShopName::ArchivementPanel, false, false, false},
+        {EventID::OnOpenBarrelUI, ShopName::BarrelUI, false, false, false},
+        {EventID::OnOpenArchivementUI, ShopName::ArchivementPanel, true, true, true},
     };
     for (const OpenCase& c : cases) {
         SCOPED_TRACE(int(c.name));
@@ -143,10 +144,33 @@ TEST_F(UiFixture, ClosingAMissingPanelDoesNothing) {
     createUi();
     post(EventID::OnOpenMarketUI);
     post(EventID::OnCloseShopUI);
-    post(EventID::OnCloseArchivementUI);
+    post(EventID::OnCloseBarrelUI);
     EXPECT_TRUE(flag());
     EXPECT_EQ(timeScale(), 0.0f);
     EXPECT_TRUE(shown(ShopName::MarketPanel));
+}
+
+TEST_F(UiFixture, APanelsCloseButtonPlaysItsCloseWhoseEndClosesThePanel) {
+    createUi();
+    post(EventID::OnOpenArchivementUI);
+    nf::Object* panel = ui->PanelOf(ShopName::ArchivementPanel);
+    ASSERT_NE(panel, nullptr);
+    seconds(0.1);
+    EXPECT_LT(panel->transform().localScale().x, 0.999f) << "the open animation runs while the game is paused";
+    seconds(0.2);
+    EXPECT_NEAR(panel->transform().localScale().x, 1.0f, 1e-3);
+    ASSERT_EQ(timeScale(), 0.0f);
+
+    panel->find("Close")->getComponent<nf::ui::Button>()->click();
+    EXPECT_EQ(timeScale(), 1.0f) << "the close restarts the clock so the game runs again";
+    EXPECT_TRUE(shown(ShopName::ArchivementPanel)) << "shown until its close animation ends";
+    seconds(0.3);
+    EXPECT_FALSE(shown(ShopName::ArchivementPanel));
+    EXPECT_FALSE(flag());
+    // Shown again, it opens from the start.
+    post(EventID::OnOpenArchivementUI);
+    frame();
+    EXPECT_LT(panel->transform().localScale().x, 0.999f);
 }
 
 // ---- welcome back
