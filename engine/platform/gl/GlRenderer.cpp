@@ -297,6 +297,21 @@ struct Renderer::Impl {
         const int k = e.shrink;
         const int w = e.width + 2 * kPad, h = e.height + 2 * kPad;
         staging.resize(size_t(w) * size_t(h) * 4);
+        if (k == 1) {
+            for (int y = 0; y < h; ++y) {
+                const uint8_t* row = t.rgba.data() + size_t(std::clamp(y - kPad, 0, t.height - 1)) * size_t(t.width) * 4;
+                uint8_t* out = staging.data() + size_t(y) * size_t(w) * 4;
+                for (int x = 0; x < w; ++x, out += 4) {
+                    const uint8_t* p = row + size_t(std::clamp(x - kPad, 0, t.width - 1)) * 4;
+                    const unsigned a = p[3];
+                    out[0] = uint8_t((p[0] * a + 127) / 255);
+                    out[1] = uint8_t((p[1] * a + 127) / 255);
+                    out[2] = uint8_t((p[2] * a + 127) / 255);
+                    out[3] = uint8_t(a);
+                }
+            }
+            return;
+        }
         for (int y = 0; y < h; ++y) {
             const int py = std::clamp(y - kPad, 0, e.height - 1);
             uint8_t* out = staging.data() + size_t(y) * size_t(w) * 4;
