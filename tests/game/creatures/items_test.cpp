@@ -3,6 +3,7 @@
 #include "FarmFixture.h"
 
 #include "engine/ui/Text.h"
+#include "game/content/AssetBundleManager.h"
 #include "game/items/Clickable.h"
 
 #ifdef NIGHTFOLD_TEST_PACKAGE
@@ -137,6 +138,86 @@ TEST(Items, TapsWaitForTheEggStepOfTheTutorialWhichTheSameTapCloses) {
     EXPECT_EQ(log.count(EventID::OnCloseTutorial), 1u);
     EXPECT_EQ(farm.controller().TutorialIndex(), 4) << "closing the step raised the index";
     EXPECT_TRUE(egg->IsCollected()) << "the same tap picked it up";
+    CallbackSystemHandler::Instance()->ClearAllListeners();
+}
+
+#endif
+
+#ifdef NIGHTFOLD_TEST_PACKAGE
+
+namespace {
+template <class T> T* placeTemplate(RealFarm& farm, const char* name, nf::Vec2 at) {
+    std::string error;
+    nf::Object* root = AssetBundleManager::Instance()->assetResolver()->templateRoot(name, error);
+    if (!root) {
+        ADD_FAILURE() << name << ": " << error;
+        return nullptr;
+    }
+    nf::Object& made = farm.rt.instantiate(*root, nf::Vec3{at.x, at.y, 0});
+    return made.getComponent<T>();
+}
+} // namespace
+
+TEST(Clickables, TheHouseSignAndTapsFollowDayAndNight) {
+    RealFarm farm;
+    farm.clearFarm();
+    auto* house = placeTemplate<AnimalShopHouse>(farm, "AnimalShopHouse", {-6.7f, 0.6f});
+    ASSERT_NE(house, nullptr);
+    auto* sign = house->_boardText.get();
+    ASSERT_NE(sign, nullptr);
+    farm.night(2);
+    EXPECT_EQ(sign->text(), "CLOSE");
+    EXPECT_FALSE(house->CanOpen());
+    EventLog log{EventID::OnOpenHouseUI};
+    farm.tapWorld({-6.7f, 1.6f});
+    farm.night(1);
+    EXPECT_EQ(log.count(EventID::OnOpenHouseUI), 0u) << "closed at night";
+    farm.day(2);
+    EXPECT_EQ(sign->text(), "OPEN");
+    farm.tapWorld({-6.7f, 1.6f});
+    EXPECT_EQ(log.count(EventID::OnOpenHouseUI), 1u) << "a tap on the house's layer opens it by day";
+    CallbackSystemHandler::Instance()->ClearAllListeners();
+}
+
+TEST(Clickables, OpenRulesByTutorialIndex) {
+    RealFarm farm(0);
+    farm.clearFarm();
+    auto* house = placeTemplate<AnimalShopHouse>(farm, "AnimalShopHouse", {-6.7f, 0.6f});
+    auto* stall = placeTemplate<StoreBox>(farm, "StoreBox", {-6.7f, -4.3f});
+    auto* barrel = placeTemplate<BarrelReward>(farm, "Barrel", {-4, -4});
+    ASSERT_TRUE(house && stall && barrel);
+    farm.day(2);
+    EventLog log{EventID::OnOpenHouseUI, EventID::OnOpenMarketUI, EventID::OnOpenBarrelUI, EventID::OnCloseTutorial};
+    struct Case {
+        int index;
+        bool tutoring, ignoring;
+        Clickable* what;
+        EventID opens;
+        bool open, closesStep;
+    };
+    const Case cases[] = {
+        {0, false, false, house, EventID::OnOpenHouseUI, false, false},
+        {1, true, false, house, EventID::OnOpenHouseUI, true, true},
+        {1, true, true, house, EventID::OnOpenHouseUI, false, false},
+        {8, false, false, house, EventID::OnOpenHouseUI, true, false},
+        {3, false, false, stall, EventID::OnOpenMarketUI, false, false},
+        {4, true, false, stall, EventID::OnOpenMarketUI, true, true},
+        {8, false, false, stall, EventID::OnOpenMarketUI, true, false},
+        {0, false, false, barrel, EventID::OnOpenBarrelUI, true, false},
+        {2, true, true, barrel, EventID::OnOpenBarrelUI, false, false},
+    };
+    for (const Case& c : cases) {
+        farm.controller().SetTutorialIndex(c.index);
+        farm.controller().SetIsTutoring(c.tutoring);
+        farm.controller().SetIsIgnoreClickEvent(c.ignoring);
+        log.posts.clear();
+        c.what->OnClickEvent();
+        EXPECT_EQ(log.count(c.opens), c.open ? 1u : 0u) << c.what->typeName() << " at " << c.index;
+        EXPECT_EQ(log.count(EventID::OnCloseTutorial), c.closesStep ? 1u : 0u) << c.what->typeName() << " at " << c.index;
+    }
+    // Closing the barrel panel takes the barrel off the farm.
+    CallbackSystemHandler::Instance()->PostEvent(EventID::OnCloseBarrelUI);
+    EXPECT_FALSE(barrel->object().activeSelf());
     CallbackSystemHandler::Instance()->ClearAllListeners();
 }
 
