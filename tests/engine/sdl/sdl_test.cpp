@@ -62,6 +62,23 @@ struct Image {
     }
 };
 
+// Takes a screenshot of the last frame and reads it back.
+Image screenshotOf(Platform& platform, const std::string& name) {
+    const fs::path file = fs::temp_directory_path() / ("nightfold-" + name + "-" + std::to_string(::getpid()) + ".png");
+    std::string error;
+    Image image;
+    EXPECT_TRUE(platform.screenshot(file, &error)) << error;
+    int channels = 0;
+    uint8_t* data = stbi_load(file.c_str(), &image.width, &image.height, &channels, 4);
+    EXPECT_TRUE(data) << "the screenshot is not a PNG";
+    if (data) {
+        image.rgba.assign(data, data + size_t(image.width) * size_t(image.height) * 4);
+        stbi_image_free(data);
+    }
+    fs::remove(file);
+    return image;
+}
+
 std::shared_ptr<render::Texture> texture(int w, int h, std::vector<uint8_t> rgba, std::string name = "t") {
     auto t = std::make_shared<render::Texture>();
     t->id = render::Texture::nextId();
@@ -132,18 +149,7 @@ protected:
 
     Image shoot(const render::DrawList& list) {
         platform_->present(list);
-        const fs::path file = dir_ / "shot.png";
-        std::string error;
-        EXPECT_TRUE(platform_->screenshot(file, &error)) << error;
-        Image image;
-        int channels = 0;
-        uint8_t* data = stbi_load(file.c_str(), &image.width, &image.height, &channels, 4);
-        EXPECT_TRUE(data) << "the screenshot is not a PNG";
-        if (data) {
-            image.rgba.assign(data, data + size_t(image.width) * size_t(image.height) * 4);
-            stbi_image_free(data);
-        }
-        return image;
+        return screenshotOf(*platform_, "shot");
     }
 
     static std::unique_ptr<Platform> platform_;
@@ -547,6 +553,34 @@ TEST_F(SdlPlatformTest, F11TogglesFullScreen) {
     EXPECT_TRUE(runtime.input().keyPressedThisFrame("F11"));
 }
 
+TEST(SdlPlatformWindow, AResizedWindowResizesTheScreenAndTheScreenshot) {
+    SdlOptions options;
+    options.width = 640;
+    options.height = 360;
+    options.unpaced = true;
+    std::string error;
+    auto platform = createSdlPlatform(options, &error);
+    ASSERT_TRUE(platform) << error;
+    Runtime runtime;
+    SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 800, 500);
+    // The server answers when it answers: wait for its word, up to two seconds.
+    for (int i = 0; i < 200 && runtime.screenSize() != Vec2(800, 500); ++i) {
+        platform->pollEvents(runtime);
+        SDL_Delay(10);
+    }
+    EXPECT_EQ(runtime.screenSize(), Vec2(800, 500));
+    EXPECT_EQ(platform->screenSize(), Vec2(800, 500));
+
+    render::DrawList list;
+    list.canvasSize = {800, 500};
+    list.ui.push_back(rect(700, 400, 800, 500, {1, 0, 0, 1})); // the top-right corner
+    platform->present(list);
+    const Image image = screenshotOf(*platform, "resize");
+    EXPECT_EQ(image.width, 800);
+    EXPECT_EQ(image.height, 500);
+    expectColour(image, 790, 490, {255, 0, 0}, "the canvas reaches the new corner");
+}
+
 // A renderer of its own, so that what sits on which atlas page is known.
 TEST(SdlRendererAtlas, PagesHoldWhatFitsAndSolidQuadsJoinTheTexturesAroundThem) {
     SdlOptions options;
@@ -583,15 +617,7 @@ TEST(SdlRendererAtlas, PagesHoldWhatFitsAndSolidQuadsJoinTheTexturesAroundThem) 
     platform->present(list);
     EXPECT_EQ(sdl.drawCalls(), 2) << "one for the world, one for the UI";
 
-    const fs::path file = fs::temp_directory_path() / ("nightfold-atlas-" + std::to_string(::getpid()) + ".png");
-    ASSERT_TRUE(platform->screenshot(file, &error)) << error;
-    Image image;
-    int channels = 0;
-    uint8_t* data = stbi_load(file.c_str(), &image.width, &image.height, &channels, 4);
-    ASSERT_TRUE(data);
-    image.rgba.assign(data, data + size_t(image.width) * size_t(image.height) * 4);
-    stbi_image_free(data);
-    fs::remove(file);
+    const Image image = screenshotOf(*platform, "atlas");
     for (auto [wx, wy, colour, what] : {std::tuple{-7.0f, -3.0f, std::tuple{255, 0, 0}, "leading solid"},
                                         std::tuple{-3.0f, -3.0f, std::tuple{0, 0, 255}, "second page"},
                                         std::tuple{1.0f, -3.0f, std::tuple{255, 0, 0}, "solid between"}}) {
