@@ -5,8 +5,8 @@
 namespace nightfold {
 
 void PopUpSpawning::describe(nf::ComponentType& type) {
+    ItemBase::describe(type);
     type.field("_valueText", &PopUpSpawning::_valueText);
-    type.method("UiCallback_InActiveItem", &PopUpSpawning::UiCallback_InActiveItem);
 }
 
 void PopUpSpawning::Setup(int32_t itemValue, bool isProduct) {

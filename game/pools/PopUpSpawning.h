@@ -4,6 +4,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/ui/Text.h"
+#include "game/items/ItemBase.h"
 
 #include <string>
 
@@ -13,7 +14,7 @@ class ComponentType;
 
 namespace nightfold {
 
-class PopUpSpawning : public nf::Cloneable<PopUpSpawning> {
+class PopUpSpawning : public nf::Cloneable<PopUpSpawning, ItemBase> {
 public:
     static void describe(nf::ComponentType& type);
     std::string_view typeName() const override { return "PopUpSpawning"; }
@@ -22,8 +23,7 @@ public:
 
     // "+ 12" for a product (or a coin or diamond), the bare number otherwise ("-12" for damage).
     void Setup(int32_t itemValue, bool isProduct);
-    // The end of the pop-up's animation: back to the pool.
-    void UiCallback_InActiveItem() { object().setActive(false); }
+    // The end of the pop-up's animation calls the base's UiCallback_InActiveItem: back to the pool.
 
     const std::string& ValueText() const { return value_; }
 

@@ -10,6 +10,7 @@
 #include "game/content/AssetBundleManager.h"
 #include "game/content/ContentRegistration.h"
 #include "game/content/PackageLocation.h"
+#include "game/creatures/CreatureRegistration.h"
 #include "game/data/DataHolderPlayer.h"
 #include "game/data/SaveObjectBinaryF.h"
 #include "game/flow/FarmStoreDataHolder.h"
@@ -39,6 +40,7 @@ void registerGameComponents(nf::ComponentRegistry& registry) {
     nf::ui::registerUiComponents(registry);
     registerContentTypes(registry);
     registerFlowComponents(registry);
+    registerCreatureComponents(registry);
     registerGameUiComponents(registry);
 }
 
