@@ -4,7 +4,10 @@
 #include "UiFixture.h"
 
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "game/ui/BaseButton.h"
+#include "game/ui/BasePointerHandleButton.h"
 
 namespace uitest {
 
@@ -318,6 +321,48 @@ TEST_F(UiFixture, TheShopButtonGreysAndRefusesAtNightWhileSettingsStaysActive) {
     EXPECT_FALSE(shopImage.grey);
     shop.UiCallback_OpenSettingButton();
     EXPECT_EQ(posted, (std::vector<EventID>{EventID::OnOpenSettingUI, EventID::OnOpenShopUI}));
+}
+
+} // namespace uitest
+
+namespace uitest {
+
+struct CountingToolTip : nf::Cloneable<CountingToolTip, BasePointerHandleButton> {
+    int shows = 0, hides = 0;
+    void ShowToolTip() override { ++shows; }
+    void HideToolTip() override { ++hides; }
+};
+
+TEST_F(UiFixture, HoldingAPressButtonShowsItsToolTipUntilThePointerLifts) {
+    createUi();
+    rt->setScreenSize({1920, 1080});
+    nf::Object& canvas = rt->createObject("ShopCanvas");
+    canvas.addComponent<nf::ui::RectTransform>();
+    canvas.addComponent<nf::ui::Canvas>();
+    nf::Object& slot = rt->createObject("Slot", &canvas);
+    slot.addComponent<nf::ui::RectTransform>().setSizeDelta({200, 200});
+    slot.addComponent<nf::ui::Image>();
+    auto& button = slot.addComponent<CountingToolTip>();
+    frame();
+    auto pointer = [&](nf::InputEvent::Kind kind, nf::Vec2 at) {
+        nf::InputEvent e;
+        e.kind = kind;
+        e.screen = at;
+        rt->input().queue(e);
+        frame();
+    };
+    pointer(nf::InputEvent::Kind::PointerDown, {960, 540});
+    EXPECT_EQ(button.shows, 1);
+    EXPECT_EQ(button.hides, 0);
+    frame();
+    EXPECT_EQ(button.shows, 1) << "held, not repeated";
+    // Lifted beside the slot: the tool-tip still goes.
+    pointer(nf::InputEvent::Kind::PointerUp, {1500, 900});
+    EXPECT_EQ(button.hides, 1);
+    // A press beside the slot shows nothing.
+    pointer(nf::InputEvent::Kind::PointerDown, {1500, 900});
+    pointer(nf::InputEvent::Kind::PointerUp, {1500, 900});
+    EXPECT_EQ(button.shows, 1);
 }
 
 } // namespace uitest
