@@ -44,7 +44,7 @@ struct RealFarm {
     fs::path folder;
     nf::Runtime rt{7};
 
-    explicit RealFarm(int tutorialIndex = 8) : folder(scratchFolder()) {
+    explicit RealFarm(int tutorialIndex = 8, bool realClock = false) : folder(scratchFolder()) {
         fs::remove_all(folder);
         fs::create_directories(folder);
         rt.settings().open(folder / "settings.json");
@@ -63,7 +63,7 @@ struct RealFarm {
         setTutorial(tutorialIndex);
         // The tests say when it is day or night: the clock stays still and its per-frame events
         // are posted by hand (see day() and night()).
-        if (auto* clock = rt.findObjectOfType<DayNightControl>())
+        if (auto* clock = rt.findObjectOfType<DayNightControl>(); clock && !realClock)
             clock->setEnabled(false);
     }
     ~RealFarm() {
