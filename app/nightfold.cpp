@@ -3,6 +3,7 @@
 #include "engine/automation/ScriptDriver.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/FrameLoop.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
@@ -165,6 +166,7 @@ int main(int argc, char** argv) {
     nf::Platform* p = platform.get();
     runtime.localClock().setSource([p] { return p->localSeconds(); });
     runtime.setScreenSize(platform->screenSize());
+    runtime.system<nf::AudioMixer>().attach(*platform, 44100);
 
     nightfold::GameOptions game;
     game.dataFolder = *dataFolder;

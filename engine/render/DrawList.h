@@ -2,8 +2,8 @@
 // What a frame draws, independent of any graphics API. Engine systems fill a DrawList each frame
 // (sprite renderers into `world`, the UI toolkit into `ui`); the platform's renderer turns it into
 // draw calls, and the headless platform ignores it. Quads come in draw order: the world list is
-// sorted by depth (z, larger first, so nearer things are drawn last) and then by sibling order; the
-// UI list is already in canvas order.
+// sorted by sorting order, then depth (z, larger first, so nearer things are drawn last), then
+// creation order; the UI list is already in canvas order.
 
 #include "engine/core/Math.h"
 
