@@ -11,10 +11,13 @@ using Bus = CallbackSystemExtension;
 // canOpen is not a template field: a button may only open once the clock has said it is day.
 void BaseButton::describe(nf::ComponentType&) {}
 
-void BaseButton::awake() { _imageBtt = object().getComponent<nf::ui::Image>(); }
+void BaseButton::awake() {
+    _imageBtt = object().getComponent<nf::ui::Image>();
+}
 
 void BaseButton::OnStart() {
-    Bus::RegisterEvent(this, EventID::OnDayMode, Listener{this, 1, [this](const Payload&) { SetDayNightMode(true); }});
+    Bus::RegisterEvent(this, EventID::OnDayMode,
+                       Listener{this, 1, [this](const Payload&) { SetDayNightMode(true); }});
     Bus::RegisterEvent(this, EventID::OnNightMode,
                        Listener{this, 2, [this](const Payload&) { SetDayNightMode(false); }});
 }
@@ -31,7 +34,9 @@ void SettingButton::describe(nf::ComponentType& type) {
     type.method("UiCallback_OpenSettingButton", &SettingButton::UiCallback_OpenSettingButton);
 }
 
-void SettingButton::UiCallback_OpenSettingButton() { Bus::PostEvent(this, EventID::OnOpenSettingUI); }
+void SettingButton::UiCallback_OpenSettingButton() {
+    Bus::PostEvent(this, EventID::OnOpenSettingUI);
+}
 
 void ShopButton::describe(nf::ComponentType& type) {
     BaseButton::describe(type);

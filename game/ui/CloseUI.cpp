@@ -12,7 +12,9 @@ void CloseUI::describe(nf::ComponentType& type) {
     type.method("UiCallback_InactiveUI", &CloseUI::UiCallback_InactiveUI);
 }
 
-void CloseUI::awake() { _animator = object().getComponent<nf::Animator>(); }
+void CloseUI::awake() {
+    _animator = object().getComponent<nf::Animator>();
+}
 
 void CloseUI::OnCloseUI() {
     if (nf::Animator* animator = _animator.get())
@@ -22,6 +24,8 @@ void CloseUI::OnCloseUI() {
 }
 
 // This component closes the achievements panel, whose close event it posts.
-void CloseUI::UiCallback_InactiveUI() { CallbackSystemExtension::PostEvent(this, EventID::OnCloseArchivementUI); }
+void CloseUI::UiCallback_InactiveUI() {
+    CallbackSystemExtension::PostEvent(this, EventID::OnCloseArchivementUI);
+}
 
 } // namespace nightfold

@@ -17,35 +17,26 @@ namespace {
 
 using Bus = CallbackSystemExtension;
 
-// What opening and closing a panel does, by name. "Over others" panels open while the flag is
-// raised; the rest are refused then.
+// What opening a panel does from an idle screen, by name. The listeners that lead here are
+// registered in RegisterEvent, in the order the panels and the HUD expect.
 struct PanelRule {
     ShopName name;
-    nf::Handle<nf::Object> UIManager::*panel; // none: the name opens no panel of its own
-    EventID openEvent, closeEvent;
+    nf::Handle<nf::Object> UIManager::*panel;
     bool pauses, raisesFlag;
 };
 
 constexpr std::array<PanelRule, 11> kPanels{{
-    {ShopName::AnimalShopPanel, &UIManager::animalShopPanel, EventID::OnOpenHouseUI, EventID::OnCloseHouseUI,
-     false, true},
-    {ShopName::AnimalCatchedPanel, &UIManager::animalCatchedPanel, EventID::OnOpenAnimalCatchedUI,
-     EventID::OnCloseAnimalCatchedUI, true, true},
-    {ShopName::MarketPanel, &UIManager::marketShopPanel, EventID::OnOpenMarketUI, EventID::OnCloseMarketUI, true,
-     true},
-    {ShopName::BarrelUI, &UIManager::barrelPanel, EventID::OnOpenBarrelUI, EventID::OnCloseBarrelUI, true, true},
-    {ShopName::QuestLog, &UIManager::dailyQuestPanel, EventID::OnOpenQuestLog, EventID::OnCloseQuestLog, false,
-     false},
-    {ShopName::QuestAd, &UIManager::questAdPanel, EventID::OnOpenQuestAdUI, EventID::OnCloseQuestAdUI, true, true},
-    {ShopName::ArchivementPanel, &UIManager::archivementPanel, EventID::OnOpenArchivementUI,
-     EventID::OnCloseArchivementUI, true, true},
-    {ShopName::SettingPanel, &UIManager::settingPanel, EventID::OnOpenSettingUI, EventID::OnCloseSettingUI, true,
-     true},
-    {ShopName::ShopPanel, &UIManager::shopPanel, EventID::OnOpenShopUI, EventID::OnCloseShopUI, true, true},
-    {ShopName::WelcomeBackPanel, &UIManager::welcomeBackPanel, EventID::OnOpenWBReward, EventID::OnCloseWBReward,
-     true, true},
-    {ShopName::MarketAdPanel, &UIManager::marketAdPanel, EventID::OnOpenMarketAdUI, EventID::OnCloseMarketAdUI,
-     false, false},
+    {ShopName::AnimalShopPanel, &UIManager::animalShopPanel, false, true},
+    {ShopName::AnimalCatchedPanel, &UIManager::animalCatchedPanel, true, true},
+    {ShopName::MarketPanel, &UIManager::marketShopPanel, true, true},
+    {ShopName::BarrelUI, &UIManager::barrelPanel, true, true},
+    {ShopName::QuestLog, &UIManager::dailyQuestPanel, false, false},
+    {ShopName::QuestAd, &UIManager::questAdPanel, true, true},
+    {ShopName::ArchivementPanel, &UIManager::archivementPanel, true, true},
+    {ShopName::SettingPanel, &UIManager::settingPanel, true, true},
+    {ShopName::ShopPanel, &UIManager::shopPanel, true, true},
+    {ShopName::WelcomeBackPanel, &UIManager::welcomeBackPanel, true, true}, // after its 4 s wait
+    {ShopName::MarketAdPanel, &UIManager::marketAdPanel, false, false},
 }};
 
 const PanelRule* ruleOf(ShopName name) {
@@ -61,7 +52,9 @@ void setText(const nf::Handle<nf::ui::Text>& text, std::string value) {
 }
 
 // Plain decimal digits, a minus sign when negative, no grouping.
-std::string digits(int32_t value) { return std::to_string(value); }
+std::string digits(int32_t value) {
+    return std::to_string(value);
+}
 
 } // namespace
 
@@ -79,18 +72,22 @@ void UIManager::describe(nf::ComponentType& type) {
 
 // ---- life
 
-void UIManager::onSingletonAwake() { RegisterEvent(); }
+void UIManager::onSingletonAwake() {
+    RegisterEvent();
+}
 
 void UIManager::RegisterEvent() {
     int n = 0;
     auto on = [this, &n](EventID id, std::function<void()> call) {
-        Bus::RegisterEvent(this, id, Listener{this, ++n, [call = std::move(call)](const Payload&) { call(); }});
+        Bus::RegisterEvent(this, id,
+                           Listener{this, ++n, [call = std::move(call)](const Payload&) { call(); }});
     };
     auto panel = [&on, this](EventID open, EventID close, ShopName name) {
         on(open, [this, name] { OpenUI(name); });
         on(close, [this, name] { CloseUI(name); });
     };
-    on(EventID::OnCreatTutorialPanel, [this] { tutorialPanel = CreatObjectUI(AssetName::TutorialController); });
+    on(EventID::OnCreatTutorialPanel,
+       [this] { tutorialPanel = CreatObjectUI(AssetName::TutorialController); });
     panel(EventID::OnOpenQuestLog, EventID::OnCloseQuestLog, ShopName::QuestLog);
     panel(EventID::OnOpenHouseUI, EventID::OnCloseHouseUI, ShopName::AnimalShopPanel);
     panel(EventID::OnOpenMarketUI, EventID::OnCloseMarketUI, ShopName::MarketPanel);
@@ -203,15 +200,25 @@ void UIManager::HidePanel(ShopName nameUI, bool resumeTime) {
 void UIManager::OpenUI(ShopName nameUI) {
     if (IsOpenUIPanel()) {
         switch (nameUI) {
-        case ShopName::AnimalCatchedPanel: ShowPanel(nameUI, true, true); break;
-        case ShopName::MarketAdPanel: ShowPanel(nameUI, false, false); break;
-        case ShopName::WelcomeBackPanel: startRoutine(OnOpenWelcomebackPanel()); break;
-        default: break; // refused, not queued
+        case ShopName::AnimalCatchedPanel:
+            ShowPanel(nameUI, true, true);
+            break;
+        case ShopName::MarketAdPanel:
+            ShowPanel(nameUI, false, false);
+            break;
+        case ShopName::WelcomeBackPanel:
+            startRoutine(OnOpenWelcomebackPanel());
+            break;
+        default:
+            break; // refused, not queued
         }
     } else {
         switch (nameUI) {
-        case ShopName::PetShopPanel: break; // a tab of the animal shop, not a panel
-        case ShopName::WelcomeBackPanel: startRoutine(OnOpenWelcomebackPanel()); break;
+        case ShopName::PetShopPanel:
+            break; // a tab of the animal shop, not a panel
+        case ShopName::WelcomeBackPanel:
+            startRoutine(OnOpenWelcomebackPanel());
+            break;
         default:
             if (const PanelRule* rule = ruleOf(nameUI))
                 ShowPanel(nameUI, rule->pauses, rule->raisesFlag);
@@ -225,7 +232,9 @@ void UIManager::OpenUI(ShopName nameUI) {
 void UIManager::CloseUI(ShopName nameUI) {
     switch (nameUI) {
     case ShopName::AnimalShopPanel:
-    case ShopName::QuestLog: HidePanel(nameUI, false); break;
+    case ShopName::QuestLog:
+        HidePanel(nameUI, false);
+        break;
     case ShopName::WelcomeBackPanel:
         // The reward panel destroys itself; only the game is given back here.
         if (PanelOf(nameUI)) {
@@ -233,8 +242,11 @@ void UIManager::CloseUI(ShopName nameUI) {
             SetTimeScale(1);
         }
         break;
-    case ShopName::PetShopPanel: break;
-    default: HidePanel(nameUI, true); break;
+    case ShopName::PetShopPanel:
+        break;
+    default:
+        HidePanel(nameUI, true);
+        break;
     }
 }
 
@@ -245,13 +257,27 @@ nf::Routine UIManager::OnOpenWelcomebackPanel() {
 
 // ---- HUD
 
-void UIManager::GetDayCount() { setText(daycountText, dayText + digits(DataHolder::LoadPlayerDayCounting())); }
-void UIManager::OnAddCoinValue() { setText(coinText, digits(DataHolder::LoadPlayerCoin())); }
-void UIManager::OnAddDiamondValue() { setText(diamondText, digits(DataHolder::LoadPlayerDiamond())); }
-void UIManager::OnAddEggValue() { setText(eggText, digits(DataHolder::LoadPlayerEgg())); }
-void UIManager::OnAddWoolValue() { setText(woolText, digits(DataHolder::LoadPlayerWool())); }
-void UIManager::OnAddMilkValue() { setText(milkText, digits(DataHolder::LoadPlayerMilk())); }
-void UIManager::OnHouseLevelUp() { setText(houseLevelText, digits(DataHolder::LoadPlayerHouseLevel())); }
+void UIManager::GetDayCount() {
+    setText(daycountText, dayText + digits(DataHolder::LoadPlayerDayCounting()));
+}
+void UIManager::OnAddCoinValue() {
+    setText(coinText, digits(DataHolder::LoadPlayerCoin()));
+}
+void UIManager::OnAddDiamondValue() {
+    setText(diamondText, digits(DataHolder::LoadPlayerDiamond()));
+}
+void UIManager::OnAddEggValue() {
+    setText(eggText, digits(DataHolder::LoadPlayerEgg()));
+}
+void UIManager::OnAddWoolValue() {
+    setText(woolText, digits(DataHolder::LoadPlayerWool()));
+}
+void UIManager::OnAddMilkValue() {
+    setText(milkText, digits(DataHolder::LoadPlayerMilk()));
+}
+void UIManager::OnHouseLevelUp() {
+    setText(houseLevelText, digits(DataHolder::LoadPlayerHouseLevel()));
+}
 
 void UIManager::OnChangeAnimalHouseValue() {
     // No record for the level: the texts keep what they show.
@@ -274,6 +300,8 @@ void UIManager::SetIsOpenUIPanel(bool raised) {
         controller->SetIsOpenUIPanel(raised);
 }
 
-void UIManager::SetTimeScale(float scale) { time().setTimeScale(scale); }
+void UIManager::SetTimeScale(float scale) {
+    time().setTimeScale(scale);
+}
 
 } // namespace nightfold

@@ -112,8 +112,11 @@ struct UiFixture : ::testing::Test {
     // The UI manager with its texts; it builds the HUD and the panels on the next frame.
     void createUi() {
         nf::Object& hud = rt->createObject("Hud");
-        auto text = [&](const char* name) { return &rt->createObject(name, &hud).addComponent<nf::ui::Text>(); };
-        coin = text("Coin"), diamond = text("Diamond"), egg = text("Egg"), wool = text("Wool"), milk = text("Milk");
+        auto text = [&](const char* name) {
+            return &rt->createObject(name, &hud).addComponent<nf::ui::Text>();
+        };
+        coin = text("Coin"), diamond = text("Diamond"), egg = text("Egg"), wool = text("Wool"),
+        milk = text("Milk");
         day = text("Day"), income = text("Income"), house = text("House"), damage = text("Damage");
         uiObject = &rt->createObject("UIManager");
         uiObject->setActive(false);

@@ -3,9 +3,9 @@
 
 #include "UiFixture.h"
 
-#include "engine/ui/Selectable.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "game/ui/BaseButton.h"
 #include "game/ui/BasePointerHandleButton.h"
 
@@ -17,7 +17,7 @@ TEST_F(UiFixture, PanelsAreCreatedHiddenInOrderWithTheirCreationCodeRunWhileShow
     createUi();
     // The package's eight panels in the manager's order (the three it lacks are skipped).
     const std::vector<std::pair<std::string, bool>> expected = {
-        {"House_UI", true},  {"Market_UI", true},     {"Quest_UI", true},  {"Archivement_UI", true},
+        {"House_UI", true},   {"Market_UI", true}, {"Quest_UI", true},      {"Archivement_UI", true},
         {"Setting_UI", true}, {"Market_ad", true}, {"SaveAnimal_UI", true}, {"WB_Reward", true}};
     EXPECT_EQ(CreationProbe::created, expected);
     for (ShopName name : {ShopName::AnimalShopPanel, ShopName::MarketPanel, ShopName::QuestLog,
@@ -159,7 +159,8 @@ TEST_F(UiFixture, APanelsCloseButtonPlaysItsCloseWhoseEndClosesThePanel) {
     nf::Object* panel = ui->PanelOf(ShopName::ArchivementPanel);
     ASSERT_NE(panel, nullptr);
     seconds(0.1);
-    EXPECT_LT(panel->transform().localScale().x, 0.999f) << "the open animation runs while the game is paused";
+    EXPECT_LT(panel->transform().localScale().x, 0.999f)
+        << "the open animation runs while the game is paused";
     seconds(0.2);
     EXPECT_NEAR(panel->transform().localScale().x, 1.0f, 1e-3);
     ASSERT_EQ(timeScale(), 0.0f);
@@ -248,7 +249,8 @@ TEST_F(UiFixture, EveryDeleteDataRequestShowsANewWarningThatTheManagerDoesNotKee
 
 TEST_F(UiFixture, TheHudShowsTheStoreInItsFormatsOnTheFirstFrame) {
     auto& p = *DataHolderPlayer::playerData;
-    p.coin = -5, p.diamond = 12, p.egg = 0, p.wool = 7, p.milk = 2147483647, p.dayCounting = 1, p.houseLevel = 1;
+    p.coin = -5, p.diamond = 12, p.egg = 0, p.wool = 7, p.milk = 2147483647, p.dayCounting = 1,
+    p.houseLevel = 1;
     createUi();
     EXPECT_EQ(day->text(), "Day 1");
     EXPECT_EQ(coin->text(), "-5");
