@@ -77,7 +77,8 @@ void BM_PresentSprites(benchmark::State& state) {
             list.world.push_back(body);
         }
         for (int i = 0; i < 30; ++i) // the HUD: counters, icons and buttons
-            list.ui.push_back(quad(80 + float(i % 10) * 180, 1000 - float(i / 10) * 120, 150, 96, sheets[size_t(i) % 3]));
+            list.ui.push_back(
+                quad(80 + float(i % 10) * 180, 1000 - float(i / 10) * 120, 150, 96, sheets[size_t(i) % 3]));
         gPlatform->present(list);
         ++frame;
     }

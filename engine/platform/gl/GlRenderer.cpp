@@ -74,7 +74,9 @@ struct Vertex {
     float grey;
 };
 
-uint8_t toByte(float v) { return uint8_t(std::lround(clamp01(v) * 255.0f)); }
+uint8_t toByte(float v) {
+    return uint8_t(std::lround(clamp01(v) * 255.0f));
+}
 
 GLuint compile(GLenum kind, const char* source, std::string* error) {
     GLuint shader = glCreateShader(kind);
@@ -209,7 +211,8 @@ struct Renderer::Impl {
         std::vector<uint16_t> indices(size_t(kMaxQuadsPerBatch) * 6);
         for (int q = 0; q < kMaxQuadsPerBatch; ++q) {
             const uint16_t b = uint16_t(q * 4);
-            const uint16_t quad[6] = {b, uint16_t(b + 1), uint16_t(b + 2), b, uint16_t(b + 2), uint16_t(b + 3)};
+            const uint16_t quad[6] = {b, uint16_t(b + 1), uint16_t(b + 2),
+                                      b, uint16_t(b + 2), uint16_t(b + 3)};
             std::copy(quad, quad + 6, indices.begin() + q * 6);
         }
         glGenBuffers(1, &indexBuffer);
@@ -234,7 +237,8 @@ struct Renderer::Impl {
         glBindTexture(GL_TEXTURE_2D, page.texture);
         // Shared pages are square powers of two and get mipmaps: sprites drawn at a fraction of the
         // size they were painted at stay smooth instead of shimmering as they move.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, dedicated ? GL_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                        dedicated ? GL_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -286,7 +290,8 @@ struct Renderer::Impl {
     // often stop at 4096 pixels): drawn a little softer rather than not at all.
     int shrinkFor(const render::Texture& t) const {
         int k = 1;
-        while ((t.width + k - 1) / k + 2 * kPad > maxTextureSize || (t.height + k - 1) / k + 2 * kPad > maxTextureSize)
+        while ((t.width + k - 1) / k + 2 * kPad > maxTextureSize ||
+               (t.height + k - 1) / k + 2 * kPad > maxTextureSize)
             ++k;
         return k;
     }
@@ -299,7 +304,8 @@ struct Renderer::Impl {
         staging.resize(size_t(w) * size_t(h) * 4);
         if (k == 1) {
             for (int y = 0; y < h; ++y) {
-                const uint8_t* row = t.rgba.data() + size_t(std::clamp(y - kPad, 0, t.height - 1)) * size_t(t.width) * 4;
+                const uint8_t* row =
+                    t.rgba.data() + size_t(std::clamp(y - kPad, 0, t.height - 1)) * size_t(t.width) * 4;
                 uint8_t* out = staging.data() + size_t(y) * size_t(w) * 4;
                 for (int x = 0; x < w; ++x, out += 4) {
                     const uint8_t* p = row + size_t(std::clamp(x - kPad, 0, t.width - 1)) * 4;
@@ -386,8 +392,8 @@ struct Renderer::Impl {
         const render::Texture& t = *texture;
         if (!valid(t)) {
             if (warned.insert(&t).second)
-                log::warning("renderer: texture '", t.name, "' (", t.width, "x", t.height, ", ", t.rgba.size(),
-                             " bytes) is empty or short of its pixels; its quads are skipped");
+                log::warning("renderer: texture '", t.name, "' (", t.width, "x", t.height, ", ",
+                             t.rgba.size(), " bytes) is empty or short of its pixels; its quads are skipped");
             return nullptr;
         }
         auto it = entries.find(&t);
@@ -413,8 +419,9 @@ struct Renderer::Impl {
         e.width = (t.width + e.shrink - 1) / e.shrink;
         e.height = (t.height + e.shrink - 1) / e.shrink;
         if (e.shrink > 1 && warned.insert(&t).second)
-            log::warning("renderer: texture '", t.name, "' (", t.width, "x", t.height, ") is larger than the GPU's ",
-                         maxTextureSize, " pixels; it is drawn at 1/", e.shrink, " of its size");
+            log::warning("renderer: texture '", t.name, "' (", t.width, "x", t.height,
+                         ") is larger than the GPU's ", maxTextureSize, " pixels; it is drawn at 1/",
+                         e.shrink, " of its size");
         if (!place(e, mayGrow)) {
             full = true;
             return nullptr;
@@ -467,7 +474,8 @@ struct Renderer::Impl {
                     continue; // not drawable (warned once)
                 e = &it->second;
             }
-            int page = e ? e->page : (currentPage >= 0 && !pages[size_t(currentPage)].dedicated ? currentPage : -1);
+            int page =
+                e ? e->page : (currentPage >= 0 && !pages[size_t(currentPage)].dedicated ? currentPage : -1);
             if (page < 0) {
                 for (size_t i = 0; i < pages.size() && page < 0; ++i)
                     if (!pages[i].dedicated)
@@ -479,10 +487,14 @@ struct Renderer::Impl {
             bool clip = q.clip.enabled;
             int sx = 0, sy = 0, sw = 0, sh = 0;
             if (clip) {
-                const float x0 = (std::min(q.clip.x0, q.clip.x1) * pass.scaleX + pass.offsetX + 1) * 0.5f * width;
-                const float x1 = (std::max(q.clip.x0, q.clip.x1) * pass.scaleX + pass.offsetX + 1) * 0.5f * width;
-                const float y0 = (std::min(q.clip.y0, q.clip.y1) * pass.scaleY + pass.offsetY + 1) * 0.5f * height;
-                const float y1 = (std::max(q.clip.y0, q.clip.y1) * pass.scaleY + pass.offsetY + 1) * 0.5f * height;
+                const float x0 =
+                    (std::min(q.clip.x0, q.clip.x1) * pass.scaleX + pass.offsetX + 1) * 0.5f * width;
+                const float x1 =
+                    (std::max(q.clip.x0, q.clip.x1) * pass.scaleX + pass.offsetX + 1) * 0.5f * width;
+                const float y0 =
+                    (std::min(q.clip.y0, q.clip.y1) * pass.scaleY + pass.offsetY + 1) * 0.5f * height;
+                const float y1 =
+                    (std::max(q.clip.y0, q.clip.y1) * pass.scaleY + pass.offsetY + 1) * 0.5f * height;
                 sx = int(std::lround(std::clamp(x0, 0.0f, float(width))));
                 sy = int(std::lround(std::clamp(y0, 0.0f, float(height))));
                 sw = int(std::lround(std::clamp(x1, 0.0f, float(width)))) - sx;
@@ -491,7 +503,8 @@ struct Renderer::Impl {
                     continue; // clipped away entirely
             }
 
-            const bool sameState = batches.size() > firstBatch && page == currentPage && clip == currentClip &&
+            const bool sameState = batches.size() > firstBatch && page == currentPage &&
+                                   clip == currentClip &&
                                    (!clip || (sx == csx && sy == csy && sw == csw && sh == csh));
             if (!sameState || batches.back().quads >= kMaxQuadsPerBatch)
                 batches.push_back({page, int(vertices.size() / 4), 0, clip, sx, sy, sw, sh});
@@ -580,8 +593,8 @@ struct Renderer::Impl {
         const render::View& view = frame.view;
         const float aspect = view.aspect > 0 ? view.aspect : float(width) / float(height);
         const float halfHeight = view.orthographicSize > 0 ? view.orthographicSize : 5.0f;
-        const Pass world{1.0f / (halfHeight * aspect), 1.0f / halfHeight, -view.center.x / (halfHeight * aspect),
-                         -view.center.y / halfHeight};
+        const Pass world{1.0f / (halfHeight * aspect), 1.0f / halfHeight,
+                         -view.center.x / (halfHeight * aspect), -view.center.y / halfHeight};
         const float cw = frame.canvasSize.x > 0 ? frame.canvasSize.x : float(width);
         const float ch = frame.canvasSize.y > 0 ? frame.canvasSize.y : float(height);
         const Pass ui{2.0f / cw, 2.0f / ch, -1.0f, -1.0f};
@@ -624,7 +637,8 @@ struct Renderer::Impl {
         std::vector<uint8_t> rows(bottomUp.size());
         const size_t stride = size_t(width) * 4;
         for (int y = 0; y < height; ++y)
-            std::memcpy(rows.data() + size_t(y) * stride, bottomUp.data() + size_t(height - 1 - y) * stride, stride);
+            std::memcpy(rows.data() + size_t(y) * stride, bottomUp.data() + size_t(height - 1 - y) * stride,
+                        stride);
         for (size_t i = 3; i < rows.size(); i += 4)
             rows[i] = 255;
         return rows;
@@ -634,9 +648,17 @@ struct Renderer::Impl {
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 Renderer::~Renderer() = default;
 
-bool Renderer::init(std::string* error) { return impl_->init(error); }
-void Renderer::render(const render::DrawList& frame, int width, int height) { impl_->render(frame, width, height); }
-const FrameStats& Renderer::lastFrame() const { return impl_->stats; }
-std::vector<uint8_t> Renderer::readPixels(int width, int height) { return impl_->readPixels(width, height); }
+bool Renderer::init(std::string* error) {
+    return impl_->init(error);
+}
+void Renderer::render(const render::DrawList& frame, int width, int height) {
+    impl_->render(frame, width, height);
+}
+const FrameStats& Renderer::lastFrame() const {
+    return impl_->stats;
+}
+std::vector<uint8_t> Renderer::readPixels(int width, int height) {
+    return impl_->readPixels(width, height);
+}
 
 } // namespace nf::gl

@@ -8,8 +8,8 @@
 #include "engine/platform/gl/Png.h"
 
 #define SDL_MAIN_HANDLED
-#include <SDL.h>
 #include <GLES2/gl2.h>
+#include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
@@ -217,31 +217,35 @@ struct SdlPlatform::Impl {
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
                     runtime.input().queue({e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::PointerDown
-                                                                        : InputEvent::Kind::PointerUp,
+                                                                         : InputEvent::Kind::PointerUp,
                                            fromWindow(float(e.button.x), float(e.button.y)),
                                            {}});
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which != SDL_TOUCH_MOUSEID)
-                    runtime.input().queue(
-                        {InputEvent::Kind::PointerMove, fromWindow(float(e.motion.x), float(e.motion.y)), {}});
+                    runtime.input().queue({InputEvent::Kind::PointerMove,
+                                           fromWindow(float(e.motion.x), float(e.motion.y)),
+                                           {}});
                 break;
             // The game has one pointer: the first finger down is it until it lifts.
             case SDL_FINGERDOWN:
                 if (!fingerDown) {
                     fingerDown = true;
                     finger = e.tfinger.fingerId;
-                    runtime.input().queue({InputEvent::Kind::PointerDown, fromTouch(e.tfinger.x, e.tfinger.y), {}});
+                    runtime.input().queue(
+                        {InputEvent::Kind::PointerDown, fromTouch(e.tfinger.x, e.tfinger.y), {}});
                 }
                 break;
             case SDL_FINGERMOTION:
                 if (fingerDown && e.tfinger.fingerId == finger)
-                    runtime.input().queue({InputEvent::Kind::PointerMove, fromTouch(e.tfinger.x, e.tfinger.y), {}});
+                    runtime.input().queue(
+                        {InputEvent::Kind::PointerMove, fromTouch(e.tfinger.x, e.tfinger.y), {}});
                 break;
             case SDL_FINGERUP:
                 if (fingerDown && e.tfinger.fingerId == finger) {
                     fingerDown = false;
-                    runtime.input().queue({InputEvent::Kind::PointerUp, fromTouch(e.tfinger.x, e.tfinger.y), {}});
+                    runtime.input().queue(
+                        {InputEvent::Kind::PointerUp, fromTouch(e.tfinger.x, e.tfinger.y), {}});
                 }
                 break;
             case SDL_KEYDOWN: {
@@ -296,7 +300,8 @@ struct SdlPlatform::Impl {
             // Some drivers (a virtual X server among them) accept a swap interval and never wait:
             // frames that come clearly faster than the display refreshes were not paced by it.
             probeSeconds += std::chrono::duration<double>(swapped - lastPresent).count();
-            if (++probeFrames == kVsyncProbeFrames && probeSeconds / kVsyncProbeFrames < 0.75 * refreshSeconds) {
+            if (++probeFrames == kVsyncProbeFrames &&
+                probeSeconds / kVsyncProbeFrames < 0.75 * refreshSeconds) {
                 vsyncOn = false;
                 log::info("window: the display does not pace frames; pacing them to the frame rate");
             }
@@ -409,27 +414,51 @@ struct SdlPlatform::Impl {
 SdlPlatform::SdlPlatform() : impl_(std::make_unique<Impl>()) {}
 SdlPlatform::~SdlPlatform() = default;
 
-bool SdlPlatform::pollEvents(Runtime& runtime) { return impl_->poll(runtime); }
-double SdlPlatform::nextFrameSeconds() { return impl_->nextFrameSeconds(); }
-void SdlPlatform::present(const render::DrawList& frame) { impl_->present(frame); }
+bool SdlPlatform::pollEvents(Runtime& runtime) {
+    return impl_->poll(runtime);
+}
+double SdlPlatform::nextFrameSeconds() {
+    return impl_->nextFrameSeconds();
+}
+void SdlPlatform::present(const render::DrawList& frame) {
+    impl_->present(frame);
+}
 bool SdlPlatform::screenshot(const std::filesystem::path& file, std::string* error) {
     return impl_->screenshot(file, error);
 }
-Vec2 SdlPlatform::screenSize() const { return {float(impl_->drawableW), float(impl_->drawableH)}; }
-void SdlPlatform::startAudio(int sampleRate, AudioPull pull) { impl_->startAudio(sampleRate, std::move(pull)); }
-void SdlPlatform::afterFrame(double seconds) { impl_->afterFrame(seconds); }
-int SdlPlatform::drawCalls() const { return impl_->renderer->lastFrame().drawCalls; }
-int SdlPlatform::quadsDrawn() const { return impl_->renderer->lastFrame().quads; }
-bool SdlPlatform::fullscreen() const { return impl_->fullscreen; }
-void SdlPlatform::setFullscreen(bool on) { impl_->setFullscreen(on); }
-bool SdlPlatform::audioDeviceOpen() const { return impl_->audio != 0; }
+Vec2 SdlPlatform::screenSize() const {
+    return {float(impl_->drawableW), float(impl_->drawableH)};
+}
+void SdlPlatform::startAudio(int sampleRate, AudioPull pull) {
+    impl_->startAudio(sampleRate, std::move(pull));
+}
+void SdlPlatform::afterFrame(double seconds) {
+    impl_->afterFrame(seconds);
+}
+int SdlPlatform::drawCalls() const {
+    return impl_->renderer->lastFrame().drawCalls;
+}
+int SdlPlatform::quadsDrawn() const {
+    return impl_->renderer->lastFrame().quads;
+}
+bool SdlPlatform::fullscreen() const {
+    return impl_->fullscreen;
+}
+void SdlPlatform::setFullscreen(bool on) {
+    impl_->setFullscreen(on);
+}
+bool SdlPlatform::audioDeviceOpen() const {
+    return impl_->audio != 0;
+}
 
 bool SdlPlatform::setIcon(const render::Texture& icon) {
-    if (icon.width <= 0 || icon.height <= 0 || icon.rgba.size() < size_t(icon.width) * size_t(icon.height) * 4)
+    if (icon.width <= 0 || icon.height <= 0 ||
+        icon.rgba.size() < size_t(icon.width) * size_t(icon.height) * 4)
         return false;
     // The surface only borrows the pixels; SDL copies them into the window's icon.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(icon.rgba.data()), icon.width,
-                                                              icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(icon.rgba.data()), icon.width, icon.height,
+                                           32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface)
         return false;
     SDL_SetWindowIcon(impl_->window, surface);
@@ -516,8 +545,8 @@ std::unique_ptr<Platform> createSdlPlatform(const SdlOptions& options, std::stri
 
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* device = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    log::info("window (", SDL_GetCurrentVideoDriver(), "): ", p.drawableW, "x", p.drawableH, " pixels, ", version ? version : "?", " on ",
-              device ? device : "?", p.vsyncOn ? ", vsync" : "");
+    log::info("window (", SDL_GetCurrentVideoDriver(), "): ", p.drawableW, "x", p.drawableH, " pixels, ",
+              version ? version : "?", " on ", device ? device : "?", p.vsyncOn ? ", vsync" : "");
     return platform;
 }
 

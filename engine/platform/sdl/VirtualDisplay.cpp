@@ -34,7 +34,9 @@ std::optional<std::string> findOnPath(const std::string& program) {
 
 } // namespace
 
-bool VirtualDisplay::available() { return findOnPath("Xvfb").has_value(); }
+bool VirtualDisplay::available() {
+    return findOnPath("Xvfb").has_value();
+}
 
 std::unique_ptr<VirtualDisplay> VirtualDisplay::start(int width, int height, std::string* error) {
     auto fail = [&](std::string why) -> std::unique_ptr<VirtualDisplay> {
@@ -67,8 +69,8 @@ std::unique_ptr<VirtualDisplay> VirtualDisplay::start(int width, int height, std
             ::dup2(devnull, STDOUT_FILENO);
             ::dup2(devnull, STDERR_FILENO);
         }
-        ::execl(xvfb->c_str(), "Xvfb", "-displayfd", fdText.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
-                "tcp", "-noreset", static_cast<char*>(nullptr));
+        ::execl(xvfb->c_str(), "Xvfb", "-displayfd", fdText.c_str(), "-screen", "0", screen.c_str(),
+                "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(fds[1]);

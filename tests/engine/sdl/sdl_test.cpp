@@ -17,9 +17,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <filesystem>
 #include <set>
 #include <tuple>
 
@@ -28,7 +28,9 @@ namespace fs = std::filesystem;
 
 // The GL driver and the libraries SDL opens are loaded and unloaded at run time, so what they keep
 // until exit cannot even be traced to a library; leak checking says nothing about our code here.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
 
 namespace {
 
@@ -64,7 +66,8 @@ struct Image {
 
 // Takes a screenshot of the last frame and reads it back.
 Image screenshotOf(Platform& platform, const std::string& name) {
-    const fs::path file = fs::temp_directory_path() / ("nightfold-" + name + "-" + std::to_string(::getpid()) + ".png");
+    const fs::path file =
+        fs::temp_directory_path() / ("nightfold-" + name + "-" + std::to_string(::getpid()) + ".png");
     std::string error;
     Image image;
     EXPECT_TRUE(platform.screenshot(file, &error)) << error;
@@ -167,8 +170,8 @@ void expectColour(const Image& image, int x, int y, std::tuple<int, int, int> wa
     const auto [r, g, b] = image.at(x, y);
     const auto [wr, wg, wb] = want;
     EXPECT_TRUE(std::abs(r - wr) <= 3 && std::abs(g - wg) <= 3 && std::abs(b - wb) <= 3)
-        << what << " at (" << x << ", " << y << "): got " << r << "," << g << "," << b << " want " << wr << ","
-        << wg << "," << wb;
+        << what << " at (" << x << ", " << y << "): got " << r << "," << g << "," << b << " want " << wr
+        << "," << wg << "," << wb;
 }
 
 } // namespace
@@ -220,26 +223,26 @@ TEST_F(SdlPlatformTest, ScreenshotShowsEachQuadWithItsColourTintFlashAndGrey) {
     auto quadrants = texture(2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 0, 255});
     auto white = solidTexture(255, 255, 255);
 
-    list.world.push_back(rect(-8, -4, -6, -2, {1, 0, 0, 1}));                // solid red
-    list.world.push_back(rect(-4, -4, 0, 0, {1, 1, 1, 1}, quadrants));      // textured
-    list.world.push_back(rect(1, -4, 3, -2, {1, 0, 1, 1}, white));          // tinted magenta
+    list.world.push_back(rect(-8, -4, -6, -2, {1, 0, 0, 1}));          // solid red
+    list.world.push_back(rect(-4, -4, 0, 0, {1, 1, 1, 1}, quadrants)); // textured
+    list.world.push_back(rect(1, -4, 3, -2, {1, 0, 1, 1}, white));     // tinted magenta
     auto flash = rect(4, -4, 6, -2, {1, 0, 0, 1});
     flash.fillPhase = 1;
     flash.fillColor = {0, 1, 0, 1};
-    list.world.push_back(flash);                                             // full flash: green
+    list.world.push_back(flash); // full flash: green
     auto half = rect(-8, 1, -6, 3, {1, 0, 0, 1});
     half.fillPhase = 0.5f;
     half.fillColor = {0, 0, 1, 1};
-    list.world.push_back(half);                                              // half flash: purple
+    list.world.push_back(half); // half flash: purple
     auto grey = rect(-4, 1, -2, 3, {1, 0, 0, 1});
     grey.grey = true;
-    list.world.push_back(grey);                                              // grey material
-    list.world.push_back(rect(0, 1, 2, 3, {1, 1, 1, 0.5f}));                 // half-transparent white
-    list.world.push_back(rect(3, 1, 5, 3, {0, 0, 1, 1}));                    // drawn first...
-    list.world.push_back(rect(4, 1, 6, 3, {1, 1, 0, 1}));                    // ...this one on top
+    list.world.push_back(grey);                              // grey material
+    list.world.push_back(rect(0, 1, 2, 3, {1, 1, 1, 0.5f})); // half-transparent white
+    list.world.push_back(rect(3, 1, 5, 3, {0, 0, 1, 1}));    // drawn first...
+    list.world.push_back(rect(4, 1, 6, 3, {1, 1, 0, 1}));    // ...this one on top
     auto fading = rect(6.5f, 1, 8.5f, 3, {1, 0, 0, 0.5f});
     fading.fillPhase = 1;
-    list.world.push_back(fading);                                            // flash keeps the alpha
+    list.world.push_back(fading); // flash keeps the alpha
     // The UI in canvas pixels (1920 x 1080 over the 640 x 360 window): a yellow box at the top right.
     list.ui.push_back(rect(1620, 840, 1860, 1020, {1, 1, 0, 1}));
 
@@ -428,7 +431,8 @@ TEST_F(SdlPlatformTest, BatchesQuadsIntoFewDrawCalls) {
         list.world.push_back(q);
     }
     for (int i = 0; i < 40; ++i)
-        list.ui.push_back(rect(float(i) * 40, 1000, float(i) * 40 + 30, 1070, {1, 0.5f, 0, 1}, textures[size_t(i) % 6]));
+        list.ui.push_back(
+            rect(float(i) * 40, 1000, float(i) * 40 + 30, 1070, {1, 0.5f, 0, 1}, textures[size_t(i) % 6]));
     platform_->present(list);
     EXPECT_EQ(sdl().drawCalls(), 2) << "one for the world, one for the UI";
     EXPECT_EQ(sdl().quadsDrawn(), 540);
@@ -491,7 +495,8 @@ TEST_F(SdlPlatformTest, MapsMouseKeysAndWindowEventsIntoTheRuntime) {
     ASSERT_TRUE(platform_->pollEvents(runtime));
     runtime.step(1.0 / 60);
     EXPECT_TRUE(runtime.input().pointerPressedThisFrame());
-    EXPECT_EQ(runtime.input().pointerPosition(), Vec2(100.5f, kHeight - 40.5f)) << "origin at the bottom-left";
+    EXPECT_EQ(runtime.input().pointerPosition(), Vec2(100.5f, kHeight - 40.5f))
+        << "origin at the bottom-left";
     EXPECT_TRUE(runtime.input().keyPressedThisFrame("Space"));
     EXPECT_FALSE(runtime.focused());
     EXPECT_TRUE(runtime.paused());
@@ -629,7 +634,8 @@ TEST(SdlRendererAtlas, PagesHoldWhatFitsAndSolidQuadsJoinTheTexturesAroundThem) 
 
 TEST(SdlPlatformAudio, TheDevicePlaysThePullAtItsOwnPaceEvenWhileNoFrameRuns) {
     // SDL's "disk" device plays in real time into a file, so what reached it can be read back.
-    const fs::path out = fs::temp_directory_path() / ("nightfold-audio-" + std::to_string(::getpid()) + ".raw");
+    const fs::path out =
+        fs::temp_directory_path() / ("nightfold-audio-" + std::to_string(::getpid()) + ".raw");
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
     ::setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
     SdlOptions options;
