@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animator.h"
 #include "game/creatures/Agent.h"
+#include "game/services/AudioManager.h"
 
 #include <algorithm>
 
@@ -189,6 +190,79 @@ TEST(Animals, MergeByDayVanishesAfterTheDisappearClipAndNotByNight) {
     farm.day(60);
     EXPECT_FALSE(hen->object().activeSelf()) << "the disappear clip ends by taking it off the farm";
     EXPECT_FALSE(hen->GetAgent()->object().activeSelf());
+}
+
+#endif
+
+#ifdef NIGHTFOLD_TEST_PACKAGE
+
+TEST(Character, StatesWithoutARoutineStandStillAndAnAgentKeepsGoingUntilStopped) {
+    RealFarm farm;
+    farm.clearFarm();
+    NPCAnimal* cow = farm.placeAnimal(TagType::Cow1, {0, 0});
+    ASSERT_NE(cow, nullptr);
+    farm.day(2);
+    for (AnimalState still : {AnimalState::Merge, AnimalState::Attack, AnimalState::SpawnItem}) {
+        cow->_state = still;
+        cow->HandleState();
+        const nf::Vec2 at = cow->Position();
+        farm.day(60 * 8);
+        EXPECT_EQ(cow->State(), still);
+        EXPECT_LT((cow->Position() - at).magnitude(), 0.02f) << int(still);
+    }
+    Agent* agent = cow->GetAgent();
+    cow->_state = AnimalState::Merge;
+    cow->HandleState();
+    agent->SetTarget({3, 0});
+    farm.day(30);
+    EXPECT_LT(agent->Position().x, 0.02f) << "no velocity, no travel";
+    agent->SetSpeed(7); // steps that never land on the destination itself
+    agent->SetPosition({0, 0});
+    agent->SetSingleDestination();
+    farm.day(60);
+    EXPECT_GT(agent->Position().x, 5.5f) << "nobody stopped it: it went on past its destination";
+    agent->Stop();
+    const float x = agent->Position().x;
+    farm.day(10);
+    EXPECT_EQ(agent->Position().x, x);
+}
+
+TEST(Character, TapsWaitForTheTutorialAndDropTheChanceCoin) {
+    RealFarm farm;
+    farm.clearFarm();
+    NPCAnimal* hen = farm.placeAnimal(TagType::Chicken1, {0, -2});
+    ASSERT_NE(hen, nullptr);
+    farm.night(2);
+    hen->_state = AnimalState::Merge; // stands still to be tapped
+    hen->HandleState();
+    const nf::Vec2 on = hen->Position() + nf::Vec2{0, 0.35f};
+
+    // A tutorial that ignores taps: nothing at all.
+    farm.controller().SetIsTutoring(true);
+    farm.controller().SetIsIgnoreClickEvent(true);
+    for (int i = 0; i < 200; ++i) {
+        farm.tapWorld(on);
+        farm.night(1);
+    }
+    EXPECT_TRUE(farm.items(ItemType::Coin).empty());
+
+    // Night taps: no sound, but coins one time in about ten, worth 1 to 4.
+    farm.setTutorial(8);
+    const int sound = AudioManager::Instance()->LastSoundPlayed();
+    int coins = 0;
+    const int taps = 1010;
+    for (int i = 0; i < taps; ++i) {
+        farm.tapWorld(on);
+        for (auto* coin : farm.items(ItemType::Coin)) {
+            ++coins;
+            EXPECT_GE(coin->ItemValue(), 1);
+            EXPECT_LE(coin->ItemValue(), 4);
+            coin->object().setActive(false);
+        }
+    }
+    EXPECT_EQ(AudioManager::Instance()->LastSoundPlayed(), sound) << "no tap sound at night";
+    EXPECT_GT(coins, 60);
+    EXPECT_LT(coins, 150);
 }
 
 #endif
