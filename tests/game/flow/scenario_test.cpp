@@ -177,6 +177,44 @@ TEST(Scenario, IncomeAPassOfTheClockAndTheSaveMoments) {
     RealFarm::cleanUp();
 }
 
+TEST(Scenario, ANewFarmHasThreeStarterAnimalsAndTheFirstNightBringsItsBeastsOnTime) {
+    RealFarm farm;
+    farm.loadFarm();
+    farm.frames(1);
+    ObjectPoolManager& pools = *ObjectPoolManager::Instance();
+    EXPECT_TRUE(pools.GetActiveAnimalItemFromPool().empty()) << "placed 0.05 s after the first frame";
+    farm.frames(4);
+    const Animal* starter = FarmStore::Current()->GetAnimalAtId(0);
+    ASSERT_NE(starter, nullptr);
+    const auto& active = pools.GetActiveAnimalItemFromPool();
+    ASSERT_EQ(active.size(), 3u);
+    for (const AnimalPoolInfo* record : active)
+        EXPECT_EQ(record->animalTagType, starter->animalTagType);
+    for (const auto& h : pools.GetPoolInfo(starter->animalTagType)->itemPool) {
+        const nf::Vec3 p = h->transform().position();
+        EXPECT_TRUE(p.x >= -3 && p.x <= 4 && p.y >= -3 && p.y <= 2) << p.x << ", " << p.y;
+    }
+    // Night falls 56 s into the bar; the first beast comes 6.5 s later through the first gate.
+    int frames = 5;
+    while (farmClock()->isDay() && frames < 70 * 60) {
+        farm.frames(1);
+        ++frames;
+    }
+    ASSERT_FALSE(farmClock()->isDay());
+    farm.frames(6 * 60 + 20);
+    EXPECT_TRUE(pools.GetListOfActivePoolContainsActiveBeast().empty()) << "not before 6.5 s";
+    farm.frames(20);
+    ASSERT_EQ(pools.GetListOfActivePoolContainsActiveBeast().size(), 1u) << "the first beast of night one";
+    for (const AnimalPoolInfo& record : pools.AnimalPools())
+        for (const auto& h : record.itemPool)
+            if (h->activeSelf())
+                EXPECT_EQ(h->getComponent<PooledAnimal>()->CurrentState() == AnimalState::Sleep ||
+                              h->getComponent<PooledAnimal>()->IsOnTarget(),
+                          true)
+                    << "the animals sleep unless a beast has chosen them";
+    RealFarm::cleanUp();
+}
+
 TEST(Scenario, DeletingAllDataStartsOverFromTheLoadingScreenWithANewPlayer) {
     RealFarm farm;
     farm.loadFarm();
