@@ -295,10 +295,14 @@ public:
     // An enum that fields of components may have; template values name its members.
     template <class E>
     void addEnum(std::string name, std::initializer_list<std::pair<const char*, E>> values) {
+        addEnumValues<E>(std::move(name), values);
+    }
+    // The same from any range of (name, value) pairs, such as a name table kept beside the enum.
+    template <class E, class Pairs> void addEnumValues(std::string name, const Pairs& values) {
         static_assert(std::is_enum_v<E>);
         EnumTable table{std::move(name), {}};
         for (const auto& [n, v] : values)
-            table.values.emplace_back(n, static_cast<long long>(v));
+            table.values.emplace_back(std::string(n), static_cast<long long>(v));
         enums_[std::type_index(typeid(E))] = std::move(table);
     }
 
