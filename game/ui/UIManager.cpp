@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "game/data/DataHolder.h"
+#include "game/flow/FarmSnapshot.h"
 #include "game/flow/GameLogicController.h"
 #include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
@@ -74,6 +75,14 @@ void UIManager::describe(nf::ComponentType& type) {
 
 void UIManager::onSingletonAwake() {
     RegisterEvent();
+    // The automation snapshot lists the open panels by name; it asks whichever manager is current.
+    setOpenPanelsSource([] {
+        std::vector<std::string> names;
+        if (const UIManager* manager = Instance())
+            for (ShopName name : manager->OpenPanels())
+                names.emplace_back(enumName(name).value_or("?"));
+        return names;
+    });
 }
 
 void UIManager::RegisterEvent() {
