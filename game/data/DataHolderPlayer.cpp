@@ -16,14 +16,7 @@ namespace {
 constexpr int32_t kStarterAnimalId = 0;
 constexpr int kStarterAnimalCount = 3;
 
-template <class T, class Pred> std::shared_ptr<T> firstEntry(const PlayerData::ListPtr<T>& list, Pred pred) {
-    if (!list)
-        return nullptr;
-    for (const auto& entry : *list)
-        if (entry && pred(*entry))
-            return entry;
-    return nullptr;
-}
+using store_lists::firstEntry;
 
 } // namespace
 

@@ -62,6 +62,18 @@ inline int32_t truncatedSum(int32_t stored, float c) {
 
 } // namespace store_arithmetic
 
+namespace store_lists {
+// The first entry of a saved list that `pred` accepts; none when the list is missing or has none.
+template <class T, class Pred> std::shared_ptr<T> firstEntry(const PlayerData::ListPtr<T>& list, Pred pred) {
+    if (!list)
+        return nullptr;
+    for (const auto& entry : *list)
+        if (entry && pred(*entry))
+            return entry;
+    return nullptr;
+}
+} // namespace store_lists
+
 class DataHolderPlayer {
 public:
     DataHolderPlayer() = delete;

@@ -11,14 +11,7 @@ namespace {
 // A player holds this many quests at a time.
 constexpr int32_t kHeldQuests = 3;
 
-template <class T, class Pred> std::shared_ptr<T> firstEntry(const PlayerData::ListPtr<T>& list, Pred pred) {
-    if (!list)
-        return nullptr;
-    for (const auto& entry : *list)
-        if (entry && pred(*entry))
-            return entry;
-    return nullptr;
-}
+using store_lists::firstEntry;
 
 void addToQuest(PlayerQuestData& entry, int32_t c) {
     entry.SetCurrentValue(store_arithmetic::add(entry.CurrentValue(), c));
