@@ -6,6 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "game/flow/FarmSnapshot.h"
 #include "game/ui/BaseButton.h"
 #include "game/ui/BasePointerHandleButton.h"
 
@@ -365,6 +366,19 @@ TEST_F(UiFixture, HoldingAPressButtonShowsItsToolTipUntilThePointerLifts) {
     pointer(nf::InputEvent::Kind::PointerDown, {1500, 900});
     pointer(nf::InputEvent::Kind::PointerUp, {1500, 900});
     EXPECT_EQ(button.shows, 1);
+}
+
+} // namespace uitest
+
+namespace uitest {
+
+TEST_F(UiFixture, TheSnapshotNamesTheOpenPanels) {
+    createUi();
+    post(EventID::OnOpenMarketUI);
+    post(EventID::OnOpenAnimalCatchedUI);
+    nlohmann::json snapshot;
+    fillSnapshot(snapshot);
+    EXPECT_EQ(snapshot["openPanels"], nlohmann::json({"AnimalCatchedPanel", "MarketPanel"}));
 }
 
 } // namespace uitest
