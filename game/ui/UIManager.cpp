@@ -163,6 +163,7 @@ void UIManager::InitObject() {
     barrelPanel = CreatObjectUI(AssetName::Barrel_UI);
     questAdPanel = CreatObjectUI(AssetName::Quest_ad);
     welcomeBackPanel = CreatObjectUI(AssetName::WB_Reward);
+    welcomeBackCreated_ = welcomeBackPanel.get() != nullptr;
 }
 
 void UIManager::InitDeleteDataWarningPanel() {
@@ -245,8 +246,9 @@ void UIManager::CloseUI(ShopName nameUI) {
         HidePanel(nameUI, false);
         break;
     case ShopName::WelcomeBackPanel:
-        // The reward panel destroys itself; only the game is given back here.
-        if (PanelOf(nameUI)) {
+        // The reward panel destroys itself (its close may come once it is gone); only the game is
+        // given back here. A package without the panel never took it.
+        if (welcomeBackCreated_) {
             SetIsOpenUIPanel(false);
             SetTimeScale(1);
         }

@@ -94,6 +94,8 @@ private:
     bool IsOpenUIPanel() const;
     void SetIsOpenUIPanel(bool raised);
     void SetTimeScale(float scale);
+
+    bool welcomeBackCreated_ = false;
 };
 
 } // namespace nightfold

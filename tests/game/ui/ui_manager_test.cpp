@@ -197,6 +197,24 @@ TEST_F(UiFixture, TheWelcomeBackPanelComesAfterFourSecondsOfRunningGameTime) {
     EXPECT_TRUE(shown(ShopName::WelcomeBackPanel));
 }
 
+TEST_F(UiFixture, AWelcomeBackCloseAfterThePanelEndedItselfStillGivesTheGameBack) {
+    createUi();
+    post(EventID::OnOpenWBReward);
+    seconds(4.1);
+    ASSERT_TRUE(flag());
+    rt->destroy(*ui->PanelOf(ShopName::WelcomeBackPanel));
+    frame();
+    ASSERT_EQ(ui->PanelOf(ShopName::WelcomeBackPanel), nullptr);
+    post(EventID::OnCloseWBReward);
+    EXPECT_FALSE(flag());
+    EXPECT_EQ(timeScale(), 1.0f);
+    // A later request finds no panel and changes nothing.
+    post(EventID::OnOpenWBReward);
+    seconds(5);
+    EXPECT_FALSE(flag());
+    EXPECT_EQ(timeScale(), 1.0f);
+}
+
 TEST_F(UiFixture, TheWelcomeBackWaitStandsStillWhileAPausingPanelIsOpen) {
     createUi();
     post(EventID::OnOpenWBReward);
