@@ -249,8 +249,36 @@ struct Renderer::Impl {
             glGenerateMipmap(GL_TEXTURE_2D); // complete from the start, even if only solid quads use it
             page.reset();
         }
+        // A slot a dedicated page left behind is taken again, so page numbers stay small.
+        for (size_t i = 0; i < pages.size(); ++i)
+            if (pages[i].texture == 0) {
+                pages[i] = page;
+                return int(i);
+            }
         pages.push_back(page);
         return int(pages.size()) - 1;
+    }
+
+    // A dedicated page goes with its texture: it is far too large to keep for nothing.
+    void freeDedicated(int index) {
+        Page& p = pages[size_t(index)];
+        if (!p.dedicated || p.texture == 0)
+            return;
+        glDeleteTextures(1, &p.texture);
+        p.texture = 0;
+        p.width = p.height = 0;
+    }
+
+    // Frees the dedicated pages of textures that no longer exist.
+    void sweepDedicated() {
+        for (auto it = entries.begin(); it != entries.end();) {
+            if (pages[size_t(it->second.page)].dedicated && it->second.texture.expired()) {
+                freeDedicated(it->second.page);
+                it = entries.erase(it);
+            } else {
+                ++it;
+            }
+        }
     }
 
     int sharedPageCount() const {
@@ -272,7 +300,7 @@ struct Renderer::Impl {
     // Forgets every packed texture; they are packed again as frames use them.
     void repack() {
         for (Page& p : pages)
-            if (p.dedicated)
+            if (p.dedicated && p.texture != 0)
                 glDeleteTextures(1, &p.texture);
         pages.erase(std::remove_if(pages.begin(), pages.end(), [](const Page& p) { return p.dedicated; }),
                     pages.end());
@@ -359,6 +387,7 @@ struct Renderer::Impl {
         // A fresh shared page has its white patch at the start of the first shelf.
         if (w > pageSize - kWhite || h > pageSize) {
             // Too large to share: a page of its own (shrinkFor() made sure the GPU can hold it).
+            sweepDedicated();
             e.page = newPage(w, h, true);
             e.x = kPad;
             e.y = kPad;
@@ -399,6 +428,7 @@ struct Renderer::Impl {
         auto it = entries.find(&t);
         // A texture freed and another allocated at the same address is a different texture.
         if (it != entries.end() && it->second.texture.lock() != texture) {
+            freeDedicated(it->second.page);
             entries.erase(it);
             it = entries.end();
         }
@@ -409,6 +439,7 @@ struct Renderer::Impl {
                     upload(t, e);
                 return &e;
             }
+            freeDedicated(e.page);
             entries.erase(it); // resized (a growing glyph atlas): packed again below
         }
         Entry e;
@@ -604,7 +635,8 @@ struct Renderer::Impl {
         buildBatches(frame.world, world, width, height);
         const size_t worldBatches = batches.size();
         buildBatches(frame.ui, ui, width, height);
-        stats.atlasPages = int(pages.size());
+        stats.atlasPages =
+            int(std::count_if(pages.begin(), pages.end(), [](const Page& p) { return p.texture != 0; }));
         if (vertices.empty())
             return;
 

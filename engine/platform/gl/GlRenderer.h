@@ -21,7 +21,7 @@ struct FrameStats {
     int drawCalls = 0;
     int quads = 0;          // quads drawn (skipped ones, with a texture that is not valid, excluded)
     int textureUploads = 0; // textures (re)uploaded this frame: new ones and those whose version moved
-    int atlasPages = 0;
+    int atlasPages = 0;     // GL textures the atlas holds (shared pages and dedicated ones)
 };
 
 class Renderer {

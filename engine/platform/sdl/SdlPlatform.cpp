@@ -441,6 +441,9 @@ int SdlPlatform::drawCalls() const {
 int SdlPlatform::quadsDrawn() const {
     return impl_->renderer->lastFrame().quads;
 }
+int SdlPlatform::atlasPages() const {
+    return impl_->renderer->lastFrame().atlasPages;
+}
 bool SdlPlatform::fullscreen() const {
     return impl_->fullscreen;
 }

@@ -44,6 +44,8 @@ public:
     int drawCalls() const;
     // Quads drawn by the last presented frame.
     int quadsDrawn() const;
+    // GL textures the renderer's atlas held in the last presented frame.
+    int atlasPages() const;
     bool fullscreen() const;
     void setFullscreen(bool on);
     // True once an audio device is playing what startAudio pulls.

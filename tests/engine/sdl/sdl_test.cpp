@@ -630,6 +630,24 @@ TEST(SdlRendererAtlas, PagesHoldWhatFitsAndSolidQuadsJoinTheTexturesAroundThem) 
         expectColour(image, x, y, colour, what);
     }
     expectColour(image, 480, 270, {255, 255, 0}, "page-wide texture");
+
+    // Pages of their own go with their textures: a big picture replaced frame after frame (and one
+    // resized) never piles pages up.
+    const int pagesBefore = sdl.atlasPages();
+    for (int i = 0; i < 6; ++i) {
+        auto big = solidTexture(0, 255, 0, 1);
+        big->width = 2100 + (i % 2);
+        big->height = 2;
+        big->rgba.assign(size_t(big->width) * 2 * 4, 200);
+        render::DrawList churn = frame();
+        churn.world.push_back(rect(-8, -4, -6, -2, {1, 1, 1, 1}, big));
+        platform->present(churn);
+        big->width += 10; // the same texture grown
+        big->rgba.assign(size_t(big->width) * 2 * 4, 200);
+        ++big->version;
+        platform->present(churn);
+    }
+    EXPECT_LE(sdl.atlasPages(), pagesBefore + 1);
 }
 
 TEST(SdlPlatformAudio, TheDevicePlaysThePullAtItsOwnPaceEvenWhileNoFrameRuns) {
