@@ -65,7 +65,7 @@ public:
     nf::Vec2 ConstantTarget();
     nf::Vec2 CreateRandomVector(float x, float y);
     void SetISpawnOBject(std::shared_ptr<ISpawnObject> request) { iSpawnObject = std::move(request); }
-    void Flip();
+    virtual void Flip();
     Agent* GetAgent() const;
     // The animator of the creature's object, if it has one.
     nf::Animator* Anim() const;

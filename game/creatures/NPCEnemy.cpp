@@ -15,11 +15,14 @@
 #include "game/services/CallbackSystemHandler.h"
 #include "game/services/WaitForTime.h"
 
+#include <cmath>
+
 namespace nightfold {
 
 void NPCEnemy::describe(nf::ComponentType& type) {
     Character::describe(type);
     type.field("_renderer", &NPCEnemy::_renderer);
+    type.field("_carry", &NPCEnemy::_carry);
     type.method("UiCallback_SetCatchedStateAnimal", &NPCEnemy::UiCallback_SetCatchedStateAnimal);
     type.method("UiCallback_DetectStateAfterCatching", &NPCEnemy::UiCallback_DetectStateAfterCatching);
     type.method("OnExit", &NPCEnemy::OnExit);
@@ -56,9 +59,36 @@ void NPCEnemy::SetupBeastData(nf::Object* agentObject, AnimalState state, float 
     }
     // A pooled beast comes back with an empty hold and no prey of its last night.
     catchAnimal.clear();
+    ShowCatch();
     animal = nullptr;
     if (auto* r = _renderer.get())
         r->setFloat("_FillPhase", 0);
+}
+
+void NPCEnemy::ShowCatch() {
+    nf::SpriteRenderer* carry = _carry.get();
+    if (!carry)
+        return;
+    nf::Color c = carry->color();
+    c.a = 0;
+    if (!catchAnimal.empty())
+        if (nf::Object* body = catchAnimal.back()->object().find("Body"))
+            if (auto* picture = body->getComponent<nf::SpriteRenderer>()) {
+                carry->setSprite(picture->sprite());
+                c.a = 1;
+            }
+    carry->setColor(c);
+}
+
+void NPCEnemy::Flip() {
+    Character::Flip();
+    // The jaws are drawn on the left; facing right they are on the right.
+    if (nf::SpriteRenderer* carry = _carry.get()) {
+        nf::Transform& t = carry->transform();
+        nf::Vec3 p = t.localPosition();
+        p.x = facingRight ? std::fabs(p.x) : -std::fabs(p.x);
+        t.setLocalPosition(p);
+    }
 }
 
 namespace {
@@ -180,6 +210,7 @@ void NPCEnemy::OnBittingAnimal(NPCAnimal* bitten) {
     bitten->isAborted = true;
     bitten->HandleState();
     catchAnimal.push_back(bitten);
+    ShowCatch();
 }
 
 void NPCEnemy::UiCallback_SetCatchedStateAnimal() {
@@ -250,6 +281,7 @@ void NPCEnemy::OnExit() {
             c->AddAnimalCatchedList(&caught);
         }
         catchAnimal.clear();
+        ShowCatch();
     }
     InactiveBeast();
 }
@@ -341,6 +373,7 @@ void NPCEnemy::GetBackAnimal(std::vector<NPCAnimal*>& catchedAnimalList, nf::Vec
     }
     ClearPreyMark();
     catchedAnimalList.clear();
+    ShowCatch();
 }
 
 // ---- bite area

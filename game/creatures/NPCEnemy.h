@@ -55,9 +55,15 @@ public:
     static constexpr int Flashes = 2;
     // The renderer that flashes (the beast's body picture); set in the template.
     nf::Handle<nf::SpriteRenderer> _renderer;
+    // Where the latest catch hangs from the jaws while the beast carries it (content; may be none).
+    nf::Handle<nf::SpriteRenderer> _carry;
+
+    void Flip() override;
 
 private:
     void ClearPreyMark();
+    // Shows the latest animal carried at the jaws, or nothing when the hold is empty.
+    void ShowCatch();
     // The click damage of the player's current house level.
     static int32_t HouseClickDamage();
     void CountAndNotice(ObjectType objectType, ActionType actionType, int32_t amount);

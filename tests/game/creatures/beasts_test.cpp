@@ -93,6 +93,10 @@ TEST(Beasts, ACountOfOneHeadsOutAfterOneCatchAndTheCatchIsRecorded) {
         ++frames;
     }
     ASSERT_FALSE(hen->object().activeSelf()) << "bitten";
+    // Carried in its jaws: the catch's own picture, shown.
+    ASSERT_NE(fox->_carry.get(), nullptr);
+    EXPECT_EQ(fox->_carry->color().a, 1.0f);
+    EXPECT_EQ(fox->_carry->sprite(), hen->object().find("Body")->getComponent<nf::SpriteRenderer>()->sprite());
     farm.night(40); // the catch clip
     EXPECT_EQ(fox->State(), AnimalState::MoveCatch) << "full after one: off to the exit";
     EXPECT_TRUE(other->object().activeSelf());
