@@ -140,6 +140,61 @@ void RealFarmScene(benchmark::State& state) {
 }
 BENCHMARK(RealFarmScene)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The real farm with its real creatures: N hens placed through the bought-animal event, by day, or
+// by night with six foxes in through the gates. Microseconds per frame.
+void RealFarmFrame(benchmark::State& state) {
+    const auto package = packagePath();
+    if (package.empty() || !std::filesystem::exists(package)) {
+        state.SkipWithError("no content package (set NIGHTFOLD_PACKAGE)");
+        return;
+    }
+    const auto folder = std::filesystem::temp_directory_path() / ("nightfold-bench-frame-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const int animals = int(state.range(0));
+    const bool night = state.range(1) != 0;
+    auto rt = std::make_unique<nf::Runtime>(1);
+    GameOptions options;
+    options.dataFolder = folder;
+    options.package = package;
+    options.executable = folder / "nightfold";
+    registerScenes(*rt, options);
+    rt->loadScene(kLoadingSceneIndex);
+    for (int i = 0; i < 400 && !(rt->activeScene() && rt->activeScene()->buildIndex() == kFarmSceneIndex); ++i)
+        rt->step(kFrame);
+    rt->step(kFrame);
+    FarmStore* store = FarmStore::Current();
+    const Animal* hen = store ? store->GetAnimalAtId(0) : nullptr;
+    for (int i = 3; i < animals && hen; ++i)
+        CallbackSystemExtension::PostEvent(nullptr, EventID::OnAddAnimal, Payload(hen));
+    // Merges would shrink the farm as it runs: keep it at its size.
+    if (ObjectPoolManager* pools = ObjectPoolManager::Instance(); pools && hen)
+        pools->GetPoolInfo(hen->animalTagType)->canMerge = false;
+    if (night) {
+        auto* clock = rt->findObjectOfType<DayNightControl>();
+        while (clock && clock->isDay())
+            rt->step(kFrame);
+        if (ObjectPoolManager* pools = ObjectPoolManager::Instance(); pools && store)
+            for (int i = 0; i < 6; ++i)
+                pools->LoadBeast(store->GetBeastAtType(BeastType::Fox1), GameLogicController::Instance()->EntrancePoint());
+    }
+    for (int i = 0; i < 30; ++i)
+        rt->step(kFrame);
+    for (auto _ : state)
+        rt->step(kFrame);
+    state.counters["animals"] = ObjectPoolManager::Instance()
+                                    ? double(ObjectPoolManager::Instance()->GetActiveAnimalItemFromPool().size())
+                                    : 0;
+    state.SetLabel(night ? "night, 6 foxes" : "day");
+    rt.reset();
+    FarmStore::SetCurrent(nullptr);
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(RealFarmFrame)
+    ->Args({10, 0})->Args({100, 0})->Args({1000, 0})
+    ->Args({10, 1})->Args({100, 1})->Args({1000, 1})
+    ->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
 } // namespace
 
 BENCHMARK_MAIN();
