@@ -1,0 +1,104 @@
+// The HUD as the farm scene wires it: the nine texts in their places and the buttons bound, on the
+// real content package, from the loading screen on.
+
+#include "engine/core/Clock.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiQuery.h"
+#include "game/data/DataHolder.h"
+#include "game/flow/FarmStore.h"
+#include "game/scenes/Scenes.h"
+#include "game/services/CallbackSystemHandler.h"
+#include "game/ui/UIManager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using namespace nightfold;
+namespace fs = std::filesystem;
+
+struct Farm : ::testing::Test {
+    fs::path folder = fs::temp_directory_path() / ("nightfold-hud-" + std::to_string(getpid()));
+    std::unique_ptr<nf::Runtime> rt;
+
+    void SetUp() override {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        rt = std::make_unique<nf::Runtime>(5);
+        rt->settings().open(folder / "settings.json");
+        rt->localClock().setSource([] { return nf::DateTime{2026, 3, 1, 9, 0, 0}.toSeconds(); });
+        GameOptions options;
+        options.dataFolder = folder;
+        options.package = fs::path(NIGHTFOLD_TEST_PACKAGE);
+        options.executable = folder / "nightfold";
+        ASSERT_TRUE(registerScenes(*rt, options));
+        rt->loadScene(kLoadingSceneIndex);
+        for (int i = 0; i < 600 && !(rt->activeScene() && rt->activeScene()->buildIndex() == kFarmSceneIndex);
+             ++i)
+            frame();
+        ASSERT_EQ(rt->activeScene()->buildIndex(), kFarmSceneIndex);
+        frame();
+        ASSERT_NE(UIManager::Instance(), nullptr);
+    }
+    void TearDown() override {
+        rt.reset();
+        FarmStore::SetCurrent(nullptr);
+        fs::remove_all(folder);
+    }
+    void frame() { rt->step(1.0 / 60); }
+    std::string text(const std::string& path) const {
+        nf::Object* o = rt->find("Canvas/Hud/" + path + "/Value");
+        nf::ui::Text* t = o ? o->getComponent<nf::ui::Text>() : nullptr;
+        return t ? t->text() : "<no text at " + path + ">";
+    }
+    void tap(const std::string& path) {
+        auto at = nf::uiScreenPoint(*rt, path);
+        ASSERT_TRUE(at) << path;
+        for (auto kind : {nf::InputEvent::Kind::PointerDown, nf::InputEvent::Kind::PointerUp}) {
+            nf::InputEvent e;
+            e.kind = kind;
+            e.screen = *at;
+            rt->input().queue(e);
+            frame();
+        }
+    }
+};
+
+TEST_F(Farm, EachHudTextShowsItsOwnValue) {
+    // Values that differ from each other, so a text wired to the wrong widget shows.
+    auto& p = *DataHolderPlayer::playerData;
+    p.coin = 1234, p.diamond = 56, p.egg = 7, p.wool = 89, p.milk = 10, p.dayCounting = 11, p.houseLevel = 5;
+    for (EventID id :
+         {EventID::OnAddCoin, EventID::OnAddDiamond, EventID::OnAddEgg, EventID::OnAddWool,
+          EventID::OnAddMilk, EventID::OnNewDay, EventID::OnHouseLevelUp, EventID::OnChangeCoinExtra})
+        CallbackSystemHandler::Instance()->PostEvent(id, 1);
+    auto house = DataHolder::GetAnimalHouseAtLevel(5);
+    ASSERT_TRUE(house);
+    ASSERT_NE(house->clickDamage, 5) << "the catalogue must tell level and damage apart for this test";
+    EXPECT_EQ(text("Counters/Coin"), "1234");
+    EXPECT_EQ(text("Counters/Diamond"), "56");
+    EXPECT_EQ(text("Counters/Egg"), "7");
+    EXPECT_EQ(text("Counters/Wool"), "89");
+    EXPECT_EQ(text("Counters/Milk"), "10");
+    EXPECT_EQ(text("DayCounter"), "Day 11");
+    EXPECT_EQ(text("HouseLevel"), "5");
+    EXPECT_EQ(text("TapDamage"), std::to_string(house->clickDamage));
+    EXPECT_EQ(text("Income"), std::to_string(house->coinExtra) + "g/min");
+}
+
+TEST_F(Farm, TheShopAndSettingsButtonsPostTheirOpenEventsByDay) {
+    std::vector<EventID> posted;
+    for (EventID id : {EventID::OnOpenShopUI, EventID::OnOpenSettingUI})
+        CallbackSystemHandler::Instance()->RegisterEvent(
+            id, Listener{this, int(id), [&posted, id](const Payload&) { posted.push_back(id); }});
+    tap("Canvas/Hud/Buttons/Settings");
+    tap("Canvas/Hud/Buttons/Shop");
+    EXPECT_EQ(posted, (std::vector<EventID>{EventID::OnOpenSettingUI, EventID::OnOpenShopUI}));
+}
+
+} // namespace
