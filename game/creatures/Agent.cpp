@@ -7,11 +7,17 @@
 
 namespace nightfold {
 
-void Agent::describe(nf::ComponentType& type) { type.property("speed", &Agent::SetSpeed); }
+void Agent::describe(nf::ComponentType& type) {
+    type.property("speed", &Agent::SetSpeed);
+}
 
-nf::Vec2 Agent::Position() const { return transform().position().xy(); }
+nf::Vec2 Agent::Position() const {
+    return transform().position().xy();
+}
 
-void Agent::SetPosition(nf::Vec2 p) { transform().setPosition({p.x, p.y, 0}); }
+void Agent::SetPosition(nf::Vec2 p) {
+    transform().setPosition({p.x, p.y, 0});
+}
 
 bool Agent::SetSingleDestination() {
     currenttarget = target_;
@@ -51,6 +57,8 @@ void Agent::lateUpdate() {
     transform().setLocalPosition(local);
 }
 
-Agent* agentOf(nf::Object* object) { return object ? object->getComponent<Agent>() : nullptr; }
+Agent* agentOf(nf::Object* object) {
+    return object ? object->getComponent<Agent>() : nullptr;
+}
 
 } // namespace nightfold

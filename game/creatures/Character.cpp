@@ -30,13 +30,21 @@ void Character::describe(nf::ComponentType& type) {
     type.field("_maxY", &Character::_maxY);
 }
 
-GameLogicController* Character::Controller() { return GameLogicController::Instance(); }
+GameLogicController* Character::Controller() {
+    return GameLogicController::Instance();
+}
 
-nf::Vec2 Character::Position() const { return transform().position().xy(); }
+nf::Vec2 Character::Position() const {
+    return transform().position().xy();
+}
 
-Agent* Character::GetAgent() const { return agent.get(); }
+Agent* Character::GetAgent() const {
+    return agent.get();
+}
 
-nf::Animator* Character::Anim() const { return _animator.get(); }
+nf::Animator* Character::Anim() const {
+    return _animator.get();
+}
 
 void Character::SetBool(const char* name, bool value) {
     if (auto* a = Anim())
@@ -50,9 +58,15 @@ void Character::SetTrigger(const char* name) {
 
 // ---- hooks
 
-void Character::awake() { OnAwake(); }
-void Character::start() { OnStart(); }
-void Character::update() { OnUpdate(); }
+void Character::awake() {
+    OnAwake();
+}
+void Character::start() {
+    OnStart();
+}
+void Character::update() {
+    OnUpdate();
+}
 
 void Character::lateUpdate() {
     if (transform().position().y != temptPos.y)
@@ -67,7 +81,9 @@ void Character::OnAwake() {
         renderers_.emplace_back(r);
 }
 
-void Character::OnStart() { temptPos = transform().localPosition(); }
+void Character::OnStart() {
+    temptPos = transform().localPosition();
+}
 
 void Character::OnUpdate() {
     if (_state == AnimalState::None) {
@@ -91,7 +107,9 @@ void Character::Flip() {
 
 // ---- state dispatch
 
-void Character::StartBehaviour(nf::Routine routine) { behaviour_ = startRoutine(std::move(routine)); }
+void Character::StartBehaviour(nf::Routine routine) {
+    behaviour_ = startRoutine(std::move(routine));
+}
 
 void Character::HandleState() {
     isAborted = false;
@@ -108,14 +126,29 @@ void Character::HandleState() {
         return;
     }
     switch (_state) {
-    case AnimalState::Idle: StartBehaviour(Idle()); break;
-    case AnimalState::Walk: StartBehaviour(Walk()); break;
-    case AnimalState::Catch: Catch(); break;
-    case AnimalState::Sleep: StartBehaviour(Sleep()); break;
-    case AnimalState::MoveCatch: StartBehaviour(MoveCatch()); break;
-    case AnimalState::Run: StartBehaviour(Run()); break;
-    case AnimalState::Catched: Catched(); break;
-    default: break; // Merge, None, Attack, SpawnItem: the creature stands still
+    case AnimalState::Idle:
+        StartBehaviour(Idle());
+        break;
+    case AnimalState::Walk:
+        StartBehaviour(Walk());
+        break;
+    case AnimalState::Catch:
+        Catch();
+        break;
+    case AnimalState::Sleep:
+        StartBehaviour(Sleep());
+        break;
+    case AnimalState::MoveCatch:
+        StartBehaviour(MoveCatch());
+        break;
+    case AnimalState::Run:
+        StartBehaviour(Run());
+        break;
+    case AnimalState::Catched:
+        Catched();
+        break;
+    default:
+        break; // Merge, None, Attack, SpawnItem: the creature stands still
     }
 }
 
@@ -136,11 +169,21 @@ void Character::AbortedChecking() {
         RandomAction();
 }
 
-nf::Routine Character::Walk() { co_await nf::nextFrame(); }
-nf::Routine Character::Idle() { co_await nf::nextFrame(); }
-nf::Routine Character::Sleep() { co_await nf::nextFrame(); }
-nf::Routine Character::MoveCatch() { co_await nf::nextFrame(); }
-nf::Routine Character::Run() { co_await nf::nextFrame(); }
+nf::Routine Character::Walk() {
+    co_await nf::nextFrame();
+}
+nf::Routine Character::Idle() {
+    co_await nf::nextFrame();
+}
+nf::Routine Character::Sleep() {
+    co_await nf::nextFrame();
+}
+nf::Routine Character::MoveCatch() {
+    co_await nf::nextFrame();
+}
+nf::Routine Character::Run() {
+    co_await nf::nextFrame();
+}
 
 // ---- shared behaviours
 

@@ -27,9 +27,9 @@ bool isDay() {
 }
 } // namespace
 
-void NPCAnimal::SetupCharacterData(ItemType itemType, nf::Object* agentObject, AnimalState state, bool onTargetIn,
-                                   int32_t extraItem, float timeItemSpawn, float timeAnimalSpawn,
-                                   nf::Vec2 startPos) {
+void NPCAnimal::SetupCharacterData(ItemType itemType, nf::Object* agentObject, AnimalState state,
+                                   bool onTargetIn, int32_t extraItem, float timeItemSpawn,
+                                   float timeAnimalSpawn, nf::Vec2 startPos) {
     _timeIntervalItemSpawn = timeItemSpawn;
     _timeIntervalAnimalSpawn = timeAnimalSpawn;
     _state = state;
@@ -75,7 +75,8 @@ nf::Routine NPCAnimal::Idle() {
     SetBool(AnimationStringName::Walk, false);
     SetBool(AnimationStringName::Sleep, false);
     // The egg-collecting tutorial step always finds an egg to tap.
-    if (auto* c = Controller(); c && c->TutorialIndex() == 3 && !ObjecPoolManagerExtension::IsNormalEggActiveOnScreen(this))
+    if (auto* c = Controller();
+        c && c->TutorialIndex() == 3 && !ObjecPoolManagerExtension::IsNormalEggActiveOnScreen(this))
         ItemSpawning();
     while (idleTime > 0 && !isAborted) {
         idleTime -= time().deltaTime();
@@ -193,7 +194,9 @@ void NPCAnimal::SpawnAnimal() {
     _timeCooldownAnimalSpawn = _timeIntervalAnimalSpawn;
 }
 
-void NPCAnimal::BeforeInActive() { SetTrigger(AnimationStringName::Disappear); }
+void NPCAnimal::BeforeInActive() {
+    SetTrigger(AnimationStringName::Disappear);
+}
 
 void NPCAnimal::UiCallback_InActiveAnimal() {
     PlaceAgentHere();
@@ -203,9 +206,13 @@ void NPCAnimal::UiCallback_InActiveAnimal() {
     object().setActive(false);
 }
 
-void NPCAnimal::Catched() { UiCallback_InActiveAnimal(); }
+void NPCAnimal::Catched() {
+    UiCallback_InActiveAnimal();
+}
 
-void NPCAnimal::PlaySpawnSound() { PlaySoundAtType(SoundType::AnimalAppear18, 18); }
+void NPCAnimal::PlaySpawnSound() {
+    PlaySoundAtType(SoundType::AnimalAppear18, 18);
+}
 
 void NPCAnimal::OnClick() {
     Character::OnClick();

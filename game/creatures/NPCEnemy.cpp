@@ -92,7 +92,9 @@ void NPCEnemy::Flip() {
 }
 
 namespace {
-float sqrDistance3(nf::Vec3 a, nf::Vec3 b) { return (a - b).sqrMagnitude(); }
+float sqrDistance3(nf::Vec3 a, nf::Vec3 b) {
+    return (a - b).sqrMagnitude();
+}
 } // namespace
 
 nf::Vec2 NPCEnemy::DetectTarget() {
@@ -380,7 +382,9 @@ void NPCEnemy::GetBackAnimal(std::vector<NPCAnimal*>& catchedAnimalList, nf::Vec
 
 void EnemyBit::describe(nf::ComponentType&) {}
 
-void EnemyBit::awake() { keepLayerOutOfTaps(*this); }
+void EnemyBit::awake() {
+    keepLayerOutOfTaps(*this);
+}
 
 void EnemyBit::onTriggerEnter(nf::Collider& other) {
     if (!other.object().compareTag(tagAnimal))

@@ -135,7 +135,9 @@ nf::Vec2 HuskyPet::DetectTarget() {
     return _target;
 }
 
-bool HuskyPet::IsEnemyActiveOnScreen() { return !ObjecPoolManagerExtension::GetListOfActiveEnemyOnScreen(this).empty(); }
+bool HuskyPet::IsEnemyActiveOnScreen() {
+    return !ObjecPoolManagerExtension::GetListOfActiveEnemyOnScreen(this).empty();
+}
 
 nf::Routine HuskyPet::Run() {
     while (AgentDistanceToTarget() > 0.5f) {
@@ -243,7 +245,9 @@ nf::Vec2 RatPet::DetectTarget() {
     return _target;
 }
 
-bool RatPet::IsItemActiveOnScreen() { return !ObjecPoolManagerExtension::GetListOfActiveCollectableItemOnScreen(this).empty(); }
+bool RatPet::IsItemActiveOnScreen() {
+    return !ObjecPoolManagerExtension::GetListOfActiveCollectableItemOnScreen(this).empty();
+}
 
 nf::Routine RatPet::Run() {
     while (AgentDistanceToTarget() > 0.03f && !isAborted) {
@@ -309,7 +313,7 @@ void UnicornPet::SetActiveStateForUnicorn() {
 void UnicornPet::SetSpawnItemState() {
     results.fill(nullptr);
     const int found = runtime().system<nf::PhysicsWorld>().overlapCircle(Position(), kRadius, filterMask,
-                                                                          results.data(), kResults);
+                                                                         results.data(), kResults);
     for (int i = 0; i < found; ++i) {
         nf::Collider* c = results[size_t(i)];
         if (!c || !c->object().activeInHierarchy())
@@ -330,7 +334,9 @@ void UnicornPet::UiCallback_DetectStateAfterActive() {
 
 void PetBit::describe(nf::ComponentType&) {}
 
-void PetBit::awake() { keepLayerOutOfTaps(*this); }
+void PetBit::awake() {
+    keepLayerOutOfTaps(*this);
+}
 
 HuskyPet* PetBit::Pet() const {
     for (nf::Object* o = object().parent(); o; o = o->parent())

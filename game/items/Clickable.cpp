@@ -15,7 +15,9 @@ namespace {
 // Listener ids of the clickables, one per event they hear.
 enum : int { kDayListener = 1, kNightListener = 2, kCloseBarrelListener = 3 };
 
-bool ignoringClicks(const GameLogicController& c) { return c.IsTutoring() && c.IsIgnoreClickEvent(); }
+bool ignoringClicks(const GameLogicController& c) {
+    return c.IsTutoring() && c.IsIgnoreClickEvent();
+}
 } // namespace
 
 void Clickable::describe(nf::ComponentType& type) {
@@ -23,19 +25,23 @@ void Clickable::describe(nf::ComponentType& type) {
     type.field("canOpen", &Clickable::canOpen);
 }
 
-void Clickable::start() { OnStart(); }
+void Clickable::start() {
+    OnStart();
+}
 
 void Clickable::OnStart() {
     // Listeners stay for the bus's life; the handle keeps a listener of a destroyed object silent.
     nf::Handle<Clickable> self(this);
-    CallbackSystemExtension::RegisterEvent(this, EventID::OnDayMode, Listener{this, kDayListener, [self](const Payload&) {
-                                               if (auto* c = self.get())
-                                                   c->OnDayMode();
-                                           }});
-    CallbackSystemExtension::RegisterEvent(this, EventID::OnNightMode, Listener{this, kNightListener, [self](const Payload&) {
-                                               if (auto* c = self.get())
-                                                   c->OnNightMode();
-                                           }});
+    CallbackSystemExtension::RegisterEvent(this, EventID::OnDayMode,
+                                           Listener{this, kDayListener, [self](const Payload&) {
+                                                        if (auto* c = self.get())
+                                                            c->OnDayMode();
+                                                    }});
+    CallbackSystemExtension::RegisterEvent(this, EventID::OnNightMode,
+                                           Listener{this, kNightListener, [self](const Payload&) {
+                                                        if (auto* c = self.get())
+                                                            c->OnNightMode();
+                                                    }});
 }
 
 void Clickable::update() {
@@ -80,7 +86,9 @@ void AnimalShopHouse::OnClickEvent() {
 
 // ---- the market stall
 
-void StoreBox::describe(nf::ComponentType& type) { Clickable::describe(type); }
+void StoreBox::describe(nf::ComponentType& type) {
+    Clickable::describe(type);
+}
 
 void StoreBox::OnClickEvent() {
     auto* c = GameLogicController::Instance();
@@ -103,9 +111,9 @@ void BarrelReward::OnStart() {
     nf::Handle<BarrelReward> self(this);
     CallbackSystemExtension::RegisterEvent(this, EventID::OnCloseBarrelUI,
                                            Listener{this, kCloseBarrelListener, [self](const Payload&) {
-                                               if (auto* b = self.get())
-                                                   b->OnInActiveBarrel();
-                                           }});
+                                                        if (auto* b = self.get())
+                                                            b->OnInActiveBarrel();
+                                                    }});
 }
 
 void BarrelReward::OnClickEvent() {
@@ -115,6 +123,8 @@ void BarrelReward::OnClickEvent() {
     CallbackSystemExtension::PostEvent(this, EventID::OnOpenBarrelUI);
 }
 
-void BarrelReward::OnInActiveBarrel() { object().setActive(false); }
+void BarrelReward::OnInActiveBarrel() {
+    object().setActive(false);
+}
 
 } // namespace nightfold

@@ -25,14 +25,18 @@ void ItemCollecting::describe(nf::ComponentType& type) {
     type.method("PickUpItem", &ItemCollecting::PickUpItem);
 }
 
-nf::Vec2 ItemCollecting::Position() const { return transform().position().xy(); }
+nf::Vec2 ItemCollecting::Position() const {
+    return transform().position().xy();
+}
 
 void ItemCollecting::start() {
     DetectItemType();
     isCollected_ = false;
 }
 
-void ItemCollecting::onDisable() { inFlight_ = false; }
+void ItemCollecting::onDisable() {
+    inFlight_ = false;
+}
 
 void ItemCollecting::DetectItemType() {
     auto* controller = GameLogicController::Instance();
@@ -40,10 +44,17 @@ void ItemCollecting::DetectItemType() {
         return;
     ItemType counter = _itemType;
     switch (_itemType) {
-    case ItemType::EasterEgg: counter = ItemType::NormalEgg; break;
-    case ItemType::Milkbox: counter = ItemType::Milk; break;
-    case ItemType::GoldenWool: counter = ItemType::Wool; break;
-    default: break;
+    case ItemType::EasterEgg:
+        counter = ItemType::NormalEgg;
+        break;
+    case ItemType::Milkbox:
+        counter = ItemType::Milk;
+        break;
+    case ItemType::GoldenWool:
+        counter = ItemType::Wool;
+        break;
+    default:
+        break;
     }
     nf::Object* spot = controller->GetItemRectTransform(counter);
     if (!spot)
@@ -82,7 +93,9 @@ void ItemCollecting::onTriggerEnter(nf::Collider& other) {
     StartPickUp();
 }
 
-void ItemCollecting::PickUpItem() { StartPickUp(); }
+void ItemCollecting::PickUpItem() {
+    StartPickUp();
+}
 
 bool ItemCollecting::StartPickUp() {
     if (inFlight_)

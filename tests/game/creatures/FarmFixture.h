@@ -14,11 +14,11 @@
 #include "game/data/DataHolderPlayer.h"
 #include "game/flow/DayNightControl.h"
 #include "game/flow/FarmStore.h"
-#include "game/services/CallbackSystemHandler.h"
 #include "game/flow/GameLogicController.h"
 #include "game/items/ItemCollecting.h"
 #include "game/pools/ObjectPoolManager.h"
 #include "game/scenes/Scenes.h"
+#include "game/services/CallbackSystemHandler.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,9 @@
 using namespace creaturetest;
 
 namespace {
-size_t caughtCount() { return FarmStore::Current()->LoadPlayerAnimalCatchedCount(); }
+size_t caughtCount() {
+    return FarmStore::Current()->LoadPlayerAnimalCatchedCount();
+}
 
 // Night frames until the beast has left the farm (or the limit).
 int untilGone(RealFarm& farm, NPCEnemy* beast, int limit = 60 * 40) {
@@ -45,7 +47,8 @@ TEST(Beasts, WithNoPreyWalkToAWanderPointPauseOneSecondAndFlee) {
     while (fox->State() != AnimalState::Run && frames < 60 * 30) {
         farm.night();
         ++frames;
-        if (arrived < 0 && fox->State() == AnimalState::Walk && fox->GetAgent()->Velocity() == nf::Vec2{0, 0} && frames > 70)
+        if (arrived < 0 && fox->State() == AnimalState::Walk &&
+            fox->GetAgent()->Velocity() == nf::Vec2{0, 0} && frames > 70)
             arrived = frames;
     }
     ASSERT_EQ(fox->State(), AnimalState::Run);
@@ -96,7 +99,8 @@ TEST(Beasts, ACountOfOneHeadsOutAfterOneCatchAndTheCatchIsRecorded) {
     // Carried in its jaws: the catch's own picture, shown.
     ASSERT_NE(fox->_carry.get(), nullptr);
     EXPECT_EQ(fox->_carry->color().a, 1.0f);
-    EXPECT_EQ(fox->_carry->sprite(), hen->object().find("Body")->getComponent<nf::SpriteRenderer>()->sprite());
+    EXPECT_EQ(fox->_carry->sprite(),
+              hen->object().find("Body")->getComponent<nf::SpriteRenderer>()->sprite());
     farm.night(40); // the catch clip
     EXPECT_EQ(fox->State(), AnimalState::MoveCatch) << "full after one: off to the exit";
     EXPECT_TRUE(other->object().activeSelf());
@@ -105,7 +109,8 @@ TEST(Beasts, ACountOfOneHeadsOutAfterOneCatchAndTheCatchIsRecorded) {
     EXPECT_FALSE(fox->object().activeSelf());
     ASSERT_EQ(caughtCount(), before + 1);
     auto caught = DataHolderPlayer::LoadPlayerAnimalCatched();
-    EXPECT_EQ((*caught)[caught->Count() - 1]->AnimalCatchedID(), FarmStore::Current()->GetAnimalAtTagType(TagType::Chicken2)->animalId);
+    EXPECT_EQ((*caught)[caught->Count() - 1]->AnimalCatchedID(),
+              FarmStore::Current()->GetAnimalAtTagType(TagType::Chicken2)->animalId);
 }
 
 TEST(Beasts, ABeastLeavingWithTwoAnimalsAddsTwoCaughtEntries) {
@@ -137,7 +142,8 @@ TEST(Beasts, TapsDoNothingBeforeTheBeastStepAndDamageIsFlooredAndCounted) {
     EXPECT_EQ(wolf->Hp(), hp) << "tutorial index 5: beasts do not take taps yet";
 
     farm.setTutorial(8);
-    const int32_t click = FarmStore::Current()->GetAnimalHouseAtLevel(DataHolderPlayer::LoadPlayerHouseLevel())->clickDamage;
+    const int32_t click =
+        FarmStore::Current()->GetAnimalHouseAtLevel(DataHolderPlayer::LoadPlayerHouseLevel())->clickDamage;
     const int32_t dealt = achievement(ObjectType::Damage, ActionType::Deal);
     farm.tapWorld(wolf->Position() + nf::Vec2{0, 0.5f});
     EXPECT_EQ(wolf->Hp(), hp - click);
@@ -160,7 +166,8 @@ TEST(Beasts, TapsDoNothingBeforeTheBeastStepAndDamageIsFlooredAndCounted) {
     farm.tapWorld(wolf->Position() + nf::Vec2{0, 0.5f});
     EXPECT_EQ(wolf->Hp(), 0);
     if (dealt >= 0)
-        EXPECT_EQ(achievement(ObjectType::Damage, ActionType::Deal), dealt + 2 * click) << "a dead beast takes no more";
+        EXPECT_EQ(achievement(ObjectType::Damage, ActionType::Deal), dealt + 2 * click)
+            << "a dead beast takes no more";
     farm.night(20);
     EXPECT_EQ(body->fillPhase(), 0.0f) << "the flash is over";
 }

@@ -134,7 +134,8 @@ TEST(Animals, ExtraItemZeroAndBelowAndForcedProduction) {
         hen->_timeCooldownItemSpawn = 0;
         hen->ItemSpawning();
         EXPECT_EQ(hen->isSpawnItem, c.dueAfter) << c.extra;
-        EXPECT_EQ(hen->_timeCooldownItemSpawn, c.cooldownReset ? hen->_timeIntervalItemSpawn : 0.0f) << c.extra;
+        EXPECT_EQ(hen->_timeCooldownItemSpawn, c.cooldownReset ? hen->_timeIntervalItemSpawn : 0.0f)
+            << c.extra;
         EXPECT_EQ(farm.items(ItemType::NormalEgg).size(), c.eggs) << c.extra;
     }
 

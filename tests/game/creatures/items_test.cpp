@@ -17,7 +17,9 @@ struct EventLog {
     explicit EventLog(std::initializer_list<EventID> ids) {
         for (EventID id : ids)
             CallbackSystemHandler::Instance()->RegisterEvent(
-                id, Listener{this, int(id), [this, id](const Payload& p) { posts[id].push_back(payloadAs<int32_t>(p, -1)); }});
+                id, Listener{this, int(id), [this, id](const Payload& p) {
+                                 posts[id].push_back(payloadAs<int32_t>(p, -1));
+                             }});
     }
     ~EventLog() {
         for (auto& [id, list] : posts)
@@ -81,11 +83,16 @@ TEST(Items, CreditingTableWithRareProductsWorthTenAndNoCountingForMoney) {
     for (const Case& c : cases) {
         auto stock = [&] {
             switch (c.event) {
-            case EventID::OnAddEgg: return DataHolderPlayer::LoadPlayerEgg();
-            case EventID::OnAddMilk: return DataHolderPlayer::LoadPlayerMilk();
-            case EventID::OnAddWool: return DataHolderPlayer::LoadPlayerWool();
-            case EventID::OnAddCoin: return DataHolderPlayer::LoadPlayerCoin();
-            default: return DataHolderPlayer::LoadPlayerDiamond();
+            case EventID::OnAddEgg:
+                return DataHolderPlayer::LoadPlayerEgg();
+            case EventID::OnAddMilk:
+                return DataHolderPlayer::LoadPlayerMilk();
+            case EventID::OnAddWool:
+                return DataHolderPlayer::LoadPlayerWool();
+            case EventID::OnAddCoin:
+                return DataHolderPlayer::LoadPlayerCoin();
+            default:
+                return DataHolderPlayer::LoadPlayerDiamond();
             }
         };
         ItemCollecting* item = farm.spawnItem(c.type, c.value, {1, -1});
@@ -130,10 +137,11 @@ TEST(Items, TapsWaitForTheEggStepOfTheTutorialWhichTheSameTapCloses) {
     EventLog log{EventID::OnCloseTutorial};
     // What closing a step does in the tutorial: the next index, and the step ends at once.
     auto* controller = &farm.controller();
-    CallbackSystemHandler::Instance()->RegisterEvent(EventID::OnCloseTutorial, Listener{controller, 1, [controller](const Payload&) {
-                                                         controller->SetTutorialIndex(controller->TutorialIndex() + 1);
-                                                         controller->SetIsTutoring(false);
-                                                     }});
+    CallbackSystemHandler::Instance()->RegisterEvent(
+        EventID::OnCloseTutorial, Listener{controller, 1, [controller](const Payload&) {
+                                               controller->SetTutorialIndex(controller->TutorialIndex() + 1);
+                                               controller->SetIsTutoring(false);
+                                           }});
     farm.tapWorld({2, -0.8f});
     EXPECT_EQ(log.count(EventID::OnCloseTutorial), 1u);
     EXPECT_EQ(farm.controller().TutorialIndex(), 4) << "closing the step raised the index";
@@ -187,7 +195,8 @@ TEST(Clickables, OpenRulesByTutorialIndex) {
     auto* barrel = placeTemplate<BarrelReward>(farm, "Barrel", {-4, -4});
     ASSERT_TRUE(house && stall && barrel);
     farm.day(2);
-    EventLog log{EventID::OnOpenHouseUI, EventID::OnOpenMarketUI, EventID::OnOpenBarrelUI, EventID::OnCloseTutorial};
+    EventLog log{EventID::OnOpenHouseUI, EventID::OnOpenMarketUI, EventID::OnOpenBarrelUI,
+                 EventID::OnCloseTutorial};
     struct Case {
         int index;
         bool tutoring, ignoring;
@@ -213,7 +222,8 @@ TEST(Clickables, OpenRulesByTutorialIndex) {
         log.posts.clear();
         c.what->OnClickEvent();
         EXPECT_EQ(log.count(c.opens), c.open ? 1u : 0u) << c.what->typeName() << " at " << c.index;
-        EXPECT_EQ(log.count(EventID::OnCloseTutorial), c.closesStep ? 1u : 0u) << c.what->typeName() << " at " << c.index;
+        EXPECT_EQ(log.count(EventID::OnCloseTutorial), c.closesStep ? 1u : 0u)
+            << c.what->typeName() << " at " << c.index;
     }
     // Closing the barrel panel takes the barrel off the farm.
     CallbackSystemHandler::Instance()->PostEvent(EventID::OnCloseBarrelUI);

@@ -46,7 +46,8 @@ TEST(Pets, TheHuskyChasesTheNearestHuntingBeastBitesAndChoosesAgain) {
         const NPCEnemy* expected = nullptr;
         float best = 0;
         for (NPCEnemy* b : {near, far}) {
-            if (!b->object().activeSelf() || (b->State() != AnimalState::Walk && b->State() != AnimalState::MoveCatch))
+            if (!b->object().activeSelf() ||
+                (b->State() != AnimalState::Walk && b->State() != AnimalState::MoveCatch))
                 continue;
             const float d = (b->transform().position() - husky->transform().position()).sqrMagnitude();
             if (!expected || d < best) {

@@ -68,8 +68,8 @@ TEST(Story, AReturningPlayersDayAndNight) {
                 ++beastsSeen;
             }
             // The first beast of the night is tapped until it runs.
-            if (beast == seen.front() && beast->State() != AnimalState::Run && beast->State() != AnimalState::None &&
-                frame % 3 == 0) {
+            if (beast == seen.front() && beast->State() != AnimalState::Run &&
+                beast->State() != AnimalState::None && frame % 3 == 0) {
                 farm.tapWorld(beast->Position() + nf::Vec2{0, 0.5f});
                 if (beast->State() == AnimalState::Run && beast->Hp() == 0)
                     chasedAway = true;
@@ -78,7 +78,8 @@ TEST(Story, AReturningPlayersDayAndNight) {
     }
     EXPECT_GT(beastsSeen, 1) << "beasts came in the night";
     EXPECT_TRUE(chasedAway) << "a tapped beast ran away";
-    EXPECT_GT(FarmStore::Current()->LoadPlayerAnimalCatchedCount(), caughtBefore) << "beasts carried animals off";
+    EXPECT_GT(FarmStore::Current()->LoadPlayerAnimalCatchedCount(), caughtBefore)
+        << "beasts carried animals off";
 }
 
 #endif
