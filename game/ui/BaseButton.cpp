@@ -16,10 +16,17 @@ void BaseButton::awake() {
 }
 
 void BaseButton::OnStart() {
-    Bus::RegisterEvent(this, EventID::OnDayMode,
-                       Listener{this, 1, [this](const Payload&) { SetDayNightMode(true); }});
-    Bus::RegisterEvent(this, EventID::OnNightMode,
-                       Listener{this, 2, [this](const Payload&) { SetDayNightMode(false); }});
+    // The bus outlives the farm's HUD across a scene change; a listener of a button that is gone
+    // does nothing.
+    auto listen = [this](EventID id, int n, bool isDay) {
+        Bus::RegisterEvent(this, id,
+                           Listener{this, n, [self = nf::Handle<BaseButton>(this), isDay](const Payload&) {
+                                        if (BaseButton* button = self.get())
+                                            button->SetDayNightMode(isDay);
+                                    }});
+    };
+    listen(EventID::OnDayMode, 1, true);
+    listen(EventID::OnNightMode, 2, false);
 }
 
 void BaseButton::SetDayNightMode(bool isDay) {

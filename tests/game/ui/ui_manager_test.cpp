@@ -400,3 +400,25 @@ TEST_F(UiFixture, TheSnapshotNamesTheOpenPanels) {
 }
 
 } // namespace uitest
+
+namespace uitest {
+
+TEST_F(UiFixture, AManagerOrButtonThatIsGoneIgnoresTheBusThatOutlivesIt) {
+    createUi();
+    nf::Object& shopObject = rt->createObject("Shop");
+    shopObject.addComponent<nf::ui::Image>();
+    shopObject.addComponent<ShopButton>();
+    frame();
+    rt->destroy(*uiObject);
+    rt->destroy(shopObject);
+    frame();
+    ASSERT_EQ(UIManager::Instance(), nullptr);
+    for (EventID id : {EventID::OnNightMode, EventID::OnDayMode, EventID::OnAddCoin, EventID::OnOpenMarketUI,
+                       EventID::OnOpenWBReward, EventID::OnOpenDeleteDataWarning})
+        post(id);
+    seconds(5);
+    EXPECT_FALSE(flag());
+    EXPECT_EQ(timeScale(), 1.0f);
+}
+
+} // namespace uitest
