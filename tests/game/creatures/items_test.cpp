@@ -43,7 +43,9 @@ TEST(Items, FlightFromTenUnitsTakesSixFramesAndCreditsOnArrival) {
     ItemCollecting* egg = farm.spawnItem(ItemType::NormalEgg, 1, {0, 0});
     ASSERT_NE(egg, nullptr);
     farm.day(2);
-    egg->_targetPos = {10, 0}; // the counter, 10 units away
+    // Its counter is the HUD's egg icon, above the farm's top fence.
+    EXPECT_GT(egg->_targetPos.y, 2.7f);
+    egg->_targetPos = {10, 0}; // a counter 10 units away
     const int32_t eggsBefore = DataHolderPlayer::LoadPlayerEgg();
     ASSERT_TRUE(egg->StartPickUp());
     EXPECT_NEAR(egg->Position().x, 5.0f, 1e-4f) << "half the way at once";
