@@ -1,0 +1,88 @@
+// Three in-game days of a new player, played through the executable's automation driver exactly
+// as a player's tools would: income, nights with beasts, and the save moments on disk.
+
+#include "game/data/SaveObjectBinaryF.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#if defined(NIGHTFOLD_TEST_EXE) && defined(NIGHTFOLD_TEST_PACKAGE)
+
+namespace fs = std::filesystem;
+
+namespace {
+std::vector<nlohmann::json> lines(const fs::path& file) {
+    std::vector<nlohmann::json> out;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty())
+            out.push_back(nlohmann::json::parse(line));
+    return out;
+}
+
+bool hasBeast(const nlohmann::json& snapshot) {
+    for (const auto& c : snapshot["creatures"])
+        if (c["kind"] == "Beast")
+            return true;
+    return false;
+}
+} // namespace
+
+TEST(DriverDays, ANewPlayerLivesThroughThreeDaysHeadless) {
+    const fs::path dir = fs::temp_directory_path() / ("nightfold-days-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "data");
+    // Snapshots: 10 s into day 1, 10 s into each night (56 s into each pass) and at each new morning.
+    std::ofstream(dir / "script.txt") << "seconds 12\nsnapshot\n"
+                                         "seconds 56\nsnapshot\n"
+                                         "seconds 56\nsnapshot\n"
+                                         "seconds 64\nsnapshot\n"
+                                         "seconds 56\nsnapshot\n"
+                                         "seconds 64\nsnapshot\n"
+                                         "seconds 56\nsnapshot\n"
+                                         "focus-lost\nframes 1\nquit\n";
+    const std::string cmd = std::string("'") + NIGHTFOLD_TEST_EXE + "' --headless --seed 5 --package '" +
+                            NIGHTFOLD_TEST_PACKAGE + "' --data-dir '" + (dir / "data").string() + "' --script '" +
+                            (dir / "script.txt").string() + "' >'" + (dir / "out.txt").string() + "' 2>'" +
+                            (dir / "err.txt").string() + "'";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
+    const auto s = lines(dir / "out.txt");
+    ASSERT_EQ(s.size(), 7u);
+
+    // Day 1, then each night, then each morning with the day count raised once.
+    const int expectedDay[] = {1, 1, 2, 2, 3, 3, 4};
+    const char* expectedTime[] = {"day", "night", "day", "night", "day", "night", "day"};
+    for (size_t i = 0; i < s.size(); ++i) {
+        EXPECT_EQ(s[i]["player"]["dayCounting"], expectedDay[i]) << "snapshot " << i;
+        EXPECT_EQ(s[i]["dayNight"], expectedTime[i]) << "snapshot " << i;
+    }
+    // Income all along: every snapshot has more coins than the one before.
+    for (size_t i = 1; i < s.size(); ++i)
+        EXPECT_GT(s[i]["player"]["coin"].get<int>(), s[i - 1]["player"]["coin"].get<int>()) << "snapshot " << i;
+    // A new farm: three starter animals, and beasts on every night.
+    EXPECT_EQ(s[0]["creatures"].size(), 3u);
+    EXPECT_FALSE(hasBeast(s[0]));
+    for (size_t night : {1u, 3u, 5u})
+        EXPECT_TRUE(hasBeast(s[night]) || !s[night]["player"]["animalCatchedList"].empty()) << "night " << night;
+
+    // What is on disk: the morning save of day 4 with the animals the farm still had.
+    nightfold::SaveObjectBinaryF::SetFolder(dir / "data");
+    auto saved = nightfold::DataPlayer::LoadDataPlayer();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->dayCounting, 4);
+    int animalsOnFarm = 0;
+    for (const auto& c : s.back()["creatures"])
+        animalsOnFarm += c["kind"] == "Animal";
+    EXPECT_EQ(saved->animalList->Count(), animalsOnFarm) << "the farm as it was at the last save moment";
+    EXPECT_TRUE(fs::exists(dir / "data" / "savetime.t")) << "focus loss wrote the log-out time";
+    fs::remove_all(dir);
+}
+
+#endif
