@@ -14,6 +14,7 @@
 #include "game/pools/ObjectPoolManager.h"
 #include "game/scenes/Scenes.h"
 #include "game/services/AudioManager.h"
+#include "game/services/CallbackSystemHandler.h"
 
 #include <gtest/gtest.h>
 
@@ -212,6 +213,34 @@ TEST(Scenario, ANewFarmHasThreeStarterAnimalsAndTheFirstNightBringsItsBeastsOnTi
                               h->getComponent<PooledAnimal>()->IsOnTarget(),
                           true)
                     << "the animals sleep unless a beast has chosen them";
+    RealFarm::cleanUp();
+}
+
+TEST(Scenario, FiveRealHensMergeIntoOneOfTheNextTier) {
+    RealFarm farm;
+    farm.loadFarm();
+    farm.frames(5);
+    FarmStore& store = *FarmStore::Current();
+    const Animal* hen = store.GetAnimalAtId(0);
+    ASSERT_NE(hen, nullptr);
+    const Animal* next = store.GetMergeAbleAnimalAtType(hen->objectType, hen->animalLevel + 1, CurrencyType::Coin);
+    ASSERT_NE(next, nullptr) << "the catalogue has a second tier";
+    for (int i = 0; i < 4; ++i)
+        CallbackSystemExtension::PostEvent(nullptr, EventID::OnAddAnimal, Payload(hen));
+    ObjectPoolManager& pools = *ObjectPoolManager::Instance();
+    auto count = [&](TagType tag) {
+        int n = 0;
+        for (const AnimalPoolInfo* r : pools.GetActiveAnimalItemFromPool())
+            n += r->animalTagType == tag;
+        return n;
+    };
+    ASSERT_EQ(count(hen->animalTagType), 7);
+    // The merge check runs by day once every 5 s; the new animal comes 1.5 s after the five leave.
+    farm.frames(60 * 8);
+    EXPECT_EQ(count(hen->animalTagType), 2) << "five of seven merged";
+    EXPECT_EQ(count(next->animalTagType), 1) << "into one of the next tier";
+    farm.frames(60 * 6);
+    EXPECT_EQ(count(next->animalTagType), 1) << "two left over do not merge";
     RealFarm::cleanUp();
 }
 
