@@ -4,6 +4,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/PointerWorld.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/RectTransform.h"
 #include "game/creatures/Character.h"
 #include "game/creatures/NPCPet.h"
@@ -27,6 +28,20 @@ void ItemCollecting::describe(nf::ComponentType& type) {
 
 nf::Vec2 ItemCollecting::Position() const {
     return transform().position().xy();
+}
+
+void ItemCollecting::awake() {
+    // An item only ever reacts to the rabbit's collecting area (layer Area). Contacts with animals,
+    // beasts, pets and other items would only cost: a farm of a thousand animals lays thousands of
+    // items, and every one of those overlaps would be tracked and reported each physics step.
+    const int area = runtime().layerFromName("Area");
+    const int own = object().layer();
+    if (area < 0 || own == area)
+        return;
+    auto& physics = runtime().system<nf::PhysicsWorld>();
+    for (int layer = 0; layer < 32; ++layer)
+        if (layer != area && physics.layersInteract(own, layer))
+            physics.setLayersInteract(own, layer, false);
 }
 
 void ItemCollecting::start() {

@@ -41,6 +41,7 @@ public:
     static inline const std::string tagCollecter = "Collecter";
 
 protected:
+    void awake() override;
     void start() override;
     void onDisable() override;
     void onPointerTapped() override;
