@@ -49,6 +49,11 @@ void ItemCollecting::start() {
     isCollected_ = false;
 }
 
+void ItemCollecting::onEnable() {
+    const nf::Vec3 p = transform().position();
+    transform().setPosition({p.x, p.y, kRestDepth});
+}
+
 void ItemCollecting::onDisable() {
     inFlight_ = false;
 }

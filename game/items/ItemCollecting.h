@@ -39,10 +39,14 @@ public:
     ItemType _itemType = ItemType::None;
     nf::Vec2 _targetPos{0, 0};
     static inline const std::string tagCollecter = "Collecter";
+    // Items lying on the farm are drawn above the creatures (their pictures' sorting order); they
+    // rest at this depth, in front of every creature, so that a tap goes where the eye sees it.
+    static constexpr float kRestDepth = -100;
 
 protected:
     void awake() override;
     void start() override;
+    void onEnable() override;
     void onDisable() override;
     void onPointerTapped() override;
     void onTriggerEnter(nf::Collider& other) override;

@@ -234,3 +234,23 @@ TEST(Clickables, OpenRulesByTutorialIndex) {
 }
 
 #endif
+
+#ifdef NIGHTFOLD_TEST_PACKAGE
+
+TEST(Items, ATapOnAnItemLyingOverAnAnimalPicksUpTheItem) {
+    RealFarm farm;
+    farm.clearFarm();
+    NPCAnimal* cow = farm.placeAnimal(TagType::Cow1, {1, -2.5f});
+    ASSERT_NE(cow, nullptr);
+    farm.day(2);
+    cow->_state = AnimalState::Merge; // stands still
+    cow->HandleState();
+    // Laid right in front of the cow's body, the egg is drawn above it.
+    ItemCollecting* egg = farm.spawnItem(ItemType::NormalEgg, 1, {1.2f, -2.2f});
+    ASSERT_NE(egg, nullptr);
+    farm.day(2);
+    farm.tapWorld({1.2f, -2.0f});
+    EXPECT_TRUE(egg->IsCollected());
+}
+
+#endif
