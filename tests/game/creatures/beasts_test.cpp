@@ -2,6 +2,7 @@
 
 #include "FarmFixture.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/creatures/Agent.h"
 
@@ -204,6 +205,38 @@ TEST(Beasts, AKilledCarrierDropsItsCatchBesideItAndNoneIsCaught) {
     untilGone(farm, hyena);
     EXPECT_FALSE(hyena->object().activeSelf());
     EXPECT_EQ(caughtCount(), before) << "nothing was carried out";
+}
+
+#endif
+
+#ifdef NIGHTFOLD_TEST_PACKAGE
+
+TEST(Beasts, ACarrierDrivenOffKeepsOneFlightAndAnAnimalIsTakenOnce) {
+    RealFarm farm;
+    farm.clearFarm();
+    farm.night(2);
+    NPCAnimal* hen = farm.placeAnimal(TagType::Chicken1, {3, -1});
+    NPCEnemy* fox = farm.placeBeast(BeastType::Fox1, {7.8f, -1});
+    NPCEnemy* other = farm.placeBeast(BeastType::Fox1, {7.8f, -1.2f});
+    ASSERT_TRUE(hen && fox && other);
+    farm.night(2);
+    // Two bites on one animal in one step: the second beast gets nothing.
+    fox->OnBittingAnimal(hen);
+    other->OnBittingAnimal(hen);
+    EXPECT_EQ(fox->CatchAnimal().size(), 1u);
+    EXPECT_TRUE(other->CatchAnimal().empty());
+    farm.night(40);
+    ASSERT_EQ(fox->State(), AnimalState::MoveCatch);
+    // Driven off while carrying: the flight replaces the carry (the other new routine is the flash).
+    const size_t routines = farm.rt.routines().running();
+    fox->TakeDamage(1000);
+    EXPECT_EQ(fox->State(), AnimalState::Run);
+    EXPECT_EQ(farm.rt.routines().running(), routines + 1);
+    farm.night(2);
+    EXPECT_FALSE(fox->Anim()->getBool("isHolding"));
+    EXPECT_TRUE(fox->Anim()->getBool("isRunning"));
+    EXPECT_NEAR(fox->GetAgent()->Speed(),
+                2 * FarmStore::Current()->GetBeastAtType(BeastType::Fox1)->moveSpeed, 1e-4f);
 }
 
 #endif
