@@ -267,3 +267,23 @@ TEST(Character, TapsWaitForTheTutorialAndDropTheChanceCoin) {
 }
 
 #endif
+
+#ifdef NIGHTFOLD_TEST_PACKAGE
+
+TEST(Character, TheFirstFrameStartsOneBehaviourRoutine) {
+    RealFarm farm;
+    farm.clearFarm();
+    farm.day(3);
+    const size_t before = farm.rt.routines().running();
+    NPCAnimal* sheep = farm.placeAnimal(TagType::Sheep1, {0, 0});
+    ASSERT_NE(sheep, nullptr);
+    farm.day(1);
+    EXPECT_EQ(sheep->State(), AnimalState::Idle);
+    EXPECT_EQ(farm.rt.routines().running(), before + 1) << "one idle routine, not two side by side";
+    // Night and morning restart the behaviour; still one routine.
+    farm.night(5);
+    farm.day(5);
+    EXPECT_EQ(farm.rt.routines().running(), before + 1);
+}
+
+#endif
