@@ -184,6 +184,13 @@ TEST(Clickables, TheHouseSignAndTapsFollowDayAndNight) {
     EXPECT_EQ(log.count(EventID::OnOpenHouseUI), 0u) << "closed at night";
     farm.day(2);
     EXPECT_EQ(sign->text(), "OPEN");
+    // A press a panel above the house took is not a tap on the house.
+    nf::Runtime::HookId panel =
+        farm.rt.addPhaseHook(nf::Phase::Input, [&] { farm.rt.input().consumePointerPress(); });
+    farm.tapWorld({-6.7f, 1.6f});
+    farm.rt.removePhaseHook(panel);
+    farm.day(1);
+    EXPECT_EQ(log.count(EventID::OnOpenHouseUI), 0u);
     farm.tapWorld({-6.7f, 1.6f});
     EXPECT_EQ(log.count(EventID::OnOpenHouseUI), 1u) << "a tap on the house's layer opens it by day";
     CallbackSystemHandler::Instance()->ClearAllListeners();
