@@ -171,7 +171,7 @@ template <class T> T* placeTemplate(RealFarm& farm, const char* name, nf::Vec2 a
 TEST(Clickables, TheHouseSignAndTapsFollowDayAndNight) {
     RealFarm farm;
     farm.clearFarm();
-    auto* house = placeTemplate<AnimalShopHouse>(farm, "AnimalShopHouse", {-6.7f, 0.6f});
+    auto* house = farm.rt.findObjectOfType<AnimalShopHouse>(); // the farm scene's own house
     ASSERT_NE(house, nullptr);
     auto* sign = house->_boardText.get();
     ASSERT_NE(sign, nullptr);
@@ -199,8 +199,8 @@ TEST(Clickables, TheHouseSignAndTapsFollowDayAndNight) {
 TEST(Clickables, OpenRulesByTutorialIndex) {
     RealFarm farm(0);
     farm.clearFarm();
-    auto* house = placeTemplate<AnimalShopHouse>(farm, "AnimalShopHouse", {-6.7f, 0.6f});
-    auto* stall = placeTemplate<StoreBox>(farm, "StoreBox", {-6.7f, -4.3f});
+    auto* house = farm.rt.findObjectOfType<AnimalShopHouse>();
+    auto* stall = farm.rt.findObjectOfType<StoreBox>();
     auto* barrel = placeTemplate<BarrelReward>(farm, "Barrel", {-4, -4});
     ASSERT_TRUE(house && stall && barrel);
     farm.day(2);
