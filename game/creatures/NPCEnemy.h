@@ -22,6 +22,8 @@ public:
     void SetupBeastData(nf::Object* agentObject, AnimalState state, float speedMove, int32_t hp,
                         int32_t countAnimal, nf::Vec3 startPos) override;
     AnimalState CurrentState() const override { return _state; }
+    int32_t CurrentHp() const override { return _hp; }
+    int32_t CarriedCount() const override { return static_cast<int32_t>(catchAnimal.size()); }
 
     nf::Vec2 DetectTarget() override;
     nf::Vec2 DetectExitPoint();

@@ -43,8 +43,11 @@ void addCreatures(ObjectPoolManager& pools, nlohmann::json& out) {
                 nlohmann::json c = placed(pools, *o);
                 c["kind"] = "Beast";
                 c["tag"] = nameOf(record.beastTagType);
-                if (auto* b = o->getComponent<PooledBeast>())
+                if (auto* b = o->getComponent<PooledBeast>()) {
                     c["state"] = nameOf(b->CurrentState());
+                    c["hp"] = b->CurrentHp();
+                    c["carrying"] = b->CarriedCount();
+                }
                 out.push_back(std::move(c));
             }
     for (const PetPoolInfo& record : pools.PetPools())

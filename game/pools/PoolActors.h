@@ -40,6 +40,9 @@ public:
     virtual void SetupBeastData(nf::Object* agent, AnimalState state, float moveSpeed, int32_t hp,
                                 int32_t countAnimal, nf::Vec3 pos) = 0;
     virtual AnimalState CurrentState() const = 0;
+    // What is left of its health, and how many animals it holds in its jaws.
+    virtual int32_t CurrentHp() const = 0;
+    virtual int32_t CarriedCount() const = 0;
 };
 
 class PooledPet {

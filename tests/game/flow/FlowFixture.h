@@ -57,6 +57,8 @@ struct StandInBeast : nf::Cloneable<StandInBeast>, PooledBeast {
         enteredTime = time().time();
     }
     AnimalState CurrentState() const override { return state; }
+    int32_t CurrentHp() const override { return 1; }
+    int32_t CarriedCount() const override { return 0; }
 };
 
 struct StandInHusky : nf::Cloneable<StandInHusky>, PooledPet, HuskyActor {

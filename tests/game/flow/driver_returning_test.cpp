@@ -1,0 +1,193 @@
+// A returning player's day and night, played through the executable's driver the way a player's
+// tools would: the save files written with nightfold-save, the game fed one command at a time on
+// its standard input, and every decision (which egg to tap, which beast to chase) taken from the
+// snapshots it answers with.
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#if defined(NIGHTFOLD_TEST_EXE) && defined(NIGHTFOLD_TEST_SAVE_TOOL) && defined(NIGHTFOLD_TEST_PACKAGE)
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+int run(const std::string& cmd) {
+    const int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+// The game under the driver, reading commands from a pipe and answering snapshots on another.
+class DrivenGame {
+public:
+    DrivenGame(const fs::path& data, const fs::path& log) {
+        int toGame[2], fromGame[2];
+        if (::pipe(toGame) != 0 || ::pipe(fromGame) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(toGame[0], 0);
+            ::dup2(fromGame[1], 1);
+            if (std::FILE* err = std::fopen(log.c_str(), "w"))
+                ::dup2(::fileno(err), 2);
+            ::close(toGame[1]);
+            ::close(fromGame[0]);
+            ::execl(NIGHTFOLD_TEST_EXE, NIGHTFOLD_TEST_EXE, "--headless", "--seed", "3", "--package",
+                    NIGHTFOLD_TEST_PACKAGE, "--data-dir", data.c_str(), "--script", "-", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(toGame[0]);
+        ::close(fromGame[1]);
+        in_ = ::fdopen(toGame[1], "w");
+        out_ = ::fdopen(fromGame[0], "r");
+    }
+    ~DrivenGame() { finish(); }
+
+    bool started() const { return pid_ > 0 && in_ && out_; }
+    void send(const std::string& line) {
+        std::fputs((line + "\n").c_str(), in_);
+        std::fflush(in_);
+    }
+    json snapshot() {
+        send("snapshot");
+        char* line = nullptr;
+        size_t size = 0;
+        const ssize_t n = ::getline(&line, &size, out_);
+        json s = n > 0 ? json::parse(std::string(line, static_cast<size_t>(n))) : json();
+        std::free(line);
+        return s;
+    }
+    void tap(double x, double y) { send("tap-world " + std::to_string(x) + " " + std::to_string(y)); }
+    // Quits and returns the exit code.
+    int finish() {
+        if (pid_ <= 0)
+            return -1;
+        send("quit");
+        std::fclose(in_);
+        std::fclose(out_);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::FILE* in_ = nullptr;
+    std::FILE* out_ = nullptr;
+};
+
+int animalsTagged(const json& s, const std::string& tag) {
+    int n = 0;
+    for (const auto& c : s["creatures"])
+        n += c["kind"] == "Animal" && c["tag"] == tag;
+    return n;
+}
+
+} // namespace
+
+TEST(DriverReturning, AReturningPlayersDayAndNightHeadless) {
+    const fs::path dir = fs::temp_directory_path() / ("nightfold-returning-" + std::to_string(::getpid()));
+    const fs::path data = dir / "data";
+    fs::remove_all(dir);
+    fs::create_directories(data);
+    const std::string game = quoted(NIGHTFOLD_TEST_EXE), tool = quoted(NIGHTFOLD_TEST_SAVE_TOOL);
+
+    // A player record of our own making: a first start writes a new player, the save tool dumps it,
+    // and the returning farm goes back in with the save tool: day 4, seven hens, two sheep, a cow.
+    std::ofstream(dir / "quit.txt") << "frames 2\nquit\n";
+    ASSERT_EQ(run(game + " --headless --package " + quoted(NIGHTFOLD_TEST_PACKAGE) + " --data-dir " + quoted(data) +
+                  " --script " + quoted(dir / "quit.txt") + " >/dev/null 2>&1"),
+              0);
+    ASSERT_EQ(run(tool + " dump " + quoted(data / "save.t") + " >" + quoted(dir / "new.json")), 0);
+    json player = json::parse(std::ifstream(dir / "new.json"));
+    player["dayCounting"] = 4;
+    player["coin"] = 500;
+    player["animalList"] = json::array();
+    for (int id : {0, 0, 0, 0, 0, 0, 0, 4, 4, 8})
+        player["animalList"].push_back({{"<AnimalID>k__BackingField", id}});
+    std::ofstream(dir / "player.json") << player.dump();
+    std::ofstream(dir / "tutorial.json") << R"({"tutorialIndex": 8})";
+    ASSERT_EQ(run(tool + " write player " + quoted(dir / "player.json") + " " + quoted(data / "save.t")), 0);
+    ASSERT_EQ(run(tool + " write tutorial " + quoted(dir / "tutorial.json") + " " + quoted(data / "saveTutorial.t")),
+              0);
+
+    DrivenGame farm(data, dir / "log.txt");
+    ASSERT_TRUE(farm.started());
+    json s;
+    for (int i = 0; i < 100 && !s.contains("dayNight"); ++i) {
+        farm.send("frames 10");
+        s = farm.snapshot();
+    }
+    ASSERT_EQ(s["dayNight"], "day");
+    EXPECT_EQ(s["tutorial"]["index"], 8);
+    EXPECT_EQ(animalsTagged(s, "Chicken1"), 7);
+    const int eggsAtStart = s["player"]["egg"];
+
+    // The day: tap every egg that is laid; five of the seven hens merge into one of the next tier.
+    std::set<int> eggsTapped;
+    int eggsSeen = 0;
+    bool merged = false;
+    for (int i = 0; i < 1000 && s["dayNight"] == "day"; ++i) {
+        farm.send("frames 6");
+        s = farm.snapshot();
+        merged = merged || (animalsTagged(s, "Chicken2") == 1 && animalsTagged(s, "Chicken1") == 2);
+        for (const auto& item : s["items"])
+            if (item["type"] == "NormalEgg" && eggsTapped.insert(item["id"].get<int>()).second) {
+                ++eggsSeen;
+                farm.tap(item["x"].get<double>(), item["y"].get<double>() + 0.2);
+            }
+    }
+    EXPECT_TRUE(merged) << "five hens became one of the second tier, two were left";
+    EXPECT_GT(eggsSeen, 0) << "hens laid eggs";
+    const int eggsAtNightfall = s["player"]["egg"];
+    EXPECT_GE(eggsAtNightfall - eggsAtStart, eggsSeen) << "every egg tapped was credited";
+    ASSERT_EQ(s["dayNight"], "night");
+
+    // The night: the first beast that comes is tapped until it runs; the others may take animals.
+    const size_t caughtAtNightfall = s["player"]["animalCatchedList"].size();
+    std::set<int> beasts;
+    int chased = -1, carrying = 0;
+    bool chasedAway = false;
+    for (int i = 0; i < 1000 && s["dayNight"] == "night"; ++i) {
+        farm.send("frames 3");
+        s = farm.snapshot();
+        for (const auto& c : s["creatures"]) {
+            if (c["kind"] != "Beast")
+                continue;
+            const int id = c["id"];
+            beasts.insert(id);
+            if (chased < 0)
+                chased = id;
+            carrying = std::max(carrying, c["carrying"].get<int>());
+            if (id == chased && !chasedAway) {
+                if (c["state"] == "Run" && c["hp"] == 0)
+                    chasedAway = true;
+                else
+                    farm.tap(c["x"].get<double>(), c["y"].get<double>() + 0.5);
+            }
+        }
+    }
+    EXPECT_GE(beasts.size(), 2u) << "beasts came in the night";
+    EXPECT_TRUE(chasedAway) << "the tapped beast lost its health and ran";
+    EXPECT_GT(carrying, 0) << "a beast carried an animal in its jaws";
+    EXPECT_GT(s["player"]["animalCatchedList"].size(), caughtAtNightfall) << "and took it off the farm";
+    EXPECT_EQ(s["dayNight"], "day") << "the morning came";
+    EXPECT_EQ(farm.finish(), 0);
+    fs::remove_all(dir);
+}
+
+#endif
