@@ -36,6 +36,8 @@ public:
     virtual int64_t localSeconds() = 0;
     virtual Vec2 screenSize() const = 0;
     // Starts pulling audio at `sampleRate` from `pull`; a headless platform pulls and discards.
+    // A windowed platform may call `pull` on its own audio thread, so what it reads must be safe
+    // to read from there.
     virtual void startAudio(int sampleRate, AudioPull pull) = 0;
     // Called once per frame after the runtime stepped, with the unscaled seconds it covered.
     virtual void afterFrame(double seconds) { (void)seconds; }
