@@ -104,3 +104,20 @@ TEST(Scenes, SyncLoadKeepsObjectsMarkedToSurvive) {
     EXPECT_NE(rt.find("Plain"), nullptr) << "the reloaded scene's own object";
     EXPECT_EQ(rt.findAllWithTag("Untagged").size(), 2u);
 }
+
+TEST(Scenes, TheRootAfterOneKeptAcrossScenesStillWakes) {
+    Journal j;
+    Runtime rt;
+    // The bus's awake moves its root to the kept scene while the scene's roots are being woken.
+    rt.registerScene(0, "A", [&](Runtime&, Scene& s) {
+        s.createObject("Bus").addComponent<Bus>();
+        s.createObject("Next").addComponent<Recorder>(&j, "next");
+    });
+    rt.loadScene(0);
+    rt.step(kFrame);
+    ASSERT_NE(Bus::instance(), nullptr);
+    EXPECT_EQ(Bus::instance()->object().scene(), &rt.persistentScene());
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"next:awake", "next:enable", "next:start", "next:update", "next:late"}));
+    rt.destroy(Bus::instance()->object());
+    rt.step(kFrame);
+}
