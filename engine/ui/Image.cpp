@@ -35,7 +35,8 @@ void Graphic::pushQuad(DrawContext& context, const RectTransform& rect, Rect loc
 void Image::describe(ComponentType& type) {
     Graphic::describe(type);
     type.field("sprite", &Image::sprite);
-    type.field("type", &Image::type);
+    // "type" names the component in a template, so the image type is "imageType" there.
+    type.field("imageType", &Image::type);
     type.field("preserveAspect", &Image::preserveAspect);
     type.field("fillCenter", &Image::fillCenter);
     type.field("fillMethod", &Image::fillMethod);

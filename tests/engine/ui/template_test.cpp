@@ -6,6 +6,7 @@
 #include "engine/assets/Template.h"
 #include "engine/automation/ScriptDriver.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -99,6 +100,22 @@ TEST_F(UiTemplateTest, BadWidgetFieldsAreProblemsNamingTheField) {
         all += p.text() + "\n";
     EXPECT_NE(all.find("alignment"), std::string::npos) << all;
     EXPECT_NE(all.find("Explode"), std::string::npos) << all;
+}
+
+TEST_F(UiTemplateTest, APanelFrameIsSlicedFromItsTemplate) {
+    const Json tree = Json::parse(R"({"name": "Frame", "components": [
+        {"type": "RectTransform", "sizeDelta": [400, 200]},
+        {"type": "Image", "imageType": "Sliced", "fillCenter": false}]})");
+    assets::TreeBuilder builder(runtime, ComponentRegistry::shared(), nullptr);
+    std::vector<assets::Problem> problems;
+    Object* frame = builder.buildTemplate(tree, "Frame", problems);
+    for (const auto& p : problems)
+        ADD_FAILURE() << p.text();
+    ASSERT_NE(frame, nullptr);
+    auto* image = frame->getComponent<Image>();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->type, Image::Type::Sliced);
+    EXPECT_FALSE(image->fillCenter);
 }
 
 } // namespace
