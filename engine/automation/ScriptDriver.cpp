@@ -12,12 +12,12 @@
 namespace nf {
 
 namespace {
-struct Spec {
+struct CommandSyntax {
     const char* name;
     int minArgs, maxArgs;
     const char* usage;
 };
-const Spec kCommands[] = {
+const CommandSyntax kCommands[] = {
     {"frames", 1, 1, "frames N            run N frames"},
     {"seconds", 1, 1, "seconds S           run S seconds (60 frames a second)"},
     {"tap-world", 2, 2, "tap-world X Y       tap the world point (X, Y)"},
@@ -51,7 +51,7 @@ double parseNumber(const std::string& text, int line, const char* what) {
 const char* scriptCommandHelp() {
     static const std::string help = [] {
         std::string s;
-        for (const Spec& c : kCommands)
+        for (const CommandSyntax& c : kCommands)
             s += std::string("  ") + c.usage + "\n";
         return s;
     }();
@@ -64,12 +64,12 @@ std::optional<ScriptCommand> parseScriptLine(const std::string& text, int lineNu
     cmd.line = lineNumber;
     if (!(in >> cmd.name) || cmd.name[0] == '#')
         return std::nullopt;
-    const Spec* spec = nullptr;
-    for (const Spec& c : kCommands)
+    const CommandSyntax* syntax = nullptr;
+    for (const CommandSyntax& c : kCommands)
         if (cmd.name == c.name)
-            spec = &c;
+            syntax = &c;
     const std::string where = "line " + std::to_string(lineNumber) + ": ";
-    if (!spec)
+    if (!syntax)
         throw ScriptError(where + "unknown command '" + cmd.name + "'");
     if (cmd.name == "tap-ui") {
         // A path may hold spaces: everything after the command is the path.
@@ -83,8 +83,8 @@ std::optional<ScriptCommand> parseScriptLine(const std::string& text, int lineNu
         for (std::string arg; in >> arg;)
             cmd.args.push_back(arg);
     }
-    if (int(cmd.args.size()) < spec->minArgs || int(cmd.args.size()) > spec->maxArgs)
-        throw ScriptError(where + "usage: " + spec->usage);
+    if (int(cmd.args.size()) < syntax->minArgs || int(cmd.args.size()) > syntax->maxArgs)
+        throw ScriptError(where + "usage: " + syntax->usage);
 
     if (cmd.name == "frames" || cmd.name == "seconds" || cmd.name == "clock-advance") {
         cmd.number = parseNumber(cmd.args[0], lineNumber, cmd.name == "frames" ? "the frame count" : "the amount");

@@ -24,7 +24,7 @@ inline std::shared_ptr<Font> shippedFont() {
     return font;
 }
 
-struct RectSpec {
+struct RectLayout {
     Vec2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f}, pivot{0.5f, 0.5f};
     Vec2 position{0, 0}, size{100, 100};
 };
@@ -40,13 +40,13 @@ protected:
 
     UiSystem& ui() { return runtime.system<UiSystem>(); }
 
-    Object& element(const std::string& name, Object* parent, RectSpec spec = {}) {
+    Object& element(const std::string& name, Object* parent, RectLayout layout = {}) {
         Object& o = runtime.createObject(name, parent ? parent : canvasObject);
         auto& r = o.addComponent<RectTransform>();
-        r.setAnchors(spec.anchorMin, spec.anchorMax);
-        r.setPivot(spec.pivot);
-        r.setAnchoredPosition(spec.position);
-        r.setSizeDelta(spec.size);
+        r.setAnchors(layout.anchorMin, layout.anchorMax);
+        r.setPivot(layout.pivot);
+        r.setAnchoredPosition(layout.position);
+        r.setSizeDelta(layout.size);
         return o;
     }
     static RectTransform& rectOf(Object& o) { return *o.getComponent<RectTransform>(); }

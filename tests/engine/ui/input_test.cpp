@@ -30,8 +30,8 @@ protected:
         probe = &egg.addComponent<TapCounter>();
     }
 
-    Button& button(const std::string& name, Object* parent, RectSpec spec, int* clicks) {
-        Object& o = element(name, parent, spec);
+    Button& button(const std::string& name, Object* parent, RectLayout layout, int* clicks) {
+        Object& o = element(name, parent, layout);
         o.addComponent<Image>();
         auto& b = o.addComponent<Button>();
         b.onClick.addListener([clicks] { ++*clicks; });
