@@ -172,9 +172,8 @@ int main(int argc, char** argv) {
     game.dataFolder = *dataFolder;
     game.package = options.package;
     game.executable = std::filesystem::absolute(argv[0]);
-    if (!nightfold::registerScenes(runtime, game))
+    if (!nightfold::startGame(runtime, game))
         return 1;
-    runtime.loadScene(nightfold::kLoadingSceneIndex);
 
     nf::ScriptDriver::Hooks hooks;
     hooks.worldToScreen = [&runtime](nf::Vec2 world) -> std::optional<nf::Vec2> {

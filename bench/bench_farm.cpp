@@ -99,6 +99,17 @@ std::filesystem::path packagePath() {
     return std::filesystem::path(std::string(self, size_t(n))).parent_path() / ".." / "app" / "nightfold.pak";
 }
 
+// A runtime with the game started at its loading screen, saving into `folder`.
+std::unique_ptr<nf::Runtime> startRealGame(const std::filesystem::path& folder, const std::filesystem::path& package) {
+    auto rt = std::make_unique<nf::Runtime>(1);
+    GameOptions options;
+    options.dataFolder = folder;
+    options.package = package;
+    options.executable = folder / "nightfold";
+    startGame(*rt, options);
+    return rt;
+}
+
 void RealFarmScene(benchmark::State& state) {
     const auto package = packagePath();
     if (package.empty() || !std::filesystem::exists(package)) {
@@ -111,23 +122,13 @@ void RealFarmScene(benchmark::State& state) {
         state.PauseTiming();
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
-        auto rt = std::make_unique<nf::Runtime>(1);
-        GameOptions options;
-        options.dataFolder = folder;
-        options.package = package;
-        options.executable = folder / "nightfold";
-        registerScenes(*rt, options);
-        rt->loadScene(kLoadingSceneIndex);
-        if (pass) {
-            // Time only the farm's pass: load first.
-            for (int i = 0; i < 400 && !(rt->activeScene() && rt->activeScene()->buildIndex() == kFarmSceneIndex); ++i)
-                rt->step(kFrame);
-        }
+        auto rt = startRealGame(folder, package);
+        if (pass)
+            stepUntilOnFarm(*rt, kFrame, 400); // time only the farm's pass: load first
         state.ResumeTiming();
         const int frames = pass ? 120 * 60 : 0;
         if (!pass)
-            for (int i = 0; i < 400 && !(rt->activeScene() && rt->activeScene()->buildIndex() == kFarmSceneIndex); ++i)
-                rt->step(kFrame); // start-up: loading screen to farm
+            stepUntilOnFarm(*rt, kFrame, 400); // start-up: loading screen to farm
         for (int i = 0; i < frames; ++i)
             rt->step(kFrame);
         state.PauseTiming();
@@ -153,15 +154,8 @@ void RealFarmFrame(benchmark::State& state) {
     std::filesystem::create_directories(folder);
     const int animals = int(state.range(0));
     const bool night = state.range(1) != 0;
-    auto rt = std::make_unique<nf::Runtime>(1);
-    GameOptions options;
-    options.dataFolder = folder;
-    options.package = package;
-    options.executable = folder / "nightfold";
-    registerScenes(*rt, options);
-    rt->loadScene(kLoadingSceneIndex);
-    for (int i = 0; i < 400 && !(rt->activeScene() && rt->activeScene()->buildIndex() == kFarmSceneIndex); ++i)
-        rt->step(kFrame);
+    auto rt = startRealGame(folder, package);
+    stepUntilOnFarm(*rt, kFrame, 400);
     rt->step(kFrame);
     FarmStore* store = FarmStore::Current();
     const Animal* hen = store ? store->GetAnimalAtId(0) : nullptr;

@@ -3,36 +3,14 @@
 // bench/save_vs_mono.sh, so the two figures compare the same work. Reports microseconds per call.
 
 #include "game/data/SaveFormat.h"
+#include "tests/game/data/Scenarios.h" // the large player the save tests and the Mono peer share
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
 using namespace nightfold;
-
-std::shared_ptr<PlayerData> largePlayer() {
-    auto p = std::make_shared<PlayerData>();
-    p->coin = 1234567;
-    p->diamond = 890;
-    p->egg = 4321;
-    p->wool = 765;
-    p->milk = 99;
-    p->houseLevel = 37;
-    p->dayCounting = 212;
-    for (int i = 0; i < 1000; ++i)
-        p->animalList->Add(std::make_shared<PlayerAnimal>(1 + i % 12));
-    for (int i = 0; i < 500; ++i)
-        p->animalCatchedList->Add(std::make_shared<PlayerCatchedAnimal>(1 + (i * 7) % 12));
-    for (int i = 1; i <= 3; ++i)
-        p->questList->Add(std::make_shared<PlayerQuestData>(i, 3 * i, static_cast<ActiveType>(i % 3)));
-    for (int i = 1; i <= 20; ++i)
-        p->archivementList->Add(std::make_shared<PlayerArchivementData>(i, i % 5, 17 * i));
-    for (int i = 1; i <= 11; ++i)
-        p->animalPriceData->Add(std::make_shared<PlayerAnimalPriceData>(i, i % 2 == 0, 150 * i));
-    for (int i = 1; i <= 3; ++i)
-        p->petList->Add(std::make_shared<PlayerPetData>(i, 500 * i, 3 + i, i != 2, 10 * i));
-    return p;
-}
+using nftest::largePlayer;
 
 void EncodeLargePlayer(benchmark::State& state) {
     const auto player = largePlayer();

@@ -241,39 +241,30 @@ void NPCEnemy::UiCallback_DetectStateAfterCatching() {
 nf::Routine NPCEnemy::MoveCatch() {
     if (Agent* a = GetAgent())
         a->SetTarget(target);
-    while (true) {
-        if (AgentDistanceToTarget() <= 0.03f) {
-            OnExit();
-            co_return;
-        }
-        if (Agent* a = GetAgent()) {
-            a->SetSpeed(1.5f * _moveSpeed);
-            SetBool(AnimationStringName::Run, false);
-            SetBool(AnimationStringName::Walk, false);
-            SetBool(AnimationStringName::Hold, true);
-            a->SetSingleDestination();
-        }
+    while (!StepTowardExit(1.5f * _moveSpeed, false, true))
         co_await nf::nextFrame();
-    }
 }
 
 nf::Routine NPCEnemy::Run() {
     if (Agent* a = GetAgent())
         a->SetTarget(target);
-    while (true) {
-        if (AgentDistanceToTarget() <= 0.03f) {
-            OnExit();
-            co_return;
-        }
-        SetBool(AnimationStringName::Run, true);
-        SetBool(AnimationStringName::Walk, false);
-        SetBool(AnimationStringName::Hold, false);
-        if (Agent* a = GetAgent()) {
-            a->SetSpeed(2 * _moveSpeed);
-            a->SetSingleDestination();
-        }
+    while (!StepTowardExit(2 * _moveSpeed, true, false))
         co_await nf::nextFrame();
+}
+
+bool NPCEnemy::StepTowardExit(float speed, bool running, bool holding) {
+    if (AgentDistanceToTarget() <= 0.03f) {
+        OnExit();
+        return true;
     }
+    SetBool(AnimationStringName::Run, running);
+    SetBool(AnimationStringName::Walk, false);
+    SetBool(AnimationStringName::Hold, holding);
+    if (Agent* a = GetAgent()) {
+        a->SetSpeed(speed);
+        a->SetSingleDestination();
+    }
+    return false;
 }
 
 void NPCEnemy::OnExit() {

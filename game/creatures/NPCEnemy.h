@@ -63,6 +63,9 @@ public:
     void Flip() override;
 
 private:
+    // One frame of heading for the exit, carrying (holding) or fleeing (running); true once there,
+    // when the beast has left the farm with what it holds.
+    bool StepTowardExit(float speed, bool running, bool holding);
     void ClearPreyMark();
     // Shows the latest animal carried at the jaws, or nothing when the hold is empty.
     void ShowCatch();

@@ -81,4 +81,23 @@ bool registerScenes(nf::Runtime& runtime, const GameOptions& options) {
     return true;
 }
 
+bool startGame(nf::Runtime& runtime, const GameOptions& options) {
+    if (!registerScenes(runtime, options))
+        return false;
+    runtime.loadScene(kLoadingSceneIndex);
+    return true;
+}
+
+bool onFarm(const nf::Runtime& runtime) {
+    const nf::Scene* scene = runtime.activeScene();
+    return scene && scene->buildIndex() == kFarmSceneIndex;
+}
+
+int stepUntilOnFarm(nf::Runtime& runtime, double frameSeconds, int maxFrames) {
+    int frames = 0;
+    for (; frames < maxFrames && !onFarm(runtime); ++frames)
+        runtime.step(frameSeconds);
+    return frames;
+}
+
 } // namespace nightfold

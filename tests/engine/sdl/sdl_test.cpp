@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -172,6 +173,17 @@ void expectColour(const Image& image, int x, int y, std::tuple<int, int, int> wa
     EXPECT_TRUE(std::abs(r - wr) <= 3 && std::abs(g - wg) <= 3 && std::abs(b - wb) <= 3)
         << what << " at (" << x << ", " << y << "): got " << r << "," << g << "," << b << " want " << wr
         << "," << wg << "," << wb;
+}
+
+// Queues window events of one kind after another, as the window manager sends them.
+void pushWindowEvents(Uint32 windowId, std::initializer_list<SDL_WindowEventID> kinds) {
+    for (SDL_WindowEventID kind : kinds) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = windowId;
+        e.window.event = static_cast<Uint8>(kind);
+        SDL_PushEvent(&e);
+    }
 }
 
 } // namespace
@@ -484,13 +496,7 @@ TEST_F(SdlPlatformTest, MapsMouseKeysAndWindowEventsIntoTheRuntime) {
     e.key.keysym.sym = SDLK_SPACE;
     e.key.keysym.scancode = SDL_SCANCODE_SPACE;
     SDL_PushEvent(&e);
-    e = {};
-    e.type = SDL_WINDOWEVENT;
-    e.window.windowID = id;
-    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-    SDL_PushEvent(&e);
-    e.window.event = SDL_WINDOWEVENT_MINIMIZED;
-    SDL_PushEvent(&e);
+    pushWindowEvents(id, {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED});
 
     ASSERT_TRUE(platform_->pollEvents(runtime));
     runtime.step(1.0 / 60);
@@ -517,13 +523,7 @@ TEST_F(SdlPlatformTest, MapsMouseKeysAndWindowEventsIntoTheRuntime) {
     e.tfinger.fingerId = 8; // a second finger is ignored while the first is down
     e.tfinger.x = 0.9f;
     SDL_PushEvent(&e);
-    e = {};
-    e.type = SDL_WINDOWEVENT;
-    e.window.windowID = id;
-    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-    SDL_PushEvent(&e);
-    e.window.event = SDL_WINDOWEVENT_RESTORED;
-    SDL_PushEvent(&e);
+    pushWindowEvents(id, {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_RESTORED});
 
     ASSERT_TRUE(platform_->pollEvents(runtime));
     runtime.step(1.0 / 60);
@@ -533,11 +533,7 @@ TEST_F(SdlPlatformTest, MapsMouseKeysAndWindowEventsIntoTheRuntime) {
     EXPECT_TRUE(runtime.focused());
     EXPECT_FALSE(runtime.paused());
 
-    e = {};
-    e.type = SDL_WINDOWEVENT;
-    e.window.windowID = id;
-    e.window.event = SDL_WINDOWEVENT_CLOSE;
-    SDL_PushEvent(&e);
+    pushWindowEvents(id, {SDL_WINDOWEVENT_CLOSE});
     EXPECT_FALSE(platform_->pollEvents(runtime)) << "closing the window ends the game";
 }
 

@@ -53,11 +53,9 @@ struct RealFarm {
         options.dataFolder = folder;
         options.package = fs::path(NIGHTFOLD_TEST_PACKAGE);
         options.executable = folder / "nightfold";
-        if (!registerScenes(rt, options))
+        if (!startGame(rt, options))
             ADD_FAILURE() << "the game did not start";
-        rt.loadScene(kLoadingSceneIndex);
-        for (int n = 0; n < 900 && !onFarm(); ++n)
-            frames(1);
+        stepUntilOnFarm(rt, kFrame, 900);
         EXPECT_TRUE(onFarm());
         frames(10); // the saved animals and pets come 0.05 s after the farm's first frame
         setTutorial(tutorialIndex);
@@ -71,7 +69,7 @@ struct RealFarm {
         std::error_code ec;
         fs::remove_all(folder, ec);
     }
-    bool onFarm() const { return rt.activeScene() && rt.activeScene()->buildIndex() == kFarmSceneIndex; }
+    bool onFarm() const { return nightfold::onFarm(rt); }
     void frames(int n) {
         for (int i = 0; i < n; ++i)
             rt.step(kFrame);

@@ -20,11 +20,7 @@ TEST(Loading, TheBarTakesAHundredStepsAndEachStepLoadsThePlayerAndThePools) {
     farm.rt.setAsyncLoadFrames(1); // a load that is ready at once
     const size_t recordsBefore = farm.pools->AnimalPools().size();
     farm.rt.loadScene(kLoadingSceneIndex);
-    int frames = 0;
-    while (!(farm.rt.activeScene() && farm.rt.activeScene()->buildIndex() == kFarmSceneIndex) && frames < 400) {
-        farm.frames(1);
-        ++frames;
-    }
+    const int frames = stepUntilOnFarm(farm.rt, kFrame, 400);
     ASSERT_TRUE(farmBuilt);
     EXPECT_GE(frames, 100) << "never less than 100 frames";
     EXPECT_LE(frames, 104);

@@ -49,9 +49,8 @@ struct RealFarm {
         options.dataFolder = folder;
         options.package = fs::path(NIGHTFOLD_TEST_PACKAGE);
         options.executable = folder / "nightfold";
-        if (!registerScenes(rt, options))
+        if (!startGame(rt, options))
             ADD_FAILURE() << "the game did not start";
-        rt.loadScene(kLoadingSceneIndex);
     }
     ~RealFarm() {
         rt.settings().save();
@@ -62,16 +61,9 @@ struct RealFarm {
         for (int i = 0; i < n; ++i)
             rt.step(kFrame);
     }
-    bool onFarm() const { return rt.activeScene() && rt.activeScene()->buildIndex() == kFarmSceneIndex; }
+    bool onFarm() const { return nightfold::onFarm(rt); }
     // Frames until the farm is shown (or `limit`).
-    int loadFarm(int limit = 600) {
-        int n = 0;
-        while (!onFarm() && n < limit) {
-            frames(1);
-            ++n;
-        }
-        return n;
-    }
+    int loadFarm(int limit = 600) { return stepUntilOnFarm(rt, kFrame, limit); }
 };
 // The day count in the main save file, read back through the store's own loader.
 int32_t SaveDataPlayer_dayCount(const fs::path&) {

@@ -36,12 +36,9 @@ struct Farm : ::testing::Test {
         options.dataFolder = folder;
         options.package = fs::path(NIGHTFOLD_TEST_PACKAGE);
         options.executable = folder / "nightfold";
-        ASSERT_TRUE(registerScenes(*rt, options));
-        rt->loadScene(kLoadingSceneIndex);
-        for (int i = 0; i < 600 && !(rt->activeScene() && rt->activeScene()->buildIndex() == kFarmSceneIndex);
-             ++i)
-            frame();
-        ASSERT_EQ(rt->activeScene()->buildIndex(), kFarmSceneIndex);
+        ASSERT_TRUE(startGame(*rt, options));
+        stepUntilOnFarm(*rt, 1.0 / 60, 600);
+        ASSERT_TRUE(onFarm(*rt));
         frame();
         ASSERT_NE(UIManager::Instance(), nullptr);
     }
