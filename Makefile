@@ -2,7 +2,7 @@
 PRESET ?= default
 JOBS ?= $(shell nproc)
 
-.PHONY: play test build deps asan bench clean
+.PHONY: play test build deps asan bench clean format format-check
 
 play: build
 	./scripts/play.sh
@@ -25,3 +25,9 @@ bench: build
 
 clean:
 	rm -rf build
+
+format: deps
+	./scripts/check-format.sh --fix
+
+format-check: deps
+	./scripts/check-format.sh

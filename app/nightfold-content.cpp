@@ -236,16 +236,16 @@ int list(const std::vector<std::string>& args) {
 // Templates and scene files are checked against the components the game registers: an unknown
 // component, field, method or path is an error naming the asset and the field.
 void addTemplateCheck() {
-    nightfold::addContentCheck("templates", [](const nf::assets::Package& package,
-                                               const nightfold::ContentCheckOptions&,
-                                               nightfold::ContentReport& report) {
-        nf::ComponentRegistry& registry = nf::ComponentRegistry::shared();
-        nightfold::registerGameComponents(registry);
-        std::vector<nf::assets::Problem> problems;
-        nf::assets::checkTemplates(package, registry, problems);
-        for (const nf::assets::Problem& problem : problems)
-            report.error(problem.text());
-    });
+    nightfold::addContentCheck("templates",
+                               [](const nf::assets::Package& package, const nightfold::ContentCheckOptions&,
+                                  nightfold::ContentReport& report) {
+                                   nf::ComponentRegistry& registry = nf::ComponentRegistry::shared();
+                                   nightfold::registerGameComponents(registry);
+                                   std::vector<nf::assets::Problem> problems;
+                                   nf::assets::checkTemplates(package, registry, problems);
+                                   for (const nf::assets::Problem& problem : problems)
+                                       report.error(problem.text());
+                               });
 }
 
 int main(int argc, char** argv) {

@@ -1,9 +1,9 @@
 // nightfold: the game, in a window or headless, optionally driven by an automation script.
 
+#include "engine/audio/AudioMixer.h"
 #include "engine/automation/ScriptDriver.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
-#include "engine/audio/AudioMixer.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/FrameLoop.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
@@ -38,19 +38,20 @@ struct Options {
 };
 
 void printHelp() {
-    std::printf("Nightfold %s — an idle farm game.\n\n"
-                "usage: nightfold [--headless] [--data-dir DIR] [--seed N] [--script FILE|-] [--package PATH]\n"
-                "                 [--clock \"YYYY-MM-DD HH:MM:SS\"]\n\n"
-                "  --headless        run without a window (a fixed 1/60 s frame; needs --script)\n"
-                "  --data-dir DIR    where saves and settings live (default $XDG_DATA_HOME/nightfold)\n"
-                "  --seed N          seed of the game's random numbers (default 1)\n"
-                "  --script FILE|-   follow an automation script, from a file or stdin\n"
-                "  --package PATH    the content package (default: found beside the executable)\n"
-                "  --clock TIME      the local date and time a headless run starts at\n"
-                "                    (default 2026-01-01 08:00:00)\n"
-                "  --help            this text\n\n"
-                "script commands, one a line:\n%s",
-                nightfold::kGameVersion, nf::scriptCommandHelp());
+    std::printf(
+        "Nightfold %s — an idle farm game.\n\n"
+        "usage: nightfold [--headless] [--data-dir DIR] [--seed N] [--script FILE|-] [--package PATH]\n"
+        "                 [--clock \"YYYY-MM-DD HH:MM:SS\"]\n\n"
+        "  --headless        run without a window (a fixed 1/60 s frame; needs --script)\n"
+        "  --data-dir DIR    where saves and settings live (default $XDG_DATA_HOME/nightfold)\n"
+        "  --seed N          seed of the game's random numbers (default 1)\n"
+        "  --script FILE|-   follow an automation script, from a file or stdin\n"
+        "  --package PATH    the content package (default: found beside the executable)\n"
+        "  --clock TIME      the local date and time a headless run starts at\n"
+        "                    (default 2026-01-01 08:00:00)\n"
+        "  --help            this text\n\n"
+        "script commands, one a line:\n%s",
+        nightfold::kGameVersion, nf::scriptCommandHelp());
 }
 
 [[noreturn]] void usageError(const std::string& message) {

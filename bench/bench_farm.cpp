@@ -26,7 +26,7 @@ std::unique_ptr<Farm> farmOf(int animals, bool withClock) {
     farm->store.animalIds.clear();
     for (int i = 0; i < animals; ++i)
         farm->store.animalIds.push_back(i % 2 == 0 ? 0 : 3); // hens and cows
-    farm->store.petIds = {0};                                  // a husky that watches for beasts
+    farm->store.petIds = {0};                                // a husky that watches for beasts
     farm->addController();
     if (withClock) {
         nf::Object& bar = farm->rt.createObject("DayNightBar");
@@ -65,8 +65,12 @@ void FarmFrame(benchmark::State& state) {
     state.counters["animals"] = double(farm->pools->GetActiveAnimalItemFromPool().size());
 }
 BENCHMARK(FarmFrame)
-    ->Args({10, 0})->Args({100, 0})->Args({1000, 0})
-    ->Args({10, 1})->Args({100, 1})->Args({1000, 1})
+    ->Args({10, 0})
+    ->Args({100, 0})
+    ->Args({1000, 0})
+    ->Args({10, 1})
+    ->Args({100, 1})
+    ->Args({1000, 1})
     ->Unit(benchmark::kMicrosecond);
 
 // One whole pass of the bar (120 s of game time, 7 200 frames) with its night and beasts.
@@ -100,7 +104,8 @@ std::filesystem::path packagePath() {
 }
 
 // A runtime with the game started at its loading screen, saving into `folder`.
-std::unique_ptr<nf::Runtime> startRealGame(const std::filesystem::path& folder, const std::filesystem::path& package) {
+std::unique_ptr<nf::Runtime> startRealGame(const std::filesystem::path& folder,
+                                           const std::filesystem::path& package) {
     auto rt = std::make_unique<nf::Runtime>(1);
     GameOptions options;
     options.dataFolder = folder;
@@ -116,7 +121,8 @@ void RealFarmScene(benchmark::State& state) {
         state.SkipWithError("no content package (set NIGHTFOLD_PACKAGE)");
         return;
     }
-    const auto folder = std::filesystem::temp_directory_path() / ("nightfold-bench-" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("nightfold-bench-" + std::to_string(::getpid()));
     const bool pass = state.range(0) != 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -149,7 +155,8 @@ void RealFarmFrame(benchmark::State& state) {
         state.SkipWithError("no content package (set NIGHTFOLD_PACKAGE)");
         return;
     }
-    const auto folder = std::filesystem::temp_directory_path() / ("nightfold-bench-frame-" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("nightfold-bench-frame-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     const int animals = int(state.range(0));
@@ -170,24 +177,31 @@ void RealFarmFrame(benchmark::State& state) {
             rt->step(kFrame);
         if (ObjectPoolManager* pools = ObjectPoolManager::Instance(); pools && store)
             for (int i = 0; i < 6; ++i)
-                pools->LoadBeast(store->GetBeastAtType(BeastType::Fox1), GameLogicController::Instance()->EntrancePoint());
+                pools->LoadBeast(store->GetBeastAtType(BeastType::Fox1),
+                                 GameLogicController::Instance()->EntrancePoint());
     }
     for (int i = 0; i < 30; ++i)
         rt->step(kFrame);
     for (auto _ : state)
         rt->step(kFrame);
-    state.counters["animals"] = ObjectPoolManager::Instance()
-                                    ? double(ObjectPoolManager::Instance()->GetActiveAnimalItemFromPool().size())
-                                    : 0;
+    state.counters["animals"] =
+        ObjectPoolManager::Instance()
+            ? double(ObjectPoolManager::Instance()->GetActiveAnimalItemFromPool().size())
+            : 0;
     state.SetLabel(night ? "night, 6 foxes" : "day");
     rt.reset();
     FarmStore::SetCurrent(nullptr);
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(RealFarmFrame)
-    ->Args({10, 0})->Args({100, 0})->Args({1000, 0})
-    ->Args({10, 1})->Args({100, 1})->Args({1000, 1})
-    ->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+    ->Args({10, 0})
+    ->Args({100, 0})
+    ->Args({1000, 0})
+    ->Args({10, 1})
+    ->Args({100, 1})
+    ->Args({1000, 1})
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.5);
 
 } // namespace
 

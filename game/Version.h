@@ -6,6 +6,7 @@ namespace nightfold {
 inline constexpr const char* kGameTitle = "Nightfold";
 inline constexpr const char* kGameVersion = "1.0.0";
 // The library name that save files carry for the game's record classes.
-inline constexpr const char* kSaveLibraryName = "Nightfold, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
+inline constexpr const char* kSaveLibraryName =
+    "Nightfold, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
 
 } // namespace nightfold

@@ -87,9 +87,11 @@ std::optional<ScriptCommand> parseScriptLine(const std::string& text, int lineNu
         throw ScriptError(where + "usage: " + syntax->usage);
 
     if (cmd.name == "frames" || cmd.name == "seconds" || cmd.name == "clock-advance") {
-        cmd.number = parseNumber(cmd.args[0], lineNumber, cmd.name == "frames" ? "the frame count" : "the amount");
+        cmd.number =
+            parseNumber(cmd.args[0], lineNumber, cmd.name == "frames" ? "the frame count" : "the amount");
         if (cmd.number < 0 || (cmd.name == "frames" && cmd.number != std::floor(cmd.number)))
-            throw ScriptError(where + cmd.name + " takes a whole, non-negative amount: '" + cmd.args[0] + "'");
+            throw ScriptError(where + cmd.name + " takes a whole, non-negative amount: '" + cmd.args[0] +
+                              "'");
     } else if (cmd.name == "tap-world" || cmd.name == "tap-screen") {
         cmd.number = parseNumber(cmd.args[0], lineNumber, "X");
         cmd.number2 = parseNumber(cmd.args[1], lineNumber, "Y");
@@ -101,8 +103,8 @@ std::optional<ScriptCommand> parseScriptLine(const std::string& text, int lineNu
     return cmd;
 }
 
-ScriptDriver::ScriptDriver(Runtime& runtime, Platform& platform, Hooks hooks, std::ostream& out) :
-    runtime_(runtime), platform_(platform), hooks_(std::move(hooks)), out_(out) {}
+ScriptDriver::ScriptDriver(Runtime& runtime, Platform& platform, Hooks hooks, std::ostream& out)
+    : runtime_(runtime), platform_(platform), hooks_(std::move(hooks)), out_(out) {}
 
 void ScriptDriver::sayOnce(const std::string& what, const std::string& message) {
     if (said_.insert(what).second)
@@ -146,8 +148,8 @@ bool ScriptDriver::run(const ScriptCommand& c) {
     if (n == "tap-screen")
         return tapAt({float(c.number), float(c.number2)});
     if (n == "tap-world") {
-        std::optional<Vec2> screen = hooks_.worldToScreen ? hooks_.worldToScreen({float(c.number), float(c.number2)})
-                                                          : std::nullopt;
+        std::optional<Vec2> screen =
+            hooks_.worldToScreen ? hooks_.worldToScreen({float(c.number), float(c.number2)}) : std::nullopt;
         if (!screen) {
             sayOnce("tap-world", "tap-world: this scene has no camera to aim through; the tap is skipped");
             return frames(2);
@@ -207,7 +209,8 @@ bool ScriptDriver::run(const ScriptCommand& c) {
     if (n == "screenshot") {
         std::string error;
         if (!platform_.hasWindow())
-            sayOnce("screenshot", "screenshot: " + std::string("screenshots need a window (run without --headless)"));
+            sayOnce("screenshot",
+                    "screenshot: " + std::string("screenshots need a window (run without --headless)"));
         else if (!platform_.screenshot(c.args[0], &error))
             log::error("screenshot: ", error);
         return true;

@@ -33,8 +33,8 @@ int daysInMonth(int y, int m) {
 } // namespace
 
 bool DateTime::valid() const {
-    return month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month) && hour >= 0 && hour < 24 &&
-           minute >= 0 && minute < 60 && second >= 0 && second < 60;
+    return month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month) && hour >= 0 &&
+           hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60;
 }
 
 int64_t DateTime::toSeconds() const {
@@ -73,8 +73,12 @@ bool DateTime::parseIso(const std::string& text, DateTime& out) {
     return true;
 }
 
-int64_t LocalClock::nowSeconds() const { return (source_ ? source_() : 0) + offsetSeconds_; }
+int64_t LocalClock::nowSeconds() const {
+    return (source_ ? source_() : 0) + offsetSeconds_;
+}
 
-DateTime LocalClock::now() const { return DateTime::fromSeconds(nowSeconds()); }
+DateTime LocalClock::now() const {
+    return DateTime::fromSeconds(nowSeconds());
+}
 
 } // namespace nf

@@ -3,7 +3,8 @@
 // only have the experimental one; everything else uses nf::coro.
 
 #if defined(__GNUC__) && !defined(__clang__) && __GNUC__ < 13
-#error "GCC 12 miscompiles temporaries in co_await expressions; build with clang: remove the build folder and configure again (CMake picks clang++), or pass -DCMAKE_CXX_COMPILER=clang++"
+#error                                                                                                       \
+    "GCC 12 miscompiles temporaries in co_await expressions; build with clang: remove the build folder and configure again (CMake picks clang++), or pass -DCMAKE_CXX_COMPILER=clang++"
 #endif
 
 #if __has_include(<coroutine>) && !defined(NIGHTFOLD_EXPERIMENTAL_COROUTINES)

@@ -18,7 +18,9 @@ void setError(std::string* error, std::string message) {
         *error = std::move(message);
 }
 
-std::string errnoText() { return std::strerror(errno); }
+std::string errnoText() {
+    return std::strerror(errno);
+}
 
 // Writes and fsyncs a fresh file; the caller renames it into place.
 bool writeDurably(const fs::path& path, std::string_view bytes, std::string* error) {
@@ -82,7 +84,9 @@ std::optional<fs::path> resolveDataFolder(const std::optional<fs::path>& overrid
     return folder;
 }
 
-fs::path backupPathFor(const fs::path& path) { return fs::path(path.string() + ".bak"); }
+fs::path backupPathFor(const fs::path& path) {
+    return fs::path(path.string() + ".bak");
+}
 
 bool writeFileAtomically(const fs::path& path, std::string_view bytes, KeepBackup keep, std::string* error) {
     const fs::path temp = fs::path(path.string() + ".tmp-" + std::to_string(::getpid()));
@@ -96,7 +100,8 @@ bool writeFileAtomically(const fs::path& path, std::string_view bytes, KeepBacku
         const fs::path backup = backupPathFor(path);
         const fs::path backupTemp = fs::path(backup.string() + ".tmp-" + std::to_string(::getpid()));
         ::unlink(backupTemp.c_str());
-        if (::link(path.c_str(), backupTemp.c_str()) != 0 || ::rename(backupTemp.c_str(), backup.c_str()) != 0) {
+        if (::link(path.c_str(), backupTemp.c_str()) != 0 ||
+            ::rename(backupTemp.c_str(), backup.c_str()) != 0) {
             setError(error, "cannot keep a backup of " + path.string() + ": " + errnoText());
             ::unlink(backupTemp.c_str());
             ::unlink(temp.c_str());
@@ -115,7 +120,8 @@ bool writeFileAtomically(const fs::path& path, std::string_view bytes, KeepBacku
 std::optional<std::string> readFile(const fs::path& path, std::string* error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        setError(error, fs::exists(path) ? "cannot open " + path.string() : path.string() + " does not exist");
+        setError(error,
+                 fs::exists(path) ? "cannot open " + path.string() : path.string() + " does not exist");
         return std::nullopt;
     }
     std::ostringstream out;

@@ -18,9 +18,12 @@ Sink setSink(Sink sink) {
 
 std::string_view prefix(Level level) {
     switch (level) {
-    case Level::Info: return "info: ";
-    case Level::Warning: return "warning: ";
-    case Level::Error: return "error: ";
+    case Level::Info:
+        return "info: ";
+    case Level::Warning:
+        return "warning: ";
+    case Level::Error:
+        return "error: ";
     }
     return "";
 }

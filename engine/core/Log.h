@@ -24,9 +24,15 @@ template <class... Parts> std::string concat(const Parts&... parts) {
     return out.str();
 }
 
-template <class... Parts> void info(const Parts&... parts) { write(Level::Info, concat(parts...)); }
-template <class... Parts> void warning(const Parts&... parts) { write(Level::Warning, concat(parts...)); }
-template <class... Parts> void error(const Parts&... parts) { write(Level::Error, concat(parts...)); }
+template <class... Parts> void info(const Parts&... parts) {
+    write(Level::Info, concat(parts...));
+}
+template <class... Parts> void warning(const Parts&... parts) {
+    write(Level::Warning, concat(parts...));
+}
+template <class... Parts> void error(const Parts&... parts) {
+    write(Level::Error, concat(parts...));
+}
 
 std::string_view prefix(Level level);
 

@@ -94,17 +94,29 @@ Vec3 Transform::lossyScale() const {
     return s;
 }
 
-Vec3 Transform::transformPoint(Vec3 local) const { return worldMatrix().apply(local); }
-Vec3 Transform::inverseTransformPoint(Vec3 world) const { return worldMatrix().inverse().apply(world); }
+Vec3 Transform::transformPoint(Vec3 local) const {
+    return worldMatrix().apply(local);
+}
+Vec3 Transform::inverseTransformPoint(Vec3 world) const {
+    return worldMatrix().inverse().apply(world);
+}
 
 // ---------------------------------------------------------------- Component
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return owner_->transform(); }
-Runtime& Component::runtime() const { return owner_->runtime(); }
-Time& Component::time() const { return owner_->runtime().time(); }
-Random& Component::random() const { return owner_->runtime().random(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
+Runtime& Component::runtime() const {
+    return owner_->runtime();
+}
+Time& Component::time() const {
+    return owner_->runtime().time();
+}
+Random& Component::random() const {
+    return owner_->runtime().random();
+}
 
 bool Component::isActiveAndEnabled() const {
     return owner_ && enabled_ && awoken_ && !destroyed_ && owner_->activeInHierarchy();
@@ -127,7 +139,8 @@ void Component::setEnabled(bool enabled) {
 
 RoutineId Component::startRoutine(Routine routine) {
     if (!owner_ || !owner_->activeInHierarchy()) {
-        log::warning("a routine cannot start on inactive object ", owner_ ? owner_->path() : std::string("?"));
+        log::warning("a routine cannot start on inactive object ",
+                     owner_ ? owner_->path() : std::string("?"));
         return {};
     }
     return runtime().routines().start(*this, std::move(routine));
@@ -145,8 +158,8 @@ void Component::stopAllRoutines() {
 
 // ---------------------------------------------------------------- Object
 
-Object::Object(Runtime& runtime, std::string name) :
-    runtime_(runtime), id_(runtime.nextObjectId()), name_(std::move(name)), transform_(*this) {}
+Object::Object(Runtime& runtime, std::string name)
+    : runtime_(runtime), id_(runtime.nextObjectId()), name_(std::move(name)), transform_(*this) {}
 
 Object::~Object() = default;
 
@@ -220,7 +233,9 @@ void Object::refreshActive(bool parentActive) {
         children_[i]->refreshActive(activeInHierarchy_);
 }
 
-std::vector<std::unique_ptr<Object>>& Object::ownerList() { return parent_ ? parent_->children_ : scene_->roots_; }
+std::vector<std::unique_ptr<Object>>& Object::ownerList() {
+    return parent_ ? parent_->children_ : scene_->roots_;
+}
 
 std::unique_ptr<Object> Object::detachFromOwner() {
     auto& list = ownerList();
@@ -293,7 +308,9 @@ void Object::setSiblingIndex(size_t index) {
     list.insert(list.begin() + std::ptrdiff_t(index), std::move(self));
 }
 
-void Object::setAsLastSibling() { setSiblingIndex(ownerList().size() - 1); }
+void Object::setAsLastSibling() {
+    setSiblingIndex(ownerList().size() - 1);
+}
 
 Object* Object::find(std::string_view path) const {
     const Object* at = this;
@@ -314,6 +331,8 @@ Object* Object::find(std::string_view path) const {
     return const_cast<Object*>(at);
 }
 
-std::string Object::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
+std::string Object::path() const {
+    return parent_ ? parent_->path() + "/" + name_ : name_;
+}
 
 } // namespace nf

@@ -55,9 +55,15 @@ void WaitAwaiter::await_suspend(Routine::Handle h) {
 }
 } // namespace detail
 
-detail::WaitAwaiter nextFrame() { return {detail::Wait{detail::Wait::Kind::NextFrame, 0, 0, {}}}; }
-detail::WaitAwaiter waitSeconds(double s) { return {detail::Wait{detail::Wait::Kind::ScaledSeconds, 0, s, {}}}; }
-detail::WaitAwaiter waitRealSeconds(double s) { return {detail::Wait{detail::Wait::Kind::RealSeconds, 0, s, {}}}; }
+detail::WaitAwaiter nextFrame() {
+    return {detail::Wait{detail::Wait::Kind::NextFrame, 0, 0, {}}};
+}
+detail::WaitAwaiter waitSeconds(double s) {
+    return {detail::Wait{detail::Wait::Kind::ScaledSeconds, 0, s, {}}};
+}
+detail::WaitAwaiter waitRealSeconds(double s) {
+    return {detail::Wait{detail::Wait::Kind::RealSeconds, 0, s, {}}};
+}
 detail::WaitAwaiter waitUntil(std::function<bool()> p) {
     return {detail::Wait{detail::Wait::Kind::Until, 0, 0, std::move(p)}};
 }
@@ -128,10 +134,14 @@ bool RoutineScheduler::due(const detail::Wait& w) const {
     constexpr double epsilon = 1e-9; // 3 frames of 1/60 s must satisfy a wait of 0.05 s
     switch (w.kind) {
     case detail::Wait::Kind::None:
-    case detail::Wait::Kind::NextFrame: return true;
-    case detail::Wait::Kind::ScaledSeconds: return t.time() + epsilon >= w.until;
-    case detail::Wait::Kind::RealSeconds: return t.unscaledTime() + epsilon >= w.until;
-    case detail::Wait::Kind::Until: return !w.predicate || w.predicate();
+    case detail::Wait::Kind::NextFrame:
+        return true;
+    case detail::Wait::Kind::ScaledSeconds:
+        return t.time() + epsilon >= w.until;
+    case detail::Wait::Kind::RealSeconds:
+        return t.unscaledTime() + epsilon >= w.until;
+    case detail::Wait::Kind::Until:
+        return !w.predicate || w.predicate();
     }
     return true;
 }
@@ -156,6 +166,8 @@ void RoutineScheduler::resumeDue() {
                   states_.end());
 }
 
-size_t RoutineScheduler::running() const { return live_; }
+size_t RoutineScheduler::running() const {
+    return live_;
+}
 
 } // namespace nf

@@ -43,7 +43,9 @@ Runtime::~Runtime() {
         currentRuntime() = nullptr;
 }
 
-Runtime* Runtime::current() { return currentRuntime(); }
+Runtime* Runtime::current() {
+    return currentRuntime();
+}
 
 // ---------------------------------------------------------------- objects
 
@@ -57,7 +59,9 @@ Object& Runtime::createObject(std::string name, Object* parent) {
     return o;
 }
 
-Object& Runtime::createTemplate(std::string name) { return templates_->createObject(std::move(name)); }
+Object& Runtime::createTemplate(std::string name) {
+    return templates_->createObject(std::move(name));
+}
 
 std::unique_ptr<Object> Runtime::copyObjects(const Object& from, detail::CloneScope& scope,
                                              std::vector<std::pair<const Object*, Object*>>& pairs) {
@@ -80,7 +84,9 @@ std::unique_ptr<Object> Runtime::copyObjects(const Object& from, detail::CloneSc
     return copy;
 }
 
-Object& Runtime::instantiate(const Object& original, Object* parent) { return instantiateAt(original, parent, {}); }
+Object& Runtime::instantiate(const Object& original, Object* parent) {
+    return instantiateAt(original, parent, {});
+}
 
 Object& Runtime::instantiate(const Object& original, Vec3 worldPosition, Object* parent) {
     return instantiateAt(original, parent, worldPosition);
@@ -196,7 +202,9 @@ std::vector<Object*> Runtime::findAllWithTag(std::string_view tag) const {
     return out;
 }
 
-void Runtime::setLayerName(int layer, std::string name) { layerNames_[layer] = std::move(name); }
+void Runtime::setLayerName(int layer, std::string name) {
+    layerNames_[layer] = std::move(name);
+}
 
 int Runtime::layerFromName(std::string_view name) const {
     for (const auto& [layer, n] : layerNames_)
@@ -343,8 +351,9 @@ void Runtime::activatePendingScenes() {
             load->done_ = true;
         }
     }
-    asyncLoads_.erase(std::remove_if(asyncLoads_.begin(), asyncLoads_.end(), [](auto& l) { return l->done_; }),
-                      asyncLoads_.end());
+    asyncLoads_.erase(
+        std::remove_if(asyncLoads_.begin(), asyncLoads_.end(), [](auto& l) { return l->done_; }),
+        asyncLoads_.end());
 }
 
 // ---------------------------------------------------------------- frames

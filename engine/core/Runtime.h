@@ -21,11 +21,11 @@
 
 #include <functional>
 #include <map>
-#include <typeindex>
-#include <unordered_map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 namespace nf {
@@ -209,6 +209,8 @@ private:
 };
 
 // Shortcut for the runtime of this run.
-inline Runtime& runtime() { return *Runtime::current(); }
+inline Runtime& runtime() {
+    return *Runtime::current();
+}
 
 } // namespace nf

@@ -12,8 +12,8 @@ namespace nf {
 
 class Scene {
 public:
-    Scene(Runtime& runtime, std::string name, int buildIndex) :
-        runtime_(runtime), name_(std::move(name)), buildIndex_(buildIndex) {}
+    Scene(Runtime& runtime, std::string name, int buildIndex)
+        : runtime_(runtime), name_(std::move(name)), buildIndex_(buildIndex) {}
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 

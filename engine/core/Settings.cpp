@@ -35,13 +35,14 @@ void Settings::open(const std::filesystem::path& file) {
 
 int Settings::getInt(const std::string& key, int fallback) const {
     auto it = values_.find(key);
-    return it != values_.end() && std::holds_alternative<int>(it->second) ? std::get<int>(it->second) : fallback;
+    return it != values_.end() && std::holds_alternative<int>(it->second) ? std::get<int>(it->second)
+                                                                          : fallback;
 }
 
 float Settings::getFloat(const std::string& key, float fallback) const {
     auto it = values_.find(key);
     return it != values_.end() && std::holds_alternative<float>(it->second) ? std::get<float>(it->second)
-                                                                             : fallback;
+                                                                            : fallback;
 }
 
 std::string Settings::getString(const std::string& key, const std::string& fallback) const {

@@ -18,8 +18,12 @@ void Input::beginFrame() {
             held_ = false;
             released_ = true;
             break;
-        case InputEvent::Kind::PointerMove: pointer_ = e.screen; break;
-        case InputEvent::Kind::Key: keys_.push_back(std::move(e.key)); break;
+        case InputEvent::Kind::PointerMove:
+            pointer_ = e.screen;
+            break;
+        case InputEvent::Kind::Key:
+            keys_.push_back(std::move(e.key));
+            break;
         }
     }
     queued_.clear();

@@ -32,7 +32,7 @@ struct Sprite {
     std::string name;
     std::shared_ptr<Texture> texture;
     float x = 0, y = 0, width = 0, height = 0; // in texture pixels, origin at the texture's top-left
-    Vec2 pivot{0.5f, 0.5f};                   // 0..1 of the rectangle, from its bottom-left
+    Vec2 pivot{0.5f, 0.5f};                    // 0..1 of the rectangle, from its bottom-left
     float pixelsPerUnit = 100;
     float borderLeft = 0, borderBottom = 0, borderRight = 0, borderTop = 0;
 };
@@ -49,10 +49,10 @@ struct Quad {
     Vec2 corners[4];
     // Texture coordinates 0..1 (origin top-left) of the same corners.
     Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    Color color;          // multiplies the texture
-    float fillPhase = 0;  // 0..1 blend toward fillColor (the hit flash)
+    Color color;         // multiplies the texture
+    float fillPhase = 0; // 0..1 blend toward fillColor (the hit flash)
     Color fillColor{1, 1, 1, 1};
-    bool grey = false;    // drawn through the grey material (disabled buttons)
+    bool grey = false; // drawn through the grey material (disabled buttons)
     ClipRect clip;
 };
 

@@ -39,7 +39,9 @@ void Canvas::awake() {
         object().addComponent<RectTransform>();
 }
 
-void Canvas::onEnable() { runtime().system<UiSystem>().addCanvas(*this); }
+void Canvas::onEnable() {
+    runtime().system<UiSystem>().addCanvas(*this);
+}
 
 void Canvas::onDisable() {
     if (auto* ui = runtime().findSystem<UiSystem>())

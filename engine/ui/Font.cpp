@@ -20,7 +20,9 @@ constexpr int kAtlasWidth = 512;
 constexpr int kAtlasMaxHeight = 4096;
 constexpr uint32_t kReplacement = 0xFFFD;
 
-bool isSpace(uint32_t c) { return c == ' ' || c == '\t' || c == 0x3000; }
+bool isSpace(uint32_t c) {
+    return c == ' ' || c == '\t' || c == 0x3000;
+}
 
 uint32_t readBig(const std::vector<uint8_t>& b, size_t at, int bytes) {
     uint32_t v = 0;
@@ -118,7 +120,8 @@ std::shared_ptr<Font> Font::fromBytes(std::vector<uint8_t> bytes, std::string na
     const int offset = stbtt_GetFontOffsetForIndex(font->bytes_.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&font->impl_->info, font->bytes_.data(), offset))
         return fail("not a TrueType font");
-    stbtt_GetFontVMetrics(&font->impl_->info, &font->impl_->ascent, &font->impl_->descent, &font->impl_->lineGap);
+    stbtt_GetFontVMetrics(&font->impl_->info, &font->impl_->ascent, &font->impl_->descent,
+                          &font->impl_->lineGap);
     if (font->impl_->ascent - font->impl_->descent <= 0)
         return fail("the font has no usable line metrics");
     font->atlas_ = std::make_shared<render::Texture>();
@@ -144,8 +147,12 @@ std::shared_ptr<Font> Font::fromFile(const std::filesystem::path& file, std::str
 
 Font::~Font() = default;
 
-float Font::ascent(float size) const { return float(impl_->ascent) * impl_->emScale(size); }
-float Font::descent(float size) const { return float(impl_->descent) * impl_->emScale(size); }
+float Font::ascent(float size) const {
+    return float(impl_->ascent) * impl_->emScale(size);
+}
+float Font::descent(float size) const {
+    return float(impl_->descent) * impl_->emScale(size);
+}
 float Font::lineHeight(float size) const {
     return float(impl_->ascent - impl_->descent + impl_->lineGap) * impl_->emScale(size);
 }

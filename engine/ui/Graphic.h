@@ -59,8 +59,8 @@ protected:
     // One quad over `local` (own-space rectangle) with texture coordinates u0..u1, v0..v1 (v from
     // the texture's top), transformed into canvas pixels.
     static void pushQuad(DrawContext& context, const RectTransform& rect, Rect local,
-                         const std::shared_ptr<render::Texture>& texture, float u0, float v0, float u1, float v1,
-                         Color color, bool grey);
+                         const std::shared_ptr<render::Texture>& texture, float u0, float v0, float u1,
+                         float v1, Color color, bool grey);
 
 private:
     Color tint_{1, 1, 1, 1};
@@ -90,7 +90,9 @@ public:
     void setFillAmount(float amount) { fillAmount_ = clamp01(amount); }
     // Shown instead of `sprite` while set (a button's pressed sprite).
     void setOverrideSprite(std::shared_ptr<const render::Sprite> s) { override_ = std::move(s); }
-    const std::shared_ptr<const render::Sprite>& activeSprite() const { return override_ ? override_ : sprite; }
+    const std::shared_ptr<const render::Sprite>& activeSprite() const {
+        return override_ ? override_ : sprite;
+    }
     // Sizes the rectangle to the sprite's own size.
     void setNativeSize();
     // The sprite's size in canvas pixels (a sprite at 100 pixels per unit maps one to one).

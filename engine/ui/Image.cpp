@@ -11,8 +11,8 @@ void Graphic::describe(ComponentType& type) {
 }
 
 void Graphic::pushQuad(DrawContext& context, const RectTransform& rect, Rect local,
-                       const std::shared_ptr<render::Texture>& texture, float u0, float v0, float u1, float v1,
-                       Color color, bool grey) {
+                       const std::shared_ptr<render::Texture>& texture, float u0, float v0, float u1,
+                       float v1, Color color, bool grey) {
     if (local.width <= 0 || local.height <= 0 || color.a <= 0)
         return;
     const Transform& t = rect.transform();
@@ -87,8 +87,8 @@ void Image::emit(DrawContext& context, const RectTransform& rect) {
         if (s.x > 0 && s.y > 0 && area.width > 0 && area.height > 0) {
             const float k = std::min(area.width / s.x, area.height / s.y);
             const Vec2 size{s.x * k, s.y * k};
-            area = {area.x + (area.width - size.x) * rect.pivot().x, area.y + (area.height - size.y) * rect.pivot().y,
-                    size.x, size.y};
+            area = {area.x + (area.width - size.x) * rect.pivot().x,
+                    area.y + (area.height - size.y) * rect.pivot().y, size.x, size.y};
         }
     }
     emitSimple(context, rect, area);
@@ -141,7 +141,8 @@ void Image::emitSliced(DrawContext& context, const RectTransform& rect) {
     const auto& tex = s.texture;
     const float k = (s.pixelsPerUnit > 0 ? 100.0f / s.pixelsPerUnit : 1.0f) * pixelsPerUnitMultiplier;
     const Rect r = rect.rect();
-    float left = s.borderLeft * k, right = s.borderRight * k, bottom = s.borderBottom * k, top = s.borderTop * k;
+    float left = s.borderLeft * k, right = s.borderRight * k, bottom = s.borderBottom * k,
+          top = s.borderTop * k;
     // A rectangle smaller than its borders shrinks them evenly rather than folding over.
     if (left + right > r.width && left + right > 0) {
         const float f = r.width / (left + right);
@@ -156,17 +157,18 @@ void Image::emitSliced(DrawContext& context, const RectTransform& rect) {
     const float xs[4] = {r.x, r.x + left, r.x + r.width - right, r.x + r.width};
     const float ys[4] = {r.y, r.y + bottom, r.y + r.height - top, r.y + r.height};
     const float tw = float(std::max(1, tex->width)), th = float(std::max(1, tex->height));
-    const float us[4] = {s.x / tw, (s.x + s.borderLeft) / tw, (s.x + s.width - s.borderRight) / tw, (s.x + s.width) / tw};
+    const float us[4] = {s.x / tw, (s.x + s.borderLeft) / tw, (s.x + s.width - s.borderRight) / tw,
+                         (s.x + s.width) / tw};
     // Texture rows run from the top: the sprite's bottom edge is its largest v.
-    const float vs[4] = {(s.y + s.height) / th, (s.y + s.height - s.borderBottom) / th, (s.y + s.borderTop) / th,
-                         s.y / th};
+    const float vs[4] = {(s.y + s.height) / th, (s.y + s.height - s.borderBottom) / th,
+                         (s.y + s.borderTop) / th, s.y / th};
     const Color c = drawColor(context);
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
             if (row == 1 && col == 1 && !fillCenter)
                 continue;
-            pushQuad(context, rect, {xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]}, tex, us[col],
-                     vs[row + 1], us[col + 1], vs[row], c, grey);
+            pushQuad(context, rect, {xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]}, tex,
+                     us[col], vs[row + 1], us[col + 1], vs[row], c, grey);
         }
 }
 

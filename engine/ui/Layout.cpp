@@ -8,7 +8,9 @@
 namespace nf::ui {
 
 namespace {
-float along(Vec2 v, int axis) { return axis == 0 ? v.x : v.y; }
+float along(Vec2 v, int axis) {
+    return axis == 0 ? v.x : v.y;
+}
 } // namespace
 
 void LayoutElement::describe(ComponentType& type) {
@@ -131,7 +133,8 @@ void setChildAlongAxis(RectTransform& child, int axis, float position, float siz
 
 // ---------------------------------------------------------------- rows and columns
 
-RectTransform::LayoutSizes HorizontalOrVerticalLayoutGroup::childSizes(const RectTransform& child, int axis) const {
+RectTransform::LayoutSizes HorizontalOrVerticalLayoutGroup::childSizes(const RectTransform& child,
+                                                                       int axis) const {
     const bool control = axis == 0 ? controlChildWidth : controlChildHeight;
     const bool expand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
     RectTransform::LayoutSizes s;
@@ -146,8 +149,9 @@ RectTransform::LayoutSizes HorizontalOrVerticalLayoutGroup::childSizes(const Rec
     return s;
 }
 
-RectTransform::LayoutSizes HorizontalOrVerticalLayoutGroup::calculate(int axis, const RectTransform&,
-                                                                      const std::vector<RectTransform*>& children) const {
+RectTransform::LayoutSizes
+HorizontalOrVerticalLayoutGroup::calculate(int axis, const RectTransform&,
+                                           const std::vector<RectTransform*>& children) const {
     const float pad = axis == 0 ? padding.left + padding.right : padding.top + padding.bottom;
     const bool main = axis == (vertical_ ? 1 : 0);
     RectTransform::LayoutSizes total{pad, pad, 0};
@@ -184,7 +188,8 @@ void HorizontalOrVerticalLayoutGroup::arrange(int axis, RectTransform& self,
         const float inner = size - pad;
         for (RectTransform* child : children) {
             const auto s = childSizes(*child, axis);
-            const float space = std::clamp(inner, s.min, std::max(s.min, s.flexible > 0 ? size : s.preferred));
+            const float space =
+                std::clamp(inner, s.min, std::max(s.min, s.flexible > 0 ? size : s.preferred));
             const float offset = start + (inner - space) * align;
             if (control) {
                 setChildAlongAxis(*child, axis, offset, space);
@@ -258,7 +263,8 @@ RectTransform::LayoutSizes GridLayoutGroup::calculate(int axis, const RectTransf
         if (constraint == Constraint::FixedColumnCount) {
             minCols = prefCols = std::max(1, constraintCount);
         } else if (constraint == Constraint::FixedRowCount) {
-            minCols = prefCols = std::max(1, (n + std::max(1, constraintCount) - 1) / std::max(1, constraintCount));
+            minCols = prefCols =
+                std::max(1, (n + std::max(1, constraintCount) - 1) / std::max(1, constraintCount));
         } else {
             prefCols = std::max(1, int(std::ceil(std::sqrt(double(n)))));
         }
@@ -273,7 +279,8 @@ RectTransform::LayoutSizes GridLayoutGroup::calculate(int axis, const RectTransf
     return s;
 }
 
-void GridLayoutGroup::arrange(int axis, RectTransform& self, const std::vector<RectTransform*>& children) const {
+void GridLayoutGroup::arrange(int axis, RectTransform& self,
+                              const std::vector<RectTransform*>& children) const {
     if (children.empty())
         return;
     const auto [cols, rows] = gridShape(self, children.size());
@@ -291,7 +298,8 @@ void GridLayoutGroup::arrange(int axis, RectTransform& self, const std::vector<R
     const float gap = axis == 0 ? spacing.x : spacing.y;
     const int used = axis == 0 ? usedCols : usedRows;
     const float required = float(used) * cell + float(used - 1) * gap;
-    const float inner = along(self.size(), axis) - (axis == 0 ? padding.left + padding.right : padding.top + padding.bottom);
+    const float inner =
+        along(self.size(), axis) - (axis == 0 ? padding.left + padding.right : padding.top + padding.bottom);
     const float align = axis == 0 ? anchorFractionX(childAlignment) : anchorFractionY(childAlignment);
     const float start = (axis == 0 ? padding.left : padding.top) + (inner - required) * align;
     for (int i = 0; i < n; ++i) {

@@ -41,7 +41,8 @@ public:
 
     virtual RectTransform::LayoutSizes calculate(int axis, const RectTransform& self,
                                                  const std::vector<RectTransform*>& children) const = 0;
-    virtual void arrange(int axis, RectTransform& self, const std::vector<RectTransform*>& children) const = 0;
+    virtual void arrange(int axis, RectTransform& self,
+                         const std::vector<RectTransform*>& children) const = 0;
 };
 
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {

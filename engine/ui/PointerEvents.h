@@ -81,7 +81,9 @@ private:
 
 // Pointer down and up (and click) on an element, bound by method name in templates: the press-and-
 // hold tool-tips of the shop use it.
-class PointerEvents : public Cloneable<PointerEvents>, public PointerPressHandler, public PointerClickHandler {
+class PointerEvents : public Cloneable<PointerEvents>,
+                      public PointerPressHandler,
+                      public PointerClickHandler {
 public:
     static void describe(ComponentType& type);
     std::string_view typeName() const override { return "PointerEvents"; }

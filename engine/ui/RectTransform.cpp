@@ -89,7 +89,8 @@ std::array<Vec2, 4> RectTransform::worldCorners() const {
     const Transform& t = transform();
     const Rect r = rect_;
     return {t.transformPoint({r.x, r.y}).xy(), t.transformPoint({r.x + r.width, r.y}).xy(),
-            t.transformPoint({r.x + r.width, r.y + r.height}).xy(), t.transformPoint({r.x, r.y + r.height}).xy()};
+            t.transformPoint({r.x + r.width, r.y + r.height}).xy(),
+            t.transformPoint({r.x, r.y + r.height}).xy()};
 }
 
 Rect RectTransform::worldBounds() const {

@@ -56,7 +56,8 @@ void ScrollView::moveContent(Vec2 delta) {
     const Vec3 w1 = v->transform().transformPoint({delta.x, delta.y});
     Vec2 local = delta;
     if (Object* parent = c->object().parent())
-        local = parent->transform().inverseTransformPoint(w1).xy() - parent->transform().inverseTransformPoint(w0).xy();
+        local = parent->transform().inverseTransformPoint(w1).xy() -
+                parent->transform().inverseTransformPoint(w0).xy();
     c->setAnchoredPosition(c->anchoredPosition() + local);
 }
 
@@ -138,7 +139,9 @@ void ScrollView::onDrag(const PointerEvent& event) {
     clampContent();
 }
 
-void ScrollView::onEndDrag(const PointerEvent&) { dragging_ = false; }
+void ScrollView::onEndDrag(const PointerEvent&) {
+    dragging_ = false;
+}
 
 void ScrollView::onDisable() {
     dragging_ = false;

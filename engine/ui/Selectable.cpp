@@ -15,22 +15,28 @@ void Selectable::describe(ComponentType& type) {
     type.field("disabledSprite", &Selectable::disabledSprite);
 }
 
-Selectable::Selectable(const Selectable& other) :
-    Component(other), PointerPressHandler(other), LayoutListener(other), interactable(other.interactable),
-    transition(other.transition), targetGraphic(other.targetGraphic), normalColor(other.normalColor),
-    pressedColor(other.pressedColor), disabledColor(other.disabledColor), pressedSprite(other.pressedSprite),
-    disabledSprite(other.disabledSprite) {}
+Selectable::Selectable(const Selectable& other)
+    : Component(other), PointerPressHandler(other), LayoutListener(other), interactable(other.interactable),
+      transition(other.transition), targetGraphic(other.targetGraphic), normalColor(other.normalColor),
+      pressedColor(other.pressedColor), disabledColor(other.disabledColor),
+      pressedSprite(other.pressedSprite), disabledSprite(other.disabledSprite) {}
 
 void Selectable::awake() {
     if (!targetGraphic)
         targetGraphic = Handle<Graphic>(object().getComponent<Graphic>());
 }
 
-void Selectable::onDisable() { pressed_ = false; }
+void Selectable::onDisable() {
+    pressed_ = false;
+}
 
-bool Selectable::isInteractable() const { return interactable && groupStateOf(object()).interactable; }
+bool Selectable::isInteractable() const {
+    return interactable && groupStateOf(object()).interactable;
+}
 
-Graphic* Selectable::graphic() const { return targetGraphic.get(); }
+Graphic* Selectable::graphic() const {
+    return targetGraphic.get();
+}
 
 void Selectable::onPointerDown(const PointerEvent&) {
     if (isInteractable())
@@ -49,8 +55,11 @@ void Selectable::applyLook() {
         return;
     const bool enabled = isInteractable();
     switch (transition) {
-    case Transition::None: break;
-    case Transition::ColorTint: g->setTint(!enabled ? disabledColor : pressed_ ? pressedColor : normalColor); break;
+    case Transition::None:
+        break;
+    case Transition::ColorTint:
+        g->setTint(!enabled ? disabledColor : pressed_ ? pressedColor : normalColor);
+        break;
     case Transition::SpriteSwap:
         if (auto* image = dynamic_cast<Image*>(g))
             image->setOverrideSprite(!enabled ? disabledSprite : pressed_ ? pressedSprite : nullptr);
@@ -64,7 +73,9 @@ void Button::describe(ComponentType& type) {
     type.method("Click", &Button::click);
 }
 
-void Button::onPointerClick(const PointerEvent&) { click(); }
+void Button::onPointerClick(const PointerEvent&) {
+    click();
+}
 
 void Button::click() {
     if (!isActiveAndEnabled() || !isInteractable())

@@ -44,7 +44,9 @@ float Slider::normalizedValue() const {
     return clamp01((value() - minValue) / (maxValue - minValue));
 }
 
-void Slider::setNormalizedValue(float t) { setValue(lerp(minValue, maxValue, clamp01(t))); }
+void Slider::setNormalizedValue(float t) {
+    setValue(lerp(minValue, maxValue, clamp01(t)));
+}
 
 void Slider::syncVisuals() {
     value_ = clampValue(value_);

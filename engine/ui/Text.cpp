@@ -13,11 +13,14 @@ float anchorFractionX(TextAnchor a) {
     switch (a) {
     case TextAnchor::UpperLeft:
     case TextAnchor::MiddleLeft:
-    case TextAnchor::LowerLeft: return 0;
+    case TextAnchor::LowerLeft:
+        return 0;
     case TextAnchor::UpperCenter:
     case TextAnchor::MiddleCenter:
-    case TextAnchor::LowerCenter: return 0.5f;
-    default: return 1;
+    case TextAnchor::LowerCenter:
+        return 0.5f;
+    default:
+        return 1;
     }
 }
 
@@ -25,11 +28,14 @@ float anchorFractionY(TextAnchor a) {
     switch (a) {
     case TextAnchor::UpperLeft:
     case TextAnchor::UpperCenter:
-    case TextAnchor::UpperRight: return 0;
+    case TextAnchor::UpperRight:
+        return 0;
     case TextAnchor::MiddleLeft:
     case TextAnchor::MiddleCenter:
-    case TextAnchor::MiddleRight: return 0.5f;
-    default: return 1;
+    case TextAnchor::MiddleRight:
+        return 0.5f;
+    default:
+        return 1;
     }
 }
 
@@ -55,8 +61,8 @@ TextLayout Text::layoutFor(float width) const {
     if (!f || !(fontSize > 0))
         return {};
     const bool wrap = horizontalOverflow == HorizontalOverflow::Wrap;
-    if (cachedFont_ != f.get() || cachedText_ != text_ || cachedSize_ != fontSize || cachedSpacing_ != lineSpacing ||
-        cachedWrap_ != wrap || (wrap && cachedWidth_ != width)) {
+    if (cachedFont_ != f.get() || cachedText_ != text_ || cachedSize_ != fontSize ||
+        cachedSpacing_ != lineSpacing || cachedWrap_ != wrap || (wrap && cachedWidth_ != width)) {
         // A wrapping text in a rectangle of no width would put one letter per line; treat a
         // non-positive width as no width limit instead.
         cached_ = f->layout(text_, fontSize, wrap && width > 0 ? width : 0, lineSpacing);
@@ -86,7 +92,9 @@ float Text::preferredWidth() const {
     return preferredWidth_;
 }
 
-float Text::preferredHeight(float width) const { return layoutFor(width).height; }
+float Text::preferredHeight(float width) const {
+    return layoutFor(width).height;
+}
 
 bool Text::layoutSizes(int axis, const RectTransform& rect, RectTransform::LayoutSizes& out) {
     out.min = 0;
@@ -104,7 +112,8 @@ void Text::emit(DrawContext& context, const RectTransform& rect) {
     size_t lineCount = layout.lines.size();
     if (verticalOverflow == VerticalOverflow::Truncate) {
         const float room = r.height + 0.5f;
-        lineCount = std::min(lineCount, size_t(std::max(0.0f, std::floor(room / std::max(1.0f, layout.lineHeight)))));
+        lineCount =
+            std::min(lineCount, size_t(std::max(0.0f, std::floor(room / std::max(1.0f, layout.lineHeight)))));
     }
     if (lineCount == 0)
         return;
@@ -124,8 +133,8 @@ void Text::emit(DrawContext& context, const RectTransform& rect) {
                 pen += f->kerning(layout.codepoints[i - 1], cp, fontSize);
             AtlasGlyph g;
             if (f->glyph(cp, pixelSize, g)) {
-                const Rect box{pen + float(g.offsetX) / k, baseline - float(g.offsetY + g.height) / k, float(g.width) / k,
-                               float(g.height) / k};
+                const Rect box{pen + float(g.offsetX) / k, baseline - float(g.offsetY + g.height) / k,
+                               float(g.width) / k, float(g.height) / k};
                 const float w = float(atlas->width), h = float(atlas->height);
                 pushQuad(context, rect, box, atlas, float(g.x) / w, float(g.y) / h, float(g.x + g.width) / w,
                          float(g.y + g.height) / h, c, false);

@@ -11,7 +11,17 @@
 
 namespace nf::ui {
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 // Fractions of the free room before the content: x from the left, y from the top.
 float anchorFractionX(TextAnchor anchor);
 float anchorFractionY(TextAnchor anchor);

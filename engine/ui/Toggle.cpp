@@ -103,7 +103,9 @@ void ToggleGroup::notifyToggleOn(Toggle& toggle) {
         }
 }
 
-bool ToggleGroup::anyTogglesOn() const { return activeToggle() != nullptr; }
+bool ToggleGroup::anyTogglesOn() const {
+    return activeToggle() != nullptr;
+}
 
 Toggle* ToggleGroup::activeToggle() const {
     for (const auto& h : toggles_)

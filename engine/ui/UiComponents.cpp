@@ -2,8 +2,8 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/PointerEvents.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/PointerEvents.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
@@ -20,20 +20,24 @@ void registerUiComponents(ComponentRegistry& registry) {
                                                 {"LowerLeft", TextAnchor::LowerLeft},
                                                 {"LowerCenter", TextAnchor::LowerCenter},
                                                 {"LowerRight", TextAnchor::LowerRight}});
-    registry.addEnum<Canvas::RenderMode>("CanvasRenderMode", {{"ScreenSpace", Canvas::RenderMode::ScreenSpace},
-                                                              {"World", Canvas::RenderMode::World}});
-    registry.addEnum<Image::Type>("ImageType", {{"Simple", Image::Type::Simple},
-                                                {"Sliced", Image::Type::Sliced},
-                                                {"Filled", Image::Type::Filled}});
+    registry.addEnum<Canvas::RenderMode>(
+        "CanvasRenderMode",
+        {{"ScreenSpace", Canvas::RenderMode::ScreenSpace}, {"World", Canvas::RenderMode::World}});
+    registry.addEnum<Image::Type>(
+        "ImageType",
+        {{"Simple", Image::Type::Simple}, {"Sliced", Image::Type::Sliced}, {"Filled", Image::Type::Filled}});
     registry.addEnum<Image::FillMethod>("FillMethod", {{"Horizontal", Image::FillMethod::Horizontal},
                                                        {"Vertical", Image::FillMethod::Vertical}});
-    registry.addEnum<Text::HorizontalOverflow>("HorizontalOverflow", {{"Wrap", Text::HorizontalOverflow::Wrap},
-                                                                      {"Overflow", Text::HorizontalOverflow::Overflow}});
-    registry.addEnum<Text::VerticalOverflow>("VerticalOverflow", {{"Truncate", Text::VerticalOverflow::Truncate},
-                                                                  {"Overflow", Text::VerticalOverflow::Overflow}});
-    registry.addEnum<Selectable::Transition>("Transition", {{"None", Selectable::Transition::None},
-                                                            {"ColorTint", Selectable::Transition::ColorTint},
-                                                            {"SpriteSwap", Selectable::Transition::SpriteSwap}});
+    registry.addEnum<Text::HorizontalOverflow>(
+        "HorizontalOverflow",
+        {{"Wrap", Text::HorizontalOverflow::Wrap}, {"Overflow", Text::HorizontalOverflow::Overflow}});
+    registry.addEnum<Text::VerticalOverflow>(
+        "VerticalOverflow",
+        {{"Truncate", Text::VerticalOverflow::Truncate}, {"Overflow", Text::VerticalOverflow::Overflow}});
+    registry.addEnum<Selectable::Transition>("Transition",
+                                             {{"None", Selectable::Transition::None},
+                                              {"ColorTint", Selectable::Transition::ColorTint},
+                                              {"SpriteSwap", Selectable::Transition::SpriteSwap}});
     registry.addEnum<Slider::Direction>("SliderDirection", {{"LeftToRight", Slider::Direction::LeftToRight},
                                                             {"RightToLeft", Slider::Direction::RightToLeft},
                                                             {"BottomToTop", Slider::Direction::BottomToTop},
@@ -44,10 +48,10 @@ void registerUiComponents(ComponentRegistry& registry) {
         "GridConstraint", {{"Flexible", GridLayoutGroup::Constraint::Flexible},
                            {"FixedColumnCount", GridLayoutGroup::Constraint::FixedColumnCount},
                            {"FixedRowCount", GridLayoutGroup::Constraint::FixedRowCount}});
-    registry.addEnum<ContentSizeFitter::FitMode>("FitMode",
-                                                 {{"Unconstrained", ContentSizeFitter::FitMode::Unconstrained},
-                                                  {"MinSize", ContentSizeFitter::FitMode::MinSize},
-                                                  {"PreferredSize", ContentSizeFitter::FitMode::PreferredSize}});
+    registry.addEnum<ContentSizeFitter::FitMode>(
+        "FitMode", {{"Unconstrained", ContentSizeFitter::FitMode::Unconstrained},
+                    {"MinSize", ContentSizeFitter::FitMode::MinSize},
+                    {"PreferredSize", ContentSizeFitter::FitMode::PreferredSize}});
     registry.addEnum<ScrollView::MovementType>("MovementType",
                                                {{"Unrestricted", ScrollView::MovementType::Unrestricted},
                                                 {"Clamped", ScrollView::MovementType::Clamped}});

@@ -213,7 +213,8 @@ std::vector<Canvas*> UiSystem::sortedCanvases(bool world) const {
     for (const auto& h : canvases_)
         if (Canvas* c = h.get(); c && c->isActiveAndEnabled() && c->isWorld() == world && isRootCanvas(*c))
             out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
     return out;
 }
 
@@ -243,9 +244,9 @@ int UiSystem::loadFonts(const assets::Package& package) {
             continue;
         std::optional<std::string> bytes = package.read(file);
         std::string error = "cannot read " + file;
-        std::shared_ptr<Font> f =
-            bytes ? Font::fromBytes(std::vector<uint8_t>(bytes->begin(), bytes->end()), path.stem().string(), &error)
-                  : nullptr;
+        std::shared_ptr<Font> f = bytes ? Font::fromBytes(std::vector<uint8_t>(bytes->begin(), bytes->end()),
+                                                          path.stem().string(), &error)
+                                        : nullptr;
         if (!f) {
             log::error(error);
             continue;

@@ -72,7 +72,8 @@ public:
     // ---- record lookups: the first match in list order, or none
     static std::shared_ptr<const Animal> GetAnimalAtId(int id);
     static std::shared_ptr<const Animal> GetAnimalAtType(ObjectType type, int level);
-    static std::shared_ptr<const Animal> GetMergeAbleAnimalAtType(ObjectType type, int level, CurrencyType currencyType);
+    static std::shared_ptr<const Animal> GetMergeAbleAnimalAtType(ObjectType type, int level,
+                                                                  CurrencyType currencyType);
     static std::shared_ptr<const Animal> GetAnimalAtTagType(TagType type);
     static std::shared_ptr<const Beast> GetBeastAtType(BeastType type);
     static std::shared_ptr<const AnimalHouse> GetAnimalHouseAtLevel(int level);
@@ -82,7 +83,8 @@ public:
     static std::shared_ptr<const ToolTip> GetPetToolTipAtIndex(int index);         // by petId
     static std::shared_ptr<const Quest> GetQuestDataAtID(int id);
     static std::shared_ptr<const Archivement> GetArchivementDataAtID(int id);
-    static std::shared_ptr<const Archivement> GetArchivementDataAtType(ObjectType objectType, ActionType actionType);
+    static std::shared_ptr<const Archivement> GetArchivementDataAtType(ObjectType objectType,
+                                                                       ActionType actionType);
     // The pet at that position (the game passes a petId); none outside the list.
     static std::shared_ptr<const Pet> GetPetData(int index);
     // The challenge at that position (day − 1). At or past the end of the list a uniform position

@@ -39,9 +39,13 @@ nf::Vec2 DayNightControl::at(const nf::Handle<nf::ui::RectTransform>& rect) {
     return rect ? rect->anchoredPosition() : nf::Vec2{};
 }
 
-nf::Vec2 DayNightControl::ArrowPosition() const { return at(_arrowTransform); }
+nf::Vec2 DayNightControl::ArrowPosition() const {
+    return at(_arrowTransform);
+}
 
-void DayNightControl::awake() { _newIntensity = sunLight ? sunLight->intensity() : 1.0f; }
+void DayNightControl::awake() {
+    _newIntensity = sunLight ? sunLight->intensity() : 1.0f;
+}
 
 void DayNightControl::start() {
     _lengthDay = at(_endPoint).x - at(_startPoint).x;
@@ -177,6 +181,8 @@ void DayNightControl::onApplicationFocus(bool focused) {
         saveMoment();
 }
 
-void DayNightControl::onApplicationPause(bool) { saveMoment(); }
+void DayNightControl::onApplicationPause(bool) {
+    saveMoment();
+}
 
 } // namespace nightfold

@@ -7,8 +7,8 @@
 // settings store, snapped back to the start of the night or of the bar.
 
 #include "engine/core/Object.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/RectTransform.h"
 
 #include <string>
 

@@ -64,7 +64,8 @@ void addCreatures(ObjectPoolManager& pools, nlohmann::json& out) {
 void addItems(ObjectPoolManager& pools, nlohmann::json& out) {
     for (const ItemPoolInfo& record : pools.ItemPools()) {
         // Panel slots, fly effects and the tool-tip are screen furniture, not things on the farm.
-        const bool onFarm = ObjectPoolManager::IsCollectableKind(record.itemType) || record.itemType == ItemType::Barrel;
+        const bool onFarm =
+            ObjectPoolManager::IsCollectableKind(record.itemType) || record.itemType == ItemType::Barrel;
         if (!onFarm)
             continue;
         for (const auto& h : record.itemPool)
@@ -79,7 +80,9 @@ void addItems(ObjectPoolManager& pools, nlohmann::json& out) {
 }
 } // namespace
 
-void setOpenPanelsSource(std::function<std::vector<std::string>()> source) { panelsSource() = std::move(source); }
+void setOpenPanelsSource(std::function<std::vector<std::string>()> source) {
+    panelsSource() = std::move(source);
+}
 
 void fillSnapshot(nlohmann::json& s) {
     if (auto player = DataHolderPlayer::GetPlayerData())

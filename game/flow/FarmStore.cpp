@@ -14,18 +14,24 @@ template <class T, class Pred> const T* firstOf(const std::vector<T>& list, Pred
 }
 } // namespace
 
-FarmStore* FarmStore::Current() { return gCurrent; }
-void FarmStore::SetCurrent(FarmStore* store) { gCurrent = store; }
+FarmStore* FarmStore::Current() {
+    return gCurrent;
+}
+void FarmStore::SetCurrent(FarmStore* store) {
+    gCurrent = store;
+}
 
 const Animal* FarmStore::GetAnimalAtId(int32_t id) const {
     return firstOf(AnimalList(), [&](const Animal& a) { return a.animalId == id; });
 }
 
 const Animal* FarmStore::GetAnimalAtType(ObjectType type, int32_t level) const {
-    return firstOf(AnimalList(), [&](const Animal& a) { return a.objectType == type && a.animalLevel == level; });
+    return firstOf(AnimalList(),
+                   [&](const Animal& a) { return a.objectType == type && a.animalLevel == level; });
 }
 
-const Animal* FarmStore::GetMergeAbleAnimalAtType(ObjectType type, int32_t level, CurrencyType currency) const {
+const Animal* FarmStore::GetMergeAbleAnimalAtType(ObjectType type, int32_t level,
+                                                  CurrencyType currency) const {
     return firstOf(AnimalList(), [&](const Animal& a) {
         return a.objectType == type && a.animalLevel == level && a.currencyType == currency;
     });

@@ -56,7 +56,8 @@ public:
     // Progress of the player's achievement with that id; 0 when there is none.
     virtual int32_t ArchivementProgressAtId(int32_t id) const = 0;
     virtual void AddPlayerQuestValueAtType(ObjectType objectType, ActionType actionType, int32_t value) = 0;
-    virtual void AddPlayerArchivementValueAtType(ObjectType objectType, ActionType actionType, int32_t value) = 0;
+    virtual void AddPlayerArchivementValueAtType(ObjectType objectType, ActionType actionType,
+                                                 int32_t value) = 0;
 
     // ---- catalogue lists
     virtual const std::vector<Animal>& AnimalList() const = 0;

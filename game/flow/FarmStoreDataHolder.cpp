@@ -10,8 +10,7 @@ namespace nightfold {
 namespace {
 using Player = DataHolderPlayer;
 
-template <class Asset, class Loader>
-const auto& listOf(std::shared_ptr<Asset>& held, Loader load) {
+template <class Asset, class Loader> const auto& listOf(std::shared_ptr<Asset>& held, Loader load) {
     if (auto fresh = load())
         held = std::move(fresh);
     static const std::remove_reference_t<decltype(held->list())> empty;
@@ -19,13 +18,27 @@ const auto& listOf(std::shared_ptr<Asset>& held, Loader load) {
 }
 } // namespace
 
-void FarmStoreDataHolder::LoadPlayerData() { Player::LoadPlayerData(); }
-void FarmStoreDataHolder::SaveDataPlayer() { Player::SaveDataPlayer(); }
-int32_t FarmStoreDataHolder::LoadPlayerHouseLevel() const { return Player::LoadPlayerHouseLevel(); }
-int32_t FarmStoreDataHolder::LoadPlayerDayCounting() const { return Player::LoadPlayerDayCounting(); }
-void FarmStoreDataHolder::AddPlayerDayCounting(int32_t days) { Player::AddPlayerDayCounting(days); }
-void FarmStoreDataHolder::AddPlayerCoin(int32_t coins) { Player::AddPlayerCoin(coins); }
-int32_t FarmStoreDataHolder::LoadPlayerEgg() const { return Player::LoadPlayerEgg(); }
+void FarmStoreDataHolder::LoadPlayerData() {
+    Player::LoadPlayerData();
+}
+void FarmStoreDataHolder::SaveDataPlayer() {
+    Player::SaveDataPlayer();
+}
+int32_t FarmStoreDataHolder::LoadPlayerHouseLevel() const {
+    return Player::LoadPlayerHouseLevel();
+}
+int32_t FarmStoreDataHolder::LoadPlayerDayCounting() const {
+    return Player::LoadPlayerDayCounting();
+}
+void FarmStoreDataHolder::AddPlayerDayCounting(int32_t days) {
+    Player::AddPlayerDayCounting(days);
+}
+void FarmStoreDataHolder::AddPlayerCoin(int32_t coins) {
+    Player::AddPlayerCoin(coins);
+}
+int32_t FarmStoreDataHolder::LoadPlayerEgg() const {
+    return Player::LoadPlayerEgg();
+}
 
 std::vector<int32_t> FarmStoreDataHolder::LoadPlayerAnimalIds() const {
     std::vector<int32_t> ids;
@@ -41,7 +54,9 @@ void FarmStoreDataHolder::ClearPlayerAnimals() {
         list->Clear();
 }
 
-void FarmStoreDataHolder::AddPlayerAnimal(const Animal& animal, int count) { Player::AddPlayerAnimal(animal, count); }
+void FarmStoreDataHolder::AddPlayerAnimal(const Animal& animal, int count) {
+    Player::AddPlayerAnimal(animal, count);
+}
 
 std::vector<int32_t> FarmStoreDataHolder::LoadPlayerPetIds() const {
     std::vector<int32_t> ids;
@@ -52,28 +67,42 @@ std::vector<int32_t> FarmStoreDataHolder::LoadPlayerPetIds() const {
     return ids;
 }
 
-void FarmStoreDataHolder::AddPlayerPet(const Pet& pet) { Player::AddPlayerPet(pet); }
-void FarmStoreDataHolder::AddPlayerAnimalCatched(const Animal& animal) { Player::AddPlayerAnimalCatched(animal); }
+void FarmStoreDataHolder::AddPlayerPet(const Pet& pet) {
+    Player::AddPlayerPet(pet);
+}
+void FarmStoreDataHolder::AddPlayerAnimalCatched(const Animal& animal) {
+    Player::AddPlayerAnimalCatched(animal);
+}
 
 size_t FarmStoreDataHolder::LoadPlayerAnimalCatchedCount() const {
     auto list = Player::LoadPlayerAnimalCatched();
     return list ? static_cast<size_t>(list->Count()) : 0;
 }
 
-std::optional<std::string> FarmStoreDataHolder::LoadPlayerLogOutTime() const { return Player::LoadPlayerLogOutTime(); }
-void FarmStoreDataHolder::SavePlayerLogoutTime(const std::string& text) { Player::SavePlayerLogoutTime(text); }
-int32_t FarmStoreDataHolder::LoadPlayerTutorialIndex() const { return Player::LoadPlayerTutorialIndex(); }
-void FarmStoreDataHolder::SavePlayerTutorialIndex(int32_t index) { Player::SavePlayerTutorialIndex(index); }
+std::optional<std::string> FarmStoreDataHolder::LoadPlayerLogOutTime() const {
+    return Player::LoadPlayerLogOutTime();
+}
+void FarmStoreDataHolder::SavePlayerLogoutTime(const std::string& text) {
+    Player::SavePlayerLogoutTime(text);
+}
+int32_t FarmStoreDataHolder::LoadPlayerTutorialIndex() const {
+    return Player::LoadPlayerTutorialIndex();
+}
+void FarmStoreDataHolder::SavePlayerTutorialIndex(int32_t index) {
+    Player::SavePlayerTutorialIndex(index);
+}
 
 int32_t FarmStoreDataHolder::ArchivementProgressAtId(int32_t id) const {
     auto entry = Player::LoadPlayerArchivemenDataAtID(id);
     return entry ? entry->CurrentValue() : 0;
 }
 
-void FarmStoreDataHolder::AddPlayerQuestValueAtType(ObjectType objectType, ActionType actionType, int32_t value) {
+void FarmStoreDataHolder::AddPlayerQuestValueAtType(ObjectType objectType, ActionType actionType,
+                                                    int32_t value) {
     Player::AddPlayerQuestValueAtType(objectType, actionType, value);
 }
-void FarmStoreDataHolder::AddPlayerArchivementValueAtType(ObjectType objectType, ActionType actionType, int32_t value) {
+void FarmStoreDataHolder::AddPlayerArchivementValueAtType(ObjectType objectType, ActionType actionType,
+                                                          int32_t value) {
     Player::AddPlayerArchivementValueAtType(objectType, actionType, value);
 }
 
@@ -111,8 +140,12 @@ const std::vector<MusicAudioClipData>& FarmStoreDataHolder::MusicList() const {
 nf::Object* FarmStoreDataHolder::GetCharacterPrefabAtAssetName(AssetName name) {
     return DataHolder::GetCharacterPrefabAtAssetName(name);
 }
-nf::Object* FarmStoreDataHolder::GetItemPrefabAtAssetName(AssetName name) { return DataHolder::GetItemPrefabAtAssetName(name); }
-nf::Object* FarmStoreDataHolder::GetAgenPrefab() { return DataHolder::GetAgenPrefab(); }
+nf::Object* FarmStoreDataHolder::GetItemPrefabAtAssetName(AssetName name) {
+    return DataHolder::GetItemPrefabAtAssetName(name);
+}
+nf::Object* FarmStoreDataHolder::GetAgenPrefab() {
+    return DataHolder::GetAgenPrefab();
+}
 
 std::shared_ptr<const nf::AudioClip> FarmStoreDataHolder::GetClip(const ClipRef& clip) {
     AssetBundleManager* bundles = AssetBundleManager::Instance();

@@ -29,7 +29,8 @@ public:
     void SavePlayerTutorialIndex(int32_t index) override;
     int32_t ArchivementProgressAtId(int32_t id) const override;
     void AddPlayerQuestValueAtType(ObjectType objectType, ActionType actionType, int32_t value) override;
-    void AddPlayerArchivementValueAtType(ObjectType objectType, ActionType actionType, int32_t value) override;
+    void AddPlayerArchivementValueAtType(ObjectType objectType, ActionType actionType,
+                                         int32_t value) override;
 
     const std::vector<Animal>& AnimalList() const override;
     const std::vector<Beast>& BeastList() const override;

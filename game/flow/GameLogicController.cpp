@@ -11,15 +11,17 @@
 #include "game/services/WaitForTime.h"
 
 #include <cmath>
-#include <memory>
 #include <cstdio>
+#include <memory>
 
 namespace nightfold {
 
 namespace {
 using Bus = CallbackSystemExtension;
 using Pools = ObjecPoolManagerExtension;
-FarmStore* store() { return FarmStore::Current(); }
+FarmStore* store() {
+    return FarmStore::Current();
+}
 
 // Records travel as pointers into the catalogue or as copies; both are accepted.
 template <class T> const T* recordOf(const Payload& p) {
@@ -248,9 +250,15 @@ void GameLogicController::SaveAnimalEvent() {
         Bus::PostEvent(this, EventID::OnOpenAnimalCatchedUI);
 }
 
-int GameLogicController::GetEggRate() { return random().range(5, 9); }
-int GameLogicController::GetWoolRate() { return random().range(15, 24); }
-int GameLogicController::GetMilkRate() { return random().range(30, 49); }
+int GameLogicController::GetEggRate() {
+    return random().range(5, 9);
+}
+int GameLogicController::GetWoolRate() {
+    return random().range(15, 24);
+}
+int GameLogicController::GetMilkRate() {
+    return random().range(30, 49);
+}
 
 nf::Object* GameLogicController::GetItemRectTransform(ItemType itemtype) const {
     switch (itemtype) {
@@ -293,7 +301,9 @@ int32_t GameLogicController::BarrelRewardValue() const {
 
 // ---- beasts
 
-void GameLogicController::LoadBeast(float nightShiftTime) { startRoutine(HandleLoadBeast(nightShiftTime)); }
+void GameLogicController::LoadBeast(float nightShiftTime) {
+    startRoutine(HandleLoadBeast(nightShiftTime));
+}
 
 nf::Routine GameLogicController::HandleLoadBeast(float nightShiftTime) {
     FarmStore* s = store();
@@ -508,8 +518,8 @@ int32_t GameLogicController::GetWelcomeBackReward() const {
 
 std::string GameLogicController::FormatLogOutTime(const nf::DateTime& t) {
     char text[32];
-    std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d:%02d", t.month, t.day, t.year, t.hour, t.minute,
-                  t.second);
+    std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d:%02d", t.month, t.day, t.year, t.hour,
+                  t.minute, t.second);
     return text;
 }
 
@@ -533,7 +543,9 @@ void GameLogicController::onApplicationFocus(bool focused) {
         SaveLogOutTime();
 }
 
-void GameLogicController::onApplicationPause(bool) { SaveLogOutTime(); }
+void GameLogicController::onApplicationPause(bool) {
+    SaveLogOutTime();
+}
 
 // ---- tutorial state
 
@@ -603,8 +615,9 @@ void GameLogicController::SetTutorialState() {
 void GameLogicController::OnPlayTutorial() {
     if (!isTutoring_)
         return;
-    static constexpr EventID steps[] = {EventID::OnPlayTutorial1, EventID::OnPlayTutorial2, EventID::OnPlayTutorial3,
-                                        EventID::OnPlayTutorial4, EventID::OnPlayTutorial5, EventID::OnPlayTutorial6};
+    static constexpr EventID steps[] = {EventID::OnPlayTutorial1, EventID::OnPlayTutorial2,
+                                        EventID::OnPlayTutorial3, EventID::OnPlayTutorial4,
+                                        EventID::OnPlayTutorial5, EventID::OnPlayTutorial6};
     if (tutorialIndex_ >= 1 && tutorialIndex_ <= 6)
         Bus::PostEvent(this, steps[tutorialIndex_ - 1]);
 }

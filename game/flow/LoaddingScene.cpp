@@ -9,7 +9,9 @@
 
 namespace nightfold {
 
-void LoaddingScene::describe(nf::ComponentType& type) { type.field("fillSlide", &LoaddingScene::fillSlide); }
+void LoaddingScene::describe(nf::ComponentType& type) {
+    type.field("fillSlide", &LoaddingScene::fillSlide);
+}
 
 void LoaddingScene::LoadMainScene() {
     operation_ = runtime().loadSceneAsync(kFarmSceneIndex);
@@ -19,7 +21,9 @@ void LoaddingScene::LoadMainScene() {
     startRoutine(LoadScene());
 }
 
-float LoaddingScene::BarValue() const { return fillSlide ? fillSlide->value() : ownValue_; }
+float LoaddingScene::BarValue() const {
+    return fillSlide ? fillSlide->value() : ownValue_;
+}
 
 void LoaddingScene::addToBar(float amount) {
     if (nf::ui::Slider* slider = fillSlide.get())

@@ -15,7 +15,9 @@ void ObjectPoolManager::describe(nf::ComponentType& type) {
     type.field("agentContainer", &ObjectPoolManager::agentContainer);
 }
 
-void ObjectPoolManager::onSingletonDestroy() { stays_.clear(); }
+void ObjectPoolManager::onSingletonDestroy() {
+    stays_.clear();
+}
 
 // ---- setting up
 
@@ -96,7 +98,8 @@ void ObjectPoolManager::FxObjectPoolInit() {
 // ---- records
 
 namespace {
-template <class Record, class Key, class Member> Record* firstRecord(std::vector<Record>& list, Member member, Key key) {
+template <class Record, class Key, class Member>
+Record* firstRecord(std::vector<Record>& list, Member member, Key key) {
     for (Record& r : list)
         if (r.*member == key)
             return &r;
@@ -135,7 +138,9 @@ PetPoolInfo* ObjectPoolManager::GetPetPoolInfoInfoAtType(TagType type) {
 ItemPoolInfo* ObjectPoolManager::GetItemPoolInfo(ItemType type) {
     return firstRecord(itemPools, &ItemPoolInfo::itemType, type);
 }
-FxPoolInfo* ObjectPoolManager::GetFxPoolInfo(FxType type) { return firstRecord(fxPools, &FxPoolInfo::fxType, type); }
+FxPoolInfo* ObjectPoolManager::GetFxPoolInfo(FxType type) {
+    return firstRecord(fxPools, &FxPoolInfo::fxType, type);
+}
 
 // ---- free objects
 
@@ -149,7 +154,8 @@ nf::Object* ObjectPoolManager::createFrom(nf::Object* prefab, nf::Object* contai
     return &made;
 }
 
-template <class Record> nf::Object* ObjectPoolManager::freeObject(Record& record, nf::Object* container, nf::Object* prefab) {
+template <class Record>
+nf::Object* ObjectPoolManager::freeObject(Record& record, nf::Object* container, nf::Object* prefab) {
     for (const auto& handle : record.itemPool)
         if (isFree(handle))
             return handle.get();
@@ -166,7 +172,8 @@ nf::Object* ObjectPoolManager::GetAnimalObjectPool(TagType type) {
     FarmStore* store = FarmStore::Current();
     if (!record || !store)
         return nullptr;
-    return freeObject(*record, record->container.get(), store->GetCharacterPrefabAtAssetName(record->assetName));
+    return freeObject(*record, record->container.get(),
+                      store->GetCharacterPrefabAtAssetName(record->assetName));
 }
 
 nf::Object* ObjectPoolManager::GetBeastObjectPoolAtType(TagType type) {
@@ -174,7 +181,8 @@ nf::Object* ObjectPoolManager::GetBeastObjectPoolAtType(TagType type) {
     FarmStore* store = FarmStore::Current();
     if (!record || !store)
         return nullptr;
-    return freeObject(*record, record->container.get(), store->GetCharacterPrefabAtAssetName(record->assetName));
+    return freeObject(*record, record->container.get(),
+                      store->GetCharacterPrefabAtAssetName(record->assetName));
 }
 
 nf::Object* ObjectPoolManager::GetItemObjectPool(ItemType itemType) {
@@ -209,7 +217,8 @@ nf::Object* ObjectPoolManager::GetPetObjectPoolAtType(TagType type) {
     FarmStore* store = FarmStore::Current();
     if (!record || !store)
         return nullptr;
-    nf::Object* made = createFrom(store->GetCharacterPrefabAtAssetName(record->assetName), petContainer.get());
+    nf::Object* made =
+        createFrom(store->GetCharacterPrefabAtAssetName(record->assetName), petContainer.get());
     if (made)
         record->itemPool = nf::Handle<nf::Object>(made); // an earlier pet stays in the scene as it is
     return made;
@@ -259,7 +268,8 @@ void ObjectPoolManager::LoadBeast(const Beast* beast, nf::Vec3 pos) {
     newAgent = agent;
     newBeast = object->getComponent<PooledBeast>();
     if (newBeast)
-        newBeast->SetupBeastData(agent, AnimalState::None, beast->moveSpeed, beast->beastHP, beast->countAnimal, pos);
+        newBeast->SetupBeastData(agent, AnimalState::None, beast->moveSpeed, beast->beastHP,
+                                 beast->countAnimal, pos);
     markStay(*object);
     object->setActive(true);
     if (agent)
@@ -501,11 +511,19 @@ template <class Actor> Actor* activePet(std::vector<PetPoolInfo>& pets, TagType 
 }
 } // namespace
 
-UnicornActor* ObjectPoolManager::GetActiveUnicornPetOnScreen() { return activePet<UnicornActor>(petPools, TagType::Unicorn); }
-HuskyActor* ObjectPoolManager::GetActiveHuskyPetOnScreen() { return activePet<HuskyActor>(petPools, TagType::Husky); }
-RabbitActor* ObjectPoolManager::GetActiveRabbitPetOnScreen() { return activePet<RabbitActor>(petPools, TagType::Rabbit); }
+UnicornActor* ObjectPoolManager::GetActiveUnicornPetOnScreen() {
+    return activePet<UnicornActor>(petPools, TagType::Unicorn);
+}
+HuskyActor* ObjectPoolManager::GetActiveHuskyPetOnScreen() {
+    return activePet<HuskyActor>(petPools, TagType::Husky);
+}
+RabbitActor* ObjectPoolManager::GetActiveRabbitPetOnScreen() {
+    return activePet<RabbitActor>(petPools, TagType::Rabbit);
+}
 
-void ObjectPoolManager::markStay(const nf::Object& object) { stays_[object.id()] = nextStay_++; }
+void ObjectPoolManager::markStay(const nf::Object& object) {
+    stays_[object.id()] = nextStay_++;
+}
 
 int64_t ObjectPoolManager::StayId(const nf::Object& object) const {
     auto it = stays_.find(object.id());
@@ -515,7 +533,9 @@ int64_t ObjectPoolManager::StayId(const nf::Object& object) const {
 // ---- shortcuts
 
 namespace {
-ObjectPoolManager* pools() { return ObjectPoolManager::Instance(); }
+ObjectPoolManager* pools() {
+    return ObjectPoolManager::Instance();
+}
 template <class T> const std::vector<T>& none() {
     static const std::vector<T> empty;
     return empty;
@@ -526,7 +546,8 @@ void ObjecPoolManagerExtension::InitPoolData(C) {
     if (auto* p = pools())
         p->InitData();
 }
-void ObjecPoolManagerExtension::LoadAnimalObject(C, const Animal* animal, AnimalState state, nf::Vec2 startPos) {
+void ObjecPoolManagerExtension::LoadAnimalObject(C, const Animal* animal, AnimalState state,
+                                                 nf::Vec2 startPos) {
     if (auto* p = pools())
         p->LoadAnimalObject(animal, state, startPos);
 }
@@ -538,11 +559,21 @@ void ObjecPoolManagerExtension::LoadPet(C, const Pet* pet, TagType type, nf::Vec
     if (auto* p = pools())
         p->LoadPet(pet, type, startPos);
 }
-nf::Object* ObjecPoolManagerExtension::GetAnimalCatchedUIPrefab(C) { return pools() ? pools()->GetAnimalCatchedUIPrefab() : nullptr; }
-nf::Object* ObjecPoolManagerExtension::GetQuestUIPrefab(C) { return pools() ? pools()->GetQuestUIPrefab() : nullptr; }
-nf::Object* ObjecPoolManagerExtension::GetArchivementUIPrefab(C) { return pools() ? pools()->GetArchivementUIPrefab() : nullptr; }
-nf::Object* ObjecPoolManagerExtension::GetAnimalUIPrefabs(C) { return pools() ? pools()->GetAnimalUIPrefabs() : nullptr; }
-nf::Object* ObjecPoolManagerExtension::GetPetUIPrefabs(C) { return pools() ? pools()->GetPetUIPrefabs() : nullptr; }
+nf::Object* ObjecPoolManagerExtension::GetAnimalCatchedUIPrefab(C) {
+    return pools() ? pools()->GetAnimalCatchedUIPrefab() : nullptr;
+}
+nf::Object* ObjecPoolManagerExtension::GetQuestUIPrefab(C) {
+    return pools() ? pools()->GetQuestUIPrefab() : nullptr;
+}
+nf::Object* ObjecPoolManagerExtension::GetArchivementUIPrefab(C) {
+    return pools() ? pools()->GetArchivementUIPrefab() : nullptr;
+}
+nf::Object* ObjecPoolManagerExtension::GetAnimalUIPrefabs(C) {
+    return pools() ? pools()->GetAnimalUIPrefabs() : nullptr;
+}
+nf::Object* ObjecPoolManagerExtension::GetPetUIPrefabs(C) {
+    return pools() ? pools()->GetPetUIPrefabs() : nullptr;
+}
 void ObjecPoolManagerExtension::SpawnItem(C, ItemType itemType, int32_t itemValue, nf::Vec2 pos) {
     if (auto* p = pools())
         p->SpawnItem(itemType, itemValue, pos);
@@ -558,11 +589,15 @@ void ObjecPoolManagerExtension::SpawnPopUpAtItemType(C, ItemType itemType, int32
 nf::Object* ObjecPoolManagerExtension::SpawnFXAtFxType(C, FxType fxType, nf::Vec2 pos) {
     return pools() ? pools()->SpawnFXAtFxType(fxType, pos) : nullptr;
 }
-nf::Object* ObjecPoolManagerExtension::SpawnCoinUIEffectAtCurrencyType(C) { return pools() ? pools()->SpawnCoinUIEffect() : nullptr; }
+nf::Object* ObjecPoolManagerExtension::SpawnCoinUIEffectAtCurrencyType(C) {
+    return pools() ? pools()->SpawnCoinUIEffect() : nullptr;
+}
 nf::Object* ObjecPoolManagerExtension::SpawnDiamondUIEffectAtCurrencyType(C) {
     return pools() ? pools()->SpawnDiamondUIEffect() : nullptr;
 }
-nf::Object* ObjecPoolManagerExtension::SpawnToolTip(C) { return pools() ? pools()->SpawnToolTip() : nullptr; }
+nf::Object* ObjecPoolManagerExtension::SpawnToolTip(C) {
+    return pools() ? pools()->SpawnToolTip() : nullptr;
+}
 AnimalPoolInfo* ObjecPoolManagerExtension::GetMergeablePoolInfo(C) {
     if (!pools())
         return nullptr;
@@ -581,9 +616,15 @@ const std::vector<PooledBeast*>& ObjecPoolManagerExtension::GetListOfActiveEnemy
 const std::vector<CollectableItem*>& ObjecPoolManagerExtension::GetListOfActiveCollectableItemOnScreen(C) {
     return pools() ? pools()->GetLisOfActiveCollectableItemOnScreen() : none<CollectableItem*>();
 }
-UnicornActor* ObjecPoolManagerExtension::GetActiveUnicornPetOnScreen(C) { return pools() ? pools()->GetActiveUnicornPetOnScreen() : nullptr; }
-HuskyActor* ObjecPoolManagerExtension::GetActiveHuskyPetOnScreen(C) { return pools() ? pools()->GetActiveHuskyPetOnScreen() : nullptr; }
-RabbitActor* ObjecPoolManagerExtension::GetActiveRabbitPetOnScreen(C) { return pools() ? pools()->GetActiveRabbitPetOnScreen() : nullptr; }
+UnicornActor* ObjecPoolManagerExtension::GetActiveUnicornPetOnScreen(C) {
+    return pools() ? pools()->GetActiveUnicornPetOnScreen() : nullptr;
+}
+HuskyActor* ObjecPoolManagerExtension::GetActiveHuskyPetOnScreen(C) {
+    return pools() ? pools()->GetActiveHuskyPetOnScreen() : nullptr;
+}
+RabbitActor* ObjecPoolManagerExtension::GetActiveRabbitPetOnScreen(C) {
+    return pools() ? pools()->GetActiveRabbitPetOnScreen() : nullptr;
+}
 bool ObjecPoolManagerExtension::IsNormalEggActiveOnScreen(C c) {
     for (CollectableItem* item : GetListOfActiveCollectableItemOnScreen(c))
         if (item->GetItemType() == ItemType::NormalEgg)

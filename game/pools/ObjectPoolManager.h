@@ -58,7 +58,9 @@ public:
 
     // ---- creatures
     void LoadAnimalObject(const Animal* animal, AnimalState state, nf::Vec2 startPos);
-    void SpawnAnimal(const Animal* animal, nf::Vec2 startPos) { LoadAnimalObject(animal, AnimalState::None, startPos); }
+    void SpawnAnimal(const Animal* animal, nf::Vec2 startPos) {
+        LoadAnimalObject(animal, AnimalState::None, startPos);
+    }
     void LoadBeast(const Beast* beast, nf::Vec3 pos);
     void LoadPet(const Pet* pet, TagType type, nf::Vec2 startPos);
 

@@ -21,9 +21,9 @@ namespace nightfold {
 class PooledAnimal {
 public:
     virtual ~PooledAnimal() = default;
-    virtual void SetupCharacterData(ItemType spawnItemType, nf::Object* agent, AnimalState state, bool onTarget,
-                                    int32_t extraItem, float timeItemSpawn, float timeAnimalSpawn,
-                                    nf::Vec2 startPos) = 0;
+    virtual void SetupCharacterData(ItemType spawnItemType, nf::Object* agent, AnimalState state,
+                                    bool onTarget, int32_t extraItem, float timeItemSpawn,
+                                    float timeAnimalSpawn, nf::Vec2 startPos) = 0;
     virtual void SetupSleepState(bool sleep) = 0;
     virtual void SetupMergeState(AnimalState state) = 0;
     // Chosen by a beast already.

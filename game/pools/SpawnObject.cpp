@@ -13,13 +13,16 @@ void SpawnCoin::SpawnObject() {
         ObjecPoolManagerExtension::SpawnItem(nullptr, ItemType::Coin, value, position);
 }
 
-void SpawnItem::SpawnObject() { ObjecPoolManagerExtension::SpawnItem(nullptr, type, value, position); }
+void SpawnItem::SpawnObject() {
+    ObjecPoolManagerExtension::SpawnItem(nullptr, type, value, position);
+}
 
 void SpawnAnimal::SpawnObject() {
     FarmStore* store = FarmStore::Current();
     if (!store)
         return;
-    ObjecPoolManagerExtension::LoadAnimalObject(nullptr, store->GetAnimalAtType(type, 1), AnimalState::None, position);
+    ObjecPoolManagerExtension::LoadAnimalObject(nullptr, store->GetAnimalAtType(type, 1), AnimalState::None,
+                                                position);
 }
 
 } // namespace nightfold

@@ -31,7 +31,8 @@ public:
 
 class SpawnItem : public ISpawnObject {
 public:
-    SpawnItem(nf::Vec2 position, ItemType type, int32_t value) : position(position), type(type), value(value) {}
+    SpawnItem(nf::Vec2 position, ItemType type, int32_t value)
+        : position(position), type(type), value(value) {}
     void SpawnObject() override;
 
     nf::Vec2 position;

@@ -77,7 +77,8 @@ bool registerScenes(nf::Runtime& runtime, const GameOptions& options) {
         for (size_t i = 0; i < scene.rootCount(); ++i)
             handCacheToBundleLoader(scene.root(i), cache.get());
     });
-    runtime.registerScene(kFarmSceneIndex, "Farm", nf::assets::sceneFileBuilder(cache, "assets/scenes/Farm.json"));
+    runtime.registerScene(kFarmSceneIndex, "Farm",
+                          nf::assets::sceneFileBuilder(cache, "assets/scenes/Farm.json"));
     return true;
 }
 

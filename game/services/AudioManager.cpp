@@ -17,8 +17,12 @@ void AudioManager::start() {
     LoadMusicAndSound();
 }
 
-bool AudioManager::MusicMuted() const { return runtime().settings().getInt(musicKey, 0) != 0; }
-bool AudioManager::SoundMuted() const { return runtime().settings().getInt(soundKey, 0) != 0; }
+bool AudioManager::MusicMuted() const {
+    return runtime().settings().getInt(musicKey, 0) != 0;
+}
+bool AudioManager::SoundMuted() const {
+    return runtime().settings().getInt(soundKey, 0) != 0;
+}
 
 void AudioManager::PlaySoundAtIndex(int index) {
     if (SoundMuted())
@@ -32,7 +36,9 @@ void AudioManager::PlaySoundAtIndex(int index) {
     }
 }
 
-void AudioManager::PlaySoundAtType(SoundType, int index) { PlaySoundAtIndex(index - 1); }
+void AudioManager::PlaySoundAtType(SoundType, int index) {
+    PlaySoundAtIndex(index - 1);
+}
 
 void AudioManager::SetMusicVolume() {
     if (MusicMuted())
@@ -62,8 +68,12 @@ void walkMusic(nf::AudioSource* source, float volume) {
 }
 } // namespace
 
-void AudioManager::PlayMusic() { walkMusic(musicAudioSources.get(), 1); }
-void AudioManager::StopMusic() { walkMusic(musicAudioSources.get(), 0); }
+void AudioManager::PlayMusic() {
+    walkMusic(musicAudioSources.get(), 1);
+}
+void AudioManager::StopMusic() {
+    walkMusic(musicAudioSources.get(), 0);
+}
 
 void AudioManager::PlaySound() {
     if (soundAudioSourceList.empty()) {

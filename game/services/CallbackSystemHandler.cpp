@@ -2,7 +2,9 @@
 
 namespace nightfold {
 
-void CallbackSystemHandler::RegisterEvent(EventID eventId, Listener l) { listener[eventId].push_back(std::move(l)); }
+void CallbackSystemHandler::RegisterEvent(EventID eventId, Listener l) {
+    listener[eventId].push_back(std::move(l));
+}
 
 void CallbackSystemHandler::PostEvent(EventID eventId, const Payload& payload) {
     auto it = listener.find(eventId);

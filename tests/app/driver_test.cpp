@@ -61,7 +61,8 @@ const char* kScript = "frames 40\n"
 
 TEST(Driver, AnswersEachSnapshotWithOneJsonLine) {
     const fs::path dir = scratch("lines");
-    GameRun r = runGame("--headless --data-dir '" + (dir / "data").string() + "' --seed 3 --script -", kScript, dir);
+    GameRun r =
+        runGame("--headless --data-dir '" + (dir / "data").string() + "' --seed 3 --script -", kScript, dir);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     auto s = snapshots(r.out);
     ASSERT_EQ(s.size(), 2u) << "nothing runs after quit";
@@ -73,8 +74,10 @@ TEST(Driver, AnswersEachSnapshotWithOneJsonLine) {
 
 TEST(Driver, SameSeedAndScriptGiveIdenticalSnapshots) {
     const fs::path dir = scratch("same");
-    GameRun a = runGame("--headless --data-dir '" + (dir / "a").string() + "' --seed 11 --script -", kScript, dir);
-    GameRun b = runGame("--headless --data-dir '" + (dir / "b").string() + "' --seed 11 --script -", kScript, dir);
+    GameRun a =
+        runGame("--headless --data-dir '" + (dir / "a").string() + "' --seed 11 --script -", kScript, dir);
+    GameRun b =
+        runGame("--headless --data-dir '" + (dir / "b").string() + "' --seed 11 --script -", kScript, dir);
     ASSERT_EQ(a.exitCode, 0) << a.err;
     ASSERT_EQ(b.exitCode, 0) << b.err;
     EXPECT_FALSE(a.out.empty());
@@ -84,8 +87,8 @@ TEST(Driver, SameSeedAndScriptGiveIdenticalSnapshots) {
 TEST(Driver, PauseMovesOnlyTheClock) {
     const fs::path dir = scratch("pause");
     GameRun r = runGame("--headless --data-dir '" + (dir / "d").string() +
-                        "' --clock '2026-03-01 23:59:00' --script -",
-                    "frames 10\npause\nseconds 90\nclock-advance 60\nresume\nframes 1\nsnapshot\n", dir);
+                            "' --clock '2026-03-01 23:59:00' --script -",
+                        "frames 10\npause\nseconds 90\nclock-advance 60\nresume\nframes 1\nsnapshot\n", dir);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     auto s = snapshots(r.out);
     ASSERT_EQ(s.size(), 1u);
@@ -105,7 +108,8 @@ TEST(Driver, BadInputIsAOneLineErrorWithExitCodeTwo) {
         {"--headless --script -" + data, "tap-world 1\n", "line 1: usage: tap-world X Y"},
         {"--headless --script -" + data, "frames -3\n", "line 1: frames takes a whole, non-negative amount"},
         {"--headless --script -" + data, "ad-result maybe\n", "ad-result takes finished, skipped or failed"},
-        {"--headless --script '" + (dir / "bad-script.txt").string() + "'" + data, "", "bad-script.txt: line 4: unknown command 'fly'"},
+        {"--headless --script '" + (dir / "bad-script.txt").string() + "'" + data, "",
+         "bad-script.txt: line 4: unknown command 'fly'"},
         {"--headless --script '" + (dir / "missing.txt").string() + "'" + data, "", "cannot read the script"},
         {"--headless --seed x --script -" + data, "", "--seed takes a whole non-negative number"},
         {"--headless --fast --script -" + data, "", "unknown option '--fast'"},

@@ -9,9 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -29,21 +29,24 @@ struct Image {
     double opaqueShare() const {
         size_t n = 0;
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) n += alpha(x, y) > 16;
+            for (int x = 0; x < width; ++x)
+                n += alpha(x, y) > 16;
         return double(n) / double(width * height);
     }
     // Lowest row (counted from the top) with a visible pixel; -1 when blank.
     int lowestRow() const {
         for (int y = height - 1; y >= 0; --y)
             for (int x = 0; x < width; ++x)
-                if (alpha(x, y) > 64) return y;
+                if (alpha(x, y) > 64)
+                    return y;
         return -1;
     }
     int visibleWidth() const {
         int lo = width, hi = -1;
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
-                if (alpha(x, y) > 64) lo = std::min(lo, x), hi = std::max(hi, x);
+                if (alpha(x, y) > 64)
+                    lo = std::min(lo, x), hi = std::max(hi, x);
         return hi < lo ? 0 : hi - lo + 1;
     }
 };
@@ -52,7 +55,8 @@ std::unique_ptr<Image> load(const std::string& rel) {
     auto path = kArt / (rel + ".png");
     int w = 0, h = 0, n = 0;
     unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
-    if (!data) return nullptr;
+    if (!data)
+        return nullptr;
     auto img = std::make_unique<Image>();
     img->width = w;
     img->height = h;
@@ -63,11 +67,13 @@ std::unique_ptr<Image> load(const std::string& rel) {
 
 // Share of pixels that differ clearly between two pictures of the same size.
 double difference(const Image& a, const Image& b) {
-    if (a.width != b.width || a.height != b.height) return 1.0;
+    if (a.width != b.width || a.height != b.height)
+        return 1.0;
     size_t n = 0;
     for (size_t i = 0; i < a.rgba.size(); i += 4) {
         int d = 0;
-        for (int c = 0; c < 4; ++c) d += std::abs(int(a.rgba[i + size_t(c)]) - int(b.rgba[i + size_t(c)]));
+        for (int c = 0; c < 4; ++c)
+            d += std::abs(int(a.rgba[i + size_t(c)]) - int(b.rgba[i + size_t(c)]));
         n += d > 60;
     }
     return double(n) / double(a.width * a.height);
@@ -82,12 +88,17 @@ struct Creature {
 const std::vector<Creature>& creatures() {
     static const std::vector<Creature> list = [] {
         std::vector<Creature> c;
-        for (int t = 1; t <= 4; ++t) c.push_back({"Chicken_" + std::to_string(t), {"_Idle2", "_Walk", "_Sleep"}, 0.8});
-        for (int t = 1; t <= 4; ++t) c.push_back({"Sheep_" + std::to_string(t), {"_Idle2", "_Walk", "_Sleep"}, 1.1});
-        for (int t = 1; t <= 3; ++t) c.push_back({"Cow_" + std::to_string(t), {"_Idle2", "_Walk", "_Sleep"}, 1.4});
-        const std::pair<const char*, double> beasts[] = {{"Fox_1", 1.2},  {"Fox_2", 1.35},   {"Wolf_1", 1.35},
-                                                         {"Wolf_2", 1.5}, {"Hyena_1", 1.3}, {"Hyena_2", 1.45}};
-        for (const auto& [b, w] : beasts) c.push_back({b, {"_Walk", "_Carry", "_Hit"}, w});
+        for (int t = 1; t <= 4; ++t)
+            c.push_back({"Chicken_" + std::to_string(t), {"_Idle2", "_Walk", "_Sleep"}, 0.8});
+        for (int t = 1; t <= 4; ++t)
+            c.push_back({"Sheep_" + std::to_string(t), {"_Idle2", "_Walk", "_Sleep"}, 1.1});
+        for (int t = 1; t <= 3; ++t)
+            c.push_back({"Cow_" + std::to_string(t), {"_Idle2", "_Walk", "_Sleep"}, 1.4});
+        const std::pair<const char*, double> beasts[] = {{"Fox_1", 1.2},   {"Fox_2", 1.35},
+                                                         {"Wolf_1", 1.35}, {"Wolf_2", 1.5},
+                                                         {"Hyena_1", 1.3}, {"Hyena_2", 1.45}};
+        for (const auto& [b, w] : beasts)
+            c.push_back({b, {"_Walk", "_Carry", "_Hit"}, w});
         c.push_back({"Husky", {"_Walk", "_Bite", "_Sleep"}, 1.0});
         c.push_back({"Rabbit", {"_Walk", "_Sleep"}, 0.9});
         c.push_back({"Unicorn", {"_Walk", "_Pose", "_Sleep"}, 1.1});
@@ -156,18 +167,61 @@ TEST(Art, TiersAndStrengthsLookDifferent) {
 TEST(Art, EveryNamedPictureIsThere) {
     // The names the catalogue, the templates and the scenes refer to.
     const std::vector<std::string> names = {
-        "characterpool/Sleep_Z", "characterpool/Sparkle", "characterpool/Merge_Puff", "characterpool/Shadow",
-        "item/Egg", "item/EasterEgg", "item/Wool", "item/Golden_Wool", "item/Milk", "item/Milk_Box",
-        "item/Coin", "item/Diamond", "item/Barrel", "item/Barrel_Glow", "item/Tap_1", "item/Tap_2",
-        "item/Tap_3", "item/Tap_4", "item/PopUp_Back", "item/CoinSprite", "item/DiamondSprite",
-        "item/UI_Icon_Egg", "item/UI_Icon_Wool", "item/UI_Icon_Milk", "item/UI_Icon_House", "item/UI_Icon_Damage",
-        "item/UI_Icon_Income", "item/UI_Icon_Day", "item/UI_Icon_Lock", "item/UI_Icon_Video", "item/UI_Icon_Music",
-        "item/UI_Icon_Sound", "item/UI_Button_Shop", "item/UI_Button_Quest", "item/UI_Button_Achievement",
-        "item/UI_Button_Settings", "item/UI_Button_Close", "item/UI_Badge", "item/UI_Star_On", "item/UI_Star_Off",
-        "item/UI_Toggle_On", "item/UI_Toggle_Off", "item/UI_DayNight_Bar", "item/UI_DayNight_Arrow",
-        "item/UI_Hand", "item/UI_Shade",
-        "farm/Farm_Ground", "farm/Fence_Top", "farm/Fence_Bottom", "farm/Fence_Left", "farm/Fence_Right",
-        "farm/AnimalHouse", "farm/MarketStall", "loading/Loading_Background", "loading/Loading_Logo",
+        "characterpool/Sleep_Z",
+        "characterpool/Sparkle",
+        "characterpool/Merge_Puff",
+        "characterpool/Shadow",
+        "item/Egg",
+        "item/EasterEgg",
+        "item/Wool",
+        "item/Golden_Wool",
+        "item/Milk",
+        "item/Milk_Box",
+        "item/Coin",
+        "item/Diamond",
+        "item/Barrel",
+        "item/Barrel_Glow",
+        "item/Tap_1",
+        "item/Tap_2",
+        "item/Tap_3",
+        "item/Tap_4",
+        "item/PopUp_Back",
+        "item/CoinSprite",
+        "item/DiamondSprite",
+        "item/UI_Icon_Egg",
+        "item/UI_Icon_Wool",
+        "item/UI_Icon_Milk",
+        "item/UI_Icon_House",
+        "item/UI_Icon_Damage",
+        "item/UI_Icon_Income",
+        "item/UI_Icon_Day",
+        "item/UI_Icon_Lock",
+        "item/UI_Icon_Video",
+        "item/UI_Icon_Music",
+        "item/UI_Icon_Sound",
+        "item/UI_Button_Shop",
+        "item/UI_Button_Quest",
+        "item/UI_Button_Achievement",
+        "item/UI_Button_Settings",
+        "item/UI_Button_Close",
+        "item/UI_Badge",
+        "item/UI_Star_On",
+        "item/UI_Star_Off",
+        "item/UI_Toggle_On",
+        "item/UI_Toggle_Off",
+        "item/UI_DayNight_Bar",
+        "item/UI_DayNight_Arrow",
+        "item/UI_Hand",
+        "item/UI_Shade",
+        "farm/Farm_Ground",
+        "farm/Fence_Top",
+        "farm/Fence_Bottom",
+        "farm/Fence_Left",
+        "farm/Fence_Right",
+        "farm/AnimalHouse",
+        "farm/MarketStall",
+        "loading/Loading_Background",
+        "loading/Loading_Logo",
     };
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
@@ -188,7 +242,8 @@ TEST(Art, SpriteSettingsFitTheirPictures) {
         nlohmann::json settings = nlohmann::json::parse(in);
         ASSERT_TRUE(settings.contains("*"));
         for (auto& [name, entry] : settings.items()) {
-            if (name == "*") continue;
+            if (name == "*")
+                continue;
             SCOPED_TRACE(name);
             auto img = load(std::string(folder) + "/" + name);
             ASSERT_TRUE(img) << "settings for a picture that is not there";
@@ -211,7 +266,9 @@ TEST(Art, SpriteSettingsFitTheirPictures) {
             }
         }
     }
-    for (const char* name : {"item/UI_Panel_Frame", "item/UI_Panel_Header", "item/UI_Slot_Frame", "item/UI_Button_Green",
-                             "item/UI_ToolTip_Frame", "item/UI_Bar_Fill", "loading/Loading_Bar_Fill"})
-        EXPECT_NE(std::find(sliced.begin(), sliced.end(), name), sliced.end()) << name << " has no slicing border";
+    for (const char* name :
+         {"item/UI_Panel_Frame", "item/UI_Panel_Header", "item/UI_Slot_Frame", "item/UI_Button_Green",
+          "item/UI_ToolTip_Frame", "item/UI_Bar_Fill", "loading/Loading_Bar_Fill"})
+        EXPECT_NE(std::find(sliced.begin(), sliced.end(), name), sliced.end())
+            << name << " has no slicing border";
 }

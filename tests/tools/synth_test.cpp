@@ -16,14 +16,17 @@ using namespace nf::synth;
 
 namespace {
 
-double dbfs(double v) { return 20.0 * std::log10(std::max(v, 1e-12)); }
+double dbfs(double v) {
+    return 20.0 * std::log10(std::max(v, 1e-12));
+}
 
 // Share of a sound's energy above roughly 5 kHz (a two-pole high-pass): harsh, hissy sounds
 // have a lot of it, soft ones little.
 double highShare(const std::vector<float>& s, int rate) {
     const double fc = 5000, q = 0.707;
     const double w = 2 * 3.14159265358979 * fc / rate, alpha = std::sin(w) / (2 * q), c = std::cos(w);
-    const double b0 = (1 + c) / 2, b1 = -(1 + c), b2 = (1 + c) / 2, a0 = 1 + alpha, a1 = -2 * c, a2 = 1 - alpha;
+    const double b0 = (1 + c) / 2, b1 = -(1 + c), b2 = (1 + c) / 2, a0 = 1 + alpha, a1 = -2 * c,
+                 a2 = 1 - alpha;
     double x1 = 0, x2 = 0, y1 = 0, y2 = 0, high = 0, all = 0;
     for (float xf : s) {
         double x = xf;
@@ -46,32 +49,38 @@ double seamClickRatio(const std::vector<float>& s) {
     // Autocorrelation and Levinson-Durbin for the predictor's coefficients.
     std::vector<double> r(order + 1, 0.0);
     for (int k = 0; k <= order; ++k)
-        for (long i = 0; i < n; ++i) r[size_t(k)] += at(i) * at(i - k);
+        for (long i = 0; i < n; ++i)
+            r[size_t(k)] += at(i) * at(i - k);
     r[0] *= 1.0 + 1e-9;
     std::vector<double> a(order + 1, 0.0), prev(order + 1, 0.0);
     double err = r[0];
     for (int m = 1; m <= order; ++m) {
         double acc = r[size_t(m)];
-        for (int k = 1; k < m; ++k) acc -= prev[size_t(k)] * r[size_t(m - k)];
+        for (int k = 1; k < m; ++k)
+            acc -= prev[size_t(k)] * r[size_t(m - k)];
         double kappa = acc / err;
         a[size_t(m)] = kappa;
-        for (int k = 1; k < m; ++k) a[size_t(k)] = prev[size_t(k)] - kappa * prev[size_t(m - k)];
+        for (int k = 1; k < m; ++k)
+            a[size_t(k)] = prev[size_t(k)] - kappa * prev[size_t(m - k)];
         err *= 1.0 - kappa * kappa;
         prev = a;
     }
     auto residual = [&](long i) {
         double p = 0;
-        for (int k = 1; k <= order; ++k) p += a[size_t(k)] * at(i - k);
+        for (int k = 1; k <= order; ++k)
+            p += a[size_t(k)] * at(i - k);
         return std::abs(at(i) - p);
     };
     const long span = 16;
     auto worst = [&](long from) {
         double w = 0;
-        for (long i = from; i < from + span; ++i) w = std::max(w, residual(i));
+        for (long i = from; i < from + span; ++i)
+            w = std::max(w, residual(i));
         return w;
     };
     std::vector<double> all;
-    for (long c = span; c + span < n; c += span) all.push_back(worst(c));
+    for (long c = span; c + span < n; c += span)
+        all.push_back(worst(c));
     std::sort(all.begin(), all.end());
     double p99 = all[all.size() * 99 / 100];
     return worst(0) / std::max(p99, 1e-15);
@@ -83,7 +92,8 @@ const Wave& music(const std::string& name) {
     auto it = cache.find(name);
     if (it == cache.end()) {
         auto wave = renderMusic(name);
-        if (!wave) throw std::runtime_error("no music named " + name);
+        if (!wave)
+            throw std::runtime_error("no music named " + name);
         it = cache.emplace(name, std::move(*wave)).first;
     }
     return it->second;
@@ -152,7 +162,8 @@ TEST(Synth, WavRoundTripAndBadFiles) {
     ASSERT_TRUE(back) << error;
     EXPECT_EQ(back->sampleRate, kSampleRate);
     ASSERT_EQ(back->samples.size(), wave.samples.size());
-    for (size_t i = 0; i < wave.samples.size(); ++i) EXPECT_NEAR(back->samples[i], wave.samples[i], 1.0 / 16384);
+    for (size_t i = 0; i < wave.samples.size(); ++i)
+        EXPECT_NEAR(back->samples[i], wave.samples[i], 1.0 / 16384);
 
     struct Case {
         const char* what;
@@ -184,7 +195,8 @@ TEST(Synth, BuildWritesEveryFileAsTheSynthRendersIt) {
         auto file = decodeWav(readFile(dir / (name + ".wav")), &error);
         ASSERT_TRUE(file) << error;
         auto rendered = renderEffect(name);
-        if (!rendered) rendered = music(name);
+        if (!rendered)
+            rendered = music(name);
         ASSERT_EQ(file->samples.size(), rendered->samples.size());
         EXPECT_EQ(file->sampleRate, rendered->sampleRate);
         EXPECT_NEAR(rms(file->samples), rms(rendered->samples), 1e-3);

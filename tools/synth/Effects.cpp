@@ -12,7 +12,9 @@ namespace {
 
 using Hz = std::function<double(double)>;
 
-Hz constant(double hz) { return [hz](double) { return hz; }; }
+Hz constant(double hz) {
+    return [hz](double) { return hz; };
+}
 // An exponential glide from `from` to `to` over `time` seconds, then holding `to`.
 Hz glide(double from, double to, double time) {
     return [=](double t) { return t >= time ? to : from * std::pow(to / from, t / time); };
@@ -29,8 +31,9 @@ Envelope env(double attack, double decay, double length, double release = 0.02, 
 }
 
 const std::vector<Partial> kWarm = {{1, 1, 1}, {2, 0.3, 1.5}, {3, 0.1, 2}};
-const std::vector<Partial> kHollow = {{1, 1, 1}, {3, 0.25, 1.5}, {5, 0.08, 2}};   // clarinet-ish, for calls
-const std::vector<Partial> kReedy = {{1, 1, 1}, {2, 0.6, 1}, {3, 0.45, 1}, {4, 0.25, 1}, {5, 0.15, 1}, {6, 0.08, 1}};
+const std::vector<Partial> kHollow = {{1, 1, 1}, {3, 0.25, 1.5}, {5, 0.08, 2}}; // clarinet-ish, for calls
+const std::vector<Partial> kReedy = {{1, 1, 1},    {2, 0.6, 1},  {3, 0.45, 1},
+                                     {4, 0.25, 1}, {5, 0.15, 1}, {6, 0.08, 1}};
 
 void tap(Track& t) { // a wooden pop
     addTone(t, 0, 0.12, glide(720, 330, 0.05), env(0.002, 0.03, 0.12), 1.0, kWarm);
@@ -44,7 +47,8 @@ void click(Track& t) {
 
 void collectClaim(Track& t) { // a bright little arpeggio upward
     const double notes[] = {72, 76, 79, 84};
-    for (int i = 0; i < 4; ++i) addBell(t, i * 0.07, midiHz(notes[i]), 0.42 - i * 0.04, i == 3 ? 1.0 : 0.8);
+    for (int i = 0; i < 4; ++i)
+        addBell(t, i * 0.07, midiHz(notes[i]), 0.42 - i * 0.04, i == 3 ? 1.0 : 0.8);
 }
 
 void confirm(Track& t) {
@@ -53,7 +57,9 @@ void confirm(Track& t) {
 }
 
 void cluck(Track& t, double start, double hz, double len) {
-    Hz wobble = [hz](double x) { return hz * (1.0 + 0.25 * std::exp(-x * 30)) * (1 + 0.04 * std::sin(x * 2 * kPi * 38)); };
+    Hz wobble = [hz](double x) {
+        return hz * (1.0 + 0.25 * std::exp(-x * 30)) * (1 + 0.04 * std::sin(x * 2 * kPi * 38));
+    };
     addTone(t, start, len, wobble, env(0.006, len * 0.45, len, 0.015), 1.0, kReedy);
 }
 
@@ -69,7 +75,9 @@ void chicken2(Track& t) { // a questioning "bawk"
 }
 
 void cow(Track& t) { // a low moo, falling with a slow vibrato
-    Hz moo = [](double x) { return (150 - 35 * std::min(1.0, x / 0.5)) * (1 + 0.015 * std::sin(x * 2 * kPi * 5.5)); };
+    Hz moo = [](double x) {
+        return (150 - 35 * std::min(1.0, x / 0.5)) * (1 + 0.015 * std::sin(x * 2 * kPi * 5.5));
+    };
     addTone(t, 0, 0.6, moo, env(0.08, 0.5, 0.6, 0.12, 0.4), 1.0, kReedy);
 }
 
@@ -87,7 +95,9 @@ void dogAttack(Track& t) {
 void beastHit(Track& t) { // a thud, then a short yelp
     addTone(t, 0, 0.2, glide(140, 48, 0.12), env(0.002, 0.07, 0.2, 0.04), 1.0);
     addNoise(t, 0, 0.05, constant(500), 1.2, env(0.001, 0.015, 0.05, 0.02), 0.6, 31);
-    Hz yelp = [](double x) { return x < 0.05 ? 800 + 700 * (x / 0.05) : 1500 - 900 * std::min(1.0, (x - 0.05) / 0.12); };
+    Hz yelp = [](double x) {
+        return x < 0.05 ? 800 + 700 * (x / 0.05) : 1500 - 900 * std::min(1.0, (x - 0.05) / 0.12);
+    };
     addTone(t, 0.09, 0.18, yelp, env(0.01, 0.1, 0.18, 0.05), 0.45, kHollow);
 }
 
@@ -111,29 +121,36 @@ void night(Track& t) { // an owl-like "hoo-hoo", falling
 
 void coinIncrease(Track& t) { // a light jingle
     const double notes[] = {88, 91, 96};
-    for (int i = 0; i < 3; ++i) addBell(t, i * 0.045, midiHz(notes[i]), 0.22, 0.7);
+    for (int i = 0; i < 3; ++i)
+        addBell(t, i * 0.045, midiHz(notes[i]), 0.22, 0.7);
 }
 
 void sell(Track& t) {
     addPluck(t, 0, 0.2, midiHz(76), 0.8);
     addPluck(t, 0.08, 0.2, midiHz(81), 0.8);
     const double notes[] = {88, 93};
-    for (int i = 0; i < 2; ++i) addBell(t, 0.16 + i * 0.06, midiHz(notes[i]), 0.26, 0.6);
+    for (int i = 0; i < 2; ++i)
+        addBell(t, 0.16 + i * 0.06, midiHz(notes[i]), 0.26, 0.6);
 }
 
 void sheep(Track& t) { // "baa": nasal, with a quick bleating wobble
-    Hz baa = [](double x) { return 320 * (1 + 0.05 * std::sin(x * 2 * kPi * 22)) * (1 - 0.08 * std::min(1.0, x / 0.45)); };
+    Hz baa = [](double x) {
+        return 320 * (1 + 0.05 * std::sin(x * 2 * kPi * 22)) * (1 - 0.08 * std::min(1.0, x / 0.45));
+    };
     addTone(t, 0, 0.48, baa, env(0.03, 0.35, 0.48, 0.1, 0.5), 1.0, kReedy);
 }
 
 void swish(Track& t, double from, double to, double length) {
-    addNoise(t, 0, length, glide(from, to, length), 3.0, env(length * 0.4, length, length, length * 0.5, 1.0), 1.0, 41);
-    addTone(t, 0, length, glide(from / 4, to / 4, length), env(length * 0.4, length, length, length * 0.5, 1.0), 0.05);
+    addNoise(t, 0, length, glide(from, to, length), 3.0, env(length * 0.4, length, length, length * 0.5, 1.0),
+             1.0, 41);
+    addTone(t, 0, length, glide(from / 4, to / 4, length),
+            env(length * 0.4, length, length, length * 0.5, 1.0), 0.05);
 }
 
 void unicorn(Track& t) { // a sparkle: rising bells over a soft shimmer
     const double notes[] = {76, 79, 83, 86, 91};
-    for (int i = 0; i < 5; ++i) addBell(t, i * 0.06, midiHz(notes[i]), 0.3, 0.6);
+    for (int i = 0; i < 5; ++i)
+        addBell(t, i * 0.06, midiHz(notes[i]), 0.3, 0.6);
     addNoise(t, 0, 0.55, glide(1800, 2600, 0.55), 8.0, env(0.1, 0.3, 0.55, 0.2, 0.3), 0.4, 51);
 }
 
@@ -181,17 +198,18 @@ const std::map<std::string, Recipe>& recipes() {
 
 const std::vector<std::string>& effectNames() {
     static const std::vector<std::string> names = {
-        "AnimalTap1",     "ButtonClick2",   "ButtonCollect3", "ButtonConfirm4",  "Chicken15",
-        "Chicken26",      "Cow17",          "DogAttack8",     "BeastHit9",       "MorningStart10",
-        "NighStart11",    "CoinIncrease12", "SellProduct13",  "Sheep114",        "UIOpen15",
-        "UnicornActive16", "UIClose17",     "AnimalAppear18", "CollectCoin19",
+        "AnimalTap1",      "ButtonClick2",   "ButtonCollect3", "ButtonConfirm4", "Chicken15",
+        "Chicken26",       "Cow17",          "DogAttack8",     "BeastHit9",      "MorningStart10",
+        "NighStart11",     "CoinIncrease12", "SellProduct13",  "Sheep114",       "UIOpen15",
+        "UnicornActive16", "UIClose17",      "AnimalAppear18", "CollectCoin19",
     };
     return names;
 }
 
 std::optional<Wave> renderEffect(const std::string& name) {
     auto it = recipes().find(name);
-    if (it == recipes().end()) return std::nullopt;
+    if (it == recipes().end())
+        return std::nullopt;
     Track track(kSampleRate);
     it->second.build(track);
     std::vector<double>& d = track.data();
@@ -201,15 +219,19 @@ std::optional<Wave> renderEffect(const std::string& name) {
     // Whatever a recipe leaves ringing is faded out, and the very start eased in, so an effect
     // never begins or ends with a step.
     const size_t fadeIn = size_t(0.002 * kSampleRate), fadeOut = size_t(0.012 * kSampleRate);
-    for (size_t i = 0; i < fadeIn && i < d.size(); ++i) d[i] *= double(i) / fadeIn;
-    for (size_t i = 0; i < fadeOut && i < d.size(); ++i) d[d.size() - 1 - i] *= double(i) / fadeOut;
+    for (size_t i = 0; i < fadeIn && i < d.size(); ++i)
+        d[i] *= double(i) / fadeIn;
+    for (size_t i = 0; i < fadeOut && i < d.size(); ++i)
+        d[d.size() - 1 - i] *= double(i) / fadeOut;
     double top = 0;
-    for (double v : d) top = std::max(top, std::abs(v));
+    for (double v : d)
+        top = std::max(top, std::abs(v));
     Wave wave;
     wave.name = name;
     wave.samples.reserve(d.size());
     const double scale = top > 0 ? kEffectPeak / top : 0;
-    for (double v : d) wave.samples.push_back(float(v * scale));
+    for (double v : d)
+        wave.samples.push_back(float(v * scale));
     return wave;
 }
 

@@ -20,18 +20,20 @@ using Chord = std::vector<int>; // MIDI notes, lowest first; the first is the ro
 
 struct Song {
     double bpm;
-    std::vector<Chord> chart;                 // one chord per bar
-    std::vector<int> scale;                   // pitch classes of the key
-    std::array<const char*, 4> leadRhythm;    // eight steps a bar: x = note, - = hold, . = rest
-    std::array<const char*, 4> bridgeRhythm;  // the same for the third phrase
-    int leadLow, leadHigh;                    // the lead's range (MIDI)
+    std::vector<Chord> chart;                // one chord per bar
+    std::vector<int> scale;                  // pitch classes of the key
+    std::array<const char*, 4> leadRhythm;   // eight steps a bar: x = note, - = hold, . = rest
+    std::array<const char*, 4> bridgeRhythm; // the same for the third phrase
+    int leadLow, leadHigh;                   // the lead's range (MIDI)
     uint32_t seed;
-    bool bright;                              // day songs: shaker and a fuller beat
+    bool bright; // day songs: shaker and a fuller beat
     double leadLevel, padLevel, bassLevel, beatLevel;
-    double brightness;                        // of the pluck
+    double brightness; // of the pluck
 };
 
-Chord triad(int root, bool minor) { return {root, root + (minor ? 3 : 4), root + 7}; }
+Chord triad(int root, bool minor) {
+    return {root, root + (minor ? 3 : 4), root + 7};
+}
 
 const std::map<std::string, Song>& songs() {
     // Roots in the octave of middle C; the parts move them where they belong.
@@ -42,43 +44,76 @@ const std::map<std::string, Song>& songs() {
     static const std::map<std::string, Song> table = {
         {"Day1",
          {112,
-          {maj(C), maj(G), min(A), maj(F), maj(C), maj(G), maj(F), maj(G),
-           min(A), min(E), maj(F), maj(C), min(D), maj(G), maj(F), maj(G)},
+          {maj(C), maj(G), min(A), maj(F), maj(C), maj(G), maj(F), maj(G), min(A), min(E), maj(F), maj(C),
+           min(D), maj(G), maj(F), maj(G)},
           major,
           {"x.x.x-x.", "x-x.x.xx", "x.x.x-x.", "x-x-x..."},
           {"x-xxx-x.", "x.x.x-..", "x-xxx-x.", "x-x.x..."},
-          67, 86, 1101, true, 0.30, 0.16, 0.30, 0.16, 1.0}},
+          67,
+          86,
+          1101,
+          true,
+          0.30,
+          0.16,
+          0.30,
+          0.16,
+          1.0}},
         {"Day2",
          {104,
-          {maj(G), min(E), maj(C), maj(D), maj(G), min(E), min(A), maj(D),
-           maj(C), maj(D), min(B), min(E), maj(C), maj(D), maj(G), maj(D)},
+          {maj(G), min(E), maj(C), maj(D), maj(G), min(E), min(A), maj(D), maj(C), maj(D), min(B), min(E),
+           maj(C), maj(D), maj(G), maj(D)},
           {7 % 12, 9, 11, 0, 2, 4, 6},
           {"x..xx.x.", "x-x-x...", "x..xx.x.", "x-..x-x."},
           {"x.xxx.x.", "x-x-x-..", "x.xxx.x.", "x---x..."},
-          67, 86, 2202, true, 0.30, 0.15, 0.30, 0.15, 1.1}},
+          67,
+          86,
+          2202,
+          true,
+          0.30,
+          0.15,
+          0.30,
+          0.15,
+          1.1}},
         {"Night",
          {84,
-          {min(A), maj(F), min(D), maj(E), min(A), maj(F), maj(G), maj(E),
-           min(D), min(A), maj(F), maj(C), min(D), min(A), maj(E), maj(E)},
+          {min(A), maj(F), min(D), maj(E), min(A), maj(F), maj(G), maj(E), min(D), min(A), maj(F), maj(C),
+           min(D), min(A), maj(E), maj(E)},
           {9, 11, 0, 2, 4, 5, 8}, // A harmonic minor: the raised seventh gives the unease
           {"x--.x-..", "x-x.x--.", "x--.x-..", "x---x-x."},
           {"x-x-x-x-", "x--.x-..", "x-x-x-x-", "x---...."},
-          64, 81, 3303, false, 0.26, 0.22, 0.30, 0.10, 0.6}},
+          64,
+          81,
+          3303,
+          false,
+          0.26,
+          0.22,
+          0.30,
+          0.10,
+          0.6}},
         {"Intro",
          {96,
-          {maj(F), maj(C), min(D), maj(Bb), maj(F), maj(C), maj(Bb), maj(C),
-           min(D), maj(Bb), maj(F), maj(C), maj(Bb), maj(C), maj(F), maj(C)},
+          {maj(F), maj(C), min(D), maj(Bb), maj(F), maj(C), maj(Bb), maj(C), min(D), maj(Bb), maj(F), maj(C),
+           maj(Bb), maj(C), maj(F), maj(C)},
           {5, 7, 9, 10, 0, 2, 4},
           {"x-x.x-x.", "x---x.x.", "x-x.x-x.", "x---x..."},
           {"x.x.x.x.", "x-x-x...", "x.x.x.x.", "x-------"},
-          65, 84, 4404, false, 0.28, 0.20, 0.28, 0.08, 0.8}},
+          65,
+          84,
+          4404,
+          false,
+          0.28,
+          0.20,
+          0.28,
+          0.08,
+          0.8}},
     };
     return table;
 }
 
 bool inChord(int note, const Chord& chord) {
     for (int c : chord)
-        if ((note - c) % 12 == 0) return true;
+        if ((note - c) % 12 == 0)
+            return true;
     return false;
 }
 
@@ -93,21 +128,26 @@ struct LeadNote {
     int pitch;
 };
 
-std::vector<LeadNote> leadBar(const Song& song, const char* rhythm, const Chord& chord, Noise& rng, int& prev) {
+std::vector<LeadNote> leadBar(const Song& song, const char* rhythm, const Chord& chord, Noise& rng,
+                              int& prev) {
     std::vector<LeadNote> notes;
     std::vector<int> scaleNotes;
     for (int n = song.leadLow; n <= song.leadHigh; ++n)
-        if (inScale(n, song.scale)) scaleNotes.push_back(n);
+        if (inScale(n, song.scale))
+            scaleNotes.push_back(n);
     auto nearestIndex = [&](int pitch) {
         size_t best = 0;
         for (size_t i = 0; i < scaleNotes.size(); ++i)
-            if (std::abs(scaleNotes[i] - pitch) < std::abs(scaleNotes[best] - pitch)) best = i;
+            if (std::abs(scaleNotes[i] - pitch) < std::abs(scaleNotes[best] - pitch))
+                best = i;
         return best;
     };
     for (int s = 0; s < 8; ++s) {
-        if (rhythm[s] != 'x') continue;
+        if (rhythm[s] != 'x')
+            continue;
         int len = 1;
-        while (s + len < 8 && rhythm[s + len] == '-') ++len;
+        while (s + len < 8 && rhythm[s + len] == '-')
+            ++len;
         size_t at = nearestIndex(prev);
         int pitch;
         if (s == 0 || s == 4) {
@@ -116,15 +156,18 @@ std::vector<LeadNote> leadBar(const Song& song, const char* rhythm, const Chord&
             int target = scaleNotes[std::clamp<int>(int(at) + move, 0, int(scaleNotes.size()) - 1)];
             int best = -1;
             for (int n : scaleNotes)
-                if (inChord(n, chord) && (best < 0 || std::abs(n - target) < std::abs(best - target))) best = n;
+                if (inChord(n, chord) && (best < 0 || std::abs(n - target) < std::abs(best - target)))
+                    best = n;
             pitch = best < 0 ? target : best;
         } else {
             static const int steps[] = {-2, -1, -1, 1, 1, 2, 0, 1};
             int move = steps[rng.nextInt(8)];
             // Lean back toward the middle of the range so the tune does not wander off.
             int mid = (song.leadLow + song.leadHigh) / 2;
-            if (prev > mid + 5 && move > 0) move = -move;
-            if (prev < mid - 5 && move < 0) move = -move;
+            if (prev > mid + 5 && move > 0)
+                move = -move;
+            if (prev < mid - 5 && move < 0)
+                move = -move;
             pitch = scaleNotes[std::clamp<int>(int(at) + move, 0, int(scaleNotes.size()) - 1)];
         }
         notes.push_back({s, len, pitch});
@@ -146,8 +189,10 @@ void renderPad(Track& track, const Song& song, double barLength) {
         env.length = length;
         for (int note : chord) {
             int n = note - 12; // the pad sits below the lead
-            while (n < 52) n += 12;
-            while (n > 66) n -= 12;
+            while (n < 52)
+                n += 12;
+            while (n > 66)
+                n -= 12;
             double hz = midiHz(n);
             // Two slightly detuned voices beat gently: a soft chorus without any filter sweep.
             for (double detune : {0.9985, 1.0015}) {
@@ -162,8 +207,10 @@ void renderPad(Track& track, const Song& song, double barLength) {
 void renderBass(Track& track, const Song& song, double beat) {
     for (size_t bar = 0; bar < song.chart.size(); ++bar) {
         int root = song.chart[bar][0];
-        while (root >= 48) root -= 12;
-        while (root < 36) root += 12;
+        while (root >= 48)
+            root -= 12;
+        while (root < 36)
+            root += 12;
         double start = bar * 4 * beat;
         Envelope env;
         env.attack = 0.01;
@@ -173,11 +220,13 @@ void renderBass(Track& track, const Song& song, double beat) {
         env.length = 2.6 * beat;
         std::vector<Partial> warm = {{1, 1, 1}, {2, 0.35, 1.6}, {3, 0.1, 2.2}};
         double f = midiHz(root);
-        addTone(track, start, env.length, [f](double) { return f; }, env, song.bassLevel, warm);
+        addTone(
+            track, start, env.length, [f](double) { return f; }, env, song.bassLevel, warm);
         // A walking note on the fourth beat: the fifth, or the root an octave up by day.
         double g = midiHz(root + (song.bright ? 12 : 7));
         env.length = 0.9 * beat;
-        addTone(track, start + 3 * beat, env.length, [g](double) { return g; }, env, song.bassLevel * 0.7, warm);
+        addTone(
+            track, start + 3 * beat, env.length, [g](double) { return g; }, env, song.bassLevel * 0.7, warm);
     }
 }
 
@@ -192,7 +241,9 @@ void renderBeat(Track& track, const Song& song, double beat) {
             kick.decay = 0.09;
             kick.release = 0.03;
             kick.length = 0.22;
-            addTone(track, at, 0.22, [](double t) { return 48 + 70 * std::exp(-t * 35); }, kick, song.beatLevel * 1.6);
+            addTone(
+                track, at, 0.22, [](double t) { return 48 + 70 * std::exp(-t * 35); }, kick,
+                song.beatLevel * 1.6);
         }
         if (song.bright) {
             // A soft shaker between the beats.
@@ -201,7 +252,9 @@ void renderBeat(Track& track, const Song& song, double beat) {
             sh.decay = 0.03;
             sh.release = 0.02;
             sh.length = 0.08;
-            addNoise(track, at + beat / 2, 0.08, [](double) { return 3200; }, 2.5, sh, song.beatLevel * 0.5, 77 + b);
+            addNoise(
+                track, at + beat / 2, 0.08, [](double) { return 3200; }, 2.5, sh, song.beatLevel * 0.5,
+                77 + b);
         } else if (b % 4 == 2) {
             // By night a hollow wooden tick on the third beat, like a clock in the barn.
             Envelope tk;
@@ -209,7 +262,8 @@ void renderBeat(Track& track, const Song& song, double beat) {
             tk.decay = 0.03;
             tk.release = 0.02;
             tk.length = 0.1;
-            addTone(track, at, 0.1, [](double) { return 820; }, tk, song.beatLevel * 0.8, {{1, 1, 1}, {2.4, 0.3, 2}});
+            addTone(track, at, 0.1, [](double) { return 820; }, tk, song.beatLevel * 0.8,
+                    {{1, 1, 1}, {2.4, 0.3, 2}});
         }
     }
 }
@@ -224,7 +278,8 @@ void renderLead(Track& track, const Song& song, double beat) {
         // Phrases 1, 2 and 4 share their seed: the tune returns.
         Noise rng(song.seed + uint32_t(bridge ? 50 : 0) + uint32_t(inPhrase) * 7919u);
         const char* rhythm = bridge ? song.bridgeRhythm[inPhrase] : song.leadRhythm[inPhrase];
-        if (bar == bars - 1) rhythm = "x---x---"; // a held close that leads back to the top
+        if (bar == bars - 1)
+            rhythm = "x---x---"; // a held close that leads back to the top
         std::vector<LeadNote> notes = leadBar(song, rhythm, song.chart[bar], rng, prev);
         for (const LeadNote& n : notes) {
             double start = bar * 4 * beat + n.step * step;
@@ -235,7 +290,8 @@ void renderLead(Track& track, const Song& song, double beat) {
 }
 
 void mixInto(std::vector<double>& out, const std::vector<double>& part) {
-    for (size_t i = 0; i < out.size(); ++i) out[i] += part[i];
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] += part[i];
 }
 
 } // namespace
@@ -247,7 +303,8 @@ const std::vector<std::string>& musicNames() {
 
 std::optional<Wave> renderMusic(const std::string& name) {
     auto it = songs().find(name);
-    if (it == songs().end()) return std::nullopt;
+    if (it == songs().end())
+        return std::nullopt;
     const Song& song = it->second;
     const double beat = 60.0 / song.bpm;
     const int bars = int(song.chart.size());
@@ -271,7 +328,8 @@ std::optional<Wave> renderMusic(const std::string& name) {
 
     // Level to the music's RMS, then round off any rare peak smoothly instead of clipping it.
     double sum = 0;
-    for (double v : mix) sum += v * v;
+    for (double v : mix)
+        sum += v * v;
     double level = std::sqrt(sum / double(mix.size()));
     double gain = level > 0 ? kMusicRms / level : 0;
     Wave wave;
@@ -284,7 +342,8 @@ std::optional<Wave> renderMusic(const std::string& name) {
     for (double v : mix) {
         double x = v * gain;
         double a = std::abs(x);
-        if (a > knee) a = knee + (1.0 - knee) * std::tanh((a - knee) / (1.0 - knee));
+        if (a > knee)
+            a = knee + (1.0 - knee) * std::tanh((a - knee) / (1.0 - knee));
         wave.samples.push_back(float(x < 0 ? -a : a));
     }
     return wave;

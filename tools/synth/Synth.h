@@ -20,8 +20,8 @@ struct Wave {
     int sampleRate = kSampleRate;
     std::vector<float> samples;
     bool loop = false;
-    int bars = 0;       // music only
-    double bpm = 0;     // music only
+    int bars = 0;   // music only
+    double bpm = 0; // music only
 
     double seconds() const { return double(samples.size()) / sampleRate; }
 };
@@ -35,8 +35,8 @@ std::optional<Wave> renderEffect(const std::string& name);
 std::optional<Wave> renderMusic(const std::string& name);
 
 // Levels the game mixes at: effects peak at -6 dBFS, music sits at -18 dBFS RMS.
-constexpr double kEffectPeak = 0.5012;  // -6 dBFS
-constexpr double kMusicRms = 0.1259;    // -18 dBFS
+constexpr double kEffectPeak = 0.5012; // -6 dBFS
+constexpr double kMusicRms = 0.1259;   // -18 dBFS
 
 double peak(const std::vector<float>& s);
 double rms(const std::vector<float>& s);

@@ -20,7 +20,8 @@ void addTone(Track& track, double start, double length, const std::function<doub
             const Partial& part = partials[p];
             double pf = f * part.ratio;
             phase[p] += 2.0 * kPi * pf / rate;
-            if (pf >= nyquist) continue;
+            if (pf >= nyquist)
+                continue;
             double level = part.level;
             if (part.decayScale != 1.0 && env.decay < 1e8)
                 level *= std::exp(-t * (part.decayScale - 1.0) / env.decay);
@@ -30,8 +31,8 @@ void addTone(Track& track, double start, double length, const std::function<doub
     }
 }
 
-void addNoise(Track& track, double start, double length, const std::function<double(double)>& hz,
-              double q, const Envelope& env, double gain, uint32_t seed) {
+void addNoise(Track& track, double start, double length, const std::function<double(double)>& hz, double q,
+              const Envelope& env, double gain, uint32_t seed) {
     // A state-variable band-pass; stable while the centre stays well under a sixth of the rate.
     Noise noise(seed);
     const double rate = track.rate();
@@ -62,7 +63,8 @@ void addPluck(Track& track, double start, double length, double hz, double gain,
         {4, 0.10 * brightness, 3.5},
         {5, 0.05 * brightness, 4.5},
     };
-    addTone(track, start, length, [hz](double) { return hz; }, env, gain, partials);
+    addTone(
+        track, start, length, [hz](double) { return hz; }, env, gain, partials);
 }
 
 void addBell(Track& track, double start, double hz, double length, double gain) {
@@ -73,16 +75,19 @@ void addBell(Track& track, double start, double hz, double length, double gain) 
     env.length = length;
     // Ratios of a small glockenspiel bar, softened: the upper partials fade quickly.
     std::vector<Partial> partials = {{1, 1.0, 1.0}, {2.76, 0.3, 2.5}, {5.40, 0.12, 4.0}, {2.0, 0.2, 1.5}};
-    addTone(track, start, length, [hz](double) { return hz; }, env, gain, partials);
+    addTone(
+        track, start, length, [hz](double) { return hz; }, env, gain, partials);
 }
 
 void lowPass(std::vector<double>& data, int sampleRate, double cutoffHz, bool wrap) {
-    if (data.empty()) return;
+    if (data.empty())
+        return;
     const double a = 1.0 - std::exp(-2.0 * kPi * cutoffHz / sampleRate);
     double y = 0;
     if (wrap) {
         // Run once round to find the state the loop's end hands to its start.
-        for (double x : data) y += a * (x - y);
+        for (double x : data)
+            y += a * (x - y);
     }
     for (double& x : data) {
         y += a * (x - y);

@@ -14,7 +14,9 @@ namespace nf::synth {
 constexpr double kPi = 3.14159265358979323846;
 
 // Frequency of a MIDI note number (69 = A4 = 440 Hz).
-inline double midiHz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
+inline double midiHz(double note) {
+    return 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
+}
 
 // A deterministic noise source (the same numbers on every machine and every run).
 class Noise {
@@ -26,7 +28,10 @@ public:
         state_ ^= state_ << 5;
         return double(state_) / 2147483648.0 - 1.0;
     }
-    uint32_t nextInt(uint32_t bound) { next(); return bound ? state_ % bound : 0; }
+    uint32_t nextInt(uint32_t bound) {
+        next();
+        return bound ? state_ % bound : 0;
+    }
 
 private:
     uint32_t state_;
@@ -46,8 +51,10 @@ public:
             data_[size_t(((index % n) + n) % n)] += v;
             return;
         }
-        if (index < 0) return;
-        if (size_t(index) >= data_.size()) data_.resize(size_t(index) + 1, 0.0);
+        if (index < 0)
+            return;
+        if (size_t(index) >= data_.size())
+            data_.resize(size_t(index) + 1, 0.0);
         data_[size_t(index)] += v;
     }
     std::vector<double>& data() { return data_; }
@@ -69,12 +76,14 @@ struct Envelope {
     double length = 1.0;
 
     double operator()(double t) const {
-        if (t < 0 || t >= length) return 0.0;
+        if (t < 0 || t >= length)
+            return 0.0;
         double a = t < attack ? 0.5 - 0.5 * std::cos(kPi * t / attack) : 1.0;
         double d = t < attack ? 1.0 : sustain + (1.0 - sustain) * std::exp(-(t - attack) / decay);
         double r = 1.0;
         double left = length - t;
-        if (left < release) r = 0.5 - 0.5 * std::cos(kPi * left / release);
+        if (left < release)
+            r = 0.5 - 0.5 * std::cos(kPi * left / release);
         return a * d * r;
     }
 };
@@ -93,8 +102,8 @@ void addTone(Track& track, double start, double length, const std::function<doub
              const Envelope& env, double gain, const std::vector<Partial>& partials = {{1, 1, 1}});
 
 // Noise through a band-pass filter whose centre follows `hz(t)`; `q` sets how narrow the band is.
-void addNoise(Track& track, double start, double length, const std::function<double(double)>& hz,
-              double q, const Envelope& env, double gain, uint32_t seed);
+void addNoise(Track& track, double start, double length, const std::function<double(double)>& hz, double q,
+              const Envelope& env, double gain, uint32_t seed);
 
 // A soft plucked note (partials that fade faster the higher they are), the lead of the music.
 void addPluck(Track& track, double start, double length, double hz, double gain, double brightness = 1.0);

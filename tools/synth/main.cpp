@@ -17,7 +17,8 @@ static bool writeIfChanged(const fs::path& path, const std::vector<uint8_t>& byt
         std::ifstream in(path, std::ios::binary);
         if (in) {
             std::vector<uint8_t> old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            if (old == bytes) return true;
+            if (old == bytes)
+                return true;
         }
     }
     fs::path tmp = path;
@@ -25,7 +26,8 @@ static bool writeIfChanged(const fs::path& path, const std::vector<uint8_t>& byt
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        if (!out) return false;
+        if (!out)
+            return false;
     }
     std::error_code ec;
     fs::rename(tmp, path, ec);
@@ -63,6 +65,7 @@ int main(int argc, char** argv) {
         jobs.emplace_back(name, std::async(std::launch::async, [name] { return renderMusic(name); }));
     for (const std::string& name : effectNames())
         jobs.emplace_back(name, std::async(std::launch::async, [name] { return renderEffect(name); }));
-    for (auto& [name, job] : jobs) emit(job.get(), name);
+    for (auto& [name, job] : jobs)
+        emit(job.get(), name);
     return failures ? 1 : 0;
 }

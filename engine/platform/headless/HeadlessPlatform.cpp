@@ -15,11 +15,14 @@ bool HeadlessPlatform::pollEvents(Runtime& runtime) {
 
 bool HeadlessPlatform::screenshot(const std::filesystem::path&, std::string* error) {
     if (error)
-        *error = "screenshots need a window: run without --headless (under xvfb-run when there is no display)";
+        *error =
+            "screenshots need a window: run without --headless (under xvfb-run when there is no display)";
     return false;
 }
 
-int64_t HeadlessPlatform::localSeconds() { return localStart_ + int64_t(std::floor(elapsed_)); }
+int64_t HeadlessPlatform::localSeconds() {
+    return localStart_ + int64_t(std::floor(elapsed_));
+}
 
 void HeadlessPlatform::startAudio(int sampleRate, AudioPull pull) {
     sampleRate_ = sampleRate;

@@ -28,7 +28,8 @@ TEST(Objects, FrameOrderOfHooks) {
     rt.addPhaseHook(Phase::Render, [&] { j.add("render"); });
     j.lines.clear();
     rt.step(kFrame);
-    EXPECT_EQ(j.lines, (std::vector<std::string>{"a:start", "physics", "a:update", "animation", "a:late", "render"}));
+    EXPECT_EQ(j.lines,
+              (std::vector<std::string>{"a:start", "physics", "a:update", "animation", "a:late", "render"}));
     j.lines.clear();
     rt.step(kFrame);
     EXPECT_EQ(j.lines, (std::vector<std::string>{"physics", "a:update", "animation", "a:late", "render"}));
@@ -123,7 +124,8 @@ TEST(Objects, DestroyIsDeferredAndHandlesReadNone) {
     EXPECT_FALSE(ho);
     EXPECT_FALSE(hr);
     EXPECT_EQ(hr.get(), nullptr);
-    EXPECT_EQ(j.lines, (std::vector<std::string>{"child:update", "child:late", "child:disable", "child:destroy"}));
+    EXPECT_EQ(j.lines,
+              (std::vector<std::string>{"child:update", "child:late", "child:disable", "child:destroy"}));
     EXPECT_EQ(rt.find("o"), nullptr);
 }
 

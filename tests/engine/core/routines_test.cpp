@@ -73,7 +73,8 @@ TEST(Routines, ScaledWaitsFreezeAtTimeScaleZeroWhileFrameStepsContinue) {
     rt.time().setTimeScale(0);
     for (int i = 0; i < 10; ++i)
         rt.step(kFrame);
-    EXPECT_EQ(r.log, (std::vector<std::string>{"begin", "real@4"})) << "real time runs on, scaled time is frozen";
+    EXPECT_EQ(r.log, (std::vector<std::string>{"begin", "real@4"}))
+        << "real time runs on, scaled time is frozen";
     EXPECT_EQ(r.ticks, 11) << "next-frame waits go on at time scale 0";
     rt.time().setTimeScale(1);
     for (int i = 0; i < 3; ++i)

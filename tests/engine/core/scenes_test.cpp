@@ -31,7 +31,9 @@ TEST(Scenes, AsyncLoadHoldsAtNinetyPercentUntilAllowed) {
     Runtime rt;
     rt.setAsyncLoadFrames(5);
     rt.registerScene(0, "Loading", [](Runtime&, Scene& s) { s.createObject("LoadingMarker"); });
-    rt.registerScene(1, "Farm", [&](Runtime&, Scene& s) { s.createObject("FarmMarker").addComponent<Recorder>(&j, "farm"); });
+    rt.registerScene(1, "Farm", [&](Runtime&, Scene& s) {
+        s.createObject("FarmMarker").addComponent<Recorder>(&j, "farm");
+    });
     rt.loadScene(0);
     rt.step(kFrame);
     auto load = rt.loadSceneAsync(1);
@@ -50,7 +52,8 @@ TEST(Scenes, AsyncLoadHoldsAtNinetyPercentUntilAllowed) {
     EXPECT_EQ(rt.activeScene()->name(), "Farm");
     EXPECT_EQ(rt.find("LoadingMarker"), nullptr);
     EXPECT_NE(rt.find("FarmMarker"), nullptr);
-    EXPECT_EQ(j.lines, (std::vector<std::string>{"farm:awake", "farm:enable", "farm:start", "farm:update", "farm:late"}));
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"farm:awake", "farm:enable", "farm:start", "farm:update",
+                                                 "farm:late"}));
 }
 
 TEST(Scenes, ProgressClimbsOverTheLoadFrames) {
@@ -85,7 +88,8 @@ TEST(Scenes, SingletonFirstWinsAndSurvivesSceneChanges) {
     EXPECT_EQ(Bus::instance(), first);
     EXPECT_EQ(first->awakened, 1);
     EXPECT_NE(rt.find("B"), nullptr);
-    EXPECT_EQ(rt.findAllWithTag("Untagged").size(), 2u) << "B's marker and the surviving bus; B's bus is gone";
+    EXPECT_EQ(rt.findAllWithTag("Untagged").size(), 2u)
+        << "B's marker and the surviving bus; B's bus is gone";
     rt.destroy(first->object());
     rt.step(kFrame);
     EXPECT_EQ(Bus::instance(), nullptr);
@@ -117,7 +121,8 @@ TEST(Scenes, TheRootAfterOneKeptAcrossScenesStillWakes) {
     rt.step(kFrame);
     ASSERT_NE(Bus::instance(), nullptr);
     EXPECT_EQ(Bus::instance()->object().scene(), &rt.persistentScene());
-    EXPECT_EQ(j.lines, (std::vector<std::string>{"next:awake", "next:enable", "next:start", "next:update", "next:late"}));
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"next:awake", "next:enable", "next:start", "next:update",
+                                                 "next:late"}));
     rt.destroy(Bus::instance()->object());
     rt.step(kFrame);
 }

@@ -24,7 +24,8 @@ struct CapturedLog {
     std::vector<std::pair<log::Level, std::string>> lines;
     log::Sink previous;
     CapturedLog() {
-        previous = log::setSink([this](log::Level l, std::string_view m) { lines.emplace_back(l, std::string(m)); });
+        previous =
+            log::setSink([this](log::Level l, std::string_view m) { lines.emplace_back(l, std::string(m)); });
     }
     ~CapturedLog() { log::setSink(std::move(previous)); }
 };
@@ -116,7 +117,8 @@ TEST(Files, AtomicWriteKeepsBackupAndDataFolderErrors) {
     for (const auto& entry : fs::directory_iterator(dir))
         EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << "no temporary left behind";
 
-    EXPECT_FALSE(files::writeFileAtomically(dir / "no-such-folder" / "x", "y", files::KeepBackup::No, &error));
+    EXPECT_FALSE(
+        files::writeFileAtomically(dir / "no-such-folder" / "x", "y", files::KeepBackup::No, &error));
     EXPECT_FALSE(error.empty());
     std::ofstream(dir / "plain-file") << "x";
     error.clear();

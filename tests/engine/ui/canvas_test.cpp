@@ -26,7 +26,7 @@ TEST_F(CanvasTest, AnchorsAndPivotPlaceRectanglesAtEveryWindowShape) {
     const ScreenCase cases[] = {
         {{1920, 1080}, 1.0f, {1920, 1080}},
         {{1280, 720}, 2.0f / 3.0f, {1920, 1080}},
-        {{2400, 1080}, 1.0f, {2400, 1080}},          // wider than the reference: extra width
+        {{2400, 1080}, 1.0f, {2400, 1080}},              // wider than the reference: extra width
         {{1080, 1920}, 0.5625f, {1920, 1920 / 0.5625f}}, // portrait: full width, extra height
     };
     for (const ScreenCase& c : cases) {

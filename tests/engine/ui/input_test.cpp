@@ -106,7 +106,8 @@ TEST_F(InputRoutingTest, TemplatesDecideWhichAreasTakeTheMouse) {
 
 TEST_F(InputRoutingTest, ClickNeedsTheReleaseOverTheSameButton) {
     int clicks = 0;
-    Button& b = button("Buy", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}}, &clicks);
+    Button& b =
+        button("Buy", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}}, &clicks);
     frame();
 
     pointer(InputEvent::Kind::PointerDown, {960, 540});
@@ -172,7 +173,8 @@ TEST_F(InputRoutingTest, DraggingAListScrollsItInsteadOfClickingItsButton) {
     pointer(InputEvent::Kind::PointerMove, {960, 800});
     frame();
     EXPECT_TRUE(ui().dragging());
-    EXPECT_NEAR(rectOf(content).anchoredPosition().y, 100, 0.01f) << "content follows the finger from the press";
+    EXPECT_NEAR(rectOf(content).anchoredPosition().y, 100, 0.01f)
+        << "content follows the finger from the press";
     pointer(InputEvent::Kind::PointerUp, {960, 800});
     frame();
     EXPECT_EQ(clicks, 0);

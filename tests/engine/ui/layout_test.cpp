@@ -31,7 +31,8 @@ TEST_F(LayoutTest, VerticalGroupStacksChildrenAndTheFitterWrapsThem) {
     group.childForceExpandWidth = true; // stretch across; without it a child with no width asks for none
     list.addComponent<ContentSizeFitter>().verticalFit = ContentSizeFitter::FitMode::PreferredSize;
     Object& a = element("A", &list, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {50, 100}});
-    Object& ignored = element("Ignored", &list, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {50, 999}});
+    Object& ignored =
+        element("Ignored", &list, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {50, 999}});
     ignored.addComponent<LayoutElement>().ignoreLayout = true;
     Object& hidden = element("Hidden", &list, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {50, 999}});
     hidden.setActive(false);
@@ -68,9 +69,7 @@ TEST_F(LayoutTest, HorizontalGroupSharesRoomByPreferredAndFlexibleSizes) {
     group.controlChildHeight = true;
     group.childAlignment = TextAnchor::MiddleLeft;
     std::vector<Object*> cells;
-    const struct {
-        float preferred, flexible;
-    } asks[] = {{100, -1}, {200, -1}, {-1, 1}};
+    const struct { float preferred, flexible; } asks[] = {{100, -1}, {200, -1}, {-1, 1}};
     for (const auto& ask : asks) {
         Object& cell = element("Cell" + std::to_string(cells.size()), &row);
         auto& e = cell.addComponent<LayoutElement>();

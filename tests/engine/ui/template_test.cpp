@@ -62,7 +62,8 @@ TEST_F(UiTemplateTest, TapUiPressesTheTemplatesButtonAndItsBoundMethodsRun) {
     ASSERT_TRUE(driver.run(*parseScriptLine("tap-ui Canvas/UiTest/Panel/OkButton", 2)));
     EXPECT_FALSE(sound->isOn());
     EXPECT_FLOAT_EQ(progress->value(), 1.0f);
-    const Rect fill = screen.find("Panel/Progress/FillArea/Fill")->getComponent<RectTransform>()->worldBounds();
+    const Rect fill =
+        screen.find("Panel/Progress/FillArea/Fill")->getComponent<RectTransform>()->worldBounds();
     EXPECT_NEAR(fill.width, 640 - 12, 0.01f);
 
     // A tap on the panel outside its widgets does nothing to them.

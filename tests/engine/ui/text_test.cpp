@@ -30,7 +30,9 @@ TEST(FontTest, WrapsAtSpacesWithinTheWidthAndBreaksOnlyOverlongWords) {
         {"Feed the hen", two - 0.5f, {"Feed", "the hen"}},
         {"Feed the hen", 0, {"Feed the hen"}}, // no width: no wrapping
         {"Feed\nthe hens", 10000, {"Feed", "the hens"}},
-        {"Sell   eggs", std::max(font->measureLine("Sell", size), font->measureLine("eggs", size)) + 1, {"Sell", "eggs"}},
+        {"Sell   eggs",
+         std::max(font->measureLine("Sell", size), font->measureLine("eggs", size)) + 1,
+         {"Sell", "eggs"}},
         {"", 100, {""}},
     };
     for (const auto& c : cases) {
@@ -64,7 +66,8 @@ TEST(FontTest, MeasuresProportionallyAndSurvivesBadBytes) {
     EXPECT_GT(font->ascent(36), 0);
     EXPECT_LT(font->descent(36), 0);
 
-    const auto decoded = decodeUtf8("a\xC3\xA9\xFF" "b\xE2\x82");
+    const auto decoded = decodeUtf8("a\xC3\xA9\xFF"
+                                    "b\xE2\x82");
     EXPECT_EQ(decoded, (std::vector<uint32_t>{'a', 0xE9, 0xFFFD, 'b', 0xFFFD}));
 
     std::string error;

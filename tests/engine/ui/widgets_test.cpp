@@ -5,11 +5,11 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/ui/Selectable.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 
 namespace nf::ui::testing {
@@ -31,7 +31,8 @@ TEST_F(WidgetsTest, ToggleGroupKeepsExactlyOneTabOn) {
         auto& tg = t.addComponent<Toggle>();
         tg.graphic = Handle<Graphic>(&markImage);
         tg.setGroup(&group);
-        tg.onValueChanged.addListener([&changes, i](bool on) { changes.push_back(std::to_string(i) + (on ? "+" : "-")); });
+        tg.onValueChanged.addListener(
+            [&changes, i](bool on) { changes.push_back(std::to_string(i) + (on ? "+" : "-")); });
         toggle.push_back(&tg);
     }
     frame();
@@ -78,9 +79,7 @@ TEST_F(WidgetsTest, SliderClampsItsValueAndFollowsThePointer) {
     std::vector<float> seen;
     slider.onValueChanged.addListener([&](float v) { seen.push_back(v); });
 
-    const struct {
-        float set, expected;
-    } values[] = {{15, 15}, {25, 20}, {-3, 10}, {std::nanf(""), 10}};
+    const struct { float set, expected; } values[] = {{15, 15}, {25, 20}, {-3, 10}, {std::nanf(""), 10}};
     for (const auto& v : values) {
         slider.setValue(v.set);
         EXPECT_FLOAT_EQ(slider.value(), v.expected) << v.set;
@@ -283,7 +282,8 @@ TEST_F(WidgetsTest, PanelAnimationsMoveScaleAndFadeWidgetsInUnscaledTime) {
             {"target": "", "property": "scale", "keys": [[0, 0.9], [0.2, 1]]},
             {"target": "Button", "property": "position", "keys": [[0, [0, 0]], [0.2, [300, 0]]]},
             {"target": "Button", "property": "alpha", "keys": [[0, 0.2], [0.2, 1]]}]}},
-        "states": {"Open": {"clip": "open"}}})"), "PanelOpen", nullptr, problems);
+        "states": {"Open": {"clip": "open"}}})"),
+                                                   "PanelOpen", nullptr, problems);
     ASSERT_TRUE(controller) << (problems.empty() ? "" : problems.front());
     auto& animator = panel.addComponent<Animator>();
     animator.setUnscaledTime(true);
@@ -310,7 +310,8 @@ TEST_F(WidgetsTest, SlicedImageKeepsItsCornersAndStretchesItsMiddle) {
     sprite->texture = texture;
     sprite->width = sprite->height = 64;
     sprite->borderLeft = sprite->borderRight = sprite->borderTop = sprite->borderBottom = 16;
-    Object& frameObject = element("Frame", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200}});
+    Object& frameObject =
+        element("Frame", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200}});
     auto& image = frameObject.addComponent<Image>();
     image.sprite = sprite;
     image.type = Image::Type::Sliced;

@@ -10,7 +10,6 @@
 #include "game/pools/PopUpSpawning.h"
 #include "game/services/CallbackSystemHandler.h"
 
-
 #include <map>
 #include <string>
 #include <vector>
@@ -185,8 +184,8 @@ public:
     }
 };
 
-inline Animal animal(int32_t id, TagType tag, ObjectType kind, int32_t level, AssetName asset, bool canMerge = true,
-                     CurrencyType currency = CurrencyType::Coin) {
+inline Animal animal(int32_t id, TagType tag, ObjectType kind, int32_t level, AssetName asset,
+                     bool canMerge = true, CurrencyType currency = CurrencyType::Coin) {
     Animal a;
     a.animalId = id;
     a.animalTagType = tag;
@@ -255,7 +254,8 @@ struct Farm {
             nf::Object& t = rt.createTemplate("Item");
             if (collectable)
                 t.addComponent<StandInItem>().type = type;
-            else if (type == ItemType::ProductPopUp || type == ItemType::CoinPopUp || type == ItemType::DiamondPopUp)
+            else if (type == ItemType::ProductPopUp || type == ItemType::CoinPopUp ||
+                     type == ItemType::DiamondPopUp)
                 t.addComponent<PopUpSpawning>();
             store.prefabs[asset] = &t;
         };
@@ -303,9 +303,10 @@ struct Farm {
     }
 
     void record(EventID id) {
-        CallbackSystemExtension::RegisterEvent(nullptr, id, Listener{this, int(id), [this, id](const Payload& p) {
-                                                                 posted.emplace_back(id, payloadAs<int>(p, -1));
-                                                             }});
+        CallbackSystemExtension::RegisterEvent(nullptr, id,
+                                               Listener{this, int(id), [this, id](const Payload& p) {
+                                                            posted.emplace_back(id, payloadAs<int>(p, -1));
+                                                        }});
     }
     int count(EventID id) const {
         int n = 0;

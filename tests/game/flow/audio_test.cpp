@@ -8,9 +8,11 @@ using namespace flowtest;
 namespace {
 AudioManager& addAudio(Farm& farm) {
     for (int i = 1; i <= 19; ++i)
-        farm.store.sounds.push_back(SoundAudioClipData{SoundType::ButtonClick2, ClipRef{"s" + std::to_string(i)}});
-    farm.store.music = {MusicAudioClipData{MusicType::Intro, {"intro"}}, MusicAudioClipData{MusicType::Night, {"night"}},
-                        MusicAudioClipData{MusicType::Day1, {"day1"}}, MusicAudioClipData{MusicType::Day2, {"day2"}}};
+        farm.store.sounds.push_back(
+            SoundAudioClipData{SoundType::ButtonClick2, ClipRef{"s" + std::to_string(i)}});
+    farm.store.music = {
+        MusicAudioClipData{MusicType::Intro, {"intro"}}, MusicAudioClipData{MusicType::Night, {"night"}},
+        MusicAudioClipData{MusicType::Day1, {"day1"}}, MusicAudioClipData{MusicType::Day2, {"day2"}}};
     nf::Object& o = farm.rt.createObject("AudioManager");
     auto& music = o.addComponent<nf::AudioSource>();
     auto& audio = o.addComponent<AudioManager>();

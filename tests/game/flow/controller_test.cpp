@@ -8,7 +8,9 @@
 using namespace flowtest;
 
 namespace {
-bool inside(const nf::Vec3& p) { return p.x >= -3 && p.x <= 4 && p.y >= -3 && p.y <= 2; }
+bool inside(const nf::Vec3& p) {
+    return p.x >= -3 && p.x <= 4 && p.y >= -3 && p.y <= 2;
+}
 } // namespace
 
 TEST(Controller, FirstFramesPlaceTheSavedAnimalsAfterTheShortWait) {
@@ -149,7 +151,8 @@ TEST(Controller, BarrelRewardTable) {
     struct Case {
         int32_t day, house, coins;
     };
-    for (const Case& c : {Case{3, 2, 160}, Case{40, 10, 1000}, Case{19, 1, 430}, Case{47, 1, 990}, Case{48, 1, 1000}}) {
+    for (const Case& c :
+         {Case{3, 2, 160}, Case{40, 10, 1000}, Case{19, 1, 430}, Case{47, 1, 990}, Case{48, 1, 1000}}) {
         Farm farm;
         farm.addController();
         farm.store.day = c.day;
@@ -303,8 +306,8 @@ TEST(Controller, WelcomeBackRewardTable) {
         int32_t coins;
     };
     // House coinExtra 2, minNewDayReward 5.
-    const Case cases[] = {{3, 20, 45},  {3, 30, 50},  {7, 30, 65},  {7, 60, 100}, {12, 200, 405},
-                          {12, 300, 500}, {20, 0, 1000}, {0, 10, 1000}, {3, -30, 5}, {5, 22.75, 50}};
+    const Case cases[] = {{3, 20, 45},    {3, 30, 50},   {7, 30, 65},   {7, 60, 100}, {12, 200, 405},
+                          {12, 300, 500}, {20, 0, 1000}, {0, 10, 1000}, {3, -30, 5},  {5, 22.75, 50}};
     for (const Case& c : cases) {
         Farm farm;
         farm.addController();
@@ -313,7 +316,8 @@ TEST(Controller, WelcomeBackRewardTable) {
         farm.store.logout = GameLogicController::FormatLogOutTime(then);
         const int64_t now = then.toSeconds() + int64_t(c.minutesAway * 60);
         farm.rt.localClock().setSource([now] { return now; });
-        EXPECT_EQ(farm.game->GetWelcomeBackReward(), c.coins) << "day " << c.day << ", " << c.minutesAway << " min";
+        EXPECT_EQ(farm.game->GetWelcomeBackReward(), c.coins)
+            << "day " << c.day << ", " << c.minutesAway << " min";
     }
     Farm farm;
     farm.addController();
@@ -330,24 +334,24 @@ TEST(Controller, LogOutTimeTextAndWelcomeBackPromptOncePerRun) {
         EXPECT_FALSE(GameLogicController::ParseLogOutTime(bad)) << bad;
 
     {
-    Farm farm;
-    farm.store.logout = "03/01/2026 09:00:00";
-    farm.record(EventID::OnOpenWBReward);
-    farm.addController();
-    farm.frames(2);
-    EXPECT_EQ(farm.count(EventID::OnOpenWBReward), 1);
-    farm.game->LoadWelcomeBackReward();
-    EXPECT_EQ(farm.count(EventID::OnOpenWBReward), 1) << "a second request changes nothing";
+        Farm farm;
+        farm.store.logout = "03/01/2026 09:00:00";
+        farm.record(EventID::OnOpenWBReward);
+        farm.addController();
+        farm.frames(2);
+        EXPECT_EQ(farm.count(EventID::OnOpenWBReward), 1);
+        farm.game->LoadWelcomeBackReward();
+        EXPECT_EQ(farm.count(EventID::OnOpenWBReward), 1) << "a second request changes nothing";
 
-    const nf::DateTime now{2026, 3, 2, 18, 30, 0};
-    farm.rt.localClock().setSource([now] { return now.toSeconds(); });
-    farm.rt.setFocus(false);
-    farm.frames(1);
-    farm.rt.setPaused(true);
-    farm.frames(1);
-    farm.rt.setPaused(false);
-    farm.frames(1);
-    EXPECT_EQ(farm.store.logoutWrites, (std::vector<std::string>(3, "03/02/2026 18:30:00")));
+        const nf::DateTime now{2026, 3, 2, 18, 30, 0};
+        farm.rt.localClock().setSource([now] { return now.toSeconds(); });
+        farm.rt.setFocus(false);
+        farm.frames(1);
+        farm.rt.setPaused(true);
+        farm.frames(1);
+        farm.rt.setPaused(false);
+        farm.frames(1);
+        EXPECT_EQ(farm.store.logoutWrites, (std::vector<std::string>(3, "03/02/2026 18:30:00")));
     }
 
     Farm learner;
@@ -365,7 +369,8 @@ TEST(Controller, TutorialStateAtStartUpAndItsCountdown) {
         bool complete;
         int32_t indexAfterCountdown;
     };
-    for (const Case& c : {Case{0, false, 1}, Case{4, false, 4}, Case{6, false, 6}, Case{7, true, 7}, Case{8, true, 8}}) {
+    for (const Case& c :
+         {Case{0, false, 1}, Case{4, false, 4}, Case{6, false, 6}, Case{7, true, 7}, Case{8, true, 8}}) {
         Farm farm;
         farm.store.tutorial = c.stored;
         farm.addController();

@@ -62,7 +62,8 @@ TEST(DayNight, APassTakesTwoMinutesRaisesTheDayOnceAndEndsWithOneNewDay) {
     farm.record(EventID::OnNightMode);
     DayNightControl& clock = addClock(farm);
     farm.frames(1);
-    EXPECT_NEAR(clock.ArrowPosition().x, -300 + 5 * kFrame, 1e-3) << "a first start puts the arrow on the start";
+    EXPECT_NEAR(clock.ArrowPosition().x, -300 + 5 * kFrame, 1e-3)
+        << "a first start puts the arrow on the start";
     int nightFrames = 0;
     int frames = 1;
     while (farm.count(EventID::OnNewDay) == 0 && frames < 200 * 60) {
@@ -116,7 +117,8 @@ TEST(DayNight, FocusLossSavesTheArrowAlwaysAndTheFarmByDayOnly) {
     };
     // Before the evening mark: the arrow itself; evening and night: the start of the night; after
     // the morning mark: the start of the bar.
-    for (const Case& c : {Case{20, true, -200}, Case{50, true, -20}, Case{70, false, -20}, Case{100, true, -300}}) {
+    for (const Case& c :
+         {Case{20, true, -200}, Case{50, true, -20}, Case{70, false, -20}, Case{100, true, -300}}) {
         Farm farm;
         DayNightControl& clock = addClock(farm);
         farm.frames(int(c.seconds * 60));

@@ -48,9 +48,9 @@ TEST(DriverDays, ANewPlayerLivesThroughThreeDaysHeadless) {
                                          "seconds 56\nsnapshot\n"
                                          "focus-lost\nframes 1\nquit\n";
     const std::string cmd = std::string("'") + NIGHTFOLD_TEST_EXE + "' --headless --seed 5 --package '" +
-                            NIGHTFOLD_TEST_PACKAGE + "' --data-dir '" + (dir / "data").string() + "' --script '" +
-                            (dir / "script.txt").string() + "' >'" + (dir / "out.txt").string() + "' 2>'" +
-                            (dir / "err.txt").string() + "'";
+                            NIGHTFOLD_TEST_PACKAGE + "' --data-dir '" + (dir / "data").string() +
+                            "' --script '" + (dir / "script.txt").string() + "' >'" +
+                            (dir / "out.txt").string() + "' 2>'" + (dir / "err.txt").string() + "'";
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
     const auto s = lines(dir / "out.txt");
@@ -65,12 +65,14 @@ TEST(DriverDays, ANewPlayerLivesThroughThreeDaysHeadless) {
     }
     // Income all along: every snapshot has more coins than the one before.
     for (size_t i = 1; i < s.size(); ++i)
-        EXPECT_GT(s[i]["player"]["coin"].get<int>(), s[i - 1]["player"]["coin"].get<int>()) << "snapshot " << i;
+        EXPECT_GT(s[i]["player"]["coin"].get<int>(), s[i - 1]["player"]["coin"].get<int>())
+            << "snapshot " << i;
     // A new farm: three starter animals, and beasts on every night.
     EXPECT_EQ(s[0]["creatures"].size(), 3u);
     EXPECT_FALSE(hasBeast(s[0]));
     for (size_t night : {1u, 3u, 5u})
-        EXPECT_TRUE(hasBeast(s[night]) || !s[night]["player"]["animalCatchedList"].empty()) << "night " << night;
+        EXPECT_TRUE(hasBeast(s[night]) || !s[night]["player"]["animalCatchedList"].empty())
+            << "night " << night;
 
     // What is on disk: the morning save of day 4 with the animals the farm still had.
     nightfold::SaveObjectBinaryF::SetFolder(dir / "data");

@@ -28,7 +28,9 @@ int run(const std::string& cmd) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+std::string quoted(const fs::path& p) {
+    return "'" + p.string() + "'";
+}
 
 // The game under the driver, reading commands from a pipe and answering snapshots on another.
 class DrivenGame {
@@ -46,7 +48,8 @@ public:
             ::close(toGame[1]);
             ::close(fromGame[0]);
             ::execl(NIGHTFOLD_TEST_EXE, NIGHTFOLD_TEST_EXE, "--headless", "--seed", "3", "--package",
-                    NIGHTFOLD_TEST_PACKAGE, "--data-dir", data.c_str(), "--script", "-", static_cast<char*>(nullptr));
+                    NIGHTFOLD_TEST_PACKAGE, "--data-dir", data.c_str(), "--script", "-",
+                    static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(toGame[0]);
@@ -109,8 +112,8 @@ TEST(DriverReturning, AReturningPlayersDayAndNightHeadless) {
     // A player record of our own making: a first start writes a new player, the save tool dumps it,
     // and the returning farm goes back in with the save tool: day 4, seven hens, two sheep, a cow.
     std::ofstream(dir / "quit.txt") << "frames 2\nquit\n";
-    ASSERT_EQ(run(game + " --headless --package " + quoted(NIGHTFOLD_TEST_PACKAGE) + " --data-dir " + quoted(data) +
-                  " --script " + quoted(dir / "quit.txt") + " >/dev/null 2>&1"),
+    ASSERT_EQ(run(game + " --headless --package " + quoted(NIGHTFOLD_TEST_PACKAGE) + " --data-dir " +
+                  quoted(data) + " --script " + quoted(dir / "quit.txt") + " >/dev/null 2>&1"),
               0);
     ASSERT_EQ(run(tool + " dump " + quoted(data / "save.t") + " >" + quoted(dir / "new.json")), 0);
     json player = json::parse(std::ifstream(dir / "new.json"));
@@ -122,7 +125,8 @@ TEST(DriverReturning, AReturningPlayersDayAndNightHeadless) {
     std::ofstream(dir / "player.json") << player.dump();
     std::ofstream(dir / "tutorial.json") << R"({"tutorialIndex": 8})";
     ASSERT_EQ(run(tool + " write player " + quoted(dir / "player.json") + " " + quoted(data / "save.t")), 0);
-    ASSERT_EQ(run(tool + " write tutorial " + quoted(dir / "tutorial.json") + " " + quoted(data / "saveTutorial.t")),
+    ASSERT_EQ(run(tool + " write tutorial " + quoted(dir / "tutorial.json") + " " +
+                  quoted(data / "saveTutorial.t")),
               0);
 
     DrivenGame farm(data, dir / "log.txt");

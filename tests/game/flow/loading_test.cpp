@@ -25,9 +25,11 @@ TEST(Loading, TheBarTakesAHundredStepsAndEachStepLoadsThePlayerAndThePools) {
     EXPECT_GE(frames, 100) << "never less than 100 frames";
     EXPECT_LE(frames, 104);
     EXPECT_GE(farm.store.loads, 100) << "the player state is read on every step";
-    EXPECT_EQ(farm.pools->AnimalPools().size(), recordsBefore + size_t(farm.store.loads) * farm.store.animals.size());
+    EXPECT_EQ(farm.pools->AnimalPools().size(),
+              recordsBefore + size_t(farm.store.loads) * farm.store.animals.size());
     farm.pools->LoadAnimalObject(&farm.store.animals[0], AnimalState::None, {0, 0});
-    EXPECT_EQ(farm.pools->GetPoolInfo(TagType::Chicken1), &farm.pools->AnimalPools()[0]) << "the first record serves";
+    EXPECT_EQ(farm.pools->GetPoolInfo(TagType::Chicken1), &farm.pools->AnimalPools()[0])
+        << "the first record serves";
 }
 
 TEST(Loading, CameraFitTable) {

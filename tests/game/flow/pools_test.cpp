@@ -106,7 +106,8 @@ TEST(Pools, ActiveAnimalQueryHasOneEntryPerAnimalAndMergeableNeedsFive) {
     pools.LoadAnimalObject(&farm.store.animals[0], AnimalState::None, {0, 0});
     EXPECT_TRUE(pools.GetMergablePoolInfo().empty()) << "four are not enough";
     for (int i = 0; i < 6; ++i)
-        pools.LoadAnimalObject(&farm.store.animals[3], AnimalState::None, {0, 0}); // cows, later in the catalogue
+        pools.LoadAnimalObject(&farm.store.animals[3], AnimalState::None,
+                               {0, 0}); // cows, later in the catalogue
     ASSERT_EQ(pools.GetMergablePoolInfo().size(), 1u);
     EXPECT_EQ(pools.GetMergablePoolInfo()[0], pools.GetPoolInfo(TagType::Cow1));
     pools.LoadAnimalObject(&farm.store.animals[0], AnimalState::None, {0, 0});
@@ -165,8 +166,10 @@ TEST(Pools, PopUpTexts) {
         int32_t value;
         std::string text;
     };
-    const Case cases[] = {{ItemType::EasterEgg, 1, "+ 10"}, {ItemType::NormalEgg, 1, "+ 1"},
-                          {ItemType::DamagePopUp, -12, "-12"}, {ItemType::Coin, 4, "+ 4"},
+    const Case cases[] = {{ItemType::EasterEgg, 1, "+ 10"},
+                          {ItemType::NormalEgg, 1, "+ 1"},
+                          {ItemType::DamagePopUp, -12, "-12"},
+                          {ItemType::Coin, 4, "+ 4"},
                           {ItemType::Diamond, 2, "+ 2"}};
     for (const Case& c : cases) {
         Farm farm;

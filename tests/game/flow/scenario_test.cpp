@@ -71,7 +71,9 @@ int32_t SaveDataPlayer_dayCount(const fs::path&) {
     return record ? record->dayCounting : -1;
 }
 
-DayNightControl* farmClock() { return nf::runtime().findObjectOfType<DayNightControl>(); }
+DayNightControl* farmClock() {
+    return nf::runtime().findObjectOfType<DayNightControl>();
+}
 } // namespace
 
 TEST(Scenario, FirstStartLoadsCreatesAndSavesANewPlayerAndShowsTheFarm) {
@@ -96,7 +98,8 @@ TEST(Scenario, FirstStartLoadsCreatesAndSavesANewPlayerAndShowsTheFarm) {
     EXPECT_NE(AudioManager::Instance(), nullptr);
     ASSERT_NE(ObjectPoolManager::Instance(), nullptr);
     EXPECT_FALSE(ObjectPoolManager::Instance()->AnimalPools().empty());
-    EXPECT_EQ(GameLogicController::Instance()->coinExtra(), FarmStore::Current()->GetAnimalHouseAtLevel(1)->coinExtraPerSecond);
+    EXPECT_EQ(GameLogicController::Instance()->coinExtra(),
+              FarmStore::Current()->GetAnimalHouseAtLevel(1)->coinExtraPerSecond);
 
     AudioManager& audio = *AudioManager::Instance();
     ASSERT_EQ(audio.SoundSources().size(), 19u) << "one source per sound of the list";
@@ -215,7 +218,8 @@ TEST(Scenario, FiveRealHensMergeIntoOneOfTheNextTier) {
     FarmStore& store = *FarmStore::Current();
     const Animal* hen = store.GetAnimalAtId(0);
     ASSERT_NE(hen, nullptr);
-    const Animal* next = store.GetMergeAbleAnimalAtType(hen->objectType, hen->animalLevel + 1, CurrencyType::Coin);
+    const Animal* next =
+        store.GetMergeAbleAnimalAtType(hen->objectType, hen->animalLevel + 1, CurrencyType::Coin);
     ASSERT_NE(next, nullptr) << "the catalogue has a second tier";
     for (int i = 0; i < 4; ++i)
         CallbackSystemExtension::PostEvent(nullptr, EventID::OnAddAnimal, Payload(hen));
@@ -243,8 +247,8 @@ TEST(Scenario, DeletingAllDataStartsOverFromTheLoadingScreenWithANewPlayer) {
     ASSERT_GT(DataHolderPlayer::LoadPlayerCoin(), 50);
     // What the settings panel does: erase everything, drop the long-lived singletons, start over.
     DataHolderPlayer::DeleteAllData();
-    for (nf::Object* o : {&GameLogicController::Instance()->object(), &ObjectPoolManager::Instance()->object(),
-                          farm.rt.find("CallbackSystemHandler")})
+    for (nf::Object* o : {&GameLogicController::Instance()->object(),
+                          &ObjectPoolManager::Instance()->object(), farm.rt.find("CallbackSystemHandler")})
         farm.rt.destroy(*o);
     farm.frames(1); // destroyed at the end of the frame, as when the panel's button does it
     farm.rt.loadScene(kLoadingSceneIndex);

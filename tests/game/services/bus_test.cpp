@@ -65,16 +65,17 @@ TEST_F(BusFixture, RemovingTheOnlyListenerThenPostingDropsTheKey) {
 
 TEST_F(BusFixture, ReentrantPostsRunToCompletionAndFailuresReachThePoster) {
     bus->RegisterEvent(EventID::OnNewDay, Listener{this, 1, [&](const Payload&) {
-                                                   calls.push_back("day");
-                                                   bus->PostEvent(EventID::OnAddDiamond, 1);
-                                                   calls.push_back("day-end");
-                                               }});
+                                                       calls.push_back("day");
+                                                       bus->PostEvent(EventID::OnAddDiamond, 1);
+                                                       calls.push_back("day-end");
+                                                   }});
     bus->RegisterEvent(EventID::OnAddDiamond, named("diamond", 2));
     bus->PostEvent(EventID::OnNewDay);
     EXPECT_EQ(calls, (std::vector<std::string>{"day", "diamond:1", "day-end"}));
 
     calls.clear();
-    bus->RegisterEvent(EventID::OnAddEgg, Listener{this, 3, [](const Payload&) { throw std::runtime_error("boom"); }});
+    bus->RegisterEvent(EventID::OnAddEgg,
+                       Listener{this, 3, [](const Payload&) { throw std::runtime_error("boom"); }});
     bus->RegisterEvent(EventID::OnAddEgg, named("after", 4));
     EXPECT_THROW(bus->PostEvent(EventID::OnAddEgg, 1), std::runtime_error);
     EXPECT_TRUE(calls.empty()) << "listeners after a failing one do not run";
