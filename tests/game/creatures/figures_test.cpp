@@ -67,7 +67,7 @@ TEST(Figures, EachCreatureMovesAtItsRecordsSpeedTimesTheFactorOfItsState) {
     farm.night(2);
     NPCAnimal* hen = farm.placeAnimal(TagType::Chicken1, {3, -1});
     NPCAnimal* sheep = farm.placeAnimal(TagType::Sheep1, {-3.5f, 1.5f});
-    NPCEnemy* fox = farm.placeBeast(BeastType::Fox1, {7.8f, -1});     // bites the hen and carries it off
+    NPCEnemy* fox = farm.placeBeast(BeastType::Fox1, {7.8f, -1});      // bites the hen and carries it off
     NPCEnemy* wolf = farm.placeBeast(BeastType::Wolf1, {1.5f, -4.5f}); // walks in, then is driven off
     auto* husky = placeOwnedPet<HuskyPet>(farm, PetType::Husky, TagType::Husky, {-3.5f, -3.5f});
     auto* rabbit = placeOwnedPet<RatPet>(farm, PetType::Rabit, TagType::Rabbit, {-3.5f, 0});
