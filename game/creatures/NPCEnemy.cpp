@@ -12,6 +12,7 @@
 #include "game/flow/GameLogicController.h"
 #include "game/pools/ObjectPoolManager.h"
 #include "game/services/AnimationStringName.h"
+#include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
 #include "game/services/WaitForTime.h"
 
@@ -299,7 +300,7 @@ void NPCEnemy::OnClick() {
     auto* c = Controller();
     if (!c || c->TutorialIndex() <= 5 || _state == AnimalState::Run)
         return;
-    PlaySoundAtType(SoundType::BeastHit9, 9);
+    PlayNamedSound(SoundType::BeastHit9);
     TakeDamage(HouseClickDamage());
 }
 

@@ -13,6 +13,7 @@
 #include "game/data/PlayerRecords.h"
 #include "game/pools/ObjectPoolManager.h"
 #include "game/services/AnimationStringName.h"
+#include "game/services/AudioManager.h"
 
 namespace nightfold {
 
@@ -167,7 +168,7 @@ nf::Routine HuskyPet::Run() {
 void HuskyPet::AttackEnemy() {
     if (!isAttack_)
         return;
-    PlaySoundAtIndex(7);
+    PlayNamedSound(SoundType::DogAttack8);
     SetTrigger(AnimationStringName::Attack);
     if (NPCEnemy* beast = SetNPCEnemy()) {
         auto pet = DataHolderPlayer::LoadPlayerPetDataAtID(petID);
@@ -304,7 +305,7 @@ void UnicornPet::SetActiveStateForUnicorn() {
     SetBool(AnimationStringName::Idle1, false);
     SetBool(AnimationStringName::Idle2, false);
     SetBool(AnimationStringName::Walk, false);
-    PlaySoundAtType(SoundType::UnicornActive16, 16);
+    PlayNamedSound(SoundType::UnicornActive16);
     StopAgent();
     PlaceAgentHere();
     SetSpawnItemState();

@@ -20,9 +20,6 @@ float sq(nf::Vec2 a, nf::Vec2 b) {
     const float dx = a.x - b.x, dy = a.y - b.y;
     return dx * dx + dy * dy;
 }
-
-constexpr int kMorningSound = 9; // MorningStart10
-constexpr int kNightSound = 10;  // NighStart11
 } // namespace
 
 void DayNightControl::describe(nf::ComponentType& type) {
@@ -118,13 +115,13 @@ void DayNightControl::PlaySoundAndSaveDataToFile() {
     AudioManager* audio = AudioManager::Instance();
     if (sq(arrow, at(_dayStartPoint)) <= 0.5f) {
         if (audio)
-            audio->PlaySoundAtIndex(kMorningSound);
+            audio->PlayNamedSound(SoundType::MorningStart10);
         SaveDataPlayerToFile();
     }
     if (sq(arrow, at(_beforeNightStart)) <= 0.5f)
         SaveDataPlayerToFile();
     if (sq(arrow, at(_nightStartPoint)) <= 0.05f && audio)
-        audio->PlaySoundAtIndex(kNightSound);
+        audio->PlayNamedSound(SoundType::NighStart11);
 }
 
 void DayNightControl::SaveDataPlayerToFile() {

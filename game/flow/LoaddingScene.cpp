@@ -2,8 +2,8 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "game/flow/FarmStore.h"
+#include "game/flow/SceneIndex.h"
 #include "game/pools/ObjectPoolManager.h"
-#include "game/scenes/Scenes.h"
 
 #include <algorithm>
 

@@ -15,6 +15,7 @@
 #include "game/data/SaveObjectBinaryF.h"
 #include "game/flow/FarmStoreDataHolder.h"
 #include "game/flow/FlowRegistration.h"
+#include "game/items/ItemRegistration.h"
 #include "game/ui/UiRegistration.h"
 
 // The two scenes are scene files of the content package: the loading screen (bundle loader, pool
@@ -41,6 +42,7 @@ void registerGameComponents(nf::ComponentRegistry& registry) {
     registerContentTypes(registry);
     registerFlowComponents(registry);
     registerCreatureComponents(registry);
+    registerItemComponents(registry);
     registerGameUiComponents(registry);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
+#include "game/content/SoundPositions.h"
 #include "game/flow/FarmStore.h"
 
 namespace nightfold {
@@ -38,6 +39,15 @@ void AudioManager::PlaySoundAtIndex(int index) {
 
 void AudioManager::PlaySoundAtType(SoundType, int index) {
     PlaySoundAtIndex(index - 1);
+}
+
+void AudioManager::PlayNamedSound(SoundType sound) {
+    PlaySoundAtIndex(SoundPosition(sound));
+}
+
+void PlayNamedSound(SoundType sound) {
+    if (auto* audio = AudioManager::Instance())
+        audio->PlayNamedSound(sound);
 }
 
 void AudioManager::SetMusicVolume() {

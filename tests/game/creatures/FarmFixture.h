@@ -16,6 +16,7 @@
 #include "game/flow/FarmStore.h"
 #include "game/flow/GameLogicController.h"
 #include "game/items/ItemCollecting.h"
+#include "game/items/ItemRegistration.h"
 #include "game/pools/ObjectPoolManager.h"
 #include "game/scenes/Scenes.h"
 #include "game/services/CallbackSystemHandler.h"
@@ -49,6 +50,7 @@ struct RealFarm {
         fs::create_directories(folder);
         rt.settings().open(folder / "settings.json");
         registerCreatureComponents(nf::ComponentRegistry::shared());
+        registerItemComponents(nf::ComponentRegistry::shared());
         GameOptions options;
         options.dataFolder = folder;
         options.package = fs::path(NIGHTFOLD_TEST_PACKAGE);
