@@ -9,7 +9,7 @@
 #include "game/creatures/Agent.h"
 #include "game/creatures/NPCAnimal.h"
 #include "game/creatures/NPCEnemy.h"
-#include "game/data/DataHolderPlayer.h"
+#include "game/data/DataHolder.h"
 #include "game/data/PlayerRecords.h"
 #include "game/pools/ObjectPoolManager.h"
 #include "game/services/AnimationStringName.h"
@@ -171,7 +171,7 @@ void HuskyPet::AttackEnemy() {
     PlayNamedSound(SoundType::DogAttack8);
     SetTrigger(AnimationStringName::Attack);
     if (NPCEnemy* beast = SetNPCEnemy()) {
-        auto pet = DataHolderPlayer::LoadPlayerPetDataAtID(petID);
+        auto pet = DataHolder::LoadPlayerPetDataAtID(petID);
         beast->TakeDamage(pet ? pet->damageAttack : 0);
     }
     if (Agent* a = GetAgent())

@@ -2,7 +2,7 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
-#include "game/flow/FarmStore.h"
+#include "game/data/DataHolder.h"
 #include "game/pools/ObjectPoolManager.h"
 #include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
@@ -70,8 +70,7 @@ void DayNightControl::ArrowMoving() {
     _arrowTransform->setAnchoredPosition(next);
     if (sq(next, at(_dayStartPoint)) <= 0.05f && !isNewDay) {
         isNewDay = true;
-        if (FarmStore* s = FarmStore::Current())
-            s->AddPlayerDayCounting(1);
+        DataHolder::AddPlayerDayCounting(1);
     }
     if (sq(next, to) <= 0.02f) {
         isNewDay = false;
@@ -125,15 +124,14 @@ void DayNightControl::PlaySoundAndSaveDataToFile() {
 }
 
 void DayNightControl::SaveDataPlayerToFile() {
-    FarmStore* s = FarmStore::Current();
-    if (!s)
-        return;
-    s->ClearPlayerAnimals();
+    // The saved animal list is rebuilt from the animals on the farm at this moment.
+    if (auto list = DataHolder::LoadPlayerAnimal())
+        list->Clear();
     if (ObjectPoolManager* pools = ObjectPoolManager::Instance())
         for (const AnimalPoolInfo* record : pools->GetActiveAnimalItemFromPool())
-            if (const Animal* animal = s->GetAnimalAtTagType(record->animalTagType))
-                s->AddPlayerAnimal(*animal, 1);
-    s->SaveDataPlayer();
+            if (auto animal = DataHolder::GetAnimalAtTagType(record->animalTagType))
+                DataHolder::AddPlayerAnimal(*animal, 1);
+    DataHolder::SaveDataPlayer();
     ++saves_;
 }
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/Runtime.h"
 #include "game/content/Enums.h"
-#include "game/data/DataHolderPlayer.h"
+#include "game/data/DataHolder.h"
 #include "game/data/SaveJson.h"
 #include "game/flow/DayNightControl.h"
 #include "game/flow/GameLogicController.h"
@@ -85,13 +85,13 @@ void setOpenPanelsSource(std::function<std::vector<std::string>()> source) {
 }
 
 void fillSnapshot(nlohmann::json& s) {
-    if (auto player = DataHolderPlayer::GetPlayerData())
+    if (auto player = DataHolder::GetPlayerData())
         s["player"] = nlohmann::json::parse(SaveToJson(*player).dump());
     if (GameLogicController* game = GameLogicController::Instance()) {
         s["tutorial"] = {{"index", game->TutorialIndex()},
                          {"complete", game->IsCompleteTutorial()},
                          {"tutoring", game->IsTutoring()},
-                         {"stored", DataHolderPlayer::LoadPlayerTutorialIndex()}};
+                         {"stored", DataHolder::LoadPlayerTutorialIndex()}};
         s["barrelOut"] = game->isOpenBarrel();
     }
     s["openPanels"] = panelsSource() ? nlohmann::json(panelsSource()()) : nlohmann::json::array();
