@@ -2,6 +2,7 @@
 
 #include "engine/assets/Bundle.h"
 #include "game/content/CatalogueJson.h"
+#include "game/content/SoundPositions.h"
 
 #include <algorithm>
 #include <limits>
@@ -49,17 +50,6 @@ const std::set<std::pair<ObjectType, ActionType>>& countedPairs() {
     };
     return pairs;
 }
-
-// The sound list in play order: position i holds the sound whose name ends in i + 1.
-constexpr SoundType kSoundOrder[] = {
-    SoundType::AnimalTap1,      SoundType::ButtonClick2, SoundType::ButtonCollect3,
-    SoundType::ButtonConfirm4,  SoundType::Chicken15,    SoundType::Chicken26,
-    SoundType::Cow17,           SoundType::DogAttack8,   SoundType::BeastHit9,
-    SoundType::MorningStart10,  SoundType::NighStart11,  SoundType::CoinIncrease12,
-    SoundType::SellProduct13,   SoundType::Sheep114,     SoundType::UIOpen15,
-    SoundType::UnicornActive16, SoundType::UIClose17,    SoundType::AnimalAppear18,
-    SoundType::CollectCoin19,
-};
 
 // Item types the game takes from its item pools, and the effect types from its effect pools.
 constexpr ItemType kSpawnedItems[] = {

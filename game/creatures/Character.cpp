@@ -12,16 +12,6 @@
 
 namespace nightfold {
 
-void PlaySoundAtIndex(int index) {
-    if (auto* audio = AudioManager::Instance())
-        audio->PlaySoundAtIndex(index);
-}
-
-void PlaySoundAtType(SoundType type, int index) {
-    if (auto* audio = AudioManager::Instance())
-        audio->PlaySoundAtType(type, index);
-}
-
 void Character::describe(nf::ComponentType& type) {
     type.field("speed", &Character::speed);
     type.field("_minX", &Character::_minX);
@@ -215,7 +205,7 @@ void Character::SpawnCoin() {
 
 void Character::OnClick() {
     if (auto* c = Controller(); c && c->IsDay())
-        PlaySoundAtIndex(0);
+        PlayNamedSound(SoundType::AnimalTap1);
 }
 
 void Character::onPointerTapped() {

@@ -7,6 +7,7 @@
 #include "game/flow/GameLogicController.h"
 #include "game/pools/ObjectPoolManager.h"
 #include "game/services/AnimationStringName.h"
+#include "game/services/AudioManager.h"
 
 namespace nightfold {
 
@@ -211,7 +212,7 @@ void NPCAnimal::Catched() {
 }
 
 void NPCAnimal::PlaySpawnSound() {
-    PlaySoundAtType(SoundType::AnimalAppear18, 18);
+    PlayNamedSound(SoundType::AnimalAppear18);
 }
 
 void NPCAnimal::OnClick() {

@@ -4,6 +4,10 @@
 
 namespace nightfold {
 
+void ItemBase::describe(nf::ComponentType& type) {
+    type.method("UiCallback_InActiveItem", &ItemBase::UiCallback_InActiveItem);
+}
+
 void PopUpSpawning::describe(nf::ComponentType& type) {
     ItemBase::describe(type);
     type.field("_valueText", &PopUpSpawning::_valueText);

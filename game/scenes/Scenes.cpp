@@ -12,10 +12,10 @@
 #include "game/content/ContentRegistration.h"
 #include "game/content/PackageLocation.h"
 #include "game/creatures/CreatureRegistration.h"
-#include "game/data/DataHolderPlayer.h"
+#include "game/data/DataHolder.h"
 #include "game/data/SaveObjectBinaryF.h"
-#include "game/flow/FarmStoreDataHolder.h"
 #include "game/flow/FlowRegistration.h"
+#include "game/items/ItemRegistration.h"
 #include "game/ui/UiRegistration.h"
 
 // The two scenes are scene files of the content package: the loading screen (bundle loader, pool
@@ -42,6 +42,7 @@ void registerGameComponents(nf::ComponentRegistry& registry) {
     registerContentTypes(registry);
     registerFlowComponents(registry);
     registerCreatureComponents(registry);
+    registerItemComponents(registry);
     registerGameUiComponents(registry);
     registerAdsComponents(registry);
 }
@@ -68,9 +69,7 @@ bool registerScenes(nf::Runtime& runtime, const GameOptions& options) {
         nf::log::warning("the content package has no font: texts will not show");
 
     SaveObjectBinaryF::SetFolder(options.dataFolder);
-    DataHolderPlayer::InstallCatalogueLookups();
-    static FarmStoreDataHolder store;
-    FarmStore::SetCurrent(&store);
+    DataHolder::InstallCatalogueLookups();
 
     auto cache = std::make_shared<nf::assets::AssetCache>(runtime, package, registry);
     auto loading = nf::assets::sceneFileBuilder(cache, "assets/scenes/Loading.json");

@@ -261,7 +261,7 @@ void UIManager::OpenUI(ShopName nameUI) {
         }
     }
     if (AudioManager* audio = AudioManager::Instance())
-        audio->PlaySoundAtType(SoundType::UIOpen15, 15);
+        audio->PlayNamedSound(SoundType::UIOpen15);
 }
 
 void UIManager::CloseUI(ShopName nameUI) {

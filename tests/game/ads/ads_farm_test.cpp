@@ -10,7 +10,7 @@
 #include "game/ads/AdTestCard.h"
 #include "game/ads/LocalAdvertisement.h"
 #include "game/ads/RewardedVideoLoader.h"
-#include "game/flow/FarmStore.h"
+#include "game/data/DataHolder.h"
 #include "game/scenes/Scenes.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +63,6 @@ struct FarmAds : ::testing::Test {
     void TearDown() override {
         ads().RemoveListener(listen);
         rt.reset();
-        FarmStore::SetCurrent(nullptr);
         nf::log::setSink(previousSink);
         fs::remove_all(folder);
     }

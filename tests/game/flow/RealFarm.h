@@ -4,7 +4,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Runtime.h"
-#include "game/flow/FarmStore.h"
+#include "game/data/DataHolder.h"
 #include "game/scenes/Scenes.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +46,6 @@ struct RealFarm {
     }
     ~RealFarm() {
         rt.settings().save();
-        FarmStore::SetCurrent(nullptr);
     }
     static void cleanUp() { std::filesystem::remove_all(scratchFolder()); }
     void frames(int n) {

@@ -6,7 +6,6 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiQuery.h"
 #include "game/data/DataHolder.h"
-#include "game/flow/FarmStore.h"
 #include "game/scenes/Scenes.h"
 #include "game/services/CallbackSystemHandler.h"
 #include "game/ui/UIManager.h"
@@ -44,7 +43,6 @@ struct Farm : ::testing::Test {
     }
     void TearDown() override {
         rt.reset();
-        FarmStore::SetCurrent(nullptr);
         fs::remove_all(folder);
     }
     void frame() { rt->step(1.0 / 60); }
