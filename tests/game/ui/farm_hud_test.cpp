@@ -92,6 +92,8 @@ TEST_F(Farm, TheShopAndSettingsButtonsPostTheirOpenEventsByDay) {
         CallbackSystemHandler::Instance()->RegisterEvent(
             id, Listener{this, int(id), [&posted, id](const Payload&) { posted.push_back(id); }});
     tap("Canvas/Hud/Buttons/Settings");
+    // The settings panel's shade now covers the HUD; put it away before the next tap.
+    CallbackSystemHandler::Instance()->PostEvent(EventID::OnCloseSettingUI);
     tap("Canvas/Hud/Buttons/Shop");
     EXPECT_EQ(posted, (std::vector<EventID>{EventID::OnOpenSettingUI, EventID::OnOpenShopUI}));
 }
