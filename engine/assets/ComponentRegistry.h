@@ -91,6 +91,20 @@ public:
         error = "no templates to take \"" + std::string(name) + "\" from";
         return false;
     }
+    // What one bundle of the package holds ("assets/<bundle>/"): a template below its "templates"
+    // folder, a picture anywhere below it. An asset of that name in another bundle is none, so a
+    // bundle never hands out what it does not ship. Resolvers without bundles have none.
+    virtual Object* bundleTemplateRoot(std::string_view bundle, std::string_view name, std::string& error) {
+        error =
+            "no bundle \"" + std::string(bundle) + "\" to take template \"" + std::string(name) + "\" from";
+        return nullptr;
+    }
+    virtual std::shared_ptr<const render::Sprite> bundleSprite(std::string_view bundle, std::string_view name,
+                                                               std::string& error) {
+        error =
+            "no bundle \"" + std::string(bundle) + "\" to take picture \"" + std::string(name) + "\" from";
+        return nullptr;
+    }
 };
 
 // What a field reader sees while one template or scene file is turned into objects.

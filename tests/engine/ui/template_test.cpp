@@ -26,7 +26,7 @@ protected:
 
 TEST_F(UiTemplateTest, TapUiPressesTheTemplatesButtonAndItsBoundMethodsRun) {
     std::string error;
-    auto package = assets::Package::open(NF_SOURCE_DIR, &error);
+    auto package = assets::Package::open(std::string(NF_SOURCE_DIR) + "/tests/engine/ui/data", &error);
     ASSERT_TRUE(package) << error;
     assets::TemplateLibrary library(runtime, package, ComponentRegistry::shared(), nullptr);
     std::vector<assets::Problem> problems;
