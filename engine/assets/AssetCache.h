@@ -17,9 +17,9 @@
 // sprite or controller is an error naming the file and the field.
 
 #include "engine/anim/AnimatorController.h"
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Template.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/render/DrawList.h"
 
 #include <map>

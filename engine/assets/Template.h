@@ -26,7 +26,7 @@
 // "assets/scenes/" (see SceneFile.h). Layer names come from "assets/layers.json" when it exists:
 // {"8": "Animal", "9": "Enemy"}.
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 
 #include <functional>
 #include <map>

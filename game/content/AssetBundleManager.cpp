@@ -1,6 +1,6 @@
 #include "game/content/AssetBundleManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 
 namespace nightfold {

@@ -1,6 +1,6 @@
 #include "game/flow/FarmStoreDataHolder.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "game/content/AssetBundleManager.h"
 #include "game/data/DataHolder.h"
 #include "game/data/DataHolderPlayer.h"

@@ -1,6 +1,6 @@
 #include "game/ui/UiRegistration.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "game/ui/BaseButton.h"
 #include "game/ui/CloseUI.h"
 #include "game/ui/UIManager.h"

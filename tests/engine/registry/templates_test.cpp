@@ -2,11 +2,13 @@
 // the content check's problems naming asset and field.
 #include "engine/anim/Animator.h"
 #include "engine/assets/AssetCache.h"
+#include "engine/assets/EngineComponents.h"
 #include "engine/assets/Package.h"
 #include "engine/assets/SceneFile.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
@@ -41,6 +43,7 @@ public:
 
 nf::ComponentRegistry& registry() {
     nf::ComponentRegistry& r = nf::ComponentRegistry::shared();
+    nf::registerEngineComponents(r);
     r.addEnum<Kind>("Kind", {{"Plain", Kind::Plain}, {"Golden", Kind::Golden}});
     r.add<Nest>("Nest");
     return r;
@@ -400,7 +403,7 @@ TEST(Templates, ATappedTemplateRunsItsAnimationAndItsEventCallsBack) {
     auto* pecker = copy.getComponent<Pecker>();
     runtime.step(1.0 / 60);
     nf::Vec2 screen = nf::Camera::main(runtime)->worldToScreenPoint({2, 0, 0});
-    runtime.input().queue({nf::InputEvent::Kind::PointerDown, screen, {}});
+    runtime.system<nf::Input>().queue({nf::InputEvent::Kind::PointerDown, screen, {}});
     runtime.step(1.0 / 60);
     EXPECT_EQ(pecker->taps, 1);
     EXPECT_EQ(copy.getComponent<nf::Animator>()->currentState(), "Peck");

@@ -2,6 +2,7 @@
 
 #include "UiFixture.h"
 
+#include "engine/assets/Fonts.h"
 #include "engine/assets/Package.h"
 #include "engine/assets/Template.h"
 #include "engine/automation/ScriptDriver.h"
@@ -81,7 +82,7 @@ TEST(UiFonts, FontsComeFromThePackageByFileName) {
     Runtime runtime(3); // no font registered yet
     auto& ui = runtime.system<UiSystem>();
     EXPECT_FALSE(ui.font(""));
-    EXPECT_EQ(ui.loadFonts(*package), 1);
+    EXPECT_EQ(assets::loadFonts(*package, ui), 1);
     auto font = ui.font("Comfortaa-Bold");
     ASSERT_TRUE(font);
     EXPECT_EQ(ui.font(""), font) << "the first font is the default";

@@ -1,6 +1,6 @@
 #include "ContentFixture.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/DrawList.h"
 #include "game/content/AssetBundleManager.h"
