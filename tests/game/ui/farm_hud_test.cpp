@@ -3,6 +3,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiQuery.h"
 #include "game/data/DataHolder.h"
@@ -58,7 +59,7 @@ struct Farm : ::testing::Test {
             nf::InputEvent e;
             e.kind = kind;
             e.screen = *at;
-            rt->input().queue(e);
+            rt->system<nf::Input>().queue(e);
             frame();
         }
     }
