@@ -114,10 +114,9 @@ template <class Read> void measure(benchmark::State& state, const std::string& i
 // took and as long as it now takes from a 32-byte stream, and strings up to the object limit.
 const std::string& input(int which) {
     const nrbf::ReadLimits limits;
-    static const std::string inputs[] = {
-        EncodeSave(*nftest::largePlayer()), nullRun(1 << 22),
-        nullRun(static_cast<std::int32_t>(limits.freeNulls + 32)),
-        manyStrings(static_cast<std::int32_t>(limits.maxObjects - 1))};
+    static const std::string inputs[] = {EncodeSave(*nftest::largePlayer()), nullRun(1 << 22),
+                                         nullRun(static_cast<std::int32_t>(limits.freeNulls + 32)),
+                                         manyStrings(static_cast<std::int32_t>(limits.maxObjects - 1))};
     return inputs[which];
 }
 const char* kNames[] = {"large player", "null run of 2^22", "null run at the bound", "strings at the bound"};

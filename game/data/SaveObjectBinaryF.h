@@ -48,7 +48,8 @@ public:
         return record;
     }
 
-    // Deletes the file and its backup if they exist; nothing happens otherwise.
+    // Deletes the file, its backup and the unreadable versions kept aside; what does not exist is
+    // skipped.
     static void DeleteObject(std::string_view name);
 
     static bool Exists(std::string_view name);

@@ -5,10 +5,12 @@
 #include "Scenarios.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "game/data/DataHolderPlayer.h"
 #include "game/data/SaveObjectBinaryF.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <unistd.h>
 
@@ -90,6 +92,36 @@ TEST_F(SaveFiles, DeletingRemovesFileAndBackupAndIgnoresAbsentFiles) {
     EXPECT_FALSE(fs::exists(file("saveTutorial.t.bak")));
     EXPECT_EQ(SaveTutorialData::LoadDataPlayer(), nullptr);
     EXPECT_TRUE(logged_.empty());
+}
+
+TEST_F(SaveFiles, DeletingAllDataLeavesNoCopyOfTheSavesBehind) {
+    // Two damaged versions of the progress file kept aside, each save with its backup.
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(DataPlayer::SavePlayerData(PlayerData{}));
+        ASSERT_TRUE(DataPlayer::SavePlayerData(PlayerData{}));
+        overwrite(file("save.t"), "damaged");
+        DataPlayer::LoadDataPlayer();
+    }
+    overwrite(file("savetime.t"), "damaged");
+    SaveTimeData::LoadDataPlayer();
+    ASSERT_TRUE(SaveTimeData::SavePlayerData(OfflineTime{}));
+    ASSERT_TRUE(SaveTutorialData::SavePlayerData(TutorialData{}));
+    ASSERT_TRUE(SaveTutorialData::SavePlayerData(TutorialData{}));
+    ASSERT_EQ(setAside("save.t").size(), 2u);
+    ASSERT_EQ(setAside("savetime.t").size(), 1u);
+    // Files that are not copies of a save stay.
+    const std::vector<std::string> others = {"save.tx", "notes.unreadable-20260101T000000Z", "settings.json"};
+    for (const std::string& name : others)
+        overwrite(file(name), "keep");
+
+    DataHolderPlayer::DeleteAllData();
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(folder_))
+        left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected = others;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
 }
 
 TEST_F(SaveFiles, ADamagedFileFallsBackToItsBackupAndIsKeptAside) {
