@@ -27,7 +27,8 @@ template <class Record, class M> struct SaveMember {
     M Record::*member;
 };
 
-template <class Record, class M> constexpr SaveMember<Record, M> SaveField(std::string_view name, M Record::*m) {
+template <class Record, class M>
+constexpr SaveMember<Record, M> SaveField(std::string_view name, M Record::*m) {
     return {name, m};
 }
 
@@ -39,9 +40,7 @@ template <class Record, class F> void ForEachSaveMember(Record& record, F&& f) {
 }
 
 // Whether M is a list member, and of what.
-template <class M> struct SaveListOf {
-    static constexpr bool value = false;
-};
+template <class M> struct SaveListOf { static constexpr bool value = false; };
 template <class T> struct SaveListOf<std::shared_ptr<List<T>>> {
     static constexpr bool value = true;
     using Entry = T;

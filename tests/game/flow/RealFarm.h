@@ -44,9 +44,7 @@ struct RealFarm {
         if (!startGame(rt, options))
             ADD_FAILURE() << "the game did not start";
     }
-    ~RealFarm() {
-        rt.settings().save();
-    }
+    ~RealFarm() { rt.settings().save(); }
     static void cleanUp() { std::filesystem::remove_all(scratchFolder()); }
     void frames(int n) {
         for (int i = 0; i < n; ++i)

@@ -33,8 +33,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace nightfold;
 
-constexpr const char* kSlots[] = {"save.t", "save.t.bak", "savetime.t", "savetime.t.bak", "saveTutorial.t",
-                                  "saveTutorial.t.bak"};
+constexpr const char* kSlots[] = {"save.t",         "save.t.bak",     "savetime.t",
+                                  "savetime.t.bak", "saveTutorial.t", "saveTutorial.t.bak"};
 constexpr std::size_t kSlotCount = sizeof kSlots / sizeof kSlots[0];
 
 fs::path& folder() {
@@ -86,7 +86,8 @@ template <class T> std::string encoded(const std::shared_ptr<T>& record) {
 // One save: its load, then the promises about what is on disk afterwards.
 template <class T>
 void check(const std::string& name, const std::shared_ptr<T>& loaded,
-           const std::map<std::string, std::string>& before, const std::map<std::string, std::string>& after) {
+           const std::map<std::string, std::string>& before,
+           const std::map<std::string, std::string>& after) {
     const std::string backup = name + ".bak";
     if (loaded) {
         auto file = after.find(name);
@@ -119,7 +120,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
         std::exit(pack(*argc, *argv));
     // A folder of our own, in memory when the system has one: every input writes several files.
     const char* base = std::getenv("NIGHTFOLD_FUZZ_DIR");
-    std::string pattern = std::string(base ? base : fs::exists("/dev/shm") ? "/dev/shm" : "/tmp") +
+    std::string pattern = std::string(base                     ? base
+                                      : fs::exists("/dev/shm") ? "/dev/shm"
+                                                               : "/tmp") +
                           "/nightfold-fuzz-files-XXXXXX";
     if (!::mkdtemp(pattern.data()))
         std::abort();
