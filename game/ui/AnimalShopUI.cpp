@@ -92,8 +92,8 @@ void AnimalShopUI::OnLoadAnimal() {
         auto price = DataHolder::LoadPlayerAnimalPriceDataAtID(record.animalId);
         if (!price)
             continue; // an animal the player has no price for is not sold
-        nf::Object* slot = PanelSlots::Place(ObjecPoolManagerExtension::GetAnimalUIPrefabs(this), slotPos.get(),
-                                             PanelSlots::SlotName("Animal", record.animalId));
+        nf::Object* slot = PanelSlots::Place(ObjecPoolManagerExtension::GetAnimalUIPrefabs(this),
+                                             slotPos.get(), PanelSlots::SlotName("Animal", record.animalId));
         if (!slot)
             return;
         if (AnimalUI* ui = slot->getComponent<AnimalUI>())

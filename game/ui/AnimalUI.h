@@ -39,8 +39,8 @@ public:
     nf::Handle<nf::Object> toolTipObject;
     static inline const std::string levelText = "LV";
 
-    void SetUp(std::shared_ptr<const Animal> currentAnimal, std::shared_ptr<PlayerAnimalPriceData> playerAnimalPrice,
-               AnimalShopUI* currentShopUI);
+    void SetUp(std::shared_ptr<const Animal> currentAnimal,
+               std::shared_ptr<PlayerAnimalPriceData> playerAnimalPrice, AnimalShopUI* currentShopUI);
     void ActiveButton();
     void DetectTypeOfRewardIcon(const Animal& currentAnimal);
     void BuyAnimal();

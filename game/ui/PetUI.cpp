@@ -145,7 +145,8 @@ void PetUI::UiCallback_LevelUpPet() {
         shop->OnLevelUpPet(*pet, cost);
     DataHolder::AddPricePlayerPet(pet->petId, static_cast<float>(cost));
     DataHolder::AddLevelPlayerPet(pet->petId, 1);
-    DataHolder::AddDamagePlayerPet(pet->petId, static_cast<float>(truncated(static_cast<float>(owned->damageAttack) * 0.4f)));
+    DataHolder::AddDamagePlayerPet(
+        pet->petId, static_cast<float>(truncated(static_cast<float>(owned->damageAttack) * 0.4f)));
     // The buttons stay as they are until the tab is drawn again: at the top level the level-up
     // button then only clicks.
     setText(currentLevel, levelText + std::to_string(owned->Level()));

@@ -47,11 +47,13 @@ void showLook(nf::Object* on, nf::Object* off, bool isOn) {
 } // namespace
 
 void SettingUI::SetSoundBtt() {
-    showLook(soundButton.get(), soundOffButton.get(), runtime().settings().getInt(AudioManager::soundKey, 0) == 0);
+    showLook(soundButton.get(), soundOffButton.get(),
+             runtime().settings().getInt(AudioManager::soundKey, 0) == 0);
 }
 
 void SettingUI::SetMusicBtt() {
-    showLook(musicButton.get(), musicOffButton.get(), runtime().settings().getInt(AudioManager::musicKey, 0) == 0);
+    showLook(musicButton.get(), musicOffButton.get(),
+             runtime().settings().getInt(AudioManager::musicKey, 0) == 0);
 }
 
 void SettingUI::Flip(const std::string& key) {
