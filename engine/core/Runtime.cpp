@@ -414,7 +414,7 @@ void Runtime::runUpdates(bool late) {
 void Runtime::step(double unscaledSeconds) {
     inFrame_ = true;
     time_.advance(unscaledSeconds);
-    input_.beginFrame();
+    runHooks(Phase::BeginInput);
     runHooks(Phase::Input);
     activatePendingScenes();
     startNewComponents();
@@ -424,7 +424,7 @@ void Runtime::step(double unscaledSeconds) {
     routines_.resumeDue();
     runHooks(Phase::Animation);
     runUpdates(true);
-    drawList_.clear();
+    runHooks(Phase::BeginRender);
     runHooks(Phase::Render);
     flushDestroys();
     runHooks(Phase::EndOfFrame);

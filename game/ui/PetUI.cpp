@@ -1,6 +1,6 @@
 #include "game/ui/PetUI.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "game/data/DataHolder.h"
 #include "game/services/AudioManager.h"
 #include "game/ui/AnimalShopUI.h"

@@ -1,6 +1,6 @@
 #include "game/ui/SettingUI.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
 #include "game/services/AnimationStringName.h"
 #include "game/services/AudioManager.h"

@@ -1,6 +1,6 @@
 #include "game/ui/ShopMarkers.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "game/ui/AnimalUI.h"
 #include "game/ui/PetUI.h"
 #include "game/ui/ToolTipUI.h"

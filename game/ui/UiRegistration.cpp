@@ -1,6 +1,6 @@
 #include "game/ui/UiRegistration.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "game/ui/AnimalShopUI.h"
 #include "game/ui/AnimalUI.h"
 #include "game/ui/BaseButton.h"
