@@ -15,6 +15,7 @@
 #include "game/data/SaveObjectBinaryF.h"
 #include "game/flow/FarmStoreDataHolder.h"
 #include "game/flow/FlowRegistration.h"
+#include "game/quests/QuestRegistration.h"
 #include "game/ui/UiRegistration.h"
 
 // The two scenes are scene files of the content package: the loading screen (bundle loader, pool
@@ -42,6 +43,7 @@ void registerGameComponents(nf::ComponentRegistry& registry) {
     registerFlowComponents(registry);
     registerCreatureComponents(registry);
     registerGameUiComponents(registry);
+    registerGameQuestComponents(registry);
 }
 
 bool registerScenes(nf::Runtime& runtime, const GameOptions& options) {
