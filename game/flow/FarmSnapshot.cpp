@@ -1,6 +1,8 @@
 #include "game/flow/FarmSnapshot.h"
 
 #include "engine/core/Runtime.h"
+#include "game/ads/AdTestCard.h"
+#include "game/ads/LocalAdvertisement.h"
 #include "game/content/Enums.h"
 #include "game/data/DataHolderPlayer.h"
 #include "game/data/SaveJson.h"
@@ -93,6 +95,14 @@ void fillSnapshot(nlohmann::json& s) {
                          {"tutoring", game->IsTutoring()},
                          {"stored", DataHolderPlayer::LoadPlayerTutorialIndex()}};
         s["barrelOut"] = game->isOpenBarrel();
+    }
+    // The test video playing, if any: its placement and the seconds left on its countdown.
+    if (auto* ads = nf::runtime().findSystem<LocalAdvertisement>(); ads && !ads->Playing().empty()) {
+        nlohmann::json video = {{"placement", ads->Playing()}};
+        if (nf::Object* card = ads->Card())
+            if (auto* c = card->getComponent<AdTestCard>())
+                video["secondsLeft"] = std::max(c->Remaining(), 0.0f);
+        s["adVideo"] = std::move(video);
     }
     s["openPanels"] = panelsSource() ? nlohmann::json(panelsSource()()) : nlohmann::json::array();
     if (DayNightControl* clock = nf::runtime().findObjectOfType<DayNightControl>()) {
