@@ -8,8 +8,8 @@ namespace nightfold {
 
 const std::vector<std::string>& LocalAdvertisement::Placements() {
     static const std::vector<std::string> placements{
-        "rewardedVideo",  "Request_New_Quest",   "Reset_Maket_Rate", "Recuse_Animal",
-        "Barrel_Reward",  "Welcome_Back_Reward", "Shop_Reward",
+        "rewardedVideo", "Request_New_Quest",   "Reset_Maket_Rate", "Recuse_Animal",
+        "Barrel_Reward", "Welcome_Back_Reward", "Shop_Reward",
     };
     return placements;
 }
@@ -71,8 +71,8 @@ void LocalAdvertisement::Fail(const std::string& placementId, const std::string&
 void LocalAdvertisement::Show(const std::string& placementId) {
     Placement* p = Find(placementId);
     if (!initialized_ || !p || !p->ready || !playing_.empty()) {
-        const std::string why = !initialized_ ? "the service is not initialised"
-                                : !p          ? "no such placement"
+        const std::string why = !initialized_       ? "the service is not initialised"
+                                : !p                ? "no such placement"
                                 : !playing_.empty() ? "another video is playing"
                                                     : "the placement is not ready";
         Fail(placementId, "cannot show " + placementId + ": " + why);

@@ -73,7 +73,8 @@ void ArchivementItem::LoadStarLevel(const PlayerArchivementData& playerData) {
         setShown(starValue[i].get(), maxed_ || int64_t(i) < int64_t(playerData.level));
 }
 
-void ArchivementItem::LoadProgressBar(const PlayerArchivementData& playerData, const Archivement& archivement) {
+void ArchivementItem::LoadProgressBar(const PlayerArchivementData& playerData,
+                                      const Archivement& archivement) {
     const auto target = QuestProgress::CurrentTarget(playerData, archivement);
     nf::ui::Image* bar = progressBar.get();
     if (maxed_ || !target) {

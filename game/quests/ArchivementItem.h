@@ -8,7 +8,7 @@
 // An achievement whose every level is claimed has no target left: its slot shows five stars, "MAX",
 // a full bar, no claim button and no reward.
 //
-// Scripts find a slot by the achievement's id: "Archivement_<archivementID>".
+// Scripts find a slot by the achievement's id: "Achievement_<archivementID>".
 
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
@@ -44,7 +44,8 @@ public:
     static inline const std::string hash = " / ";
     static inline const std::string maxText = "MAX";
 
-    void LoadCurrentArchivement(const PlayerArchivementData& playerData, std::shared_ptr<const Archivement> archivement);
+    void LoadCurrentArchivement(const PlayerArchivementData& playerData,
+                                std::shared_ptr<const Archivement> archivement);
     void DetectTypeOfRewardIcon(const Archivement& archivement);
     void LoadStarLevel(const PlayerArchivementData& playerData);
     void LoadProgressBar(const PlayerArchivementData& playerData, const Archivement& archivement);
@@ -52,7 +53,9 @@ public:
     // ---- buttons
     void OnActiveClaimBtt();
 
-    static std::string SlotName(int32_t archivementId) { return "Archivement_" + std::to_string(archivementId); }
+    static std::string SlotName(int32_t archivementId) {
+        return "Achievement_" + std::to_string(archivementId);
+    }
 
 private:
     void ShowReward(bool shown);

@@ -22,7 +22,7 @@ public:
     std::string_view typeName() const override { return "ArchivementUI"; }
 
     nf::Handle<nf::Animator> _animator;
-    nf::Handle<nf::Object> slotPos; // parent of the slots
+    nf::Handle<nf::Object> slotPos;                        // parent of the slots
     std::vector<nf::Handle<nf::Object>> archivementObject; // the slots made, in order
 
     // Takes one slot per player entry from the pool and draws it.

@@ -18,10 +18,11 @@ void showBadge(const nf::Handle<nf::Object>& badge, bool show) {
 // The bus outlives the farm's HUD across a scene change; a listener of a button that is gone does
 // nothing.
 template <class Button> void listen(Button* button, EventID id, void (Button::*call)()) {
-    Bus::RegisterEvent(button, id, Listener{button, int(id), [self = nf::Handle<Button>(button), call](const Payload&) {
-                                                if (Button* b = self.get())
-                                                    (b->*call)();
-                                            }});
+    Bus::RegisterEvent(button, id,
+                       Listener{button, int(id), [self = nf::Handle<Button>(button), call](const Payload&) {
+                                    if (Button* b = self.get())
+                                        (b->*call)();
+                                }});
 }
 
 } // namespace

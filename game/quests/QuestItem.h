@@ -31,7 +31,7 @@ public:
     nf::Handle<nf::ui::Text> progressText;
     nf::Handle<nf::Object> claimBtt;
     nf::Handle<nf::ui::Image> rewardIcon;
-    nf::Handle<nf::Object> rewartPos;      // where the reward effect appears
+    nf::Handle<nf::Object> rewartPos;        // where the reward effect appears
     nf::Handle<nf::Object> currencyUIEffect; // the pooled reward effect of the latest claim
     static inline const std::string hash = " / ";
 

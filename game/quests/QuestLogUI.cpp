@@ -33,12 +33,13 @@ void QuestLogUI::awake() {
     // Listeners live as long as the bus, which may outlive the panel.
     int n = 0;
     auto on = [this, &n](EventID id, std::function<void(QuestLogUI&, const Payload&)> call) {
-        Bus::RegisterEvent(this, id,
-                           Listener{this, ++n,
-                                    [self = nf::Handle<QuestLogUI>(this), call = std::move(call)](const Payload& p) {
-                                        if (QuestLogUI* log = self.get())
-                                            call(*log, p);
-                                    }});
+        Bus::RegisterEvent(
+            this, id,
+            Listener{this, ++n,
+                     [self = nf::Handle<QuestLogUI>(this), call = std::move(call)](const Payload& p) {
+                         if (QuestLogUI* log = self.get())
+                             call(*log, p);
+                     }});
     };
     on(EventID::OnNewDay, [](QuestLogUI& log, const Payload&) { log.GetDayCounting(); });
     on(EventID::OnWatchQuestAdVideo, [](QuestLogUI& log, const Payload& p) { log.Replace(p); });
@@ -97,7 +98,8 @@ void QuestLogUI::Replace(const Payload& payload) {
         SetupNewRandomQuest(*slot, GetValidQuestListNotContainPlayerQuest());
 }
 
-void QuestLogUI::SetupNewRandomQuest(QuestItem& param, const std::vector<std::shared_ptr<const Quest>>& quest) {
+void QuestLogUI::SetupNewRandomQuest(QuestItem& param,
+                                     const std::vector<std::shared_ptr<const Quest>>& quest) {
     const std::shared_ptr<const Quest> old = param.GetCurrentQuest();
     if (!old || !DataHolder::LoadPlayerQuestDataAtID(old->questId))
         return; // a slot of a quest no longer held: there is nothing to replace
@@ -119,7 +121,8 @@ std::vector<QuestItem*> QuestLogUI::ShownSlots() const {
     std::vector<QuestItem*> shown;
     if (nf::Object* slots = slotQuest.get())
         for (size_t i = 0; i < slots->childCount(); ++i)
-            if (QuestItem* slot = slots->child(i).getComponent<QuestItem>(); slot && slots->child(i).activeSelf())
+            if (QuestItem* slot = slots->child(i).getComponent<QuestItem>();
+                slot && slots->child(i).activeSelf())
                 shown.push_back(slot);
     return shown;
 }

@@ -35,7 +35,7 @@ public:
     static void describe(nf::ComponentType& type);
     std::string_view typeName() const override { return "QuestLogUI"; }
 
-    nf::Handle<nf::Object> slotQuest; // parent of the quest slots
+    nf::Handle<nf::Object> slotQuest;                       // parent of the quest slots
     std::vector<std::shared_ptr<const Quest>> newQuestList; // scratch: the latest candidates
     nf::Handle<nf::Animator> _animator;
     int32_t currentDayCount = 0; // the day whose offer replacements come from

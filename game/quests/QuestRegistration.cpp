@@ -3,6 +3,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "game/quests/ArchivementItem.h"
 #include "game/quests/ArchivementUI.h"
+#include "game/quests/QuestAdUI.h"
 #include "game/quests/QuestButtons.h"
 #include "game/quests/QuestItem.h"
 #include "game/quests/QuestLogUI.h"
@@ -14,6 +15,7 @@ void registerGameQuestComponents(nf::ComponentRegistry& registry) {
     registry.add<ArchivementButton>("ArchivementButton");
     registry.add<QuestLogUI>("QuestLogUI");
     registry.add<QuestItem>("QuestItem");
+    registry.add<QuestAdUI>("QuestAdUI");
     registry.add<ArchivementUI>("ArchivementUI");
     registry.add<ArchivementItem>("ArchivementItem");
 }

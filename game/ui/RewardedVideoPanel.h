@@ -18,7 +18,6 @@ struct RewardedVideoPanel {
     static bool Watch(const std::string& placementId);
     // Writes the warning of a failed or skipped video; true for a finished one.
     static bool Rewarded(ShowResult result);
-
 };
 
 } // namespace nightfold

@@ -44,7 +44,8 @@ struct FarmAds : ::testing::Test {
     void SetUp() override {
         fs::remove_all(folder);
         fs::create_directories(folder);
-        previousSink = nf::log::setSink([this](nf::log::Level, std::string_view line) { log.emplace_back(line); });
+        previousSink =
+            nf::log::setSink([this](nf::log::Level, std::string_view line) { log.emplace_back(line); });
         rt = std::make_unique<nf::Runtime>(5);
         rt->settings().open(folder / "settings.json");
         rt->localClock().setSource([] { return nf::DateTime{2026, 3, 1, 9, 0, 0}.toSeconds(); });
@@ -72,7 +73,9 @@ struct FarmAds : ::testing::Test {
         for (int i = 0; i < int(s * 60 + 0.5); ++i)
             frame();
     }
-    bool logged(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
+    bool logged(const std::string& line) const {
+        return std::find(log.begin(), log.end(), line) != log.end();
+    }
     void tap(const std::string& path) {
         auto at = nf::uiScreenPoint(*rt, path);
         ASSERT_TRUE(at) << path;

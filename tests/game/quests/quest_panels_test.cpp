@@ -9,9 +9,11 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiQuery.h"
+#include "game/ads/LocalAdvertisement.h"
 #include "game/data/DataHolder.h"
 #include "game/quests/ArchivementItem.h"
 #include "game/quests/ArchivementUI.h"
+#include "game/quests/QuestAdUI.h"
 #include "game/quests/QuestButtons.h"
 #include "game/quests/QuestItem.h"
 #include "game/quests/QuestLogUI.h"
@@ -50,7 +52,8 @@ struct LogLines {
     std::vector<std::string> lines;
     nf::log::Sink previous;
     LogLines() {
-        previous = nf::log::setSink([this](nf::log::Level, std::string_view line) { lines.emplace_back(line); });
+        previous =
+            nf::log::setSink([this](nf::log::Level, std::string_view line) { lines.emplace_back(line); });
     }
     ~LogLines() { nf::log::setSink(previous); }
     bool has(std::string_view part) const {
@@ -289,7 +292,9 @@ TEST(QuestLog, AFinishedVideoReplacesTheQuestOfItsSlotWithoutAReward) {
     farm.collect(ItemType::NormalEgg, 10);
     const int32_t coins = DataHolder::LoadPlayerCoin();
     QuestItem* eggs = log.slot(1);
-    auto post = [](const Payload& p) { CallbackSystemHandler::Instance()->PostEvent(EventID::OnWatchQuestAdVideo, p); };
+    auto post = [](const Payload& p) {
+        CallbackSystemHandler::Instance()->PostEvent(EventID::OnWatchQuestAdVideo, p);
+    };
     post(Payload{}); // no slot: nothing is replaced
     post(7);
     EXPECT_EQ(heldIds(), (std::vector<int32_t>{1, 2, 3}));
@@ -311,6 +316,54 @@ TEST(QuestLog, AFinishedVideoReplacesTheQuestOfItsSlotWithoutAReward) {
     }
 }
 
+TEST(QuestLog, TheQuestAdPanelReplacesItsSlotsQuestOnlyForAFinishedVideoAndClosesAfterAny) {
+    QuestFarm farm;
+    LogOnFarm log(farm);
+    nf::Object& adRoot = farm.rt.createObject("TestQuestAd");
+    nf::Object& watch = farm.rt.createObject("Watch", &adRoot);
+    watch.setActive(false);
+    auto& ad = adRoot.addComponent<QuestAdUI>();
+    ad.rewardAdButton = &watch;
+    farm.day(60); // a second: the placements become ready
+    EXPECT_TRUE(watch.activeSelf()) << "the watch button shows once its placement is ready";
+
+    log.open();
+    farm.collect(ItemType::NormalEgg, 10); // claimable, but a video pays nothing
+    const int32_t coins = DataHolder::LoadPlayerCoin();
+    EventLog events{EventID::OnWatchQuestAdVideo, EventID::OnCloseQuestAdUI, EventID::StopBackGroundMusic,
+                    EventID::PlayBackGroundMusic};
+    auto& service = static_cast<LocalAdvertisement&>(Advertisement::Service(farm.rt));
+
+    auto watchWith = [&](QuestItem* slot, ShowResult result) {
+        CallbackSystemHandler::Instance()->PostEvent(
+            EventID::OnOpenQuestAdUI, slot ? Payload(nf::Handle<QuestItem>(slot)) : Payload(3));
+        service.ForceNextResult(result);
+        ad.WatchVideo();
+        farm.day(2); // the end of the video is told at the end of the frame
+    };
+    watchWith(log.slot(1), ShowResult::Skipped);
+    EXPECT_EQ(heldIds(), (std::vector<int32_t>{1, 2, 3})) << "a skipped video replaces nothing";
+    EXPECT_EQ(events.count(EventID::OnCloseQuestAdUI), 1u);
+    EXPECT_EQ(events.count(EventID::PlayBackGroundMusic), 1u);
+    farm.day(60);
+    watchWith(log.slot(1), ShowResult::Failed);
+    EXPECT_EQ(heldIds(), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(events.count(EventID::OnCloseQuestAdUI), 2u);
+    farm.day(60);
+    watchWith(nullptr, ShowResult::Finished);
+    EXPECT_EQ(events.count(EventID::OnWatchQuestAdVideo), 1u);
+    EXPECT_EQ(heldIds(), (std::vector<int32_t>{1, 2, 3})) << "no slot, nothing to replace";
+    farm.day(60);
+    watchWith(log.slot(1), ShowResult::Finished);
+    EXPECT_EQ(events.count(EventID::OnWatchQuestAdVideo), 2u);
+    EXPECT_EQ(events.count(EventID::OnCloseQuestAdUI), 4u);
+    EXPECT_EQ(events.count(EventID::StopBackGroundMusic), 4u) << "the music stops for each video that starts";
+    const auto held = heldIds();
+    EXPECT_EQ(held.size(), 3u);
+    EXPECT_EQ(std::count(held.begin(), held.end(), 1), 0) << "the egg quest was replaced";
+    EXPECT_EQ(DataHolder::LoadPlayerCoin(), coins);
+}
+
 namespace {
 
 struct AchievementsOnFarm {
@@ -324,7 +377,8 @@ struct AchievementsOnFarm {
     void open() { CallbackSystemHandler::Instance()->PostEvent(EventID::OnOpenArchivementUI); }
     ArchivementItem* slot(int32_t id) const {
         for (const auto& h : panel->archivementObject)
-            if (auto* s = h.get() ? h.get()->getComponent<ArchivementItem>() : nullptr; s && s->ArchivementID == id)
+            if (auto* s = h.get() ? h.get()->getComponent<ArchivementItem>() : nullptr;
+                s && s->ArchivementID == id)
                 return s;
         return nullptr;
     }
@@ -349,7 +403,7 @@ TEST(Achievements, OneSlotPerEntryMadeOnceAndAClaimCarriesTheSurplusOver) {
     ASSERT_GE(entries, 5u);
     ArchivementItem* eggs = ui.slot(2); // Egg Collector: 50, then 500
     ASSERT_NE(eggs, nullptr);
-    EXPECT_EQ(eggs->object().name(), "Archivement_2");
+    EXPECT_EQ(eggs->object().name(), "Achievement_2");
     EXPECT_EQ(textOf(eggs->archivementName), "Egg Collector");
     EXPECT_EQ(textOf(eggs->progressText), "20 / 50");
     EXPECT_FLOAT_EQ(eggs->progressBar.get()->fillAmount(), 0.4f);
@@ -392,7 +446,8 @@ TEST(Achievements, EveryLevelClaimedShowsFiveStarsMaxAFullBarAndNoRewardOrClaim)
         if (!shortest || a.maxValue.size() < shortest->maxValue.size())
             shortest = DataHolder::GetArchivementDataAtID(a.archivementID);
     ASSERT_TRUE(shortest);
-    ASSERT_LT(shortest->maxValue.size(), 5u) << "the catalogue should keep one achievement shorter than five stars";
+    ASSERT_LT(shortest->maxValue.size(), 5u)
+        << "the catalogue should keep one achievement shorter than five stars";
     auto entry = DataHolder::LoadPlayerArchivemenDataAtID(shortest->archivementID);
     entry->level = int32_t(shortest->maxValue.size());
     entry->SetCurrentValue(1000000);
