@@ -5,6 +5,7 @@
 #include "game/pools/ObjectPoolManager.h"
 #include "game/quests/QuestProgress.h"
 #include "game/services/AudioManager.h"
+#include "game/ui/CurrencyIcon.h"
 
 namespace nightfold {
 
@@ -41,7 +42,6 @@ void ArchivementItem::LoadCurrentArchivement(const PlayerArchivementData& player
         return;
     const Archivement& record = *currentArchivement;
     ArchivementID = record.archivementID;
-    object().setName(SlotName(ArchivementID));
     setText(archivementName, record.archivementName);
     const auto reward = QuestProgress::CurrentReward(playerData, record);
     maxed_ = !QuestProgress::CurrentTarget(playerData, record) || !reward;
@@ -61,9 +61,7 @@ void ArchivementItem::ShowReward(bool shown) {
 }
 
 void ArchivementItem::DetectTypeOfRewardIcon(const Archivement& archivement) {
-    if (nf::ui::Image* icon = rewardIcon.get())
-        if (auto sprite = DataHolder::GetCurrencyIcon(archivement.currencyType))
-            icon->sprite = std::move(sprite);
+    SetCurrencyIcon(rewardIcon.get(), archivement.currencyType);
 }
 
 void ArchivementItem::LoadStarLevel(const PlayerArchivementData& playerData) {

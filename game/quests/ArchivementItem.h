@@ -8,7 +8,7 @@
 // An achievement whose every level is claimed has no target left: its slot shows five stars, "MAX",
 // a full bar, no claim button and no reward.
 //
-// Scripts find a slot by the achievement's id: "Achievement_<archivementID>".
+// The panel names a slot after its achievement: "Achievement_<archivementID>".
 
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
@@ -52,10 +52,6 @@ public:
 
     // ---- buttons
     void OnActiveClaimBtt();
-
-    static std::string SlotName(int32_t archivementId) {
-        return "Achievement_" + std::to_string(archivementId);
-    }
 
 private:
     void ShowReward(bool shown);

@@ -8,6 +8,7 @@
 #include "game/services/AnimationStringName.h"
 #include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
+#include "game/ui/PanelSlots.h"
 
 namespace nightfold {
 
@@ -32,19 +33,20 @@ void ArchivementUI::awake() {
 
 void ArchivementUI::LoadArchivement() {
     ClearArchivementUI();
-    nf::Object* slots = slotPos.get();
     auto entries = DataHolder::LoadPlayerArchivementData();
-    if (!slots || !entries)
+    if (!entries)
         return;
     for (const auto& entry : *entries) {
         auto record = DataHolder::GetArchivementDataAtID(entry->ArchivementID());
-        nf::Object* made = record ? ObjecPoolManagerExtension::GetArchivementUIPrefab(this) : nullptr;
+        if (!record)
+            continue;
+        nf::Object* made =
+            PanelSlots::Place(ObjecPoolManagerExtension::GetArchivementUIPrefab(this), slotPos.get(),
+                              PanelSlots::SlotName("Achievement", record->archivementID));
         ArchivementItem* slot = made ? made->getComponent<ArchivementItem>() : nullptr;
         if (!slot)
             continue;
         archivementObject.emplace_back(made);
-        made->setParent(slots, false);
-        made->setAsLastSibling();
         slot->LoadCurrentArchivement(*entry, record);
         made->setActive(true);
     }
@@ -68,9 +70,7 @@ void ArchivementUI::ReLoadArchivement() {
 }
 
 void ArchivementUI::ClearArchivementUI() {
-    if (nf::Object* slots = slotPos.get())
-        for (size_t i = 0; i < slots->childCount(); ++i)
-            slots->child(i).setActive(false);
+    PanelSlots::Clear(slotPos.get());
 }
 
 void ArchivementUI::OnCloseUI() {

@@ -6,6 +6,7 @@
 #include "game/quests/QuestProgress.h"
 #include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
+#include "game/ui/CurrencyIcon.h"
 
 namespace nightfold {
 
@@ -38,7 +39,6 @@ void QuestItem::SetupQuestUI(const PlayerQuestData& playerData, std::shared_ptr<
     currentQuest_ = std::move(currentQuest);
     if (!currentQuest_)
         return;
-    object().setName(SlotName(currentQuest_->questId));
     setText(dailyQuestName, currentQuest_->questName);
     setText(rewardText, std::to_string(currentQuest_->rewardValue));
     DetectTypeOfRewardIcon(*currentQuest_);
@@ -46,9 +46,7 @@ void QuestItem::SetupQuestUI(const PlayerQuestData& playerData, std::shared_ptr<
 }
 
 void QuestItem::DetectTypeOfRewardIcon(const Quest& quest) {
-    if (nf::ui::Image* icon = rewardIcon.get())
-        if (auto sprite = DataHolder::GetCurrencyIcon(quest.currencyType))
-            icon->sprite = std::move(sprite);
+    SetCurrencyIcon(rewardIcon.get(), quest.currencyType);
 }
 
 void QuestItem::DetectActiveClaimBtt(const PlayerQuestData& playerData, const Quest& currentQuest) {

@@ -5,7 +5,7 @@
 // and announces the claim, which the log answers by replacing the quest. The replace button asks
 // for the quest-ad panel, whose finished video replaces the quest without a reward.
 //
-// Scripts find a slot by the id of the quest it shows: "Quest_<questId>".
+// The log names a slot after the quest it shows: "Quest_<questId>".
 
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
@@ -48,9 +48,6 @@ public:
     // ---- buttons
     void CollectDailyQuestReward();
     void ResetQuestUIBtt();
-
-    // The slot's name for a quest id, as scripts find it.
-    static std::string SlotName(int32_t questId) { return "Quest_" + std::to_string(questId); }
 
 private:
     std::shared_ptr<const Quest> currentQuest_;

@@ -8,6 +8,7 @@
 #include "game/quests/QuestProgress.h"
 #include "game/services/AnimationStringName.h"
 #include "game/services/AudioManager.h"
+#include "game/ui/PanelSlots.h"
 
 namespace nightfold {
 
@@ -56,7 +57,7 @@ void QuestLogUI::LoadDailyQuest() {
     ClearQuestLog();
     for (const auto& quest : DataHolder::LoadPlayerActiveQuest()) {
         auto entry = DataHolder::LoadPlayerQuestDataAtID(quest->questId);
-        QuestItem* slot = entry ? TakeSlot() : nullptr;
+        QuestItem* slot = entry ? TakeSlot(quest->questId) : nullptr;
         if (!slot)
             continue;
         slot->SetupQuestUI(*entry, quest);
@@ -65,21 +66,14 @@ void QuestLogUI::LoadDailyQuest() {
 }
 
 void QuestLogUI::ClearQuestLog() {
-    if (nf::Object* slots = slotQuest.get())
-        for (size_t i = 0; i < slots->childCount(); ++i)
-            slots->child(i).setActive(false);
+    PanelSlots::Clear(slotQuest.get());
 }
 
-QuestItem* QuestLogUI::TakeSlot() {
-    nf::Object* slots = slotQuest.get();
-    nf::Object* made = ObjecPoolManagerExtension::GetQuestUIPrefab(this);
-    QuestItem* slot = made ? made->getComponent<QuestItem>() : nullptr;
-    if (!slots || !slot)
-        return nullptr;
+QuestItem* QuestLogUI::TakeSlot(int32_t questId) {
     // Last in line: the slots are shown in the order the player holds the quests.
-    made->setParent(slots, false);
-    made->setAsLastSibling();
-    return slot;
+    nf::Object* made = PanelSlots::Place(ObjecPoolManagerExtension::GetQuestUIPrefab(this), slotQuest.get(),
+                                         PanelSlots::SlotName("Quest", questId));
+    return made ? made->getComponent<QuestItem>() : nullptr;
 }
 
 const std::vector<std::shared_ptr<const Quest>>& QuestLogUI::GetValidQuestListNotContainPlayerQuest() {
@@ -110,7 +104,7 @@ void QuestLogUI::SetupNewRandomQuest(QuestItem& param,
         return;
     }
     auto entry = DataHolder::LoadPlayerQuestDataAtID(chosen->questId);
-    if (QuestItem* slot = entry ? TakeSlot() : nullptr) {
+    if (QuestItem* slot = entry ? TakeSlot(chosen->questId) : nullptr) {
         slot->SetupQuestUI(*entry, chosen);
         slot->object().setActive(true);
     }

@@ -62,7 +62,7 @@ protected:
 private:
     void Replace(const Payload& slot);
     void RefreshShownSlots();
-    QuestItem* TakeSlot();
+    QuestItem* TakeSlot(int32_t questId);
 };
 
 } // namespace nightfold

@@ -20,8 +20,9 @@ namespace nightfold::testing {
 inline constexpr double kFrame = 1.0 / 60.0;
 
 inline std::filesystem::path scratchFolder() {
-    return std::filesystem::temp_directory_path() / ("nightfold-flow-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    return std::filesystem::temp_directory_path() /
+           ("nightfold-flow-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
 }
 
 struct RealFarm {

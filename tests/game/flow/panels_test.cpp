@@ -92,18 +92,21 @@ TEST(PanelLook, TheListBaseIsAShadedFrameWithRibbonCloseAndAScrollingGridOfSlots
     nf::Object* original = itemTemplate("ToolTipUI"); // any pooled screen object will do as a slot
     ASSERT_NE(original, nullptr);
     for (int id = 0; id < 20; ++id) {
-        nf::Object* slot = PanelSlots::Place(&farm.rt.instantiate(*original), slots, PanelSlots::SlotName("Row", id));
+        nf::Object* slot =
+            PanelSlots::Place(&farm.rt.instantiate(*original), slots, PanelSlots::SlotName("Row", id));
         ASSERT_NE(slot, nullptr);
         EXPECT_FALSE(slot->activeSelf()) << "placed hidden, for the panel to set up";
         slot->setActive(true);
     }
     farm.rt.system<nf::ui::UiSystem>().layout();
-    EXPECT_EQ(nf::findActiveUiObject(farm.rt, nf::uiPath(panel) + "/Frame/Content/List/Viewport/Slots/Row_19"),
-              slots->find("Row_19"));
+    EXPECT_EQ(
+        nf::findActiveUiObject(farm.rt, nf::uiPath(panel) + "/Frame/Content/List/Viewport/Slots/Row_19"),
+        slots->find("Row_19"));
     auto* scroll = panel.find("Frame/Content/List")->getComponent<nf::ui::ScrollView>();
     ASSERT_NE(scroll, nullptr);
     const nf::ui::Rect viewport = rectOf(*panel.find("Frame/Content/List/Viewport")).worldBounds();
-    EXPECT_LT(rectOf(*slots->find("Row_19")).worldBounds().y, viewport.y) << "the last row starts below the view";
+    EXPECT_LT(rectOf(*slots->find("Row_19")).worldBounds().y, viewport.y)
+        << "the last row starts below the view";
     scroll->setNormalizedPosition({0, 0}); // dragged to the bottom
     farm.rt.system<nf::ui::UiSystem>().layout();
     const nf::ui::Rect last = rectOf(*slots->find("Row_19")).worldBounds();
@@ -137,10 +140,10 @@ TEST(PanelLook, ToolTipsShowNextToTheirSlotAboveThePanelAndWrapOnlyPastTheLimit)
         bool capped;
     } cases[] = {
         {"Hen", "Lays eggs.", false},
-        {"Hen", limit, false},             // at the limit: still its own width
-        {"Hen", limit + "a", true},        // past it in the content
+        {"Hen", limit, false},                  // at the limit: still its own width
+        {"Hen", limit + "a", true},             // past it in the content
         {limit + "\u00e9", "Lays eggs.", true}, // past it in the header
-        {"Duck", accents + accents, false},  // 32 characters, 64 bytes
+        {"Duck", accents + accents, false},     // 32 characters, 64 bytes
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.header + " / " + c.content);

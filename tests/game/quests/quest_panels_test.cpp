@@ -18,6 +18,7 @@
 #include "game/quests/QuestItem.h"
 #include "game/quests/QuestLogUI.h"
 #include "game/quests/QuestProgress.h"
+#include "game/ui/UIManager.h"
 
 #include <map>
 #include <set>
@@ -162,26 +163,38 @@ TEST(QuestBadges, AtNightBothButtonsAreGreyAndOpenNothing) {
     EXPECT_EQ(log.count(EventID::OnOpenQuestLog), 0u);
     EXPECT_EQ(log.count(EventID::OnOpenArchivementUI), 0u);
 
+    EXPECT_TRUE(UIManager::Instance()->OpenPanels().empty());
+
+    // By day each opens its panel; the log's close button plays its close and hands the screen back.
     farm.day(1);
     EXPECT_FALSE(image("QuestLog")->grey);
     farm.tapUi("Canvas/Hud/Buttons/QuestLog", EventID::OnDayMode);
-    farm.tapUi("Canvas/Hud/Buttons/Achievement", EventID::OnDayMode);
     EXPECT_EQ(log.count(EventID::OnOpenQuestLog), 1u);
+    EXPECT_EQ(UIManager::Instance()->OpenPanels(), (std::vector<ShopName>{ShopName::QuestLog}));
+    EXPECT_EQ(farm.rt.time().timeScale(), 1.0f) << "the log does not pause the farm";
+    farm.tapUi("UIManager/Quest_UI/Frame/Close", EventID::OnDayMode);
+    farm.day(20);
+    EXPECT_TRUE(UIManager::Instance()->OpenPanels().empty());
+    farm.tapUi("Canvas/Hud/Buttons/Achievement", EventID::OnDayMode);
     EXPECT_EQ(log.count(EventID::OnOpenArchivementUI), 1u);
+    EXPECT_EQ(UIManager::Instance()->OpenPanels(), (std::vector<ShopName>{ShopName::ArchivementPanel}));
+    EXPECT_EQ(farm.rt.time().timeScale(), 0.0f) << "the achievements pause it";
+    farm.tapUi("UIManager/Archivement_UI/Frame/Close", EventID::OnDayMode);
+    farm.day(20);
+    EXPECT_TRUE(UIManager::Instance()->OpenPanels().empty());
+    EXPECT_EQ(farm.rt.time().timeScale(), 1.0f);
 }
 
 namespace {
 
-// A quest log without its panel template: the component on an object of its own, with the real
-// pooled slots from the package.
+// The farm's quest log panel, with the real pooled slots.
 struct LogOnFarm {
     QuestFarm& farm;
-    nf::Object& root;
     QuestLogUI* log = nullptr;
-    explicit LogOnFarm(QuestFarm& f) : farm(f), root(f.rt.createObject("TestQuestLog")) {
-        nf::Object& slots = farm.rt.createObject("Slots", &root);
-        log = &root.addComponent<QuestLogUI>();
-        log->slotQuest = &slots;
+    explicit LogOnFarm(QuestFarm& f) : farm(f) {
+        nf::Object* panel = UIManager::Instance()->PanelOf(ShopName::QuestLog);
+        log = panel ? panel->getComponent<QuestLogUI>() : nullptr;
+        EXPECT_NE(log, nullptr);
     }
     void open() { CallbackSystemHandler::Instance()->PostEvent(EventID::OnOpenQuestLog); }
     std::vector<QuestItem*> shown() const { return log->ShownSlots(); }
@@ -319,13 +332,14 @@ TEST(QuestLog, AFinishedVideoReplacesTheQuestOfItsSlotWithoutAReward) {
 TEST(QuestLog, TheQuestAdPanelReplacesItsSlotsQuestOnlyForAFinishedVideoAndClosesAfterAny) {
     QuestFarm farm;
     LogOnFarm log(farm);
-    nf::Object& adRoot = farm.rt.createObject("TestQuestAd");
-    nf::Object& watch = farm.rt.createObject("Watch", &adRoot);
-    watch.setActive(false);
-    auto& ad = adRoot.addComponent<QuestAdUI>();
-    ad.rewardAdButton = &watch;
+    nf::Object* adPanel = UIManager::Instance()->PanelOf(ShopName::QuestAd);
+    ASSERT_NE(adPanel, nullptr);
+    QuestAdUI& ad = *adPanel->getComponent<QuestAdUI>();
+    nf::Object& watch = *ad.rewardAdButton.get();
+    EXPECT_FALSE(watch.activeSelf());
     farm.day(60); // a second: the placements become ready
-    EXPECT_TRUE(watch.activeSelf()) << "the watch button shows once its placement is ready";
+    EXPECT_TRUE(watch.activeSelf())
+        << "the watch button shows once its placement is ready, also while hidden";
 
     log.open();
     farm.collect(ItemType::NormalEgg, 10); // claimable, but a video pays nothing
@@ -337,9 +351,14 @@ TEST(QuestLog, TheQuestAdPanelReplacesItsSlotsQuestOnlyForAFinishedVideoAndClose
     auto watchWith = [&](QuestItem* slot, ShowResult result) {
         CallbackSystemHandler::Instance()->PostEvent(
             EventID::OnOpenQuestAdUI, slot ? Payload(nf::Handle<QuestItem>(slot)) : Payload(3));
+        EXPECT_TRUE(adPanel->activeSelf());
+        EXPECT_EQ(farm.rt.time().timeScale(), 0.0f) << "the quest-ad panel pauses the game";
         service.ForceNextResult(result);
         ad.WatchVideo();
         farm.day(2); // the end of the video is told at the end of the frame
+        EXPECT_FALSE(adPanel->activeSelf()) << "closed at once, whatever the result";
+        EXPECT_EQ(farm.rt.time().timeScale(), 1.0f);
+        EXPECT_FALSE(farm.controller().IsOpenUIPanel());
     };
     watchWith(log.slot(1), ShowResult::Skipped);
     EXPECT_EQ(heldIds(), (std::vector<int32_t>{1, 2, 3})) << "a skipped video replaces nothing";
@@ -366,15 +385,20 @@ TEST(QuestLog, TheQuestAdPanelReplacesItsSlotsQuestOnlyForAFinishedVideoAndClose
 
 namespace {
 
+// The farm's achievements panel. Opening it pauses the game and raises the flag, which keeps a
+// second opening out: each opening here closes it again at once.
 struct AchievementsOnFarm {
-    nf::Object& root;
     ArchivementUI* panel = nullptr;
-    explicit AchievementsOnFarm(QuestFarm& farm) : root(farm.rt.createObject("TestAchievements")) {
-        nf::Object& slots = farm.rt.createObject("Slots", &root);
-        panel = &root.addComponent<ArchivementUI>();
-        panel->slotPos = &slots;
+    explicit AchievementsOnFarm(QuestFarm&) {
+        nf::Object* o = UIManager::Instance()->PanelOf(ShopName::ArchivementPanel);
+        panel = o ? o->getComponent<ArchivementUI>() : nullptr;
+        EXPECT_NE(panel, nullptr);
     }
-    void open() { CallbackSystemHandler::Instance()->PostEvent(EventID::OnOpenArchivementUI); }
+    void open() {
+        CallbackSystemHandler::Instance()->PostEvent(EventID::OnOpenArchivementUI);
+        EXPECT_TRUE(panel->object().activeSelf());
+        CallbackSystemHandler::Instance()->PostEvent(EventID::OnCloseArchivementUI);
+    }
     ArchivementItem* slot(int32_t id) const {
         for (const auto& h : panel->archivementObject)
             if (auto* s = h.get() ? h.get()->getComponent<ArchivementItem>() : nullptr;
