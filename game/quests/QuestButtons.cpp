@@ -1,6 +1,8 @@
 #include "game/quests/QuestButtons.h"
 
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Runtime.h"
+#include "game/flow/FarmSnapshot.h"
 #include "game/quests/QuestProgress.h"
 #include "game/services/CallbackSystemHandler.h"
 
@@ -25,6 +27,24 @@ template <class Button> void listen(Button* button, EventID id, void (Button::*c
                                 }});
 }
 
+// The snapshot's "hudButtons": each quest button by its object's name, whether it is drawn grey
+// and whether its badge shows, so a script sees what the player sees on the HUD.
+nlohmann::json describeHudButtons() {
+    nlohmann::json out = nlohmann::json::object();
+    auto add = [&out](const BaseButton* button, const nf::Handle<nf::Object>& badge) {
+        if (!button)
+            return;
+        const nf::ui::Image* image = button->_imageBtt.get();
+        const nf::Object* b = badge.get();
+        out[button->object().name()] = {{"grey", image && image->grey}, {"badge", b && b->activeSelf()}};
+    };
+    if (const auto* quests = nf::runtime().findObjectOfType<QuestLogButton>())
+        add(quests, quests->noticeObject);
+    if (const auto* achievements = nf::runtime().findObjectOfType<ArchivementButton>())
+        add(achievements, achievements->noticeObject);
+    return out.empty() ? nlohmann::json() : out;
+}
+
 } // namespace
 
 void QuestLogButton::describe(nf::ComponentType& type) {
@@ -37,6 +57,7 @@ void QuestLogButton::OnStart() {
     BaseButton::OnStart();
     listen(this, EventID::OnNoticeQuest, &QuestLogButton::SetNoticeQuest);
     SetNoticeQuest();
+    setSnapshotPart("hudButtons", describeHudButtons);
 }
 
 void QuestLogButton::SetNoticeQuest() {
@@ -58,6 +79,7 @@ void ArchivementButton::OnStart() {
     BaseButton::OnStart();
     listen(this, EventID::OnNoticeArchivement, &ArchivementButton::SetNoticeArchivement);
     SetNoticeArchivement();
+    setSnapshotPart("hudButtons", describeHudButtons);
 }
 
 void ArchivementButton::SetNoticeArchivement() {
