@@ -15,7 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#if defined(NIGHTFOLD_TEST_EXE) && defined(NIGHTFOLD_TEST_SAVE_TOOL) && defined(NIGHTFOLD_TEST_PACKAGE) &&     \
+#if defined(NIGHTFOLD_TEST_EXE) && defined(NIGHTFOLD_TEST_SAVE_TOOL) && defined(NIGHTFOLD_TEST_PACKAGE) &&   \
     defined(NIGHTFOLD_QUEST_CATALOGUE)
 
 namespace fs = std::filesystem;
@@ -241,8 +241,8 @@ TEST(QuestDriver, ANewPlayerClaimsAQuestAndAnAchievementAndFindsTheButtonsClosed
                 farm.tapWorld(c["x"].get<double>(), c["y"].get<double>() + 0.5);
     };
     int badgeWrong = 0;
-    for (int i = 0; i < 4000 && (questEntry(s, eggQuest)["currentValue"] < eggTarget || s["dayNight"] != "day");
-         ++i) {
+    for (int i = 0;
+         i < 4000 && (questEntry(s, eggQuest)["currentValue"] < eggTarget || s["dayNight"] != "day"); ++i) {
         farm.send("frames 6");
         s = farm.snapshot();
         badgeWrong += badge(s, "QuestLog") != anyQuestReached(s, catalogue.quests);
@@ -263,7 +263,8 @@ TEST(QuestDriver, ANewPlayerClaimsAQuestAndAnAchievementAndFindsTheButtonsClosed
     EXPECT_EQ(widget(s, "QuestLog", eggSlot + "/Progress"), nullptr) << "the claim button takes its place";
     const json* other = widget(s, "QuestLog", "/Slots/Quest_" + std::to_string(held[1]) + "/Progress");
     ASSERT_NE(other, nullptr);
-    EXPECT_EQ((*other)["text"], "0 / " + std::to_string(catalogue.quests.at(held[1])["questValue"].get<int>()));
+    EXPECT_EQ((*other)["text"],
+              "0 / " + std::to_string(catalogue.quests.at(held[1])["questValue"].get<int>()));
 
     // Claim: the reward on the counter, and a quest of a pair none of the three had in its place.
     const int coins = s["player"]["coin"];
@@ -340,7 +341,8 @@ TEST(QuestDriver, ANewPlayerClaimsAQuestAndAnAchievementAndFindsTheButtonsClosed
         << "paused: no income in between";
     bar = widget(s, "ArchivementPanel", slot + "/Bar/Value");
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ((*bar)["text"], std::to_string(before - target) + " / " + std::to_string(record["maxValue"][1].get<int>()));
+    EXPECT_EQ((*bar)["text"],
+              std::to_string(before - target) + " / " + std::to_string(record["maxValue"][1].get<int>()));
     EXPECT_EQ(widget(s, "ArchivementPanel", slot + "/Claim"), nullptr);
     RecordProperty("eggsTapped", int(tapped.size()));
     RecordProperty("carriedOver", before - target);

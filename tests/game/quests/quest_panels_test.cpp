@@ -7,8 +7,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiQuery.h"
+#include "engine/ui/UiSystem.h"
 #include "game/ads/LocalAdvertisement.h"
 #include "game/data/DataHolder.h"
 #include "game/quests/ArchivementItem.h"
@@ -20,6 +24,7 @@
 #include "game/quests/QuestProgress.h"
 #include "game/ui/UIManager.h"
 
+#include <functional>
 #include <map>
 #include <set>
 
@@ -493,6 +498,65 @@ TEST(Achievements, EveryLevelClaimedShowsFiveStarsMaxAFullBarAndNoRewardOrClaim)
     EXPECT_TRUE(shownObject(&slot->rewardText.get()->object()));
     EXPECT_TRUE(shownObject(slot->claimBtt.get()));
     EXPECT_EQ(starsShown(*slot), 0);
+}
+
+namespace {
+
+// Every button shown under `root` that is smaller than a thumb (96 canvas pixels a side).
+std::vector<std::string> smallTargets(nf::Object& root) {
+    std::vector<std::string> small;
+    std::function<void(nf::Object&)> walk = [&](nf::Object& o) {
+        if (!o.activeInHierarchy())
+            return;
+        if (o.getComponent<nf::ui::Button>()) {
+            const nf::ui::Rect r = o.getComponent<nf::ui::RectTransform>()->worldBounds();
+            if (r.width < 96 - 0.01f || r.height < 96 - 0.01f)
+                small.push_back(o.path() + " " + std::to_string(r.width) + "x" + std::to_string(r.height));
+        }
+        for (size_t i = 0; i < o.childCount(); ++i)
+            walk(o.child(i));
+    };
+    walk(root);
+    return small;
+}
+
+} // namespace
+
+TEST(QuestPanelsLook, EveryButtonIsAThumbWideAndTheLastAchievementScrollsIntoView) {
+    QuestFarm farm;
+    farm.collect(ItemType::NormalEgg, 60); // a quest and an achievement to claim
+    CallbackSystemHandler::Instance()->PostEvent(EventID::OnOpenQuestLog);
+    farm.day(20); // the 0.2 s scale-in
+    nf::Object& log = *UIManager::Instance()->PanelOf(ShopName::QuestLog);
+    EXPECT_TRUE(smallTargets(log).empty()) << ::testing::PrintToString(smallTargets(log));
+    // The three slots fit the list without scrolling, inside the frame.
+    const nf::ui::Rect viewport =
+        log.find("Frame/Content/List/Viewport")->getComponent<nf::ui::RectTransform>()->worldBounds();
+    int slots = 0;
+    for (QuestItem* slot : LogOnFarm(farm).shown()) {
+        const nf::ui::Rect r = slot->object().getComponent<nf::ui::RectTransform>()->worldBounds();
+        EXPECT_GE(r.y, viewport.y - 0.5f) << slot->object().name();
+        EXPECT_LE(r.y + r.height, viewport.y + viewport.height + 0.5f) << slot->object().name();
+        ++slots;
+    }
+    EXPECT_EQ(slots, 3);
+    CallbackSystemHandler::Instance()->PostEvent(EventID::OnCloseQuestLog);
+
+    CallbackSystemHandler::Instance()->PostEvent(EventID::OnOpenArchivementUI);
+    farm.day(20);
+    nf::Object& panel = *UIManager::Instance()->PanelOf(ShopName::ArchivementPanel);
+    EXPECT_TRUE(smallTargets(panel).empty()) << ::testing::PrintToString(smallTargets(panel));
+    auto* list = panel.find("Frame/Content/List")->getComponent<nf::ui::ScrollView>();
+    const nf::ui::Rect view =
+        panel.find("Frame/Content/List/Viewport")->getComponent<nf::ui::RectTransform>()->worldBounds();
+    const auto& made = panel.getComponent<ArchivementUI>()->archivementObject;
+    ASSERT_FALSE(made.empty());
+    nf::Object* last = made.back().get();
+    EXPECT_LT(last->getComponent<nf::ui::RectTransform>()->worldBounds().y, view.y)
+        << "below the fold at first";
+    list->setNormalizedPosition({0, 0}); // dragged to the bottom
+    farm.rt.system<nf::ui::UiSystem>().layout();
+    EXPECT_GE(last->getComponent<nf::ui::RectTransform>()->worldBounds().y, view.y - 0.5f);
 }
 
 #else
