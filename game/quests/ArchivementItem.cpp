@@ -1,6 +1,6 @@
 #include "game/quests/ArchivementItem.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "game/data/DataHolder.h"
 #include "game/pools/ObjectPoolManager.h"
 #include "game/quests/QuestProgress.h"

@@ -1,6 +1,6 @@
 #include "game/quests/QuestAdUI.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "game/quests/QuestItem.h"
 #include "game/services/AnimationStringName.h"
 #include "game/services/AudioManager.h"

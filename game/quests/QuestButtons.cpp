@@ -1,6 +1,6 @@
 #include "game/quests/QuestButtons.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
 #include "game/flow/FarmSnapshot.h"
 #include "game/quests/QuestProgress.h"

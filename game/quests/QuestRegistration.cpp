@@ -1,6 +1,6 @@
 #include "game/quests/QuestRegistration.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "game/quests/ArchivementItem.h"
 #include "game/quests/ArchivementUI.h"
 #include "game/quests/QuestAdUI.h"

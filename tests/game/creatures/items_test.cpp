@@ -2,6 +2,7 @@
 
 #include "FarmFixture.h"
 
+#include "engine/input/Input.h"
 #include "engine/ui/Text.h"
 #include "game/content/AssetBundleManager.h"
 #include "game/data/DataHolder.h"
@@ -225,7 +226,7 @@ TEST(Clickables, TheHouseSignAndTapsFollowDayAndNight) {
     EXPECT_EQ(sign->text(), "OPEN");
     // A press a panel above the house took is not a tap on the house.
     nf::Runtime::HookId panel =
-        farm.rt.addPhaseHook(nf::Phase::Input, [&] { farm.rt.input().consumePointerPress(); });
+        farm.rt.addPhaseHook(nf::Phase::Input, [&] { farm.rt.system<nf::Input>().consumePointerPress(); });
     farm.tapWorld({-6.7f, 1.6f});
     farm.rt.removePhaseHook(panel);
     farm.day(1);

@@ -4,7 +4,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Runtime.h"
-#include "game/flow/FarmStore.h"
+#include "game/data/DataHolder.h"
 #include "game/scenes/Scenes.h"
 
 #include <gtest/gtest.h>
@@ -44,10 +44,7 @@ struct RealFarm {
         if (!startGame(rt, options))
             ADD_FAILURE() << "the game did not start";
     }
-    ~RealFarm() {
-        rt.settings().save();
-        FarmStore::SetCurrent(nullptr);
-    }
+    ~RealFarm() { rt.settings().save(); }
     static void cleanUp() { std::filesystem::remove_all(scratchFolder()); }
     void frames(int n) {
         for (int i = 0; i < n; ++i)

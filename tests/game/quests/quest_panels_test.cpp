@@ -103,7 +103,7 @@ struct QuestFarm : RealFarm {
             nf::InputEvent e;
             e.kind = kind;
             e.screen = *at;
-            rt.input().queue(e);
+            rt.system<nf::Input>().queue(e);
             tick(1, clock);
         }
     }
