@@ -21,9 +21,10 @@ int loadFonts(const Package& package, ui::UiSystem& ui) {
             continue;
         std::optional<std::string> bytes = package.read(file);
         std::string error = "cannot read " + file;
-        std::shared_ptr<ui::Font> f = bytes ? ui::Font::fromBytes(std::vector<uint8_t>(bytes->begin(), bytes->end()),
-                                                          path.stem().string(), &error)
-                                        : nullptr;
+        std::shared_ptr<ui::Font> f =
+            bytes ? ui::Font::fromBytes(std::vector<uint8_t>(bytes->begin(), bytes->end()),
+                                        path.stem().string(), &error)
+                  : nullptr;
         if (!f) {
             log::error(error);
             continue;

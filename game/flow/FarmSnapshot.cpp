@@ -13,8 +13,8 @@
 namespace nightfold {
 
 namespace {
-std::function<std::vector<std::string>()>& panelsSource() {
-    static std::function<std::vector<std::string>()> source;
+std::function<nlohmann::json()>& panelsSource() {
+    static std::function<nlohmann::json()> source;
     return source;
 }
 
@@ -82,7 +82,7 @@ void addItems(ObjectPoolManager& pools, nlohmann::json& out) {
 }
 } // namespace
 
-void setOpenPanelsSource(std::function<std::vector<std::string>()> source) {
+void setOpenPanelsSource(std::function<nlohmann::json()> source) {
     panelsSource() = std::move(source);
 }
 
@@ -104,7 +104,7 @@ void fillSnapshot(nlohmann::json& s) {
                 video["secondsLeft"] = std::max(c->Remaining(), 0.0f);
         s["adVideo"] = std::move(video);
     }
-    s["openPanels"] = panelsSource() ? nlohmann::json(panelsSource()()) : nlohmann::json::array();
+    s["openPanels"] = panelsSource() ? panelsSource()() : nlohmann::json::array();
     if (DayNightControl* clock = nf::runtime().findObjectOfType<DayNightControl>()) {
         s["dayNight"] = clock->isDay() ? "day" : "night";
         const nf::Vec2 arrow = clock->ArrowPosition();
