@@ -237,10 +237,6 @@ TEST(Clickables, TheHouseSignAndTapsFollowDayAndNight) {
 }
 
 TEST(Clickables, TheHouseTheStallAndTheBarrelRefuseTapsAtNightAndOpenByDay) {
-    RealFarm farm;
-    farm.clearFarm();
-    ASSERT_NE(placeTemplate<BarrelReward>(farm, "Barrel", {3, -3}), nullptr);
-    EventLog log{EventID::OnOpenHouseUI, EventID::OnOpenMarketUI, EventID::OnOpenBarrelUI};
     struct Case {
         const char* what;
         nf::Vec2 at; // inside its collider
@@ -250,8 +246,12 @@ TEST(Clickables, TheHouseTheStallAndTheBarrelRefuseTapsAtNightAndOpenByDay) {
         {"the market stall", {-6.7f, -3.0f}, EventID::OnOpenMarketUI},
         {"the barrel", {3, -2.5f}, EventID::OnOpenBarrelUI},
     };
+    // A farm of its own for each: the panel one of them opens would hold the others back.
     for (const Case& c : cases) {
-        log.posts.clear();
+        RealFarm farm;
+        farm.clearFarm();
+        ASSERT_NE(placeTemplate<BarrelReward>(farm, "Barrel", {3, -3}), nullptr);
+        EventLog log{EventID::OnOpenHouseUI, EventID::OnOpenMarketUI, EventID::OnOpenBarrelUI};
         farm.night(2);
         farm.tapWorld(c.at);
         farm.night(1);
@@ -260,8 +260,8 @@ TEST(Clickables, TheHouseTheStallAndTheBarrelRefuseTapsAtNightAndOpenByDay) {
         farm.tapWorld(c.at);
         farm.day(1);
         EXPECT_EQ(log.count(c.opens), 1u) << c.what << " by day";
+        CallbackSystemHandler::Instance()->ClearAllListeners();
     }
-    CallbackSystemHandler::Instance()->ClearAllListeners();
 }
 
 TEST(Clickables, OpenRulesByTutorialIndex) {
