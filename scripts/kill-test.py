@@ -126,9 +126,9 @@ def one_round(build, folder, rng, stats):
 
         confirmed_egg = on_disk["egg"]  # what the last completed save of the progress holds
         confirmed_time = time_on_disk
-        saves = rng.randrange(1, 6)
+        saves = rng.randrange(2, 7)
         for cycle in range(saves + 1):
-            game.send("clock-advance 1", "seconds 3")
+            game.send("clock-advance 1", "seconds 4")
             for item in game.snapshot()["items"]:
                 if "Egg" in item["type"]:
                     game.send(f"tap-world {item['x']} {item['y']}")
@@ -146,6 +146,7 @@ def one_round(build, folder, rng, stats):
             confirmed_time = datetime.datetime.strptime(before["localTime"], "%Y-%m-%d %H:%M:%S")
             if before["dayNight"] == "day" and after["dayNight"] == "day":
                 confirmed_egg = before["player"]["egg"]
+                stats["completed saves checked"] += 1
             game.send("resume")
     except Failure:
         game.kill()
@@ -181,14 +182,15 @@ def main():
     build = os.path.abspath(args.build)
     root = tempfile.mkdtemp(prefix="nightfold-kill-")
     failures, done = [], [0]
-    stats = {"temporaries after kills": 0, "rounds with new progress kept": 0}
+    stats = {"temporaries after kills": 0, "rounds with new progress kept": 0, "completed saves checked": 0}
     lock = threading.Lock()
     started = time.time()
 
     def farm(index, rounds):
         rng = random.Random(args.seed * 1000 + index)
         folder = new_folder(build, root, index)
-        local = {"temporaries after kills": 0, "rounds with new progress kept": 0, "live eggs": 0}
+        local = {"temporaries after kills": 0, "rounds with new progress kept": 0, "completed saves checked": 0,
+                 "live eggs": 0}
         for r in range(rounds):
             try:
                 one_round(build, folder, rng, local)
@@ -215,6 +217,7 @@ def main():
     for t in threads:
         t.join()
     print(f"kill-test: {done[0]} rounds in {time.time() - started:.0f} s: {len(failures)} failed; "
+          f"{stats['completed saves checked']} completed saves checked; "
           f"{stats['rounds with new progress kept']} kills kept progress made in their round; "
           f"{stats['temporaries after kills']} temporaries found right after kills (all cleared at the next start)")
     if failures:
