@@ -278,6 +278,7 @@ void RatPet::OnCollectingItem() {
 }
 
 void RatPet::UiCallback_DetectStateAfterCollecting() {
+    ++decisionsAfterCollecting_;
     isAborted = true;
     if (IsItemActiveOnScreen()) {
         target = DetectTarget();

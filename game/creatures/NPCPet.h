@@ -84,7 +84,9 @@ public:
 
     void SetActiveState() override;
     void OnCollectingItem();
+    // Where to go after a pick-up; the run that ended decides it, once per pick-up.
     void UiCallback_DetectStateAfterCollecting();
+    int DecisionsAfterCollecting() const { return decisionsAfterCollecting_; }
 
     void Initial() override;
     nf::Routine Run() override;
@@ -93,6 +95,7 @@ public:
 private:
     bool IsItemActiveOnScreen();
     nf::Vec2 _target{0, 0};
+    int decisionsAfterCollecting_ = 0;
 };
 
 class UnicornPet : public nf::Cloneable<UnicornPet, NPCPet>, public UnicornActor {

@@ -98,6 +98,8 @@ TEST(Pets, TheRabbitCollectsItemsOneAfterAnotherNearestFirst) {
     farm.day(60);
     EXPECT_EQ(DataHolderPlayer::LoadPlayerEgg(), before + 3);
     EXPECT_NE(rabbit->State(), AnimalState::Run) << "nothing left to run to";
+    // One decision after each pick-up: the hop that plays meanwhile does not decide again.
+    EXPECT_EQ(rabbit->DecisionsAfterCollecting(), 3);
 }
 
 TEST(Pets, TheUnicornsPoseMakesHensWithinFourUnitsLayByDayOnly) {
