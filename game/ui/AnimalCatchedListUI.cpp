@@ -47,7 +47,8 @@ std::optional<int32_t> AnimalCatchedUI::RescuePrice(const Animal& animal) {
     return int32_t(float(p) * 0.5f);
 }
 
-void AnimalCatchedUI::SetUp(std::shared_ptr<const Animal> currentAnimal, AnimalCatchedListUI* currentAnimalList) {
+void AnimalCatchedUI::SetUp(std::shared_ptr<const Animal> currentAnimal,
+                            AnimalCatchedListUI* currentAnimalList) {
     animal = std::move(currentAnimal);
     animalList = currentAnimalList;
     if (!animal)
@@ -90,7 +91,8 @@ void AnimalCatchedListUI::describe(nf::ComponentType& type) {
 void AnimalCatchedListUI::awake() {
     _animator = object().getComponent<nf::Animator>();
     // The UI manager's listener on the same event was registered first and shows the panel.
-    ListenWhileAlive(this, EventID::OnOpenAnimalCatchedUI, 1, [this](const Payload&) { LoadAnimalCatchedShop(); });
+    ListenWhileAlive(this, EventID::OnOpenAnimalCatchedUI, 1,
+                     [this](const Payload&) { LoadAnimalCatchedShop(); });
     RewardedVideoPanel::Listen(*this);
 }
 

@@ -14,12 +14,14 @@
 namespace nightfold {
 
 // Registers `call` for `id` on the bus; it runs only while `self` still exists.
-template <class C> void ListenWhileAlive(C* self, EventID id, int number, std::function<void(const Payload&)> call) {
+template <class C>
+void ListenWhileAlive(C* self, EventID id, int number, std::function<void(const Payload&)> call) {
     CallbackSystemExtension::RegisterEvent(
-        self, id, Listener{self, number, [alive = nf::Handle<C>(self), call = std::move(call)](const Payload& p) {
-                               if (alive.get())
-                                   call(p);
-                           }});
+        self, id,
+        Listener{self, number, [alive = nf::Handle<C>(self), call = std::move(call)](const Payload& p) {
+                     if (alive.get())
+                         call(p);
+                 }});
 }
 
 // Counts a panel's showings: the enable that comes with creation is not one.

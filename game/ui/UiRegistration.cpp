@@ -8,6 +8,7 @@
 #include "game/ui/MarketAdUI.h"
 #include "game/ui/MarketShopUI.h"
 #include "game/ui/RewardPanels.h"
+#include "game/ui/SelectBtt.h"
 #include "game/ui/ToolTipUI.h"
 #include "game/ui/UIManager.h"
 
@@ -27,6 +28,7 @@ void registerGameUiComponents(nf::ComponentRegistry& registry) {
     registry.add<AnimalCatchedListUI>("AnimalCatchedListUI");
     registry.add<AnimalCatchedUI>("AnimalCatchedUI");
     registry.add<CurrencyUIEffect>("CurrencyUIEffect");
+    registry.add<SelectBtt>("SelectBtt");
 }
 
 } // namespace nightfold

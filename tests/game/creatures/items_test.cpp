@@ -6,6 +6,7 @@
 #include "game/content/AssetBundleManager.h"
 #include "game/data/DataHolder.h"
 #include "game/items/Clickable.h"
+#include "game/ui/UIManager.h"
 
 #ifdef NIGHTFOLD_TEST_PACKAGE
 
@@ -259,6 +260,10 @@ TEST(Clickables, TheHouseTheStallAndTheBarrelRefuseTapsAtNightAndOpenByDay) {
         farm.tapWorld(c.at);
         farm.day(1);
         EXPECT_EQ(log.count(c.opens), 1u) << c.what << " by day";
+        // The panel it opened covers the farm; close it before the next tap.
+        if (UIManager* ui = UIManager::Instance())
+            for (ShopName open : ui->OpenPanels())
+                ui->CloseUI(open);
     }
     CallbackSystemHandler::Instance()->ClearAllListeners();
 }
