@@ -9,16 +9,16 @@
 #include "game/data/DataHolder.h"
 #include "game/flow/GameLogicController.h"
 #include "game/pools/ObjectPoolManager.h"
+#include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
 #include "game/ui/AnimalCatchedListUI.h"
 #include "game/ui/MarketShopUI.h"
 #include "game/ui/RewardPanels.h"
 #include "game/ui/SelectBtt.h"
-#include "game/services/AudioManager.h"
 
+#include "game/ui/UIManager.h"
 #include <set>
 #include <tuple>
-#include "game/ui/UIManager.h"
 
 #include "RealFarm.h"
 
@@ -39,16 +39,18 @@ struct PayFarm : RealFarm {
     nf::log::Sink previousSink;
 
     PayFarm() {
-        previousSink = nf::log::setSink([this](nf::log::Level, std::string_view line) { log.emplace_back(line); });
+        previousSink =
+            nf::log::setSink([this](nf::log::Level, std::string_view line) { log.emplace_back(line); });
         loadFarm();
         frames(40); // the animals placed, the placements ready
         GameLogicController& game = *GameLogicController::Instance();
         game.SetIsCompleteTutorial(true);
         game.SetTutorialIndex(8);
-        for (EventID id : {EventID::OnAddEgg, EventID::OnAddWool, EventID::OnAddMilk, EventID::OnAddCoin,
-                           EventID::OnAddDiamond, EventID::OnCloseTutorial, EventID::OnWatchMarketAdVideo,
-                           EventID::StopBackGroundMusic, EventID::PlayBackGroundMusic, EventID::OnCloseMarketAdUI,
-                           EventID::OnCloseBarrelUI, EventID::OnCloseWBReward, EventID::OnAddAnimal})
+        for (EventID id :
+             {EventID::OnAddEgg, EventID::OnAddWool, EventID::OnAddMilk, EventID::OnAddCoin,
+              EventID::OnAddDiamond, EventID::OnCloseTutorial, EventID::OnWatchMarketAdVideo,
+              EventID::StopBackGroundMusic, EventID::PlayBackGroundMusic, EventID::OnCloseMarketAdUI,
+              EventID::OnCloseBarrelUI, EventID::OnCloseWBReward, EventID::OnAddAnimal})
             CallbackSystemHandler::Instance()->RegisterEvent(
                 id, Listener{this, int(id), [this, id](const Payload& p) {
                                  events.emplace_back(id, payloadAs<int32_t>(p, -9999));
@@ -82,7 +84,9 @@ struct PayFarm : RealFarm {
         nf::ui::Text* t = o ? o->getComponent<nf::ui::Text>() : nullptr;
         return t ? t->text() : "<no text at " + path + ">";
     }
-    bool logged(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
+    bool logged(const std::string& line) const {
+        return std::find(log.begin(), log.end(), line) != log.end();
+    }
     float timeScale() { return rt.time().timeScale(); }
     bool flag() { return GameLogicController::Instance()->IsOpenUIPanel(); }
     template <class T> T& panelOf(ShopName name) {
@@ -95,7 +99,9 @@ struct PayFarm : RealFarm {
                 ++n;
         return n;
     }
-    int animalsOnFarm() { return int(ObjectPoolManager::Instance()->GetListOfActiveNPCAnimalOnScreen().size()); }
+    int animalsOnFarm() {
+        return int(ObjectPoolManager::Instance()->GetListOfActiveNPCAnimalOnScreen().size());
+    }
     void setStock(int eggs) { DataHolder::AddPlayerEgg(eggs - DataHolder::LoadPlayerEgg()); }
     void setCoins(int coins) { DataHolder::AddPlayerCoin(coins - DataHolder::LoadPlayerCoin()); }
     void setDiamonds(int d) { DataHolder::AddPlayerDiamond(d - DataHolder::LoadPlayerDiamond()); }
@@ -142,8 +148,8 @@ TEST(Market, SellingOneFiveAndAllPaysTheShownRateAndPostsTheProductThenTheCoins)
         const char* button;
         int eggsBefore, sold;
     };
-    for (const Sale& s : {Sale{"Sell1", 8, 1}, Sale{"Sell5", 7, 5}, Sale{"Sell5", 2, 0}, Sale{"SellAll", 2, 2},
-                          Sale{"SellAll", 0, 0}}) {
+    for (const Sale& s : {Sale{"Sell1", 8, 1}, Sale{"Sell5", 7, 5}, Sale{"Sell5", 2, 0},
+                          Sale{"SellAll", 2, 2}, Sale{"SellAll", 0, 0}}) {
         SCOPED_TRACE(std::string(s.button) + " with " + std::to_string(s.eggsBefore));
         ASSERT_EQ(DataHolder::LoadPlayerEgg(), s.eggsBefore);
         const int coins = DataHolder::LoadPlayerCoin();
@@ -157,7 +163,8 @@ TEST(Market, SellingOneFiveAndAllPaysTheShownRateAndPostsTheProductThenTheCoins)
         // Selling five of two sells nothing and posts nothing; selling all of none posts zeros.
         const bool posts = !(std::string(s.button) == "Sell5" && s.sold == 0);
         const std::vector<std::pair<EventID, int>> expected =
-            posts ? std::vector<std::pair<EventID, int>>{{EventID::OnAddEgg, -s.sold}, {EventID::OnAddCoin, rate * s.sold}}
+            posts ? std::vector<std::pair<EventID, int>>{{EventID::OnAddEgg, -s.sold},
+                                                         {EventID::OnAddCoin, rate * s.sold}}
                   : std::vector<std::pair<EventID, int>>{};
         EXPECT_EQ(farm.events, expected);
     }
@@ -211,7 +218,8 @@ TEST(Market, AFinishedVideoRedrawsTheRatesASkippedOneDoesNotAndTheAdPanelClosesE
         farm.tap(kMarket + "NewRates");
         ASSERT_TRUE(farm.shown(ShopName::MarketAdPanel)) << "opens above the market";
         ASSERT_TRUE(farm.shownAt("UIManager/Market_ad/Frame/Content/Watch")) << "the placement is ready";
-        const auto before = std::tuple(market.CurrentEggRate(), market.CurrentWoolRate(), market.CurrentMilkRate());
+        const auto before =
+            std::tuple(market.CurrentEggRate(), market.CurrentWoolRate(), market.CurrentMilkRate());
         farm.ads().ForceNextResult(std::string(result));
         farm.events.clear();
         farm.tap("UIManager/Market_ad/Frame/Content/Watch");
@@ -224,7 +232,8 @@ TEST(Market, AFinishedVideoRedrawsTheRatesASkippedOneDoesNotAndTheAdPanelClosesE
         expected.emplace_back(EventID::OnCloseMarketAdUI, -9999);
         EXPECT_EQ(farm.events, expected);
         if (!finished) {
-            EXPECT_EQ(before, std::tuple(market.CurrentEggRate(), market.CurrentWoolRate(), market.CurrentMilkRate()));
+            EXPECT_EQ(before, std::tuple(market.CurrentEggRate(), market.CurrentWoolRate(),
+                                         market.CurrentMilkRate()));
             EXPECT_TRUE(farm.logged("can not recivew bonus reward for skipping video"));
         }
         EXPECT_FALSE(farm.shown(ShopName::MarketAdPanel));
@@ -322,7 +331,8 @@ TEST(WelcomeBack, HalfAtOnceTheWholeForAFinishedVideoNothingForASkippedOneAndOnl
         for (const auto& [id, value] : farm.events)
             income += id == EventID::OnAddCoin && value == perTick ? perTick : 0;
         EXPECT_EQ(DataHolder::LoadPlayerCoin(), coins + c.paid + income);
-        EXPECT_EQ(UIManager::Instance()->PanelOf(ShopName::WelcomeBackPanel), nullptr) << "destroyed at its close";
+        EXPECT_EQ(UIManager::Instance()->PanelOf(ShopName::WelcomeBackPanel), nullptr)
+            << "destroyed at its close";
         EXPECT_EQ(farm.timeScale(), 1.0f);
         EXPECT_FALSE(farm.flag());
         // A second request has nothing to show and leaves the game running.
@@ -350,8 +360,8 @@ TEST(DiamondShop, OffersNeedTheirDiamondsAndAFinishedVideoLaysADiamondOnTheFarmW
     farm.tap(offers + "Offer300/Buy");
     EXPECT_EQ(DataHolder::LoadPlayerCoin(), 300);
     EXPECT_EQ(DataHolder::LoadPlayerDiamond(), 0);
-    EXPECT_EQ(farm.events,
-              (std::vector<std::pair<EventID, int>>{{EventID::OnAddCoin, 300}, {EventID::OnAddDiamond, -10}}));
+    EXPECT_EQ(farm.events, (std::vector<std::pair<EventID, int>>{{EventID::OnAddCoin, 300},
+                                                                 {EventID::OnAddDiamond, -10}}));
     const int items = farm.itemsOnFarm(ItemType::Diamond, 1);
     farm.ads().ForceNextResult(ShowResult::Finished);
     farm.tap(offers + "Watch");
