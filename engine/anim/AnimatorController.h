@@ -31,7 +31,7 @@
 // that fraction of its length. Transitions are checked in file order; "from": "*" means any state.
 // Events call a registered method by name on the animator's object at a clip time or at "end".
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Math.h"
 
 #include <map>

@@ -1,7 +1,7 @@
 #include "game/creatures/Character.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/SpriteRenderer.h"
@@ -11,16 +11,6 @@
 #include "game/services/CallbackSystemHandler.h"
 
 namespace nightfold {
-
-void PlaySoundAtIndex(int index) {
-    if (auto* audio = AudioManager::Instance())
-        audio->PlaySoundAtIndex(index);
-}
-
-void PlaySoundAtType(SoundType type, int index) {
-    if (auto* audio = AudioManager::Instance())
-        audio->PlaySoundAtType(type, index);
-}
 
 void Character::describe(nf::ComponentType& type) {
     type.field("speed", &Character::speed);
@@ -215,7 +205,7 @@ void Character::SpawnCoin() {
 
 void Character::OnClick() {
     if (auto* c = Controller(); c && c->IsDay())
-        PlaySoundAtIndex(0);
+        PlayNamedSound(SoundType::AnimalTap1);
 }
 
 void Character::onPointerTapped() {

@@ -1,12 +1,13 @@
 #include "game/creatures/NPCAnimal.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "game/creatures/Agent.h"
 #include "game/flow/GameLogicController.h"
 #include "game/pools/ObjectPoolManager.h"
 #include "game/services/AnimationStringName.h"
+#include "game/services/AudioManager.h"
 
 namespace nightfold {
 
@@ -211,7 +212,7 @@ void NPCAnimal::Catched() {
 }
 
 void NPCAnimal::PlaySpawnSound() {
-    PlaySoundAtType(SoundType::AnimalAppear18, 18);
+    PlayNamedSound(SoundType::AnimalAppear18);
 }
 
 void NPCAnimal::OnClick() {

@@ -4,7 +4,7 @@
 #include "game/ads/AdTestCard.h"
 #include "game/ads/LocalAdvertisement.h"
 #include "game/content/Enums.h"
-#include "game/data/DataHolderPlayer.h"
+#include "game/data/DataHolder.h"
 #include "game/data/SaveJson.h"
 #include "game/flow/DayNightControl.h"
 #include "game/flow/GameLogicController.h"
@@ -87,13 +87,13 @@ void setOpenPanelsSource(std::function<nlohmann::json()> source) {
 }
 
 void fillSnapshot(nlohmann::json& s) {
-    if (auto player = DataHolderPlayer::GetPlayerData())
+    if (auto player = DataHolder::GetPlayerData())
         s["player"] = nlohmann::json::parse(SaveToJson(*player).dump());
     if (GameLogicController* game = GameLogicController::Instance()) {
         s["tutorial"] = {{"index", game->TutorialIndex()},
                          {"complete", game->IsCompleteTutorial()},
                          {"tutoring", game->IsTutoring()},
-                         {"stored", DataHolderPlayer::LoadPlayerTutorialIndex()}};
+                         {"stored", DataHolder::LoadPlayerTutorialIndex()}};
         s["barrelOut"] = game->isOpenBarrel();
     }
     // The test video playing, if any: its placement and the seconds left on its countdown.

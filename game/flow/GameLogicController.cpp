@@ -1,11 +1,11 @@
 #include "game/flow/GameLogicController.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Clock.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "game/data/DataHolder.h"
 #include "game/data/OfflineTime.h"
-#include "game/flow/FarmStore.h"
 #include "game/pools/ObjectPoolManager.h"
 #include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
@@ -20,9 +20,6 @@ namespace nightfold {
 namespace {
 using Bus = CallbackSystemExtension;
 using Pools = ObjecPoolManagerExtension;
-FarmStore* store() {
-    return FarmStore::Current();
-}
 
 // Records travel as pointers into the catalogue or as copies; both are accepted.
 template <class T> const T* recordOf(const Payload& p) {
@@ -86,9 +83,8 @@ void GameLogicController::Init() {
     isStartTutorial_ = false;
     timeExtraCoin_ = kIncomeInterval;
     coinExtra_ = 0;
-    if (FarmStore* s = store())
-        if (const AnimalHouse* house = s->GetAnimalHouseAtLevel(s->LoadPlayerHouseLevel()))
-            coinExtra_ = house->coinExtraPerSecond;
+    if (auto house = DataHolder::GetAnimalHouseAtLevel(DataHolder::LoadPlayerHouseLevel()))
+        coinExtra_ = house->coinExtraPerSecond;
     mergeList.clear();
     mergeList.reserve(countMerge);
     activeAnimalPool.clear();
@@ -131,20 +127,19 @@ nf::Vec2 GameLogicController::RandomStartPos() {
 }
 
 void GameLogicController::LoadAnimalData() {
-    FarmStore* s = store();
-    if (!s)
-        return;
-    for (int32_t id : s->LoadPlayerAnimalIds())
-        Pools::LoadAnimalObject(this, s->GetAnimalAtId(id), AnimalState::None, RandomStartPos());
+    if (auto list = DataHolder::LoadPlayerAnimal())
+        for (const auto& entry : *list)
+            if (entry)
+                Pools::LoadAnimalObject(this, DataHolder::GetAnimalAtId(entry->AnimalID()).get(),
+                                        AnimalState::None, RandomStartPos());
 }
 
 void GameLogicController::LoadPetData() {
-    FarmStore* s = store();
-    if (!s)
-        return;
-    for (int32_t id : s->LoadPlayerPetIds())
-        if (const Pet* pet = s->GetPetData(id))
-            Pools::LoadPet(this, pet, pet->petTagType, RandomStartPos());
+    if (auto list = DataHolder::LoadPlayerPetData())
+        for (const auto& entry : *list)
+            if (entry)
+                if (auto pet = DataHolder::GetPetData(entry->PetID()))
+                    Pools::LoadPet(this, pet.get(), pet->petTagType, RandomStartPos());
 }
 
 void GameLogicController::AddAnimal(const Animal* animal) {
@@ -155,8 +150,7 @@ void GameLogicController::AddPet(const Pet* pet) {
     if (!pet)
         return;
     Pools::LoadPet(this, pet, pet->petTagType, RandomStartPos());
-    if (FarmStore* s = store())
-        s->AddPlayerPet(*pet);
+    DataHolder::AddPlayerPet(*pet);
 }
 
 void GameLogicController::CheckActivedStateAnimal() {
@@ -173,14 +167,11 @@ void GameLogicController::CheckAndSetMergeStateAnimal(AnimalPoolInfo& item) {
     if (!isDay_)
         return;
     mergeList.clear();
-    FarmStore* s = store();
-    if (!s)
-        return;
     // The kind and level come from the pool's template, as the pooled animals carry them.
     ObjectType kind = ObjectType::Chickens;
     int32_t level = 0;
     bool known = false;
-    if (nf::Object* prefab = s->GetCharacterPrefabAtAssetName(item.assetName))
+    if (nf::Object* prefab = DataHolder::GetCharacterPrefabAtAssetName(item.assetName))
         if (auto* animal = prefab->getComponent<PooledAnimal>()) {
             kind = animal->AnimalObjectType();
             level = animal->AnimalLevel();
@@ -188,7 +179,7 @@ void GameLogicController::CheckAndSetMergeStateAnimal(AnimalPoolInfo& item) {
         }
     if (!known)
         return;
-    newAnimal_ = s->GetMergeAbleAnimalAtType(kind, level + 1, CurrencyType::Coin);
+    newAnimal_ = DataHolder::GetMergeAbleAnimalAtType(kind, level + 1, CurrencyType::Coin);
     if (!newAnimal_)
         return; // the top level does not merge
     for (const auto& handle : item.itemPool) {
@@ -202,16 +193,16 @@ void GameLogicController::CheckAndSetMergeStateAnimal(AnimalPoolInfo& item) {
                 a->SetupMergeState(AnimalState::Merge);
             mergeList.clear();
             startRoutine(UpgradeAnimal(newAnimal_));
-            s->AddPlayerQuestValueAtType(newAnimal_->objectType, ActionType::Merge, 1);
-            s->AddPlayerArchivementValueAtType(newAnimal_->objectType, ActionType::Merge, 1);
+            DataHolder::AddPlayerQuestValueAtType(newAnimal_->objectType, ActionType::Merge, 1);
+            DataHolder::AddPlayerArchivementValueAtType(newAnimal_->objectType, ActionType::Merge, 1);
             return;
         }
     }
 }
 
-nf::Routine GameLogicController::UpgradeAnimal(const Animal* animal) {
+nf::Routine GameLogicController::UpgradeAnimal(std::shared_ptr<const Animal> animal) {
     co_await nf::waitSeconds(1.5);
-    Pools::LoadAnimalObject(this, animal, AnimalState::None, RandomStartPos());
+    Pools::LoadAnimalObject(this, animal.get(), AnimalState::None, RandomStartPos());
     Bus::PostEvent(this, EventID::OnNoticeArchivement);
     Bus::PostEvent(this, EventID::OnNoticeQuest);
 }
@@ -221,33 +212,28 @@ void GameLogicController::ValueAddedCoin() {
         return;
     timeExtraCoin_ -= time().deltaTime();
     if (timeExtraCoin_ <= 0) {
-        if (FarmStore* s = store())
-            s->AddPlayerCoin(coinExtra_);
+        DataHolder::AddPlayerCoin(coinExtra_);
         Bus::PostEvent(this, EventID::OnAddCoin, Payload(coinExtra_));
         timeExtraCoin_ = kIncomeInterval;
     }
 }
 
 void GameLogicController::OnChangeCoinExtraValue() {
-    FarmStore* s = store();
-    if (!s)
-        return;
-    if (const AnimalHouse* house = s->GetAnimalHouseAtLevel(s->LoadPlayerHouseLevel()))
+    if (auto house = DataHolder::GetAnimalHouseAtLevel(DataHolder::LoadPlayerHouseLevel()))
         coinExtra_ = house->coinExtraPerSecond;
 }
 
 void GameLogicController::AddAnimalCatchedList(const std::vector<PooledAnimal*>* animalCatched) {
-    FarmStore* s = store();
-    if (!animalCatched || !s)
+    if (!animalCatched)
         return;
     for (PooledAnimal* animal : *animalCatched)
         if (animal)
-            if (const Animal* record = s->GetAnimalAtType(animal->AnimalObjectType(), animal->AnimalLevel()))
-                s->AddPlayerAnimalCatched(*record);
+            if (auto record = DataHolder::GetAnimalAtType(animal->AnimalObjectType(), animal->AnimalLevel()))
+                DataHolder::AddPlayerAnimalCatched(*record);
 }
 
 void GameLogicController::SaveAnimalEvent() {
-    if (FarmStore* s = store(); s && s->LoadPlayerAnimalCatchedCount() > 0)
+    if (auto caught = DataHolder::LoadPlayerAnimalCatched(); caught && caught->Count() > 0)
         Bus::PostEvent(this, EventID::OnOpenAnimalCatchedUI);
 }
 
@@ -293,10 +279,8 @@ void GameLogicController::HandleBarrelEvent() {
 }
 
 int32_t GameLogicController::BarrelRewardValue() const {
-    FarmStore* s = store();
-    if (!s)
-        return 0;
-    const int64_t sum = int64_t(s->LoadPlayerHouseLevel()) * 50 + int64_t(s->LoadPlayerDayCounting()) * 20;
+    const int64_t sum =
+        int64_t(DataHolder::LoadPlayerHouseLevel()) * 50 + int64_t(DataHolder::LoadPlayerDayCounting()) * 20;
     return sum >= kBarrelRewardCap ? kBarrelRewardCap : static_cast<int32_t>(sum);
 }
 
@@ -307,10 +291,7 @@ void GameLogicController::LoadBeast(float nightShiftTime) {
 }
 
 nf::Routine GameLogicController::HandleLoadBeast(float nightShiftTime) {
-    FarmStore* s = store();
-    if (!s)
-        co_return;
-    const BeastChallenge* challenge = s->GetBeastChallengeData(s->LoadPlayerDayCounting() - 1, random());
+    auto challenge = DataHolder::GetBeastChallengeData(DataHolder::LoadPlayerDayCounting() - 1);
     if (!challenge)
         co_return;
     // Copied: the routine outlives this frame, the catalogue could in principle be reloaded meanwhile.
@@ -319,12 +300,11 @@ nf::Routine GameLogicController::HandleLoadBeast(float nightShiftTime) {
     spawnBeastTime_ = spawnBeastTimeInterVal_;
     co_await WaitForTime::TwoSeconds();
     for (const BeastSpawn& entry : night.beastSpawnList) {
-        FarmStore* now = store();
-        const Beast* beast = now ? now->GetBeastAtType(entry.beastType) : nullptr;
+        const auto beast = DataHolder::GetBeastAtType(entry.beastType);
         for (int i = 0; i < entry.spawnTimesCount; ++i) {
             if (isDay_)
                 continue; // daybreak: the rest of the night's beasts stay away
-            Pools::LoadBeast(this, beast, EntrancePoint());
+            Pools::LoadBeast(this, beast.get(), EntrancePoint());
             if (!isCompleteTutorial_)
                 startRoutine(WaitforSettingHitBeastTutorial());
             while (true) {
@@ -373,7 +353,7 @@ void GameLogicController::SetGateOpenStatus() {
 // ---- day and night frames
 
 MusicType GameLogicController::dayMusic() const {
-    const int32_t day = store() ? store()->LoadPlayerDayCounting() : 1;
+    const int32_t day = DataHolder::LoadPlayerDayCounting();
     return (day % 2 != 0) ? MusicType::Day1 : MusicType::Day2;
 }
 
@@ -467,16 +447,16 @@ void GameLogicController::HandleNewDayEvent() {
 }
 
 void GameLogicController::NewDayReward() {
-    FarmStore* s = store();
-    if (!isCompleteTutorial_ || !s)
+    if (!isCompleteTutorial_)
         return;
-    const int32_t day = s->LoadPlayerDayCounting();
+    const int32_t day = DataHolder::LoadPlayerDayCounting();
     int32_t reward = 5;
-    for (const RewardNewDay& r : s->RewardNewDayList())
-        if (r.minDay <= day && day < r.maxDay) {
-            reward = r.reward;
-            break;
-        }
+    if (auto rewards = DataHolder::GetRewardNewDayData())
+        for (const RewardNewDay& r : rewards->list())
+            if (r.minDay <= day && day < r.maxDay) {
+                reward = r.reward;
+                break;
+            }
     Pools::SpawnItem(this, ItemType::Diamond, reward, RandomStartPos());
 }
 
@@ -484,29 +464,25 @@ void GameLogicController::LoadWelcomeBackReward() {
     // Asked once per run: the panel's reward is for one return to the farm.
     if (welcomeBackAsked_)
         return;
-    FarmStore* s = store();
-    if (s && s->LoadPlayerLogOutTime() && isCompleteTutorial_) {
+    if (DataHolder::LoadPlayerLogOutTime() && isCompleteTutorial_) {
         welcomeBackAsked_ = true;
         Bus::PostEvent(this, EventID::OnOpenWBReward);
     }
 }
 
 int32_t GameLogicController::GetWelcomeBackReward() const {
-    FarmStore* s = store();
-    if (!s)
-        return 0;
     double minutes = 0;
-    if (auto text = s->LoadPlayerLogOutTime())
+    if (auto text = DataHolder::LoadPlayerLogOutTime())
         if (auto then = ParseLogOutTime(*text)) {
             const int64_t seconds = runtime().localClock().nowSeconds() - then->toSeconds();
             // A clock set back gives no time away rather than a reward below zero.
             minutes = seconds > 0 ? double(seconds) / 60.0 : 0.0;
         }
-    const AnimalHouse* house = s->GetAnimalHouseAtLevel(s->LoadPlayerHouseLevel());
+    const auto house = DataHolder::GetAnimalHouseAtLevel(DataHolder::LoadPlayerHouseLevel());
     const double perMinute = house ? double(house->coinExtra) : 0.0;
     const double product = std::trunc(minutes * perMinute);
     const int32_t v = product > 2147483647.0 ? 2147483647 : static_cast<int32_t>(product);
-    const int32_t d = s->LoadPlayerDayCounting();
+    const int32_t d = DataHolder::LoadPlayerDayCounting();
     auto capped = [v](int32_t cap) { return v > cap ? cap : v + minNewDayReward; };
     if (d >= 1 && d <= 5)
         return capped(50);
@@ -526,8 +502,7 @@ std::optional<nf::DateTime> GameLogicController::ParseLogOutTime(const std::stri
 }
 
 void GameLogicController::SaveLogOutTime() {
-    if (FarmStore* s = store())
-        s->SavePlayerLogoutTime(FormatLogOutTime(runtime().localClock().now()));
+    DataHolder::SavePlayerLogoutTime(FormatLogOutTime(runtime().localClock().now()));
 }
 
 void GameLogicController::onApplicationFocus(bool focused) {
@@ -542,8 +517,7 @@ void GameLogicController::onApplicationPause(bool) {
 // ---- tutorial state
 
 void GameLogicController::GetKeyTutorialIndex() {
-    FarmStore* s = store();
-    const int32_t stored = s ? s->LoadPlayerTutorialIndex() : 0;
+    const int32_t stored = DataHolder::LoadPlayerTutorialIndex();
     tutorialIndex_ = stored;
     if (stored < 7) {
         isCompleteTutorial_ = false;
@@ -573,14 +547,14 @@ void GameLogicController::LoadTutorialIndex() {
 void GameLogicController::SetTutorialState() {
     if (isTutoring_)
         return;
-    FarmStore* s = store();
     switch (tutorialIndex_) {
     case 1:
     case 5:
         isTutoring_ = true;
         break;
     case 2:
-        if (s && s->ArchivementProgressAtId(1) <= 0)
+        if (auto purchases = DataHolder::LoadPlayerArchivemenDataAtID(1);
+            !purchases || purchases->CurrentValue() <= 0)
             isTutoring_ = true;
         break;
     case 3:
@@ -589,7 +563,7 @@ void GameLogicController::SetTutorialState() {
             isTutoring_ = true;
         break;
     case 4:
-        if (!isOpenUIPanel_ && s && s->LoadPlayerEgg() >= 1)
+        if (!isOpenUIPanel_ && DataHolder::LoadPlayerEgg() >= 1)
             isTutoring_ = true;
         break;
     case 6:
@@ -615,8 +589,7 @@ void GameLogicController::OnPlayTutorial() {
 }
 
 void GameLogicController::SaveTutorialIndex(int32_t index) {
-    if (FarmStore* s = store())
-        s->SavePlayerTutorialIndex(index);
+    DataHolder::SavePlayerTutorialIndex(index);
 }
 
 } // namespace nightfold

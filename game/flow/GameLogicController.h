@@ -14,6 +14,7 @@
 #include "game/flow/Gate.h"
 #include "game/pools/PoolActors.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -129,7 +130,7 @@ public:
     bool isActiveBeast() const { return isActiveBeast_; }
     bool isStartTutorial() const { return isStartTutorial_; }
     nf::Vec2 startpos() const { return startpos_; }
-    const Animal* newAnimal() const { return newAnimal_; }
+    const Animal* newAnimal() const { return newAnimal_.get(); }
     // The log-out time text format, and reading it back (none when it does not parse).
     static std::string FormatLogOutTime(const nf::DateTime& time);
     static std::optional<nf::DateTime> ParseLogOutTime(const std::string& text);
@@ -142,7 +143,7 @@ protected:
 
 private:
     nf::Routine WaittoLoadAnimalData();
-    nf::Routine UpgradeAnimal(const Animal* animal);
+    nf::Routine UpgradeAnimal(std::shared_ptr<const Animal> animal);
     nf::Routine HandleLoadBeast(float nightShiftTime);
     nf::Routine WaitforSettingHitBeastTutorial();
     MusicType dayMusic() const;
@@ -157,7 +158,7 @@ private:
     float timeCooldownBarrel_ = 55;
     float timeTutorialCooldown_ = 5;
     float timeBeastAppranceCooldown_ = 10;
-    const Animal* newAnimal_ = nullptr;
+    std::shared_ptr<const Animal> newAnimal_;
     bool isDay_ = false;
     bool isActiveBeast_ = false;
     std::vector<PooledAnimal*> mergeList;

@@ -3,7 +3,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "game/data/DataHolder.h"
-#include "game/data/DataHolderPlayer.h"
 
 #include <algorithm>
 #include <limits>
@@ -15,13 +14,17 @@ namespace {
 // An easter egg, a milk box and golden wool are worth ten of their product.
 constexpr int32_t kBoxedProductWorth = 10;
 
-void payReward(CurrencyType currency, int32_t amount, ProgressEvents& events) {
+void post(EventID eventId, const Payload& payload = Payload{}) {
+    CallbackSystemExtension::PostEvent(nullptr, eventId, payload);
+}
+
+void payReward(CurrencyType currency, int32_t amount) {
     if (currency == CurrencyType::Diamond) {
-        DataHolderPlayer::AddPlayerDiamond(amount);
-        events.Post(EventID::OnAddDiamond, amount);
+        DataHolder::AddPlayerDiamond(amount);
+        post(EventID::OnAddDiamond, Payload(amount));
     } else {
-        DataHolderPlayer::AddPlayerCoin(amount);
-        events.Post(EventID::OnAddCoin, amount);
+        DataHolder::AddPlayerCoin(amount);
+        post(EventID::OnAddCoin, Payload(amount));
     }
 }
 
@@ -33,12 +36,11 @@ bool samePair(const Quest& a, const Quest& b) {
 
 // ---- reporting
 
-void QuestProgress::Report(ObjectType objectType, ActionType actionType, int32_t amount,
-                           ProgressEvents& events) {
-    DataHolderPlayer::AddPlayerQuestValueAtType(objectType, actionType, amount);
-    DataHolderPlayer::AddPlayerArchivementValueAtType(objectType, actionType, amount);
-    events.Post(EventID::OnNoticeArchivement);
-    events.Post(EventID::OnNoticeQuest);
+void QuestProgress::Report(ObjectType objectType, ActionType actionType, int32_t amount) {
+    DataHolder::AddPlayerQuestValueAtType(objectType, actionType, amount);
+    DataHolder::AddPlayerArchivementValueAtType(objectType, actionType, amount);
+    post(EventID::OnNoticeArchivement);
+    post(EventID::OnNoticeQuest);
 }
 
 std::optional<ObjectType> QuestProgress::CollectedObject(ItemType item) {
@@ -74,7 +76,7 @@ bool QuestProgress::IsQuestClaimable(const PlayerQuestData& entry, const Quest& 
 }
 
 bool QuestProgress::HasClaimableQuest() {
-    for (const auto& entry : *DataHolderPlayer::LoadPlayerQuestData()) {
+    for (const auto& entry : *DataHolder::LoadPlayerQuestData()) {
         if (entry->activeType != ActiveType::Actived)
             continue;
         if (auto quest = DataHolder::GetQuestDataAtID(entry->QuestID());
@@ -84,24 +86,24 @@ bool QuestProgress::HasClaimableQuest() {
     return false;
 }
 
-bool QuestProgress::ClaimQuestReward(const Quest& quest, const Payload& row, ProgressEvents& events) {
-    auto entry = DataHolderPlayer::LoadPlayerQuestDataAtID(quest.questId);
+bool QuestProgress::ClaimQuestReward(const Quest& quest, const Payload& row) {
+    auto entry = DataHolder::LoadPlayerQuestDataAtID(quest.questId);
     if (!entry || !IsQuestClaimable(*entry, quest))
         return false;
-    DataHolderPlayer::AddPlayerQuestValue(quest, -quest.questValue);
-    payReward(quest.currencyType, quest.rewardValue, events);
-    events.Post(EventID::OnClaimQuestReward, row);
-    events.Post(EventID::OnNoticeQuest);
+    DataHolder::AddPlayerQuestValue(quest, -quest.questValue);
+    payReward(quest.currencyType, quest.rewardValue);
+    post(EventID::OnClaimQuestReward, row);
+    post(EventID::OnNoticeQuest);
     return true;
 }
 
 QuestProgress::QuestList QuestProgress::ReplacementCandidates(int32_t day) {
     QuestList held;
-    for (const auto& entry : *DataHolderPlayer::LoadPlayerQuestData())
+    for (const auto& entry : *DataHolder::LoadPlayerQuestData())
         if (auto quest = DataHolder::GetQuestDataAtID(entry->QuestID()))
             held.push_back(std::move(quest));
     QuestList candidates;
-    for (auto& offered : DataHolderPlayer::GetActiveQuestListOnCurrentDay(day)) {
+    for (auto& offered : DataHolder::GetActiveQuestListOnCurrentDay(day)) {
         bool taken = false;
         for (const auto& h : held)
             taken = taken || samePair(*h, *offered);
@@ -118,9 +120,9 @@ std::shared_ptr<const Quest> QuestProgress::ReplaceQuest(const Quest& old, int32
         return nullptr;
     }
     auto chosen = candidates[size_t(random.range(0, int(candidates.size())))];
-    DataHolderPlayer::AddNewPlayerQuest(*chosen);
-    if (auto entry = DataHolderPlayer::LoadPlayerQuestDataAtID(old.questId))
-        DataHolderPlayer::GetPlayerData()->RemovePlayerQuestData(*entry);
+    DataHolder::AddNewPlayerQuest(*chosen);
+    if (auto entry = DataHolder::LoadPlayerQuestDataAtID(old.questId))
+        DataHolder::GetPlayerData()->RemovePlayerQuestData(*entry);
     return chosen;
 }
 
@@ -147,23 +149,23 @@ bool QuestProgress::IsArchivementClaimable(const PlayerArchivementData& entry,
 }
 
 bool QuestProgress::HasClaimableArchivement() {
-    for (const auto& entry : *DataHolderPlayer::LoadPlayerArchivementData())
+    for (const auto& entry : *DataHolder::LoadPlayerArchivementData())
         if (auto archivement = DataHolder::GetArchivementDataAtID(entry->ArchivementID());
             archivement && IsArchivementClaimable(*entry, *archivement))
             return true;
     return false;
 }
 
-bool QuestProgress::ClaimArchivementLevel(const Archivement& archivement, ProgressEvents& events) {
-    auto entry = DataHolderPlayer::LoadPlayerArchivemenDataAtID(archivement.archivementID);
+bool QuestProgress::ClaimArchivementLevel(const Archivement& archivement) {
+    auto entry = DataHolder::LoadPlayerArchivemenDataAtID(archivement.archivementID);
     if (!entry || !IsArchivementClaimable(*entry, archivement))
         return false;
     const int32_t target = *CurrentTarget(*entry, archivement);
     const int32_t reward = *CurrentReward(*entry, archivement);
-    DataHolderPlayer::AddPlayerArchivementValue(archivement, -target);
+    DataHolder::AddPlayerArchivementValue(archivement, -target);
     entry->level += 1;
-    payReward(archivement.currencyType, reward, events);
-    events.Post(EventID::OnNoticeArchivement);
+    payReward(archivement.currencyType, reward);
+    post(EventID::OnNoticeArchivement);
     return true;
 }
 

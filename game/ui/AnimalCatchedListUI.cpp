@@ -1,6 +1,6 @@
 #include "game/ui/AnimalCatchedListUI.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
 #include "game/content/AssetBundleManager.h"
 #include "game/data/DataHolder.h"

@@ -1,6 +1,6 @@
 #include "game/ui/RewardPanels.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "game/data/DataHolder.h"

@@ -23,7 +23,7 @@ int pose(NPCAnimal& a) {
 TEST(Animals, TemplatesMatchTheirCatalogueRecordsAndStartIdle) {
     RealFarm farm;
     farm.clearFarm();
-    for (const Animal& record : FarmStore::Current()->AnimalList()) {
+    for (const Animal& record : DataHolder::GetAnimalFromAnimalPoolData()->list()) {
         NPCAnimal* animal = farm.placeAnimal(record.animalTagType, {0, 0});
         ASSERT_NE(animal, nullptr) << record.animalName;
         EXPECT_EQ(animal->objectType, record.objectType) << record.animalName;

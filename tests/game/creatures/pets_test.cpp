@@ -13,7 +13,7 @@ using namespace creaturetest;
 
 namespace {
 const Pet* petRecord(PetType type) {
-    for (const Pet& p : FarmStore::Current()->PetList())
+    for (const Pet& p : DataHolder::GetPetFromPetPoolData()->list())
         if (p.petType == type)
             return &p;
     return nullptr;

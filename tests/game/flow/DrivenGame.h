@@ -34,9 +34,9 @@ class DrivenGame {
 public:
     // `extra` are more options of the game (a --clock, say).
     DrivenGame(const fs::path& data, const fs::path& log, int seed, std::vector<std::string> extra = {}) {
-        std::vector<std::string> args{NIGHTFOLD_TEST_EXE, "--headless", "--seed", std::to_string(seed),
-                                      "--package", NIGHTFOLD_TEST_PACKAGE, "--data-dir", data.string(),
-                                      "--script", "-"};
+        std::vector<std::string> args{
+            NIGHTFOLD_TEST_EXE,     "--headless", "--seed",      std::to_string(seed), "--package",
+            NIGHTFOLD_TEST_PACKAGE, "--data-dir", data.string(), "--script",           "-"};
         args.insert(args.end(), extra.begin(), extra.end());
         int toGame[2], fromGame[2];
         if (::pipe(toGame) != 0 || ::pipe(fromGame) != 0)

@@ -5,7 +5,6 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Runtime.h"
 #include "game/data/DataHolder.h"
-#include "game/flow/FarmStore.h"
 #include "game/scenes/Scenes.h"
 #include "game/ui/UIManager.h"
 
@@ -46,10 +45,7 @@ struct RealFarm {
         if (!startGame(rt, options))
             ADD_FAILURE() << "the game did not start";
     }
-    ~RealFarm() {
-        rt.settings().save();
-        FarmStore::SetCurrent(nullptr);
-    }
+    ~RealFarm() { rt.settings().save(); }
     static void cleanUp() { std::filesystem::remove_all(scratchFolder()); }
     void frames(int n) {
         for (int i = 0; i < n; ++i)

@@ -22,7 +22,8 @@ std::optional<std::string> shownText(const json& s, const std::string& suffix) {
     for (const auto& panel : s["openPanels"])
         for (const auto& w : panel["widgets"]) {
             const std::string path = w["path"];
-            if (path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            if (path.size() >= suffix.size() &&
+                path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0) {
                 if (w.contains("text"))
                     return w["text"].get<std::string>();
                 if (w.contains("texts") && !w["texts"].empty())
@@ -60,8 +61,8 @@ int count(const json& s, const std::string& kind, const std::string& type = "") 
 void writeReturningPlayer(const fs::path& dir, const fs::path& data) {
     const std::string game = quoted(NIGHTFOLD_TEST_EXE), tool = quoted(NIGHTFOLD_TEST_SAVE_TOOL);
     std::ofstream(dir / "quit.txt") << "frames 2\nquit\n";
-    ASSERT_EQ(run(game + " --headless --package " + quoted(NIGHTFOLD_TEST_PACKAGE) + " --data-dir " + quoted(data) +
-                  " --script " + quoted(dir / "quit.txt") + " >/dev/null 2>&1"),
+    ASSERT_EQ(run(game + " --headless --package " + quoted(NIGHTFOLD_TEST_PACKAGE) + " --data-dir " +
+                  quoted(data) + " --script " + quoted(dir / "quit.txt") + " >/dev/null 2>&1"),
               0);
     ASSERT_EQ(run(tool + " dump " + quoted(data / "save.t") + " >" + quoted(dir / "new.json")), 0);
     json player = json::parse(std::ifstream(dir / "new.json"));
@@ -73,7 +74,8 @@ void writeReturningPlayer(const fs::path& dir, const fs::path& data) {
     std::ofstream(dir / "tutorial.json") << R"({"tutorialIndex": 8})";
     std::ofstream(dir / "time.json") << R"({"savetime": "01/01/2026 06:00:00"})";
     ASSERT_EQ(run(tool + " write player " + quoted(dir / "player.json") + " " + quoted(data / "save.t")), 0);
-    ASSERT_EQ(run(tool + " write tutorial " + quoted(dir / "tutorial.json") + " " + quoted(data / "saveTutorial.t")),
+    ASSERT_EQ(run(tool + " write tutorial " + quoted(dir / "tutorial.json") + " " +
+                  quoted(data / "saveTutorial.t")),
               0);
     ASSERT_EQ(run(tool + " write time " + quoted(dir / "time.json") + " " + quoted(data / "savetime.t")), 0);
 }
@@ -120,7 +122,8 @@ TEST_F(DriverPaying, WelcomeBackSalesVideosTheRescueListNewRatesAndTheBarrel) {
     ASSERT_GE(rate, 5);
     ASSERT_LE(rate, 9);
     EXPECT_EQ(shownNumber(s, kMarket + "Egg/Stock"), 34);
-    for (const auto& [button, units] : std::vector<std::pair<std::string, int>>{{"Sell1", 1}, {"Sell5", 5}, {"SellAll", 28}}) {
+    for (const auto& [button, units] :
+         std::vector<std::pair<std::string, int>>{{"Sell1", 1}, {"Sell5", 5}, {"SellAll", 28}}) {
         before = coins(s);
         const int eggs = s["player"]["egg"];
         farm->send("tap-ui " + kMarket + "Egg/" + button);

@@ -3,6 +3,7 @@
 // advertising service forced to the result each test needs.
 
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiQuery.h"
 #include "game/ads/LocalAdvertisement.h"
@@ -14,7 +15,7 @@
 #include "game/ui/AnimalCatchedListUI.h"
 #include "game/ui/MarketShopUI.h"
 #include "game/ui/RewardPanels.h"
-#include "game/ui/SelectBtt.h"
+#include "game/ui/ShopMarkers.h"
 
 #include "game/ui/UIManager.h"
 #include <set>
@@ -67,7 +68,7 @@ struct PayFarm : RealFarm {
             nf::InputEvent e;
             e.kind = kind;
             e.screen = *at;
-            rt.input().queue(e);
+            rt.system<nf::Input>().queue(e);
             frames(1);
         }
     }

@@ -1,6 +1,8 @@
 #pragma once
-// The base of pooled item objects on the farm: whatever ends an item's life (its pick-up, or an
-// animation of its own) calls UiCallback_InActiveItem, which hands the object back to its pool.
+// The base of pooled item objects on the farm (collectable items, pop-ups, effects): whatever ends
+// an item's life (its pick-up, or an animation of its own) calls UiCallback_InActiveItem, which
+// hands the object back to its pool. It lives beside the pools because giving an object back is
+// the pools' rule; the items themselves sit in game/items above.
 
 #include "engine/core/Object.h"
 
