@@ -244,11 +244,11 @@ TEST(Clickables, TheHouseTheStallAndTheBarrelRefuseTapsAtNightAndOpenByDay) {
     struct Case {
         const char* what;
         nf::Vec2 at; // inside its collider
-        EventID opens;
+        EventID opens, closes;
     } cases[] = {
-        {"the house", {-6.7f, 1.6f}, EventID::OnOpenHouseUI},
-        {"the market stall", {-6.7f, -3.0f}, EventID::OnOpenMarketUI},
-        {"the barrel", {3, -2.5f}, EventID::OnOpenBarrelUI},
+        {"the house", {-6.7f, 1.6f}, EventID::OnOpenHouseUI, EventID::OnCloseHouseUI},
+        {"the market stall", {-6.7f, -3.0f}, EventID::OnOpenMarketUI, EventID::OnCloseMarketUI},
+        {"the barrel", {3, -2.5f}, EventID::OnOpenBarrelUI, EventID::OnCloseBarrelUI},
     };
     for (const Case& c : cases) {
         log.posts.clear();
@@ -260,6 +260,8 @@ TEST(Clickables, TheHouseTheStallAndTheBarrelRefuseTapsAtNightAndOpenByDay) {
         farm.tapWorld(c.at);
         farm.day(1);
         EXPECT_EQ(log.count(c.opens), 1u) << c.what << " by day";
+        // Its panel's shade would take the next tap.
+        CallbackSystemHandler::Instance()->PostEvent(c.closes);
     }
     CallbackSystemHandler::Instance()->ClearAllListeners();
 }

@@ -61,7 +61,8 @@ public:
         char* line = nullptr;
         size_t size = 0;
         const ssize_t n = ::getline(&line, &size, out_);
-        nlohmann::json s = n > 0 ? nlohmann::json::parse(std::string(line, static_cast<size_t>(n))) : nlohmann::json();
+        nlohmann::json s =
+            n > 0 ? nlohmann::json::parse(std::string(line, static_cast<size_t>(n))) : nlohmann::json();
         std::free(line);
         return s;
     }
