@@ -1,8 +1,7 @@
 #pragma once
-// The game under its automation driver, for tests that play the real executable as a player's
-// tools would: commands go to its standard input one at a time, snapshots come back as JSON lines.
+// The game under the automation driver, as a player's tools would run it: the real executable
+// reading commands from a pipe and answering each snapshot on another.
 
-#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
@@ -15,17 +14,14 @@
 
 #if defined(NIGHTFOLD_TEST_EXE) && defined(NIGHTFOLD_TEST_PACKAGE)
 
-namespace drivertest {
-
-namespace fs = std::filesystem;
-using nlohmann::json;
+namespace nightfold::testing {
 
 inline int run(const std::string& cmd) {
     const int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-inline std::string quoted(const fs::path& p) {
+inline std::string quoted(const std::filesystem::path& p) {
     return "'" + p.string() + "'";
 }
 
@@ -33,7 +29,8 @@ inline std::string quoted(const fs::path& p) {
 class DrivenGame {
 public:
     // `extra` are more options of the game (a --clock, say).
-    DrivenGame(const fs::path& data, const fs::path& log, int seed, std::vector<std::string> extra = {}) {
+    DrivenGame(const std::filesystem::path& data, const std::filesystem::path& log, int seed = 3,
+               std::vector<std::string> extra = {}) {
         std::vector<std::string> args{
             NIGHTFOLD_TEST_EXE,     "--headless", "--seed",      std::to_string(seed), "--package",
             NIGHTFOLD_TEST_PACKAGE, "--data-dir", data.string(), "--script",           "-"};
@@ -68,12 +65,13 @@ public:
         std::fputs((line + "\n").c_str(), in_);
         std::fflush(in_);
     }
-    json snapshot() {
+    nlohmann::json snapshot() {
         send("snapshot");
         char* line = nullptr;
         size_t size = 0;
         const ssize_t n = ::getline(&line, &size, out_);
-        json s = n > 0 ? json::parse(std::string(line, static_cast<size_t>(n))) : json();
+        nlohmann::json s =
+            n > 0 ? nlohmann::json::parse(std::string(line, static_cast<size_t>(n))) : nlohmann::json();
         std::free(line);
         return s;
     }
@@ -97,6 +95,6 @@ private:
     std::FILE* out_ = nullptr;
 };
 
-} // namespace drivertest
+} // namespace nightfold::testing
 
 #endif

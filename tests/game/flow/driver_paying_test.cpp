@@ -5,13 +5,17 @@
 
 #include "DrivenGame.h"
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <optional>
 #include <string>
 
 #if defined(NIGHTFOLD_TEST_EXE) && defined(NIGHTFOLD_TEST_SAVE_TOOL) && defined(NIGHTFOLD_TEST_PACKAGE)
 
-using namespace drivertest;
+namespace fs = std::filesystem;
+using nlohmann::json;
+using namespace nightfold::testing;
 
 namespace {
 

@@ -22,8 +22,7 @@
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-using namespace drivertest;
+using namespace nightfold::testing;
 
 namespace {
 
@@ -63,7 +62,7 @@ TEST(DriverReturning, AReturningPlayersDayAndNightHeadless) {
                   quoted(data / "saveTutorial.t")),
               0);
 
-    DrivenGame farm(data, dir / "log.txt", 3);
+    DrivenGame farm(data, dir / "log.txt");
     ASSERT_TRUE(farm.started());
     json s;
     for (int i = 0; i < 100 && !s.contains("dayNight"); ++i) {
