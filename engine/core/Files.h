@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,5 +29,10 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view byt
 std::optional<std::string> readFile(const std::filesystem::path& path, std::string* error);
 
 std::filesystem::path backupPathFor(const std::filesystem::path& path);
+
+// Told the path of every file writeFileAtomically has replaced, once it is in place. A platform
+// whose files live in memory until copied out (the browser's) persists them from here. One
+// listener at a time; an empty function removes it.
+void setWriteListener(std::function<void(const std::filesystem::path&)> listener);
 
 } // namespace nf::files
