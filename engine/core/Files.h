@@ -30,6 +30,14 @@ std::optional<std::string> readFile(const std::filesystem::path& path, std::stri
 
 std::filesystem::path backupPathFor(const std::filesystem::path& path);
 
+// The temporary a write of `path` goes through: "<path>.tmp-<pid>".
+std::filesystem::path temporaryPathFor(const std::filesystem::path& path);
+
+// Removes the temporaries that writes of `path` and of its backup left behind when their process
+// was killed midway: "<path>.tmp-<pid>" and "<path>.bak.tmp-<pid>" whose process is no longer
+// running (or is this one, before it writes). Nothing else is touched. Returns how many went.
+std::size_t removeStaleTemporaries(const std::filesystem::path& path);
+
 // Told the path of every file writeFileAtomically has replaced, once it is in place. A platform
 // whose files live in memory until copied out (the browser's) persists them from here. One
 // listener at a time; an empty function removes it.

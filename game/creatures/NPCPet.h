@@ -4,7 +4,7 @@
 // to items lying on the farm and collects them, the unicorn now and then strikes a pose that makes
 // every hen near it lay at once. The game controller decides when a pet goes to work.
 
-#include "engine/physics/LayerMask.h"
+#include "engine/core/LayerMask.h"
 #include "game/creatures/Character.h"
 #include "game/pools/PoolActors.h"
 
@@ -84,7 +84,9 @@ public:
 
     void SetActiveState() override;
     void OnCollectingItem();
+    // Where to go after a pick-up; the run that ended decides it, once per pick-up.
     void UiCallback_DetectStateAfterCollecting();
+    int DecisionsAfterCollecting() const { return decisionsAfterCollecting_; }
 
     void Initial() override;
     nf::Routine Run() override;
@@ -93,6 +95,7 @@ public:
 private:
     bool IsItemActiveOnScreen();
     nf::Vec2 _target{0, 0};
+    int decisionsAfterCollecting_ = 0;
 };
 
 class UnicornPet : public nf::Cloneable<UnicornPet, NPCPet>, public UnicornActor {

@@ -12,7 +12,7 @@ using namespace creaturetest;
 
 namespace {
 size_t caughtCount() {
-    return FarmStore::Current()->LoadPlayerAnimalCatchedCount();
+    return size_t(DataHolder::LoadPlayerAnimalCatched()->Count());
 }
 
 // Night frames until the beast has left the farm (or the limit).
@@ -111,7 +111,7 @@ TEST(Beasts, ACountOfOneHeadsOutAfterOneCatchAndTheCatchIsRecorded) {
     ASSERT_EQ(caughtCount(), before + 1);
     auto caught = DataHolderPlayer::LoadPlayerAnimalCatched();
     EXPECT_EQ((*caught)[caught->Count() - 1]->AnimalCatchedID(),
-              FarmStore::Current()->GetAnimalAtTagType(TagType::Chicken2)->animalId);
+              DataHolder::GetAnimalAtTagType(TagType::Chicken2)->animalId);
 }
 
 TEST(Beasts, ABeastLeavingWithTwoAnimalsAddsTwoCaughtEntries) {
@@ -144,31 +144,29 @@ TEST(Beasts, TapsDoNothingBeforeTheBeastStepAndDamageIsFlooredAndCounted) {
 
     farm.setTutorial(8);
     const int32_t click =
-        FarmStore::Current()->GetAnimalHouseAtLevel(DataHolderPlayer::LoadPlayerHouseLevel())->clickDamage;
+        DataHolder::GetAnimalHouseAtLevel(DataHolderPlayer::LoadPlayerHouseLevel())->clickDamage;
     const int32_t dealt = achievement(ObjectType::Damage, ActionType::Deal);
+    ASSERT_GE(dealt, 0) << "an achievement counts damage dealt";
     farm.tapWorld(wolf->Position() + nf::Vec2{0, 0.5f});
     EXPECT_EQ(wolf->Hp(), hp - click);
     auto* body = wolf->object().find("Body")->getComponent<nf::SpriteRenderer>();
     EXPECT_EQ(body->fillPhase(), 1.0f) << "the hit flash";
-    if (dealt >= 0)
-        EXPECT_EQ(achievement(ObjectType::Damage, ActionType::Deal), dealt + click);
+    EXPECT_EQ(achievement(ObjectType::Damage, ActionType::Deal), dealt + click);
 
     // A bite worth more than what is left: 0, not below, and the beast flees; the house's click
     // damage is what counts, whatever the damage was.
     const int32_t chased = achievement(ObjectType::Beasts, ActionType::ChaseAway);
+    ASSERT_GE(chased, 0) << "an achievement counts beasts chased away";
     wolf->TakeDamage(1000);
     EXPECT_EQ(wolf->Hp(), 0);
     EXPECT_EQ(wolf->State(), AnimalState::Run);
-    if (dealt >= 0)
-        EXPECT_EQ(achievement(ObjectType::Damage, ActionType::Deal), dealt + 2 * click);
-    if (chased >= 0)
-        EXPECT_EQ(achievement(ObjectType::Beasts, ActionType::ChaseAway), chased + 1);
+    EXPECT_EQ(achievement(ObjectType::Damage, ActionType::Deal), dealt + 2 * click);
+    EXPECT_EQ(achievement(ObjectType::Beasts, ActionType::ChaseAway), chased + 1);
     wolf->TakeDamage(5);
     farm.tapWorld(wolf->Position() + nf::Vec2{0, 0.5f});
     EXPECT_EQ(wolf->Hp(), 0);
-    if (dealt >= 0)
-        EXPECT_EQ(achievement(ObjectType::Damage, ActionType::Deal), dealt + 2 * click)
-            << "a dead beast takes no more";
+    EXPECT_EQ(achievement(ObjectType::Damage, ActionType::Deal), dealt + 2 * click)
+        << "a dead beast takes no more";
     farm.night(20);
     EXPECT_EQ(body->fillPhase(), 0.0f) << "the flash is over";
 }
@@ -235,8 +233,7 @@ TEST(Beasts, ACarrierDrivenOffKeepsOneFlightAndAnAnimalIsTakenOnce) {
     farm.night(2);
     EXPECT_FALSE(fox->Anim()->getBool("isHolding"));
     EXPECT_TRUE(fox->Anim()->getBool("isRunning"));
-    EXPECT_NEAR(fox->GetAgent()->Speed(),
-                2 * FarmStore::Current()->GetBeastAtType(BeastType::Fox1)->moveSpeed, 1e-4f);
+    EXPECT_NEAR(fox->GetAgent()->Speed(), 2 * DataHolder::GetBeastAtType(BeastType::Fox1)->moveSpeed, 1e-4f);
 }
 
 #endif

@@ -23,7 +23,7 @@ int pose(NPCAnimal& a) {
 TEST(Animals, TemplatesMatchTheirCatalogueRecordsAndStartIdle) {
     RealFarm farm;
     farm.clearFarm();
-    for (const Animal& record : FarmStore::Current()->AnimalList()) {
+    for (const Animal& record : DataHolder::GetAnimalFromAnimalPoolData()->list()) {
         NPCAnimal* animal = farm.placeAnimal(record.animalTagType, {0, 0});
         ASSERT_NE(animal, nullptr) << record.animalName;
         EXPECT_EQ(animal->objectType, record.objectType) << record.animalName;
@@ -233,22 +233,32 @@ TEST(Character, TapsWaitForTheTutorialAndDropTheChanceCoin) {
     farm.clearFarm();
     NPCAnimal* hen = farm.placeAnimal(TagType::Chicken1, {0, -2});
     ASSERT_NE(hen, nullptr);
-    farm.night(2);
+    farm.day(2);
     hen->_state = AnimalState::Merge; // stands still to be tapped
     hen->HandleState();
     const nf::Vec2 on = hen->Position() + nf::Vec2{0, 0.35f};
+    AudioManager::Instance()->PlaySoundAtIndex(1); // some other sound first
+    ASSERT_EQ(AudioManager::Instance()->LastSoundPlayed(), 1);
 
-    // A tutorial that ignores taps: nothing at all.
+    // By day, in a tutorial that ignores taps: nothing at all, not even the tap sound.
     farm.controller().SetIsTutoring(true);
     farm.controller().SetIsIgnoreClickEvent(true);
     for (int i = 0; i < 200; ++i) {
         farm.tapWorld(on);
-        farm.night(1);
+        farm.day(1);
     }
     EXPECT_TRUE(farm.items(ItemType::Coin).empty());
+    EXPECT_EQ(AudioManager::Instance()->LastSoundPlayed(), 1) << "no tap sound";
+    farm.setTutorial(8);
+    farm.tapWorld(on);
+    farm.day(1);
+    EXPECT_EQ(AudioManager::Instance()->LastSoundPlayed(), 0) << "the tap sound, once taps count";
 
     // Night taps: no sound, but coins one time in about ten, worth 1 to 4.
-    farm.setTutorial(8);
+    farm.night(2);
+    for (auto* coin : farm.items(ItemType::Coin))
+        coin->object().setActive(false);
+    AudioManager::Instance()->PlaySoundAtIndex(1);
     const int sound = AudioManager::Instance()->LastSoundPlayed();
     int coins = 0;
     const int taps = 1010;

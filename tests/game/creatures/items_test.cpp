@@ -2,8 +2,10 @@
 
 #include "FarmFixture.h"
 
+#include "engine/input/Input.h"
 #include "engine/ui/Text.h"
 #include "game/content/AssetBundleManager.h"
+#include "game/data/DataHolder.h"
 #include "game/items/Clickable.h"
 
 #ifdef NIGHTFOLD_TEST_PACKAGE
@@ -35,6 +37,30 @@ int32_t achievementProgress(ObjectType type) {
     auto entry = DataHolderPlayer::LoadPlayerArchivementDataAtType(type, ActionType::Collect);
     return entry ? entry->CurrentValue() : -1;
 }
+
+// The progress of the held quest with the largest target that counts collecting `type`; -1 when
+// none is held.
+int32_t questProgress(ObjectType type) {
+    int32_t progress = -1, target = -1;
+    for (const auto& entry : *DataHolderPlayer::LoadPlayerQuestData())
+        if (auto quest = DataHolder::GetQuestDataAtID(entry->QuestID()))
+            if (quest->objectType == type && quest->actionType == ActionType::Collect &&
+                quest->questValue > target) {
+                target = quest->questValue;
+                progress = entry->CurrentValue();
+            }
+    return progress;
+}
+
+// Every quest and achievement count the player holds, in order.
+std::vector<int32_t> allProgress() {
+    std::vector<int32_t> out;
+    for (const auto& entry : *DataHolderPlayer::LoadPlayerQuestData())
+        out.push_back(entry->CurrentValue());
+    for (const auto& entry : *DataHolderPlayer::LoadPlayerArchivementData())
+        out.push_back(entry->CurrentValue());
+    return out;
+}
 } // namespace
 
 TEST(Items, FlightFromTenUnitsTakesSixFramesAndCreditsOnArrival) {
@@ -65,6 +91,10 @@ TEST(Items, CreditingTableWithRareProductsWorthTenAndNoCountingForMoney) {
     RealFarm farm;
     farm.clearFarm();
     farm.day(2);
+    // One held quest per product, with targets far above what the table collects.
+    for (const auto& quest : DataHolderPlayer::GetActiveQuestListOnCurrentDay(1000))
+        if (quest->actionType == ActionType::Collect)
+            DataHolderPlayer::AddNewPlayerQuest(*quest);
     struct Case {
         ItemType type;
         int32_t value;
@@ -101,16 +131,26 @@ TEST(Items, CreditingTableWithRareProductsWorthTenAndNoCountingForMoney) {
         ASSERT_NE(item, nullptr) << int(c.type);
         EventLog log{c.event, EventID::OnNoticeQuest, EventID::OnNoticeArchivement};
         const int32_t before = stock();
-        const int32_t progressBefore = c.counted == ObjectType::Pets ? 0 : achievementProgress(c.counted);
+        const bool product = c.counted != ObjectType::Pets;
+        const int32_t progressBefore = product ? achievementProgress(c.counted) : 0;
+        const int32_t questBefore = product ? questProgress(c.counted) : 0;
+        const std::vector<int32_t> countsBefore = allProgress();
+        if (product) {
+            ASSERT_GE(progressBefore, 0) << "an achievement counts collecting " << int(c.counted);
+            ASSERT_GE(questBefore, 0) << "a held quest counts collecting " << int(c.counted);
+        }
         item->AddItem(c.type, c.value);
         EXPECT_EQ(stock(), before + c.amount) << int(c.type);
         ASSERT_EQ(log.count(c.event), 1u) << int(c.type);
         EXPECT_EQ(log.posts[c.event][0], c.amount) << int(c.type);
-        const bool product = c.counted != ObjectType::Pets;
         EXPECT_EQ(log.count(EventID::OnNoticeQuest), product ? 1u : 0u) << int(c.type);
         EXPECT_EQ(log.count(EventID::OnNoticeArchivement), product ? 1u : 0u) << int(c.type);
-        if (product && progressBefore >= 0)
+        if (product) {
             EXPECT_EQ(achievementProgress(c.counted), progressBefore + c.amount) << int(c.type);
+            EXPECT_EQ(questProgress(c.counted), questBefore + c.amount) << int(c.type);
+        } else {
+            EXPECT_EQ(allProgress(), countsBefore) << int(c.type) << ": money counts toward nothing";
+        }
         CallbackSystemHandler::Instance()->ClearAllListeners();
     }
 }
@@ -186,7 +226,7 @@ TEST(Clickables, TheHouseSignAndTapsFollowDayAndNight) {
     EXPECT_EQ(sign->text(), "OPEN");
     // A press a panel above the house took is not a tap on the house.
     nf::Runtime::HookId panel =
-        farm.rt.addPhaseHook(nf::Phase::Input, [&] { farm.rt.input().consumePointerPress(); });
+        farm.rt.addPhaseHook(nf::Phase::Input, [&] { farm.rt.system<nf::Input>().consumePointerPress(); });
     farm.tapWorld({-6.7f, 1.6f});
     farm.rt.removePhaseHook(panel);
     farm.day(1);
@@ -194,6 +234,34 @@ TEST(Clickables, TheHouseSignAndTapsFollowDayAndNight) {
     farm.tapWorld({-6.7f, 1.6f});
     EXPECT_EQ(log.count(EventID::OnOpenHouseUI), 1u) << "a tap on the house's layer opens it by day";
     CallbackSystemHandler::Instance()->ClearAllListeners();
+}
+
+TEST(Clickables, TheHouseTheStallAndTheBarrelRefuseTapsAtNightAndOpenByDay) {
+    struct Case {
+        const char* what;
+        nf::Vec2 at; // inside its collider
+        EventID opens;
+    } cases[] = {
+        {"the house", {-6.7f, 1.6f}, EventID::OnOpenHouseUI},
+        {"the market stall", {-6.7f, -3.0f}, EventID::OnOpenMarketUI},
+        {"the barrel", {3, -2.5f}, EventID::OnOpenBarrelUI},
+    };
+    // A farm of its own for each: the panel one of them opens would hold the others back.
+    for (const Case& c : cases) {
+        RealFarm farm;
+        farm.clearFarm();
+        ASSERT_NE(placeTemplate<BarrelReward>(farm, "Barrel", {3, -3}), nullptr);
+        EventLog log{EventID::OnOpenHouseUI, EventID::OnOpenMarketUI, EventID::OnOpenBarrelUI};
+        farm.night(2);
+        farm.tapWorld(c.at);
+        farm.night(1);
+        EXPECT_EQ(log.count(c.opens), 0u) << c.what << " at night";
+        farm.day(2);
+        farm.tapWorld(c.at);
+        farm.day(1);
+        EXPECT_EQ(log.count(c.opens), 1u) << c.what << " by day";
+        CallbackSystemHandler::Instance()->ClearAllListeners();
+    }
 }
 
 TEST(Clickables, OpenRulesByTutorialIndex) {

@@ -13,7 +13,7 @@ using namespace creaturetest;
 
 namespace {
 const Pet* petRecord(PetType type) {
-    for (const Pet& p : FarmStore::Current()->PetList())
+    for (const Pet& p : DataHolder::GetPetFromPetPoolData()->list())
         if (p.petType == type)
             return &p;
     return nullptr;
@@ -98,6 +98,8 @@ TEST(Pets, TheRabbitCollectsItemsOneAfterAnotherNearestFirst) {
     farm.day(60);
     EXPECT_EQ(DataHolderPlayer::LoadPlayerEgg(), before + 3);
     EXPECT_NE(rabbit->State(), AnimalState::Run) << "nothing left to run to";
+    // One decision after each pick-up: the hop that plays meanwhile does not decide again.
+    EXPECT_EQ(rabbit->DecisionsAfterCollecting(), 3);
 }
 
 TEST(Pets, TheUnicornsPoseMakesHensWithinFourUnitsLayByDayOnly) {

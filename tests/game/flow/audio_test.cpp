@@ -67,7 +67,7 @@ TEST(Audio, SoundsArePlayedByPositionAndTheSwitchSilencesThem) {
 TEST(Audio, MusicSwitchesWithDayAndNightAndHonoursTheMusicSwitch) {
     Farm farm;
     AudioManager& audio = addAudio(farm);
-    farm.store.day = 3;
+    farm.store.day() = 3;
     farm.addController();
     farm.dayFrames(2);
     nf::AudioSource& music = *audio.musicAudioSources;
@@ -77,7 +77,7 @@ TEST(Audio, MusicSwitchesWithDayAndNightAndHonoursTheMusicSwitch) {
     farm.nightFrames(2);
     EXPECT_EQ(music.clip()->name(), "night");
     EXPECT_TRUE(music.isPlaying());
-    farm.store.day = 4;
+    farm.store.day() = 4;
     farm.dayFrames(2);
     EXPECT_EQ(music.clip()->name(), "day2");
 

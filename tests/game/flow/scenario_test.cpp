@@ -4,17 +4,19 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Slider.h"
+#include "game/data/DataHolder.h"
 #include "game/data/DataHolderPlayer.h"
 #include "game/data/SaveObjectBinaryF.h"
 #include "game/flow/DayNightControl.h"
 #include "game/flow/FarmSnapshot.h"
-#include "game/flow/FarmStore.h"
 #include "game/flow/GameLogicController.h"
 #include "game/flow/LoaddingScene.h"
 #include "game/pools/ObjectPoolManager.h"
 #include "game/scenes/Scenes.h"
 #include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
+
+#include "RealFarm.h"
 
 #include <gtest/gtest.h>
 
@@ -23,48 +25,10 @@
 #ifdef NIGHTFOLD_TEST_PACKAGE
 
 using namespace nightfold;
+using namespace nightfold::testing;
 namespace fs = std::filesystem;
 
 namespace {
-constexpr double kFrame = 1.0 / 60.0;
-
-fs::path scratchFolder() {
-    return fs::temp_directory_path() / ("nightfold-flow-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-}
-
-struct RealFarm {
-    fs::path folder;
-    bool keep;
-    nf::Runtime rt{3};
-
-    // A fresh data folder, or (keep) the one a previous run of the same test left.
-    explicit RealFarm(bool keepFolder = false) : folder(scratchFolder()), keep(keepFolder) {
-        if (!keep)
-            fs::remove_all(folder);
-        fs::create_directories(folder);
-        rt.settings().open(folder / "settings.json");
-        rt.localClock().setSource([] { return nf::DateTime{2026, 3, 1, 9, 0, 0}.toSeconds(); });
-        GameOptions options;
-        options.dataFolder = folder;
-        options.package = fs::path(NIGHTFOLD_TEST_PACKAGE);
-        options.executable = folder / "nightfold";
-        if (!startGame(rt, options))
-            ADD_FAILURE() << "the game did not start";
-    }
-    ~RealFarm() {
-        rt.settings().save();
-        FarmStore::SetCurrent(nullptr);
-    }
-    static void cleanUp() { fs::remove_all(scratchFolder()); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i)
-            rt.step(kFrame);
-    }
-    bool onFarm() const { return nightfold::onFarm(rt); }
-    // Frames until the farm is shown (or `limit`).
-    int loadFarm(int limit = 600) { return stepUntilOnFarm(rt, kFrame, limit); }
-};
 // The day count in the main save file, read back through the store's own loader.
 int32_t SaveDataPlayer_dayCount(const fs::path&) {
     auto record = DataPlayer::LoadDataPlayer();
@@ -99,7 +63,7 @@ TEST(Scenario, FirstStartLoadsCreatesAndSavesANewPlayerAndShowsTheFarm) {
     ASSERT_NE(ObjectPoolManager::Instance(), nullptr);
     EXPECT_FALSE(ObjectPoolManager::Instance()->AnimalPools().empty());
     EXPECT_EQ(GameLogicController::Instance()->coinExtra(),
-              FarmStore::Current()->GetAnimalHouseAtLevel(1)->coinExtraPerSecond);
+              DataHolder::GetAnimalHouseAtLevel(1)->coinExtraPerSecond);
 
     AudioManager& audio = *AudioManager::Instance();
     ASSERT_EQ(audio.SoundSources().size(), 19u) << "one source per sound of the list";
@@ -166,7 +130,7 @@ TEST(Scenario, IncomeAPassOfTheClockAndTheSaveMoments) {
         ASSERT_TRUE(DataHolderPlayer::LoadPlayerLogOutTime());
         EXPECT_EQ(*DataHolderPlayer::LoadPlayerLogOutTime(), "03/01/2026 09:00:00");
         farm.rt.localClock().advanceMinutes(30);
-        const int32_t perMinute = FarmStore::Current()->GetAnimalHouseAtLevel(1)->coinExtra;
+        const int32_t perMinute = DataHolder::GetAnimalHouseAtLevel(1)->coinExtra;
         const int32_t v = 30 * perMinute;
         EXPECT_EQ(GameLogicController::Instance()->GetWelcomeBackReward(), v > 50 ? 50 : v + 5);
     }
@@ -180,7 +144,7 @@ TEST(Scenario, ANewFarmHasThreeStarterAnimalsAndTheFirstNightBringsItsBeastsOnTi
     ObjectPoolManager& pools = *ObjectPoolManager::Instance();
     EXPECT_TRUE(pools.GetActiveAnimalItemFromPool().empty()) << "placed 0.05 s after the first frame";
     farm.frames(4);
-    const Animal* starter = FarmStore::Current()->GetAnimalAtId(0);
+    const Animal* starter = DataHolder::GetAnimalAtId(0).get();
     ASSERT_NE(starter, nullptr);
     const auto& active = pools.GetActiveAnimalItemFromPool();
     ASSERT_EQ(active.size(), 3u);
@@ -215,11 +179,11 @@ TEST(Scenario, FiveRealHensMergeIntoOneOfTheNextTier) {
     RealFarm farm;
     farm.loadFarm();
     farm.frames(5);
-    FarmStore& store = *FarmStore::Current();
-    const Animal* hen = store.GetAnimalAtId(0);
+    const auto starter = DataHolder::GetAnimalAtId(0);
+    const Animal* hen = starter.get();
     ASSERT_NE(hen, nullptr);
-    const Animal* next =
-        store.GetMergeAbleAnimalAtType(hen->objectType, hen->animalLevel + 1, CurrencyType::Coin);
+    const auto next =
+        DataHolder::GetMergeAbleAnimalAtType(hen->objectType, hen->animalLevel + 1, CurrencyType::Coin);
     ASSERT_NE(next, nullptr) << "the catalogue has a second tier";
     for (int i = 0; i < 4; ++i)
         CallbackSystemExtension::PostEvent(nullptr, EventID::OnAddAnimal, Payload(hen));

@@ -3,6 +3,7 @@
 
 #include "UiFixture.h"
 
+#include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -369,7 +370,7 @@ TEST_F(UiFixture, HoldingAPressButtonShowsItsToolTipUntilThePointerLifts) {
         nf::InputEvent e;
         e.kind = kind;
         e.screen = at;
-        rt->input().queue(e);
+        rt->system<nf::Input>().queue(e);
         frame();
     };
     pointer(nf::InputEvent::Kind::PointerDown, {960, 540});
@@ -390,13 +391,23 @@ TEST_F(UiFixture, HoldingAPressButtonShowsItsToolTipUntilThePointerLifts) {
 
 namespace uitest {
 
-TEST_F(UiFixture, TheSnapshotNamesTheOpenPanels) {
+TEST_F(UiFixture, TheSnapshotNamesTheOpenPanelsAndTheWarningsWithTheirPaths) {
     createUi();
     post(EventID::OnOpenMarketUI);
     post(EventID::OnOpenAnimalCatchedUI);
+    post(EventID::OnOpenDeleteDataWarning);
     nlohmann::json snapshot;
     fillSnapshot(snapshot);
-    EXPECT_EQ(snapshot["openPanels"], nlohmann::json({"AnimalCatchedPanel", "MarketPanel"}));
+    std::vector<std::pair<std::string, std::string>> listed;
+    for (const auto& panel : snapshot["openPanels"]) {
+        listed.emplace_back(panel["name"], panel["path"]);
+        EXPECT_TRUE(panel["widgets"].is_array());
+    }
+    const std::string root = uiObject->name();
+    EXPECT_EQ(listed, (std::vector<std::pair<std::string, std::string>>{
+                          {"AnimalCatchedPanel", root + "/SaveAnimal_UI"},
+                          {"MarketPanel", root + "/Market_UI"},
+                          {"DeleteDataWarning", root + "/Reset_Warning"}}));
 }
 
 } // namespace uitest
