@@ -1,6 +1,6 @@
 #include "game/ads/AdTestCard.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
 #include "game/ads/LocalAdvertisement.h"
 

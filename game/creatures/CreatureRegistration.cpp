@@ -1,6 +1,6 @@
 #include "game/creatures/CreatureRegistration.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "game/creatures/Agent.h"
 #include "game/creatures/NPCAnimal.h"
 #include "game/creatures/NPCEnemy.h"

@@ -1,6 +1,6 @@
 #include "game/creatures/NPCAnimal.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "game/creatures/Agent.h"

@@ -2,7 +2,7 @@
 
 #include "game/data/DataHolder.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 

@@ -1,6 +1,6 @@
 #include "game/flow/DayNightControl.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
 #include "game/data/DataHolder.h"
 #include "game/pools/ObjectPoolManager.h"

@@ -1,7 +1,7 @@
 #include "game/flow/GameLogicController.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Clock.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "game/data/DataHolder.h"

@@ -1,6 +1,6 @@
 #include "game/flow/LoaddingScene.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "game/data/DataHolder.h"
 #include "game/flow/SceneIndex.h"
 #include "game/pools/ObjectPoolManager.h"

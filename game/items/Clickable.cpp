@@ -1,6 +1,6 @@
 #include "game/items/Clickable.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/input/PointerWorld.h"
@@ -41,7 +41,7 @@ void Clickable::OnStart() {
 }
 
 void Clickable::update() {
-    nf::Input& input = runtime().input();
+    nf::Input& input = runtime().system<nf::Input>();
     // A press that a panel or button above the farm took is not a tap on the farm.
     if (!input.anyPressThisFrame() || input.pointerPressConsumed())
         return;

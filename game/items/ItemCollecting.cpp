@@ -1,6 +1,6 @@
 #include "game/items/ItemCollecting.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/PointerWorld.h"
 #include "engine/physics/Collider.h"

@@ -1,6 +1,6 @@
 #include "game/items/ItemRegistration.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "game/items/Clickable.h"
 #include "game/items/ItemCollecting.h"
 

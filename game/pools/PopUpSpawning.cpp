@@ -1,6 +1,6 @@
 #include "game/pools/PopUpSpawning.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 
 namespace nightfold {
 

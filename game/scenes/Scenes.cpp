@@ -1,8 +1,10 @@
 #include "game/scenes/Scenes.h"
 
 #include "engine/assets/AssetCache.h"
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/EngineComponents.h"
+#include "engine/assets/Fonts.h"
 #include "engine/assets/SceneFile.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/UiComponents.h"
@@ -16,6 +18,7 @@
 #include "game/data/SaveObjectBinaryF.h"
 #include "game/flow/FlowRegistration.h"
 #include "game/items/ItemRegistration.h"
+#include "game/quests/QuestRegistration.h"
 #include "game/ui/UiRegistration.h"
 
 // The two scenes are scene files of the content package: the loading screen (bundle loader, pool
@@ -45,6 +48,7 @@ void registerGameComponents(nf::ComponentRegistry& registry) {
     registerItemComponents(registry);
     registerGameUiComponents(registry);
     registerAdsComponents(registry);
+    registerGameQuestComponents(registry);
 }
 
 bool registerScenes(nf::Runtime& runtime, const GameOptions& options) {
@@ -65,7 +69,7 @@ bool registerScenes(nf::Runtime& runtime, const GameOptions& options) {
     for (const auto& p : problems)
         nf::log::warning(p.text());
     // The game's font (the first in the package becomes every text's default).
-    if (runtime.system<nf::ui::UiSystem>().loadFonts(*package) == 0)
+    if (nf::assets::loadFonts(*package, runtime.system<nf::ui::UiSystem>()) == 0)
         nf::log::warning("the content package has no font: texts will not show");
 
     SaveObjectBinaryF::SetFolder(options.dataFolder);

@@ -1,6 +1,6 @@
 #include "game/services/AudioManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
 #include "game/content/SoundPositions.h"
 #include "game/data/DataHolder.h"

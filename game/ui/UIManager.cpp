@@ -1,6 +1,6 @@
 #include "game/ui/UIManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/UiQuery.h"

@@ -1,4 +1,5 @@
 #include "engine/platform/sdl/SdlPlatform.h"
+#include "engine/input/Input.h"
 
 #include "engine/core/Clock.h"
 #include "engine/core/Files.h"
@@ -216,35 +217,36 @@ struct SdlPlatform::Impl {
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                    runtime.input().queue({e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::PointerDown
-                                                                         : InputEvent::Kind::PointerUp,
-                                           fromWindow(float(e.button.x), float(e.button.y)),
-                                           {}});
+                    runtime.system<Input>().queue({e.type == SDL_MOUSEBUTTONDOWN
+                                                       ? InputEvent::Kind::PointerDown
+                                                       : InputEvent::Kind::PointerUp,
+                                                   fromWindow(float(e.button.x), float(e.button.y)),
+                                                   {}});
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which != SDL_TOUCH_MOUSEID)
-                    runtime.input().queue({InputEvent::Kind::PointerMove,
-                                           fromWindow(float(e.motion.x), float(e.motion.y)),
-                                           {}});
+                    runtime.system<Input>().queue({InputEvent::Kind::PointerMove,
+                                                   fromWindow(float(e.motion.x), float(e.motion.y)),
+                                                   {}});
                 break;
             // The game has one pointer: the first finger down is it until it lifts.
             case SDL_FINGERDOWN:
                 if (!fingerDown) {
                     fingerDown = true;
                     finger = e.tfinger.fingerId;
-                    runtime.input().queue(
+                    runtime.system<Input>().queue(
                         {InputEvent::Kind::PointerDown, fromTouch(e.tfinger.x, e.tfinger.y), {}});
                 }
                 break;
             case SDL_FINGERMOTION:
                 if (fingerDown && e.tfinger.fingerId == finger)
-                    runtime.input().queue(
+                    runtime.system<Input>().queue(
                         {InputEvent::Kind::PointerMove, fromTouch(e.tfinger.x, e.tfinger.y), {}});
                 break;
             case SDL_FINGERUP:
                 if (fingerDown && e.tfinger.fingerId == finger) {
                     fingerDown = false;
-                    runtime.input().queue(
+                    runtime.system<Input>().queue(
                         {InputEvent::Kind::PointerUp, fromTouch(e.tfinger.x, e.tfinger.y), {}});
                 }
                 break;
@@ -255,7 +257,7 @@ struct SdlPlatform::Impl {
                     setFullscreen(!fullscreen);
                 std::string name = keyName(e.key.keysym);
                 if (!name.empty())
-                    runtime.input().queue({InputEvent::Kind::Key, {}, std::move(name)});
+                    runtime.system<Input>().queue({InputEvent::Kind::Key, {}, std::move(name)});
                 break;
             }
             default:

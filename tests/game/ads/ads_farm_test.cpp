@@ -5,6 +5,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiQuery.h"
 #include "game/ads/AdTestCard.h"
@@ -82,7 +83,7 @@ struct FarmAds : ::testing::Test {
             nf::InputEvent e;
             e.kind = kind;
             e.screen = *at;
-            rt->input().queue(e);
+            rt->system<nf::Input>().queue(e);
         }
         frame();
     }

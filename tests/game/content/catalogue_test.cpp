@@ -1,6 +1,6 @@
 #include "ContentFixture.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/DrawList.h"
 #include "game/content/AssetBundleManager.h"
@@ -242,6 +242,15 @@ public:
         error = "not built in this test";
         return nullptr;
     }
+    // What a bundle is asked for is recorded as "<bundle>/<name>".
+    nf::Object* bundleTemplateRoot(std::string_view bundle, std::string_view name,
+                                   std::string& error) override {
+        return templateRoot(std::string(bundle) + "/" + std::string(name), error);
+    }
+    std::shared_ptr<const nf::render::Sprite> bundleSprite(std::string_view bundle, std::string_view name,
+                                                           std::string& error) override {
+        return sprite(std::string(bundle) + "/" + std::string(name), error);
+    }
 };
 
 class Catalogue : public ::testing::Test {
@@ -365,13 +374,14 @@ TEST_F(Catalogue, CurrencyIconsTemplatesAndTheGreyMaterial) {
     start(fixture.root());
     ASSERT_TRUE(DataHolder::GetCurrencyIcon(CurrencyType::Diamond));
     ASSERT_TRUE(DataHolder::GetCurrencyIcon(CurrencyType::Coin));
-    EXPECT_EQ(resolver.sprites, (std::vector<std::string>{"DiamondSprite", "CoinSprite"}));
+    EXPECT_EQ(resolver.sprites, (std::vector<std::string>{"item/DiamondSprite", "item/CoinSprite"}));
     EXPECT_EQ(DataHolder::CurrencyIconName(static_cast<CurrencyType>(7)), AssetName::DiamondSprite);
 
     DataHolder::GetCharacterPrefabAtAssetName(AssetName::Cow_3);
     DataHolder::GetItemPrefabAtAssetName(AssetName::DeleteDataWarning_UI);
     DataHolder::GetAgenPrefab();
-    EXPECT_EQ(resolver.templates, (std::vector<std::string>{"Cow_4", "Reset_Warning", "Agent"}));
+    EXPECT_EQ(resolver.templates,
+              (std::vector<std::string>{"characterpool/Cow_4", "item/Reset_Warning", "characterpool/Agent"}));
 
     // Each lookup goes to its own bundle: with one bundle closed, only the other's requests reach
     // the resolver (which is asked by name alone).

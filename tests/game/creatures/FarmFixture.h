@@ -3,7 +3,7 @@
 // player store, loaded from the loading screen on, with the creatures' components registered. A
 // returning player (tutorial done) unless a test says otherwise.
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/input/PointerWorld.h"
@@ -136,10 +136,10 @@ struct RealFarm {
     void tapWorld(nf::Vec2 at) {
         std::optional<nf::Vec2> screen = nf::worldToScreen(rt, at);
         ASSERT_TRUE(screen.has_value());
-        rt.input().queue({nf::InputEvent::Kind::PointerMove, *screen, {}});
-        rt.input().queue({nf::InputEvent::Kind::PointerDown, *screen, {}});
+        rt.system<nf::Input>().queue({nf::InputEvent::Kind::PointerMove, *screen, {}});
+        rt.system<nf::Input>().queue({nf::InputEvent::Kind::PointerDown, *screen, {}});
         rt.step(kFrame);
-        rt.input().queue({nf::InputEvent::Kind::PointerUp, *screen, {}});
+        rt.system<nf::Input>().queue({nf::InputEvent::Kind::PointerUp, *screen, {}});
     }
     ItemCollecting* spawnItem(ItemType type, int32_t value, nf::Vec2 at) {
         pools().SpawnItem(type, value, at);

@@ -3,8 +3,9 @@
 // loader over a small package of panel templates, and a UI manager wired to nine HUD texts.
 
 #include "engine/assets/AssetCache.h"
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/EngineComponents.h"
 #include "engine/assets/Package.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Canvas.h"

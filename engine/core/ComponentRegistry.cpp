@@ -1,4 +1,4 @@
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -86,11 +86,7 @@ const ComponentType::Method* ComponentType::findMethod(std::string_view name) co
 // ---------------------------------------------------------------- registry
 
 ComponentRegistry& ComponentRegistry::shared() {
-    static ComponentRegistry* registry = [] {
-        auto* r = new ComponentRegistry();
-        registerEngineComponents(*r);
-        return r;
-    }();
+    static ComponentRegistry* registry = new ComponentRegistry();
     return *registry;
 }
 

@@ -4,9 +4,9 @@
 //   nightfold-content check PACKAGE [--missing-files-are-warnings | --missing-templates-are-warnings]
 //   nightfold-content list PACKAGE [FOLDER]
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Package.h"
 #include "engine/assets/Template.h"
+#include "engine/core/ComponentRegistry.h"
 #include "game/content/ContentCheck.h"
 #include "game/scenes/Scenes.h"
 

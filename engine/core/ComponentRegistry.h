@@ -38,9 +38,9 @@
 //
 // Errors name the field and say what was wrong; the template loader adds the asset and object path.
 
+#include "engine/core/LayerMask.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "engine/physics/LayerMask.h"
 
 #include <nlohmann/json.hpp>
 
@@ -90,6 +90,20 @@ public:
     virtual bool templateSource(std::string_view name, Json& /*tree*/, std::string& error) {
         error = "no templates to take \"" + std::string(name) + "\" from";
         return false;
+    }
+    // What one bundle of the package holds ("assets/<bundle>/"): a template below its "templates"
+    // folder, a picture anywhere below it. An asset of that name in another bundle is none, so a
+    // bundle never hands out what it does not ship. Resolvers without bundles have none.
+    virtual Object* bundleTemplateRoot(std::string_view bundle, std::string_view name, std::string& error) {
+        error =
+            "no bundle \"" + std::string(bundle) + "\" to take template \"" + std::string(name) + "\" from";
+        return nullptr;
+    }
+    virtual std::shared_ptr<const render::Sprite> bundleSprite(std::string_view bundle, std::string_view name,
+                                                               std::string& error) {
+        error =
+            "no bundle \"" + std::string(bundle) + "\" to take picture \"" + std::string(name) + "\" from";
+        return nullptr;
     }
 };
 
@@ -271,8 +285,8 @@ public:
     ComponentRegistry(const ComponentRegistry&) = delete;
     ComponentRegistry& operator=(const ComponentRegistry&) = delete;
 
-    // The registry the game, the UI and the content tool share. The engine's own world components
-    // (colliders, sprite renderer, animator, camera, 2D light, audio source) are in it from the start.
+    // The registry the game, the UI and the content tool share. It starts empty: the systems that
+    // own components register them (registerEngineComponents, registerUiComponents, the game's).
     static ComponentRegistry& shared();
 
     // Registers T under `name` and lets T::describe list its fields and methods. Registering the
@@ -338,9 +352,6 @@ private:
     std::map<std::type_index, ComponentType*> byType_;
     std::map<std::type_index, EnumTable> enums_;
 };
-
-// Registers the engine's own world components; ComponentRegistry::shared() does this itself.
-void registerEngineComponents(ComponentRegistry& registry);
 
 // ---------------------------------------------------------------- field codecs
 
