@@ -56,11 +56,17 @@ void AudioManager::SetSoundVolume() {
 
 namespace {
 // Hands the source every music clip in list order (it keeps the last) at the given volume;
-// playback itself is left as it is.
+// playback itself is left as it is. A source that plays keeps its track: handing it another clip
+// would stop it, and the switch turned back on would start the day's music over instead of
+// letting it go on at the new volume.
 void walkMusic(nf::AudioSource* source, float volume) {
     FarmStore* store = FarmStore::Current();
     if (!source || !store)
         return;
+    if (source->isPlaying()) {
+        source->setVolume(volume);
+        return;
+    }
     for (const MusicAudioClipData& entry : store->MusicList()) {
         source->setClip(store->GetClip(entry.audioClip));
         source->setVolume(volume);
