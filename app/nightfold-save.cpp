@@ -13,8 +13,8 @@
 #include "game/data/SaveJson.h"
 
 #include <cstdio>
+#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 
 namespace {
@@ -24,6 +24,9 @@ using namespace nightfold;
 constexpr int kOk = 0;
 constexpr int kFailed = 1;
 constexpr int kBadFile = 2;
+
+// Far beyond the JSON of the largest save the game reads (a few megabytes).
+constexpr std::size_t kMaxJsonBytes = 64u << 20;
 
 int usage() {
     std::cerr
@@ -66,15 +69,18 @@ std::optional<AnySave> load(const std::string& path, int& status, std::string* l
     return decoded.save;
 }
 
-int store(const std::string& path, const AnySave& save, const std::string& library = {}) {
+int storeBytes(const std::string& path, const std::string& bytes) {
     std::string error;
     // The file may be a live save: the version it replaces is kept as its backup, as the game does.
-    if (!nf::files::writeFileAtomically(path, EncodeAnySave(save, library), nf::files::KeepBackup::Yes,
-                                        &error)) {
+    if (!nf::files::writeFileAtomically(path, bytes, nf::files::KeepBackup::Yes, &error)) {
         std::cerr << "nightfold-save: " << error << "\n";
         return kFailed;
     }
     return kOk;
+}
+
+int store(const std::string& path, const AnySave& save, const std::string& library = {}) {
+    return storeBytes(path, EncodeAnySave(save, library));
 }
 
 int dump(const std::string& path) {
@@ -92,6 +98,17 @@ int check(const std::string& path) {
     auto save = load(path, status);
     if (!save)
         return status;
+    // The game reads any text as a log-out time, but only a date and time means time away.
+    if (const auto* time = std::get_if<std::shared_ptr<OfflineTime>>(&*save))
+        if (const auto& text = (*time)->savetime; text && !OfflineTime::ParseSavetime(*text)) {
+            // Quoted and escaped, and cut short, so the reason stays one line.
+            const std::string shown =
+                nlohmann::ordered_json(text->substr(0, 40))
+                    .dump(-1, ' ', true, nlohmann::ordered_json::error_handler_t::replace);
+            std::cerr << "nightfold-save: " << path << ": the log-out time " << shown
+                      << " is not a date and time of the years 1 to 9999 (MM/dd/yyyy HH:mm:ss)\n";
+            return kBadFile;
+        }
     std::cout << path << ": a valid " << kindName(*save) << " save\n";
     return kOk;
 }
@@ -103,30 +120,43 @@ int write(const std::string& kindWord, const std::string& jsonPath, const std::s
         return kFailed;
     }
     std::string text;
-    if (jsonPath == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), {});
-    } else {
-        std::string error;
-        auto bytes = nf::files::readFile(jsonPath, &error);
-        if (!bytes) {
-            std::cerr << "nightfold-save: " << error << "\n";
+    std::ifstream file;
+    if (jsonPath != "-") {
+        file.open(jsonPath, std::ios::binary);
+        if (!file) {
+            std::cerr << "nightfold-save: cannot open " << jsonPath << "\n";
             return kFailed;
         }
-        text = std::move(*bytes);
     }
-    nlohmann::ordered_json json;
-    try {
-        json = nlohmann::ordered_json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        std::cerr << "nightfold-save: " << jsonPath << ": offset " << e.byte << ": not JSON\n";
+    std::istream& in = jsonPath == "-" ? std::cin : file;
+    // Read no further than just past the bound, so a hostile input never fills the memory.
+    char chunk[1 << 16];
+    while (text.size() <= kMaxJsonBytes && in.read(chunk, sizeof chunk).gcount() > 0)
+        text.append(chunk, static_cast<std::size_t>(in.gcount()));
+    if (in.bad()) {
+        std::cerr << "nightfold-save: cannot read " << jsonPath << "\n";
+        return kFailed;
+    }
+    if (text.size() > kMaxJsonBytes) {
+        std::cerr << "nightfold-save: " << jsonPath << ": more than " << (kMaxJsonBytes >> 20)
+                  << " MiB, more than any save holds\n";
         return kBadFile;
     }
+    std::optional<AnySave> save;
     try {
-        return store(out, SaveFromJson(*kind, json));
+        save = SaveFromJson(*kind, ParseSaveJson(text));
     } catch (const SaveJsonError& e) {
         std::cerr << "nightfold-save: " << jsonPath << ": " << e.what() << "\n";
         return kBadFile;
     }
+    // What the game would refuse to load is never written: the bytes go through the same reader.
+    const std::string bytes = EncodeAnySave(*save);
+    if (auto back = DecodeAnySave(bytes); !back.save) {
+        std::cerr << "nightfold-save: " << jsonPath << ": the save would not load (" << back.error.reason
+                  << ")\n";
+        return kBadFile;
+    }
+    return storeBytes(out, bytes);
 }
 
 // Unchanged includes the library name the file carries.

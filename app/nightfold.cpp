@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/UiQuery.h"
 #include "game/Version.h"
+#include "game/ads/LocalAdvertisement.h"
 #include "game/flow/FarmSnapshot.h"
 #include "game/scenes/Scenes.h"
 
@@ -184,6 +185,9 @@ int main(int argc, char** argv) {
     };
     hooks.uiPoint = [&runtime](const std::string& path) { return nf::uiScreenPoint(runtime, path); };
     hooks.snapshot = [](nlohmann::json& snapshot) { nightfold::fillSnapshot(snapshot); };
+    hooks.adResult = [&runtime](const std::string& result) {
+        return runtime.system<nightfold::LocalAdvertisement>().ForceNextResult(result);
+    };
     nf::ScriptDriver driver(runtime, *platform, hooks, std::cout);
     int exitCode = 0;
     if (!options.script) {

@@ -155,12 +155,17 @@ private:
     }
 
     void writeClass(const ClassObject& c, std::int32_t id) {
-        const LayoutKey key{c.name, c.library};
-        auto layout = layouts_.find(key);
-        if (layout != layouts_.end()) {
+        auto& written = layouts_[LayoutKey{c.name, c.library}];
+        const Written* same = nullptr;
+        for (const auto& w : written)
+            if (sameLayout(*w.object, c)) {
+                same = &w;
+                break;
+            }
+        if (same) {
             record(RecordType::ClassWithId);
             int32(id);
-            int32(layout->second);
+            int32(same->id);
         } else {
             const std::int32_t lib = c.library.empty() ? 0 : libraryId(c.library);
             for (const auto& m : c.members)
@@ -179,7 +184,7 @@ private:
                 typeInfoExtra(m.type);
             if (lib)
                 int32(lib);
-            layouts_.emplace(key, id);
+            written.push_back({&c, id});
         }
         for (const auto& m : c.members) {
             if (m.type.type == BinaryType::Primitive) {
@@ -319,7 +324,23 @@ private:
     std::size_t depth_ = 0;
     std::deque<std::size_t> queue_;
     std::unordered_map<std::string, std::int32_t> libraries_;
-    // The first object of each class (name and library, viewed in the graph, which outlives us).
+    // A class record may only be reused by an object of the same members with the same types:
+    // two classes can share a name and a library and still differ (a stream may say so).
+    static bool sameLayout(const ClassObject& a, const ClassObject& b) {
+        if (a.members.size() != b.members.size())
+            return false;
+        for (std::size_t i = 0; i < a.members.size(); ++i)
+            if (a.members[i].name != b.members[i].name || !(a.members[i].type == b.members[i].type))
+                return false;
+        return true;
+    }
+
+    // The class records written so far, by class name and library (viewed in the graph, which
+    // outlives us): the first object of each layout, and its id.
+    struct Written {
+        const ClassObject* object;
+        std::int32_t id;
+    };
     struct LayoutKey {
         std::string_view name;
         std::string_view library;
@@ -330,7 +351,7 @@ private:
             return std::hash<std::string_view>()(k.name) * 31 + std::hash<std::string_view>()(k.library);
         }
     };
-    std::unordered_map<LayoutKey, std::int32_t, LayoutHash> layouts_;
+    std::unordered_map<LayoutKey, std::vector<Written>, LayoutHash> layouts_;
 };
 
 } // namespace

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <limits>
+#include <signal.h>
 #include <sstream>
 #include <unistd.h>
 
@@ -88,8 +90,54 @@ fs::path backupPathFor(const fs::path& path) {
     return fs::path(path.string() + ".bak");
 }
 
+fs::path temporaryPathFor(const fs::path& path) {
+    return fs::path(path.string() + ".tmp-" + std::to_string(::getpid()));
+}
+
+namespace {
+// The process id of `name` when it is exactly "<stem>.tmp-<digits>".
+std::optional<long> temporaryOf(const std::string& name, const std::string& stem) {
+    const std::string prefix = stem + ".tmp-";
+    if (name.size() <= prefix.size() || name.size() > prefix.size() + 10 ||
+        name.compare(0, prefix.size(), prefix))
+        return std::nullopt;
+    long pid = 0;
+    for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9')
+            return std::nullopt;
+        pid = pid * 10 + (name[i] - '0');
+    }
+    return pid;
+}
+
+bool runsElsewhere(long pid) {
+    if (pid <= 0 || pid == ::getpid() || pid > std::numeric_limits<pid_t>::max())
+        return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+} // namespace
+
+std::size_t removeStaleTemporaries(const fs::path& path) {
+    const std::string stems[] = {path.filename().string(), backupPathFor(path).filename().string()};
+    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    std::size_t removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        for (const auto& stem : stems) {
+            const auto pid = temporaryOf(name, stem);
+            std::error_code kind;
+            if (!pid || runsElsewhere(*pid) || !it->is_regular_file(kind))
+                continue;
+            if (::unlink(it->path().c_str()) == 0)
+                ++removed;
+        }
+    }
+    return removed;
+}
+
 bool writeFileAtomically(const fs::path& path, std::string_view bytes, KeepBackup keep, std::string* error) {
-    const fs::path temp = fs::path(path.string() + ".tmp-" + std::to_string(::getpid()));
+    const fs::path temp = temporaryPathFor(path);
     if (!writeDurably(temp, bytes, error)) {
         ::unlink(temp.c_str());
         return false;
@@ -98,7 +146,7 @@ bool writeFileAtomically(const fs::path& path, std::string_view bytes, KeepBacku
         // A hard link keeps the old contents under the backup name while the file itself stays in
         // place, so there is no moment at which neither exists.
         const fs::path backup = backupPathFor(path);
-        const fs::path backupTemp = fs::path(backup.string() + ".tmp-" + std::to_string(::getpid()));
+        const fs::path backupTemp = temporaryPathFor(backup);
         ::unlink(backupTemp.c_str());
         if (::link(path.c_str(), backupTemp.c_str()) != 0 ||
             ::rename(backupTemp.c_str(), backup.c_str()) != 0) {

@@ -29,4 +29,12 @@ std::optional<std::string> readFile(const std::filesystem::path& path, std::stri
 
 std::filesystem::path backupPathFor(const std::filesystem::path& path);
 
+// The temporary a write of `path` goes through: "<path>.tmp-<pid>".
+std::filesystem::path temporaryPathFor(const std::filesystem::path& path);
+
+// Removes the temporaries that writes of `path` and of its backup left behind when their process
+// was killed midway: "<path>.tmp-<pid>" and "<path>.bak.tmp-<pid>" whose process is no longer
+// running (or is this one, before it writes). Nothing else is touched. Returns how many went.
+std::size_t removeStaleTemporaries(const std::filesystem::path& path);
+
 } // namespace nf::files

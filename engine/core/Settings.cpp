@@ -11,6 +11,7 @@ void Settings::open(const std::filesystem::path& file) {
     file_ = file;
     values_.clear();
     dirty_ = false;
+    files::removeStaleTemporaries(file); // what a write killed midway left behind
     std::string error;
     if (!std::filesystem::exists(file))
         return;

@@ -13,7 +13,8 @@ namespace nf {
 
 class Settings {
 public:
-    // Loads the store from `file` (may not exist yet) and saves there from now on.
+    // Loads the store from `file` (may not exist yet) and saves there from now on. Temporaries that
+    // a killed write of the file left behind are removed first.
     void open(const std::filesystem::path& file);
     const std::optional<std::filesystem::path>& file() const { return file_; }
 

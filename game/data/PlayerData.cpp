@@ -1,7 +1,6 @@
 #include "game/data/PlayerData.h"
 
 #include "game/content/CatalogueRecords.h"
-#include "game/data/SaveArchive.h"
 
 namespace nightfold {
 
@@ -82,42 +81,6 @@ PlayerData::ListPtr<PlayerAnimalPriceData>
 PlayerData::AddNewAnimalPriceData(std::shared_ptr<PlayerAnimalPriceData> record) {
     animalPriceData->Add(std::move(record));
     return animalPriceData;
-}
-
-void PlayerData::Save(SaveFields& out) const {
-    out.Int32("coin", coin);
-    out.Int32("diamond", diamond);
-    out.Int32("egg", egg);
-    out.Int32("wool", wool);
-    out.Int32("milk", milk);
-    out.Int32("houseLevel", houseLevel);
-    out.Int32("dayCounting", dayCounting);
-    out.Int32("mergeCouting", mergeCouting);
-    out.ListOf("questList", questList);
-    out.ListOf("petList", petList);
-    out.ListOf("animalList", animalList);
-    out.ListOf("animalCatchedList", animalCatchedList);
-    out.ListOf("archivementList", archivementList);
-    out.ListOf("animalPriceData", animalPriceData);
-}
-
-std::shared_ptr<PlayerData> PlayerData::Restore(const RestoreFields& in) {
-    auto r = std::make_shared<PlayerData>();
-    r->coin = in.Int32("coin");
-    r->diamond = in.Int32("diamond");
-    r->egg = in.Int32("egg");
-    r->wool = in.Int32("wool");
-    r->milk = in.Int32("milk");
-    r->houseLevel = in.Int32("houseLevel");
-    r->dayCounting = in.Int32("dayCounting");
-    r->mergeCouting = in.Int32("mergeCouting");
-    r->questList = in.ListOf<PlayerQuestData>("questList");
-    r->petList = in.ListOf<PlayerPetData>("petList");
-    r->animalList = in.ListOf<PlayerAnimal>("animalList");
-    r->animalCatchedList = in.ListOf<PlayerCatchedAnimal>("animalCatchedList");
-    r->archivementList = in.ListOf<PlayerArchivementData>("archivementList");
-    r->animalPriceData = in.ListOf<PlayerAnimalPriceData>("animalPriceData");
-    return r;
 }
 
 } // namespace nightfold

@@ -58,8 +58,23 @@ public:
     ListPtr<PlayerArchivementData> AddNewPlayerArchivementData(std::shared_ptr<PlayerArchivementData> record);
     ListPtr<PlayerAnimalPriceData> AddNewAnimalPriceData(std::shared_ptr<PlayerAnimalPriceData> record);
 
-    void Save(SaveFields& out) const;
-    static std::shared_ptr<PlayerData> Restore(const RestoreFields& in);
+    // What the file carries, in file order.
+    static constexpr auto SaveMembers() {
+        return std::tuple{SaveField("coin", &PlayerData::coin),
+                          SaveField("diamond", &PlayerData::diamond),
+                          SaveField("egg", &PlayerData::egg),
+                          SaveField("wool", &PlayerData::wool),
+                          SaveField("milk", &PlayerData::milk),
+                          SaveField("houseLevel", &PlayerData::houseLevel),
+                          SaveField("dayCounting", &PlayerData::dayCounting),
+                          SaveField("mergeCouting", &PlayerData::mergeCouting),
+                          SaveField("questList", &PlayerData::questList),
+                          SaveField("petList", &PlayerData::petList),
+                          SaveField("animalList", &PlayerData::animalList),
+                          SaveField("animalCatchedList", &PlayerData::animalCatchedList),
+                          SaveField("archivementList", &PlayerData::archivementList),
+                          SaveField("animalPriceData", &PlayerData::animalPriceData)};
+    }
 };
 
 } // namespace nightfold

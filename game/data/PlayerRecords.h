@@ -1,23 +1,22 @@
 #pragma once
 // The entries of the player's six lists. Each keeps its members in the order the save file carries
 // them, takes its values through one constructor that applies the same rules as the setters, and
-// saves and restores itself beside its members. Restoring sets the stored members directly: only
-// the setters clamp, so a value a file holds comes back exactly as written.
+// lists what its file carries beside its members (SaveMembers, see SaveMembers.h). Loading sets the
+// stored members directly: only the setters clamp, so a value a file holds comes back exactly as
+// written.
 //
 // Properties of the records are methods here: a property P reads as P() and changes as SetP(v).
 // Members that the file carries under a plain name are public fields of that name; the members a
 // file carries as "<P>k__BackingField" sit behind P()/SetP().
 
 #include "game/content/Enums.h"
+#include "game/data/SaveMembers.h"
 
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
 namespace nightfold {
-
-class SaveFields;
-class RestoreFields;
 
 class PlayerQuestData {
 public:
@@ -34,10 +33,15 @@ public:
     ActiveType activeType = ActiveType::None;
     int32_t currentValue = 0;
 
-    void Save(SaveFields& out) const;
-    static std::shared_ptr<PlayerQuestData> Restore(const RestoreFields& in);
+    // What the file carries, in file order.
+    static constexpr auto SaveMembers() {
+        return std::tuple{SaveField("<QuestID>k__BackingField", &PlayerQuestData::questID_),
+                          SaveField("activeType", &PlayerQuestData::activeType),
+                          SaveField("currentValue", &PlayerQuestData::currentValue)};
+    }
 
 private:
+    friend struct SaveRecordAccess;
     PlayerQuestData() = default;
     int32_t questID_ = 0;
 };
@@ -60,10 +64,17 @@ public:
     int32_t price = 0;
     int32_t damageAttack = 0;
 
-    void Save(SaveFields& out) const;
-    static std::shared_ptr<PlayerPetData> Restore(const RestoreFields& in);
+    // What the file carries, in file order.
+    static constexpr auto SaveMembers() {
+        return std::tuple{SaveField("<PetID>k__BackingField", &PlayerPetData::petID_),
+                          SaveField("isActiveLevelUp", &PlayerPetData::isActiveLevelUp),
+                          SaveField("level", &PlayerPetData::level),
+                          SaveField("price", &PlayerPetData::price),
+                          SaveField("damageAttack", &PlayerPetData::damageAttack)};
+    }
 
 private:
+    friend struct SaveRecordAccess;
     PlayerPetData() = default;
     int32_t petID_ = 0;
 };
@@ -77,10 +88,14 @@ public:
     int32_t AnimalID() const { return animalID_; }
     void SetAnimalID(int32_t id) { animalID_ = id; }
 
-    void Save(SaveFields& out) const;
-    static std::shared_ptr<PlayerAnimal> Restore(const RestoreFields& in);
+    // What the file carries, in file order.
+    static constexpr auto SaveMembers() {
+        return std::tuple{SaveField("<AnimalID>k__BackingField", &PlayerAnimal::animalID_)};
+    }
 
 private:
+    friend struct SaveRecordAccess;
+    PlayerAnimal() = default;
     int32_t animalID_ = 0;
 };
 
@@ -93,10 +108,15 @@ public:
     int32_t AnimalCatchedID() const { return animalCatchedID_; }
     void SetAnimalCatchedID(int32_t id) { animalCatchedID_ = id; }
 
-    void Save(SaveFields& out) const;
-    static std::shared_ptr<PlayerCatchedAnimal> Restore(const RestoreFields& in);
+    // What the file carries, in file order.
+    static constexpr auto SaveMembers() {
+        return std::tuple{
+            SaveField("<AnimalCatchedID>k__BackingField", &PlayerCatchedAnimal::animalCatchedID_)};
+    }
 
 private:
+    friend struct SaveRecordAccess;
+    PlayerCatchedAnimal() = default;
     int32_t animalCatchedID_ = 0;
 };
 
@@ -115,10 +135,16 @@ public:
     int32_t currentValue = 0;
     int32_t level = 0;
 
-    void Save(SaveFields& out) const;
-    static std::shared_ptr<PlayerArchivementData> Restore(const RestoreFields& in);
+    // What the file carries, in file order.
+    static constexpr auto SaveMembers() {
+        return std::tuple{
+            SaveField("currentValue", &PlayerArchivementData::currentValue),
+            SaveField("level", &PlayerArchivementData::level),
+            SaveField("<ArchivementID>k__BackingField", &PlayerArchivementData::archivementID_)};
+    }
 
 private:
+    friend struct SaveRecordAccess;
     PlayerArchivementData() = default;
     int32_t archivementID_ = 0;
 };
@@ -138,10 +164,15 @@ public:
     bool isActiveAddPrice = false;
     int32_t currentPrice = 0;
 
-    void Save(SaveFields& out) const;
-    static std::shared_ptr<PlayerAnimalPriceData> Restore(const RestoreFields& in);
+    // What the file carries, in file order.
+    static constexpr auto SaveMembers() {
+        return std::tuple{SaveField("<AnimalID>k__BackingField", &PlayerAnimalPriceData::animalID_),
+                          SaveField("isActiveAddPrice", &PlayerAnimalPriceData::isActiveAddPrice),
+                          SaveField("currentPrice", &PlayerAnimalPriceData::currentPrice)};
+    }
 
 private:
+    friend struct SaveRecordAccess;
     PlayerAnimalPriceData() = default;
     int32_t animalID_ = 0;
 };

@@ -17,30 +17,11 @@ bool IsListClassName(std::string_view name, std::string_view element) {
     return name.size() >= 3 && name.front() == ',' && name.substr(name.size() - 2) == "]]";
 }
 
-void SaveFields::Int32(std::string name, int32_t value) {
-    members_.push_back({std::move(name), nrbf::TypeInfo::ofPrimitive(nrbf::PrimitiveType::Int32),
-                        nrbf::Primitive::int32(value)});
-}
-
-void SaveFields::Boolean(std::string name, bool value) {
-    members_.push_back({std::move(name), nrbf::TypeInfo::ofPrimitive(nrbf::PrimitiveType::Boolean),
-                        nrbf::Primitive::boolean(value)});
-}
-
-void SaveFields::Text(std::string name, const std::optional<std::string>& value) {
-    nrbf::Value v = nrbf::Null{};
-    if (value)
-        v = builder_.graph().addString(*value);
-    members_.push_back({std::move(name), nrbf::TypeInfo::ofString(), v});
-}
-
-void SaveFields::Active(std::string name, ActiveType value) {
-    // An enumeration is a value object of its own class with the single member value__.
-    nrbf::ClassObject e{"ActiveType", builder_.library(), true, {}};
+nrbf::Ref SaveGraphBuilder::Enumeration(ActiveType value) {
+    nrbf::ClassObject e{"ActiveType", library_, true, {}};
     e.members.push_back({"value__", nrbf::TypeInfo::ofPrimitive(nrbf::PrimitiveType::Int32),
                          nrbf::Primitive::int32(static_cast<int32_t>(value))});
-    const nrbf::Ref ref = builder_.graph().addClass(std::move(e));
-    members_.push_back({std::move(name), nrbf::TypeInfo::ofClass("ActiveType", builder_.library()), ref});
+    return graph_.addClass(std::move(e));
 }
 
 const nrbf::Member& RestoreFields::member(std::string_view name) const {

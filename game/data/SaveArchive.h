@@ -1,12 +1,13 @@
 #pragma once
 // SaveArchive: turns the player's records into the object graph of a save file and back. A record
-// lists its members once, in file order, in its Save and Restore; this file knows how each kind of
+// lists its members once, in file order, in its SaveMembers table; this file knows how each kind of
 // member is carried (Int32, Boolean, text, the ActiveType enumeration as an inline value object,
 // the generic list with its backing array) and checks on the way back that the file holds exactly
 // that. Identity is kept both ways: an entry or a list that appears twice is one object.
 
 #include "game/content/Enums.h"
 #include "game/data/List.h"
+#include "game/data/SaveMembers.h"
 #include "nrbf/Graph.h"
 
 #include <exception>
@@ -16,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 
 namespace nightfold {
@@ -30,24 +32,6 @@ std::string ListClassName(std::string_view element, std::string_view library);
 // Whether `name` is that name for `element`, with any library.
 bool IsListClassName(std::string_view name, std::string_view element);
 
-class SaveGraphBuilder;
-
-// The members of one record on their way into the graph.
-class SaveFields {
-public:
-    void Int32(std::string name, int32_t value);
-    void Boolean(std::string name, bool value);
-    void Text(std::string name, const std::optional<std::string>& value);
-    void Active(std::string name, ActiveType value);
-    template <class T> void ListOf(std::string name, const std::shared_ptr<List<T>>& list);
-
-private:
-    friend class SaveGraphBuilder;
-    explicit SaveFields(SaveGraphBuilder& builder) : builder_(builder) {}
-    SaveGraphBuilder& builder_;
-    std::vector<nrbf::Member> members_;
-};
-
 class SaveGraphBuilder {
 public:
     explicit SaveGraphBuilder(std::string library) : library_(std::move(library)) {}
@@ -58,10 +42,33 @@ public:
             return found->second;
         const nrbf::Ref ref = graph_.addClass({std::string(T::ClassName), library_, false, {}});
         records_.emplace(&record, ref);
-        SaveFields fields(*this);
-        record.Save(fields);
-        graph_.at(ref).object()->members = std::move(fields.members_);
+        std::vector<nrbf::Member> members;
+        ForEachSaveMember(record, [&](std::string_view name, const auto& value) {
+            members.push_back(Member(std::string(name), value));
+        });
+        graph_.at(ref).object()->members = std::move(members);
         return ref;
+    }
+
+    // One member as the file carries it (see SaveMembers.h).
+    template <class M> nrbf::Member Member(std::string name, const M& value) {
+        if constexpr (std::is_same_v<M, int32_t>) {
+            return {std::move(name), nrbf::TypeInfo::ofPrimitive(nrbf::PrimitiveType::Int32),
+                    nrbf::Primitive::int32(value)};
+        } else if constexpr (std::is_same_v<M, bool>) {
+            return {std::move(name), nrbf::TypeInfo::ofPrimitive(nrbf::PrimitiveType::Boolean),
+                    nrbf::Primitive::boolean(value)};
+        } else if constexpr (std::is_same_v<M, std::optional<std::string>>) {
+            return {std::move(name), nrbf::TypeInfo::ofString(),
+                    value ? nrbf::Value{graph_.addString(*value)} : nrbf::Value{nrbf::Null{}}};
+        } else if constexpr (std::is_same_v<M, ActiveType>) {
+            return {std::move(name), nrbf::TypeInfo::ofClass("ActiveType", library_), Enumeration(value)};
+        } else {
+            static_assert(SaveListOf<M>::value, "a save member is int32_t, bool, text, ActiveType or a list");
+            const std::string element(SaveListOf<M>::Entry::ClassName);
+            return {std::move(name), nrbf::TypeInfo::ofSystemClass(ListClassName(element, library_)),
+                    value ? nrbf::Value{ListObject(*value)} : nrbf::Value{nrbf::Null{}}};
+        }
     }
 
     template <class T> nrbf::Ref ListObject(const List<T>& list) {
@@ -102,31 +109,35 @@ public:
         return std::move(graph_);
     }
 
-    const std::string& library() const { return library_; }
-    nrbf::Graph& graph() { return graph_; }
-
 private:
+    // An enumeration is a value object of its own class with the single member value__.
+    nrbf::Ref Enumeration(ActiveType value);
+
     std::string library_;
     nrbf::Graph graph_;
     std::unordered_map<const void*, nrbf::Ref> records_;
     std::map<std::string, nrbf::Ref> emptyArrays_;
 };
 
-template <class T> void SaveFields::ListOf(std::string name, const std::shared_ptr<List<T>>& list) {
-    const std::string element(T::ClassName);
-    nrbf::Value value = nrbf::Null{};
-    if (list)
-        value = builder_.ListObject(*list);
-    members_.push_back(
-        {std::move(name), nrbf::TypeInfo::ofSystemClass(ListClassName(element, builder_.library())), value});
-}
-
 class RestoreContext;
 
-// The members of one record on their way out of the graph; every accessor checks the member's
+// The members of one record on their way out of the graph; every reader checks the member's
 // presence and kind and throws SaveFormatError otherwise.
 class RestoreFields {
 public:
+    template <class M> void Read(std::string_view name, M& out) const {
+        if constexpr (std::is_same_v<M, int32_t>)
+            out = Int32(name);
+        else if constexpr (std::is_same_v<M, bool>)
+            out = Boolean(name);
+        else if constexpr (std::is_same_v<M, std::optional<std::string>>)
+            out = Text(name);
+        else if constexpr (std::is_same_v<M, ActiveType>)
+            out = Active(name);
+        else
+            out = ListOf<typename SaveListOf<M>::Entry>(name);
+    }
+
     int32_t Int32(std::string_view name) const;
     bool Boolean(std::string_view name) const;
     std::optional<std::string> Text(std::string_view name) const;
@@ -158,7 +169,10 @@ public:
         if (auto found = restored_.find(index); found != restored_.end())
             return std::static_pointer_cast<T>(found->second);
         Within within(*this, index);
-        auto record = T::Restore(RestoreFields(*this, object));
+        auto record = SaveRecordAccess::Blank<T>();
+        const RestoreFields fields(*this, object);
+        ForEachSaveMember(*record,
+                          [&fields](std::string_view name, auto& value) { fields.Read(name, value); });
         restored_.emplace(index, record);
         return record;
     }

@@ -6,6 +6,7 @@
 #include "nrbf/Writer.h"
 
 #include <array>
+#include <cstdio>
 
 namespace nightfold {
 
@@ -13,26 +14,22 @@ std::string SaveError::describe() const {
     return "offset " + std::to_string(offset) + ": " + reason;
 }
 
-// ---- the records' file members that are not list entries
-
-void OfflineTime::Save(SaveFields& out) const {
-    out.Text("savetime", savetime);
+std::string OfflineTime::FormatSavetime(const nf::DateTime& t) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d:%02d", t.month, t.day, t.year, t.hour,
+                  t.minute, t.second);
+    return text;
 }
 
-std::shared_ptr<OfflineTime> OfflineTime::Restore(const RestoreFields& in) {
-    auto r = std::make_shared<OfflineTime>();
-    r->savetime = in.Text("savetime");
-    return r;
-}
-
-void TutorialData::Save(SaveFields& out) const {
-    out.Int32("tutorialIndex", tutorialIndex);
-}
-
-std::shared_ptr<TutorialData> TutorialData::Restore(const RestoreFields& in) {
-    auto r = std::make_shared<TutorialData>();
-    r->tutorialIndex = in.Int32("tutorialIndex");
-    return r;
+std::optional<nf::DateTime> OfflineTime::ParseSavetime(std::string_view view) {
+    const std::string text(view);
+    nf::DateTime t;
+    int used = 0;
+    if (std::sscanf(text.c_str(), "%2d/%2d/%4d %2d:%2d:%2d%n", &t.month, &t.day, &t.year, &t.hour, &t.minute,
+                    &t.second, &used) != 6 ||
+        used != static_cast<int>(text.size()) || t.year < 1 || t.year > 9999 || !t.valid())
+        return std::nullopt;
+    return t;
 }
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <limits>
 #include <set>
+#include <string_view>
+#include <type_traits>
 
 namespace nightfold {
 
@@ -19,10 +21,32 @@ std::optional<SaveKind> SaveKindFromName(std::string_view name) {
 
 namespace {
 
-template <class T, class F> json listJson(const List<T>& list, F each) {
-    json out = json::array();
-    for (const auto& entry : list)
-        out.push_back(entry ? each(*entry) : json(nullptr));
+template <class Record> json recordJson(const Record& record);
+
+// One member as JSON: whole numbers, true or false, text or null, ActiveType as its number, a list
+// as the array of its live entries.
+template <class M> json memberJson(const M& value) {
+    if constexpr (std::is_same_v<M, int32_t> || std::is_same_v<M, bool>) {
+        return json(value);
+    } else if constexpr (std::is_same_v<M, std::optional<std::string>>) {
+        return value ? json(*value) : json(nullptr);
+    } else if constexpr (std::is_same_v<M, ActiveType>) {
+        return json(static_cast<int32_t>(value));
+    } else {
+        static_assert(SaveListOf<M>::value, "a save member is int32_t, bool, text, ActiveType or a list");
+        json out = json::array();
+        if (value)
+            for (const auto& entry : *value)
+                out.push_back(entry ? recordJson(*entry) : json(nullptr));
+        return out;
+    }
+}
+
+template <class Record> json recordJson(const Record& record) {
+    json out = json::object();
+    ForEachSaveMember(record, [&out](std::string_view name, const auto& value) {
+        out[std::string(name)] = memberJson(value);
+    });
     return out;
 }
 
@@ -34,6 +58,27 @@ public:
             throw SaveJsonError(where_ + " must be an object");
     }
 
+    template <class M> void Read(const std::string& name, M& out) {
+        if constexpr (std::is_same_v<M, int32_t>)
+            out = Int32(name);
+        else if constexpr (std::is_same_v<M, bool>)
+            out = Boolean(name);
+        else if constexpr (std::is_same_v<M, std::optional<std::string>>)
+            out = Text(name);
+        else if constexpr (std::is_same_v<M, ActiveType>)
+            out = static_cast<ActiveType>(Int32(name));
+        else
+            out = ListOf<typename SaveListOf<M>::Entry>(name);
+    }
+
+    // Every member of the object must have been used.
+    void Done() const {
+        for (const auto& [key, value] : object_.items())
+            if (!used_.count(key))
+                throw SaveJsonError(where_ + " has an unknown member \"" + key + "\"");
+    }
+
+private:
     int32_t Int32(const std::string& name) {
         const json& v = at(name);
         if (!v.is_number_integer())
@@ -64,27 +109,16 @@ public:
         return v.get<std::string>();
     }
 
-    template <class T, class F> std::shared_ptr<List<T>> ListOf(const std::string& name, F each) {
+    template <class T> std::shared_ptr<List<T>> ListOf(const std::string& name) {
         const json& v = at(name);
         if (!v.is_array())
             throw SaveJsonError(where_ + "." + name + " must be an array");
         auto list = std::make_shared<List<T>>();
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            Fields entry(v[i], where_ + "." + name + "[" + std::to_string(i) + "]");
-            list->Add(each(entry));
-            entry.Done();
-        }
+        for (std::size_t i = 0; i < v.size(); ++i)
+            list->Add(ReadRecord<T>(v[i], where_ + "." + name + "[" + std::to_string(i) + "]"));
         return list;
     }
 
-    // Every member of the object must have been used.
-    void Done() const {
-        for (const auto& [key, value] : object_.items())
-            if (!used_.count(key))
-                throw SaveJsonError(where_ + " has an unknown member \"" + key + "\"");
-    }
-
-private:
     const json& at(const std::string& name) {
         auto it = object_.find(name);
         if (it == object_.end())
@@ -96,57 +130,97 @@ private:
     const json& object_;
     std::string where_;
     std::set<std::string> used_;
+
+public:
+    // A whole record from its object: the members are set directly, so no clamp applies and the
+    // JSON is taken as a file's contents.
+    template <class T> static std::shared_ptr<T> ReadRecord(const json& object, std::string where) {
+        Fields fields(object, std::move(where));
+        auto record = SaveRecordAccess::Blank<T>();
+        ForEachSaveMember(*record, [&fields](std::string_view name, auto& value) {
+            fields.Read(std::string(name), value);
+        });
+        fields.Done();
+        return record;
+    }
+};
+
+// Checks the text as it is read, without building it: numbers, nesting depth and repeated members.
+class SaveJsonChecker : public nlohmann::json_sax<json> {
+public:
+    static constexpr std::size_t kMaxDepth = 16; // a save nests three levels; room to spare
+
+    std::string error;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override {
+        members_.emplace_back();
+        return enter();
+    }
+    bool key(string_t& name) override {
+        if (!members_.back().insert(name).second)
+            return fail("the member \"" + name + "\" appears twice in one object");
+        return true;
+    }
+    bool end_object() override {
+        members_.pop_back();
+        --depth_;
+        return true;
+    }
+    bool start_array(std::size_t) override { return enter(); }
+    bool end_array() override {
+        --depth_;
+        return true;
+    }
+    bool parse_error(std::size_t at, const std::string& token,
+                     const nlohmann::detail::exception& e) override {
+        // 406: a number beyond a double's range (1e400, or a whole number of hundreds of digits).
+        if (e.id == 406)
+            return fail("offset " + std::to_string(at) + ": the number " + token.substr(0, 24) +
+                        (token.size() > 24 ? "..." : "") + " is out of range");
+        return fail("offset " + std::to_string(at) + ": not JSON");
+    }
+
+private:
+    bool enter() {
+        if (++depth_ > kMaxDepth)
+            return fail("nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        return true;
+    }
+    bool fail(std::string reason) {
+        error = std::move(reason);
+        return false;
+    }
+
+    std::size_t depth_ = 0;
+    std::vector<std::set<std::string>> members_; // the members seen in each open object
 };
 
 } // namespace
 
+json ParseSaveJson(std::string_view text) {
+    SaveJsonChecker checker;
+    if (!json::sax_parse(text.begin(), text.end(), &checker))
+        throw SaveJsonError(checker.error);
+    return json::parse(text.begin(), text.end());
+}
+
 json SaveToJson(const PlayerData& p) {
-    json out = json::object();
-    out["coin"] = p.coin;
-    out["diamond"] = p.diamond;
-    out["egg"] = p.egg;
-    out["wool"] = p.wool;
-    out["milk"] = p.milk;
-    out["houseLevel"] = p.houseLevel;
-    out["dayCounting"] = p.dayCounting;
-    out["mergeCouting"] = p.mergeCouting;
-    out["questList"] = listJson(*p.questList, [](const PlayerQuestData& q) {
-        return json{{"<QuestID>k__BackingField", q.QuestID()},
-                    {"activeType", static_cast<int32_t>(q.activeType)},
-                    {"currentValue", q.currentValue}};
-    });
-    out["petList"] = listJson(*p.petList, [](const PlayerPetData& e) {
-        return json{{"<PetID>k__BackingField", e.PetID()},
-                    {"isActiveLevelUp", e.isActiveLevelUp},
-                    {"level", e.level},
-                    {"price", e.price},
-                    {"damageAttack", e.damageAttack}};
-    });
-    out["animalList"] = listJson(*p.animalList, [](const PlayerAnimal& a) {
-        return json{{"<AnimalID>k__BackingField", a.AnimalID()}};
-    });
-    out["animalCatchedList"] = listJson(*p.animalCatchedList, [](const PlayerCatchedAnimal& a) {
-        return json{{"<AnimalCatchedID>k__BackingField", a.AnimalCatchedID()}};
-    });
-    out["archivementList"] = listJson(*p.archivementList, [](const PlayerArchivementData& a) {
-        return json{{"currentValue", a.currentValue},
-                    {"level", a.level},
-                    {"<ArchivementID>k__BackingField", a.ArchivementID()}};
-    });
-    out["animalPriceData"] = listJson(*p.animalPriceData, [](const PlayerAnimalPriceData& a) {
-        return json{{"<AnimalID>k__BackingField", a.AnimalID()},
-                    {"isActiveAddPrice", a.isActiveAddPrice},
-                    {"currentPrice", a.currentPrice}};
-    });
-    return out;
+    return recordJson(p);
 }
 
 json SaveToJson(const OfflineTime& t) {
-    return json{{"savetime", t.savetime ? json(*t.savetime) : json(nullptr)}};
+    return recordJson(t);
 }
 
 json SaveToJson(const TutorialData& t) {
-    return json{{"tutorialIndex", t.tutorialIndex}};
+    return recordJson(t);
 }
 
 json SaveToJson(const AnySave& save) {
@@ -154,67 +228,15 @@ json SaveToJson(const AnySave& save) {
 }
 
 AnySave SaveFromJson(SaveKind kind, const json& input) {
-    if (kind == SaveKind::Time) {
-        Fields f(input, "OfflineTime");
-        auto t = std::make_shared<OfflineTime>();
-        t->savetime = f.Text("savetime");
-        f.Done();
-        return t;
+    switch (kind) {
+    case SaveKind::Time:
+        return Fields::ReadRecord<OfflineTime>(input, "OfflineTime");
+    case SaveKind::Tutorial:
+        return Fields::ReadRecord<TutorialData>(input, "TutorialData");
+    case SaveKind::Player:
+        break;
     }
-    if (kind == SaveKind::Tutorial) {
-        Fields f(input, "TutorialData");
-        auto t = std::make_shared<TutorialData>();
-        t->tutorialIndex = f.Int32("tutorialIndex");
-        f.Done();
-        return t;
-    }
-    Fields f(input, "PlayerData");
-    auto p = std::make_shared<PlayerData>();
-    p->coin = f.Int32("coin");
-    p->diamond = f.Int32("diamond");
-    p->egg = f.Int32("egg");
-    p->wool = f.Int32("wool");
-    p->milk = f.Int32("milk");
-    p->houseLevel = f.Int32("houseLevel");
-    p->dayCounting = f.Int32("dayCounting");
-    p->mergeCouting = f.Int32("mergeCouting");
-    // Entries are built through their constructors and then given the stored values directly, so
-    // no clamp applies: the JSON is taken as a file's contents.
-    p->questList = f.ListOf<PlayerQuestData>("questList", [](Fields& e) {
-        auto q = std::make_shared<PlayerQuestData>(e.Int32("<QuestID>k__BackingField"), 0, ActiveType::None);
-        q->activeType = static_cast<ActiveType>(e.Int32("activeType"));
-        q->currentValue = e.Int32("currentValue");
-        return q;
-    });
-    p->petList = f.ListOf<PlayerPetData>("petList", [](Fields& e) {
-        auto pet = std::make_shared<PlayerPetData>(e.Int32("<PetID>k__BackingField"), 0, 0, false, 0);
-        pet->isActiveLevelUp = e.Boolean("isActiveLevelUp");
-        pet->level = e.Int32("level");
-        pet->price = e.Int32("price");
-        pet->damageAttack = e.Int32("damageAttack");
-        return pet;
-    });
-    p->animalList = f.ListOf<PlayerAnimal>("animalList", [](Fields& e) {
-        return std::make_shared<PlayerAnimal>(e.Int32("<AnimalID>k__BackingField"));
-    });
-    p->animalCatchedList = f.ListOf<PlayerCatchedAnimal>("animalCatchedList", [](Fields& e) {
-        return std::make_shared<PlayerCatchedAnimal>(e.Int32("<AnimalCatchedID>k__BackingField"));
-    });
-    p->archivementList = f.ListOf<PlayerArchivementData>("archivementList", [](Fields& e) {
-        const int32_t value = e.Int32("currentValue");
-        const int32_t level = e.Int32("level");
-        auto a = std::make_shared<PlayerArchivementData>(e.Int32("<ArchivementID>k__BackingField"), level, 0);
-        a->currentValue = value;
-        return a;
-    });
-    p->animalPriceData = f.ListOf<PlayerAnimalPriceData>("animalPriceData", [](Fields& e) {
-        auto a = std::make_shared<PlayerAnimalPriceData>(e.Int32("<AnimalID>k__BackingField"), false, 0);
-        a->isActiveAddPrice = e.Boolean("isActiveAddPrice");
-        a->currentPrice = e.Int32("currentPrice");
-        return a;
-    });
-    f.Done();
-    return p;
+    return Fields::ReadRecord<PlayerData>(input, "PlayerData");
 }
 
 } // namespace nightfold

@@ -33,4 +33,10 @@ struct SaveJsonError : std::runtime_error {
 };
 AnySave SaveFromJson(SaveKind kind, const nlohmann::ordered_json& json);
 
+// Parses JSON text meant for SaveFromJson, refusing with SaveJsonError ("offset N: reason") what no
+// save can hold before building anything: text that is not JSON, numbers beyond a double's range,
+// nesting deeper than a save's (a few levels; the bound keeps a hostile file off the stack), and an
+// object with the same member twice (which one would count is anyone's guess).
+nlohmann::ordered_json ParseSaveJson(std::string_view text);
+
 } // namespace nightfold

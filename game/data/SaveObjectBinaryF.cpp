@@ -47,8 +47,15 @@ bool setAside(const fs::path& path) {
 
 } // namespace
 
+// Every file the saves write, for the clean-up of what a killed write left behind.
+constexpr std::string_view kSaveNames[] = {"/save.t", "/savetime.t", "/saveTutorial.t"};
+
 void SaveObjectBinaryF::SetFolder(fs::path path) {
     folder() = std::move(path);
+    for (auto name : kSaveNames)
+        if (const fs::path file = PathFor(name); !file.empty())
+            if (const std::size_t n = nf::files::removeStaleTemporaries(file))
+                nf::log::info("removed ", n, " temporary file(s) a stopped save of ", file.string(), " left");
 }
 
 const fs::path& SaveObjectBinaryF::Folder() {
@@ -92,28 +99,37 @@ void SaveObjectBinaryF::loadWith(std::string_view name, const Decoder& decode) {
                        folder().empty() ? "no data folder is set" : "not a save file name");
         return;
     }
+    const fs::path backup = nf::files::backupPathFor(path);
     std::error_code ec;
-    if (!fs::exists(path, ec))
+    const bool fileThere = fs::exists(path, ec);
+    if (!fileThere && !fs::exists(backup, ec))
         return; // a first start
 
-    std::string readError;
-    SaveError error;
-    auto bytes = nf::files::readFile(path, &readError);
-    if (bytes && decode(*bytes, error))
-        return;
-    nf::log::error("the save ", path.string(), " cannot be read: ", bytes ? error.describe() : readError);
+    if (fileThere) {
+        std::string readError;
+        SaveError error;
+        auto bytes = nf::files::readFile(path, &readError);
+        if (bytes && decode(*bytes, error))
+            return;
+        nf::log::error("the save ", path.string(), " cannot be read: ", bytes ? error.describe() : readError);
+    } else {
+        // Only a backup: the file went (deleted by hand, or a delete stopped midway) while the
+        // previous version stayed. That version is the player's progress; it is never written over.
+        nf::log::warning("the save ", path.string(), " is missing but its backup is there");
+    }
 
-    // The previous version, if it reads, becomes the file again; the damaged one is kept aside.
-    const fs::path backup = nf::files::backupPathFor(path);
+    // The previous version, if it reads, becomes the file again; what does not read is kept aside.
     std::optional<std::string> backupBytes;
     if (fs::exists(backup, ec))
         backupBytes = nf::files::readFile(backup, nullptr);
     SaveError backupError;
     const bool backupReads = backupBytes && decode(*backupBytes, backupError);
-    if (!backupReads && backupBytes)
-        nf::log::error("its backup ", backup.string(), " cannot be read either: ", backupError.describe());
-    if (!setAside(path))
+    if (fileThere && !setAside(path))
         return; // decode left the backup's record, or none, in place
+    if (backupBytes && !backupReads) {
+        nf::log::error("its backup ", backup.string(), " cannot be read either: ", backupError.describe());
+        setAside(backup);
+    }
     if (backupReads) {
         std::string writeError;
         if (!nf::files::writeFileAtomically(path, *backupBytes, nf::files::KeepBackup::No, &writeError))
@@ -126,13 +142,15 @@ void SaveObjectBinaryF::DeleteObject(std::string_view name) {
     const fs::path path = PathFor(name);
     if (path.empty())
         return;
+    // The backup goes first: a delete stopped between the two must not leave a backup alone, which
+    // the next load would bring back.
     std::error_code ec;
-    fs::remove(path, ec);
-    if (ec)
-        nf::log::error("cannot delete ", path.string(), ": ", ec.message());
     fs::remove(nf::files::backupPathFor(path), ec);
     if (ec)
         nf::log::error("cannot delete ", nf::files::backupPathFor(path).string(), ": ", ec.message());
+    fs::remove(path, ec);
+    if (ec)
+        nf::log::error("cannot delete ", path.string(), ": ", ec.message());
     // The damaged versions kept aside are the player's data too.
     const std::string prefix = path.filename().string() + ".unreadable-";
     std::vector<fs::path> copies;
@@ -152,8 +170,6 @@ bool DataPlayer::SavePlayerData(const PlayerData& record) {
     return SaveObjectBinaryF::SaveObject(record, pathNamePlayerData);
 }
 std::shared_ptr<PlayerData> DataPlayer::LoadDataPlayer() {
-    if (!SaveObjectBinaryF::Exists(pathNamePlayerData))
-        return nullptr;
     return SaveObjectBinaryF::LoadObject<PlayerData>(pathNamePlayerData);
 }
 void DataPlayer::DeleteSaveDataPlayer() {
@@ -164,8 +180,6 @@ bool SaveTimeData::SavePlayerData(const OfflineTime& record) {
     return SaveObjectBinaryF::SaveObject(record, pathNamePlayerData);
 }
 std::shared_ptr<OfflineTime> SaveTimeData::LoadDataPlayer() {
-    if (!SaveObjectBinaryF::Exists(pathNamePlayerData))
-        return nullptr;
     return SaveObjectBinaryF::LoadObject<OfflineTime>(pathNamePlayerData);
 }
 void SaveTimeData::DeleteSaveTimeData() {
@@ -176,8 +190,6 @@ bool SaveTutorialData::SavePlayerData(const TutorialData& record) {
     return SaveObjectBinaryF::SaveObject(record, pathNamePlayerData);
 }
 std::shared_ptr<TutorialData> SaveTutorialData::LoadDataPlayer() {
-    if (!SaveObjectBinaryF::Exists(pathNamePlayerData))
-        return nullptr;
     return SaveObjectBinaryF::LoadObject<TutorialData>(pathNamePlayerData);
 }
 void SaveTutorialData::DeleteSaveTutorialData() {

@@ -3,9 +3,10 @@
 // …) and is appended to the data folder as it stands.
 //
 // Saving replaces the file atomically and keeps the version it replaces as "<file>.bak". Loading
-// never loses progress to a damaged file: a file that exists but cannot be read as its record is
-// logged and set aside as "<file>.unreadable-<UTC time>", and the backup takes its place when the
-// backup reads; only when neither reads does the load report the file as absent.
+// never loses progress to a damaged or missing file: a file that exists but cannot be read as its
+// record is logged and set aside as "<file>.unreadable-<UTC time>", and the backup takes its place
+// when the backup reads, as it does when the file is missing and the backup is there; a backup that
+// does not read is set aside too. Only when neither reads does the load report the file as absent.
 
 #include "game/data/SaveFormat.h"
 
@@ -21,7 +22,8 @@ class SaveObjectBinaryF {
 public:
     SaveObjectBinaryF() = delete;
 
-    // The persistent data folder; set once at start-up before any save or load.
+    // The persistent data folder; set once at start-up before any save or load. Temporaries that a
+    // save killed midway left there ("<file>.tmp-<pid>") are removed.
     static void SetFolder(std::filesystem::path folder);
     static const std::filesystem::path& Folder();
     // Folder + name; empty when no folder is set or the name is not a plain "/<file>".
@@ -33,8 +35,8 @@ public:
         return writeBytes(EncodeSave(record), name);
     }
 
-    // The record held by folder + name, or none when the file is absent (or was unreadable and had
-    // no readable backup; see above).
+    // The record held by folder + name (or by its backup; see above), or none when neither is there
+    // or neither reads.
     template <class T> static std::shared_ptr<T> LoadObject(std::string_view name) {
         std::shared_ptr<T> record;
         loadWith(name, [&record](std::string_view bytes, SaveError& error) {
@@ -63,7 +65,7 @@ class DataPlayer {
 public:
     static inline const std::string pathNamePlayerData = "/save.t";
     static bool SavePlayerData(const PlayerData& record);
-    static std::shared_ptr<PlayerData> LoadDataPlayer(); // none when the file does not exist
+    static std::shared_ptr<PlayerData> LoadDataPlayer(); // none when neither the file nor its backup is there
     static void DeleteSaveDataPlayer();
 };
 

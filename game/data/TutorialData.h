@@ -1,14 +1,13 @@
 #pragma once
 // TutorialData: the tutorial step reached; 0 for a new player, 7 or more once it is complete.
 
+#include "game/data/SaveMembers.h"
+
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
 namespace nightfold {
-
-class SaveFields;
-class RestoreFields;
 
 class TutorialData {
 public:
@@ -16,8 +15,10 @@ public:
 
     int32_t tutorialIndex = 0;
 
-    void Save(SaveFields& out) const;
-    static std::shared_ptr<TutorialData> Restore(const RestoreFields& in);
+    // What the file carries.
+    static constexpr auto SaveMembers() {
+        return std::tuple{SaveField("tutorialIndex", &TutorialData::tutorialIndex)};
+    }
 };
 
 } // namespace nightfold

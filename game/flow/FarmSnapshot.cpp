@@ -1,6 +1,8 @@
 #include "game/flow/FarmSnapshot.h"
 
 #include "engine/core/Runtime.h"
+#include "game/ads/AdTestCard.h"
+#include "game/ads/LocalAdvertisement.h"
 #include "game/content/Enums.h"
 #include "game/data/DataHolderPlayer.h"
 #include "game/data/SaveJson.h"
@@ -11,8 +13,8 @@
 namespace nightfold {
 
 namespace {
-std::function<std::vector<std::string>()>& panelsSource() {
-    static std::function<std::vector<std::string>()> source;
+std::function<nlohmann::json()>& panelsSource() {
+    static std::function<nlohmann::json()> source;
     return source;
 }
 
@@ -80,7 +82,7 @@ void addItems(ObjectPoolManager& pools, nlohmann::json& out) {
 }
 } // namespace
 
-void setOpenPanelsSource(std::function<std::vector<std::string>()> source) {
+void setOpenPanelsSource(std::function<nlohmann::json()> source) {
     panelsSource() = std::move(source);
 }
 
@@ -94,7 +96,15 @@ void fillSnapshot(nlohmann::json& s) {
                          {"stored", DataHolderPlayer::LoadPlayerTutorialIndex()}};
         s["barrelOut"] = game->isOpenBarrel();
     }
-    s["openPanels"] = panelsSource() ? nlohmann::json(panelsSource()()) : nlohmann::json::array();
+    // The test video playing, if any: its placement and the seconds left on its countdown.
+    if (auto* ads = nf::runtime().findSystem<LocalAdvertisement>(); ads && !ads->Playing().empty()) {
+        nlohmann::json video = {{"placement", ads->Playing()}};
+        if (nf::Object* card = ads->Card())
+            if (auto* c = card->getComponent<AdTestCard>())
+                video["secondsLeft"] = std::max(c->Remaining(), 0.0f);
+        s["adVideo"] = std::move(video);
+    }
+    s["openPanels"] = panelsSource() ? panelsSource()() : nlohmann::json::array();
     if (DayNightControl* clock = nf::runtime().findObjectOfType<DayNightControl>()) {
         s["dayNight"] = clock->isDay() ? "day" : "night";
         const nf::Vec2 arrow = clock->ArrowPosition();

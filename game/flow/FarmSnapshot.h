@@ -14,7 +14,8 @@ namespace nightfold {
 
 void fillSnapshot(nlohmann::json& snapshot);
 
-// The panel manager names the panels that are open; none until one is set.
-void setOpenPanelsSource(std::function<std::vector<std::string>()> source);
+// The panel manager lists the panels that are open, each as {"name", "path", "widgets"} (the
+// widgets as nf::describeWidgets writes them); none until one is set.
+void setOpenPanelsSource(std::function<nlohmann::json()> source);
 
 } // namespace nightfold

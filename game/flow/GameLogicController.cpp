@@ -4,6 +4,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "game/data/OfflineTime.h"
 #include "game/flow/FarmStore.h"
 #include "game/pools/ObjectPoolManager.h"
 #include "game/services/AudioManager.h"
@@ -517,20 +518,11 @@ int32_t GameLogicController::GetWelcomeBackReward() const {
 }
 
 std::string GameLogicController::FormatLogOutTime(const nf::DateTime& t) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d:%02d", t.month, t.day, t.year, t.hour,
-                  t.minute, t.second);
-    return text;
+    return OfflineTime::FormatSavetime(t);
 }
 
 std::optional<nf::DateTime> GameLogicController::ParseLogOutTime(const std::string& text) {
-    nf::DateTime t;
-    int used = 0;
-    if (std::sscanf(text.c_str(), "%2d/%2d/%4d %2d:%2d:%2d%n", &t.month, &t.day, &t.year, &t.hour, &t.minute,
-                    &t.second, &used) != 6 ||
-        used != static_cast<int>(text.size()) || !t.valid())
-        return std::nullopt;
-    return t;
+    return OfflineTime::ParseSavetime(text);
 }
 
 void GameLogicController::SaveLogOutTime() {

@@ -7,6 +7,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/ui/UiComponents.h"
 #include "engine/ui/UiSystem.h"
+#include "game/ads/AdsRegistration.h"
 #include "game/content/AssetBundleManager.h"
 #include "game/content/ContentRegistration.h"
 #include "game/content/PackageLocation.h"
@@ -42,6 +43,7 @@ void registerGameComponents(nf::ComponentRegistry& registry) {
     registerFlowComponents(registry);
     registerCreatureComponents(registry);
     registerGameUiComponents(registry);
+    registerAdsComponents(registry);
 }
 
 bool registerScenes(nf::Runtime& runtime, const GameOptions& options) {

@@ -3,6 +3,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/ui/UiQuery.h"
 #include "game/data/DataHolder.h"
 #include "game/flow/FarmSnapshot.h"
 #include "game/flow/GameLogicController.h"
@@ -77,11 +78,8 @@ void UIManager::onSingletonAwake() {
     RegisterEvent();
     // The automation snapshot lists the open panels by name; it asks whichever manager is current.
     setOpenPanelsSource([] {
-        std::vector<std::string> names;
-        if (const UIManager* manager = Instance())
-            for (ShopName name : manager->OpenPanels())
-                names.emplace_back(enumName(name).value_or("?"));
-        return names;
+        const UIManager* manager = Instance();
+        return manager ? manager->DescribeOpenPanels() : nlohmann::json::array();
     });
 }
 
@@ -189,6 +187,27 @@ std::vector<ShopName> UIManager::OpenPanels() const {
         if (nf::Object* panel = (this->*(rule.panel)).get(); panel && panel->activeSelf())
             open.push_back(rule.name);
     return open;
+}
+
+nlohmann::json UIManager::DescribeOpenPanels() const {
+    nlohmann::json panels = nlohmann::json::array();
+    auto add = [&panels](std::string name, const nf::Object& panel) {
+        panels.push_back({{"name", std::move(name)},
+                          {"path", nf::uiPath(panel)},
+                          {"widgets", nf::describeWidgets(panel)}});
+    };
+    for (ShopName name : OpenPanels())
+        add(std::string(enumName(name).value_or("?")), *PanelOf(name));
+    // The overlays that are not opened by name: the delete-data warnings (each request its own)
+    // and the tutorial.
+    const auto warningName = DataHolder::GetStringFromAssetName(AssetName::DeleteDataWarning_UI);
+    for (size_t i = 0; i < object().childCount(); ++i)
+        if (const nf::Object& child = object().child(i);
+            warningName && child.name() == *warningName && child.activeSelf() && !child.isDestroyed())
+            add("DeleteDataWarning", child);
+    if (const nf::Object* tutorial = tutorialPanel.get(); tutorial && tutorial->activeSelf())
+        add("Tutorial", *tutorial);
+    return panels;
 }
 
 void UIManager::ShowPanel(ShopName nameUI, bool pause, bool raiseFlag) {

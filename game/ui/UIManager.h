@@ -16,6 +16,8 @@
 #include "game/content/AssetNames.h"
 #include "game/content/Enums.h"
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 
 namespace nf {
@@ -81,6 +83,9 @@ public:
     nf::Object* PanelOf(ShopName nameUI) const;
     // Every panel now shown, by name (for the snapshot and the tests).
     std::vector<ShopName> OpenPanels() const;
+    // Every panel and overlay now shown as the snapshot lists it: {"name", "path", "widgets"}, in
+    // the order of OpenPanels, then the delete-data warnings, then the tutorial.
+    nlohmann::json DescribeOpenPanels() const;
 
 protected:
     void onSingletonAwake() override;

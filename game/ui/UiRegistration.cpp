@@ -3,6 +3,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "game/ui/BaseButton.h"
 #include "game/ui/CloseUI.h"
+#include "game/ui/ToolTipUI.h"
 #include "game/ui/UIManager.h"
 
 namespace nightfold {
@@ -12,6 +13,7 @@ void registerGameUiComponents(nf::ComponentRegistry& registry) {
     registry.add<SettingButton>("SettingButton");
     registry.add<ShopButton>("ShopButton");
     registry.add<CloseUI>("CloseUI");
+    registry.add<ToolTipUI>("ToolTipUI");
 }
 
 } // namespace nightfold

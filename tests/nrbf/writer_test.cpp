@@ -65,6 +65,39 @@ TEST(NrbfWriter, SharedObjectsAreWrittenOnceAndValueTypesInPlace) {
     EXPECT_TRUE(back.graph->objects[std::get<nrbf::Ref>(root.find("q")->value).index].object()->valueType);
 }
 
+// Two classes of one name and library may still differ in their members (a graph read from records
+// without member types, a boxed Int32 in one and a string in the other, say): the second may not
+// borrow the first one's layout, and the one after it may borrow the layout that matches.
+TEST(NrbfWriter, SameNamedClassesWithOtherMembersGetTheirOwnLayout) {
+    using nrbf::PrimitiveType;
+    using nrbf::TypeInfo;
+    nrbf::Graph g;
+    nrbf::ArrayObject items;
+    items.element = TypeInfo::ofObject();
+    const std::vector<std::vector<nrbf::Member>> layouts = {
+        {{"a", TypeInfo::ofPrimitive(PrimitiveType::Int32), nrbf::Primitive::int32(1)}},
+        {{"a", TypeInfo::ofPrimitive(PrimitiveType::Int32), nrbf::Primitive::int32(2)},
+         {"b", TypeInfo::ofPrimitive(PrimitiveType::Boolean), nrbf::Primitive::boolean(true)}},
+        {{"a", TypeInfo::ofPrimitive(PrimitiveType::Int64), nrbf::Primitive::int64(3)}},
+        {{"z", TypeInfo::ofPrimitive(PrimitiveType::Int32), nrbf::Primitive::int32(4)}},
+        {{"a", TypeInfo::ofPrimitive(PrimitiveType::Int32), nrbf::Primitive::int32(5)},
+         {"b", TypeInfo::ofPrimitive(PrimitiveType::Boolean), nrbf::Primitive::boolean(false)}},
+    };
+    for (const auto& members : layouts)
+        items.elements.push_back(g.addClass({"Same", "Lib", false, members}));
+    items.lengths = {static_cast<std::int32_t>(items.elements.size())};
+    g.root = g.addArray(std::move(items)).index;
+    const std::string bytes = nrbf::write(g);
+    auto back = nrbf::read(bytes);
+    ASSERT_TRUE(back) << back.error.describe();
+    EXPECT_EQ(nftest::GraphMatcher(g, *back.graph).compare(), "");
+    // Four layouts, four class records; the fifth object reuses the second's.
+    std::size_t full = 0;
+    for (std::size_t at = bytes.find("Same"); at != std::string::npos; at = bytes.find("Same", at + 1))
+        ++full;
+    EXPECT_EQ(full, 4u);
+}
+
 TEST(NrbfWriter, RefusesGraphsThatDoNotFitTheirTypes) {
     auto withMember = [](nrbf::Member m) {
         nrbf::Graph g;

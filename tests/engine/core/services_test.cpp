@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace nf;
 namespace fs = std::filesystem;
@@ -103,6 +105,33 @@ TEST(Settings, RoundTripDeleteAllAndCorruptFile) {
     ASSERT_EQ(captured.lines.size(), 1u);
     EXPECT_EQ(captured.lines[0].first, log::Level::Warning);
     EXPECT_EQ(s.getInt("MutedSound", 0), 0);
+}
+
+// A kill during a write leaves "<file>.tmp-<pid>"; opening the settings clears those of its file
+// (and of a backup) whose writer is gone, and nothing else.
+TEST(Files, StaleTemporariesOfAFileAreRemoved) {
+    const fs::path dir = freshFolder("temporaries");
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const std::string gone = std::to_string(child), alive = std::to_string(::getppid());
+    const std::vector<std::string> stale = {"settings.json.tmp-" + gone, "settings.json.bak.tmp-" + gone};
+    const std::vector<std::string> kept = {"settings.json.tmp-" + alive, "settings.json.tmp-1a",
+                                           "settings.json.tmpx-" + gone, "save.t.tmp-" + gone,
+                                           "settings.json"};
+    for (const auto& name : stale)
+        std::ofstream(dir / name) << "";
+    for (const auto& name : kept)
+        std::ofstream(dir / name) << "{}";
+    Settings settings;
+    settings.open(dir / "settings.json");
+    for (const auto& name : stale)
+        EXPECT_FALSE(fs::exists(dir / name)) << name;
+    for (const auto& name : kept)
+        EXPECT_TRUE(fs::exists(dir / name)) << name;
+    EXPECT_EQ(files::removeStaleTemporaries(dir / "save.t"), 1u);
 }
 
 TEST(Files, AtomicWriteKeepsBackupAndDataFolderErrors) {

@@ -2,6 +2,9 @@
 
 #include "UiFixture.h"
 
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/UiQuery.h"
 
 namespace nf::ui::testing {
@@ -102,6 +105,57 @@ TEST_F(CanvasTest, QueryFindsOnlyActiveRectanglesUnderACanvas) {
     ASSERT_TRUE(p);
     EXPECT_NEAR(p->x, 960 + 50 - 48, 0.01f);
     EXPECT_NEAR(p->y, 540 + 50 - 48, 0.01f);
+}
+
+TEST_F(CanvasTest, AHiddenSiblingOfTheSameNameNeverShadowsTheOneShown) {
+    // Pooled slots: a hidden one keeps its name under the list beside the one on screen.
+    Object& list = element("List", nullptr);
+    Object& hidden = element("Slot_1", &list, {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {50, 50}});
+    Object& shown = element("Slot_1", &list, {{1, 1}, {1, 1}, {1, 1}, {0, 0}, {50, 50}});
+    hidden.setActive(false);
+    frame();
+    EXPECT_EQ(findActiveUiObject(runtime, "Canvas/List/Slot_1"), &shown);
+    EXPECT_EQ(uiPath(shown), "Canvas/List/Slot_1");
+    shown.setActive(false);
+    EXPECT_EQ(findActiveUiObject(runtime, "Canvas/List/Slot_1"), nullptr);
+}
+
+TEST_F(CanvasTest, WidgetsListShownTextsButtonsAndTogglesWithPathsAndInteractability) {
+    Object& panel = element("Panel", nullptr);
+    Object& title = element("Title", &panel);
+    title.addComponent<Text>().setText("Shop");
+    Object& buy = element("Buy", &panel);
+    buy.addComponent<Image>();
+    buy.addComponent<Button>();
+    Object& price = element("Price", &buy);
+    price.addComponent<Text>().setText("20");
+    Object& locked = element("Locked", &panel);
+    locked.addComponent<Image>();
+    locked.addComponent<Button>().interactable = false;
+    Object& tab = element("Tab", &panel);
+    tab.addComponent<Image>();
+    tab.addComponent<Toggle>().setIsOn(false);
+    element("Label", &tab).addComponent<Text>().setText("Pets");
+    Object& gone = element("Gone", &panel);
+    gone.addComponent<Text>().setText("hidden");
+    gone.setActive(false);
+    Object& muted = element("Muted", &panel);
+    Text& mutedText = muted.addComponent<Text>();
+    mutedText.setText("disabled");
+    mutedText.setEnabled(false);
+    frame();
+
+    const nlohmann::json widgets = describeWidgets(panel);
+    const nlohmann::json expected = nlohmann::json::parse(R"([
+        {"path": "Canvas/Panel/Title", "text": "Shop"},
+        {"path": "Canvas/Panel/Buy", "button": true, "interactable": true, "texts": ["20"]},
+        {"path": "Canvas/Panel/Locked", "button": true, "interactable": false, "texts": []},
+        {"path": "Canvas/Panel/Tab", "toggle": true, "on": false, "interactable": true, "texts": ["Pets"]}
+    ])");
+    EXPECT_EQ(widgets, expected) << widgets.dump(1);
+    // Every path leads back to its widget.
+    for (const auto& w : widgets)
+        EXPECT_NE(findActiveUiObject(runtime, w["path"].get<std::string>()), nullptr) << w.dump();
 }
 
 TEST(ViewConversion, WorldAndScreenPointsRoundTripThroughTheView) {

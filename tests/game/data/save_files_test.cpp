@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <random>
+#include <unistd.h>
 
 namespace {
 
@@ -159,11 +160,17 @@ TEST_F(SaveFiles, ADamagedFileWithoutAReadableBackupIsMovedAsideAndReadsAsAbsent
     EXPECT_EQ(DataPlayer::LoadDataPlayer(), nullptr);
     EXPECT_EQ(setAside("save.t").size(), 1u);
     EXPECT_FALSE(logged_.empty());
-    // A damaged backup stays where it is, and the next save starts a fresh pair.
+    // When the backup does not read either, both are set aside, and the next save starts a fresh
+    // pair without writing over either of them.
     overwrite(file("saveTutorial.t"), "torn");
     overwrite(file("saveTutorial.t.bak"), "torn too");
     EXPECT_EQ(SaveTutorialData::LoadDataPlayer(), nullptr);
-    EXPECT_EQ(*nf::files::readFile(file("saveTutorial.t.bak"), nullptr), "torn too");
+    EXPECT_FALSE(fs::exists(file("saveTutorial.t")));
+    EXPECT_FALSE(fs::exists(file("saveTutorial.t.bak")));
+    ASSERT_EQ(setAside("saveTutorial.t").size(), 1u);
+    ASSERT_EQ(setAside("saveTutorial.t.bak").size(), 1u);
+    EXPECT_EQ(*nf::files::readFile(setAside("saveTutorial.t")[0], nullptr), "torn");
+    EXPECT_EQ(*nf::files::readFile(setAside("saveTutorial.t.bak")[0], nullptr), "torn too");
     TutorialData step;
     step.tutorialIndex = 2;
     ASSERT_TRUE(SaveTutorialData::SavePlayerData(step));
@@ -172,6 +179,60 @@ TEST_F(SaveFiles, ADamagedFileWithoutAReadableBackupIsMovedAsideAndReadsAsAbsent
     EXPECT_EQ(DecodeSave<TutorialData>(*nf::files::readFile(file("saveTutorial.t.bak"), nullptr))
                   .record->tutorialIndex,
               2);
+}
+
+// The file gone and its previous version still there (removed by hand, or a delete stopped
+// midway): the backup is the player's progress. It is loaded and becomes the file again, so the next
+// save keeps it as the backup instead of writing a new player over the only copy.
+TEST_F(SaveFiles, AMissingFileIsRestoredFromAReadableBackup) {
+    PlayerData dayTwo;
+    dayTwo.dayCounting = 2;
+    dayTwo.coin = 321;
+    ASSERT_TRUE(DataPlayer::SavePlayerData(dayTwo));
+    ASSERT_TRUE(DataPlayer::SavePlayerData(dayTwo));
+    const std::string bytes = *nf::files::readFile(file("save.t"), nullptr);
+    fs::remove(file("save.t"));
+
+    auto loaded = DataPlayer::LoadDataPlayer();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->dayCounting, 2);
+    EXPECT_EQ(loaded->coin, 321);
+    EXPECT_EQ(*nf::files::readFile(file("save.t"), nullptr), bytes);
+    EXPECT_EQ(*nf::files::readFile(file("save.t.bak"), nullptr), bytes);
+    ASSERT_FALSE(logged_.empty());
+    EXPECT_NE(logged_[0].find("missing but its backup is there"), std::string::npos) << logged_[0];
+
+    // A lone backup that does not read is set aside, and the save then reads as absent.
+    fs::remove(file("savetime.t"));
+    overwrite(file("savetime.t.bak"), "torn");
+    EXPECT_EQ(SaveTimeData::LoadDataPlayer(), nullptr);
+    EXPECT_FALSE(fs::exists(file("savetime.t.bak")));
+    EXPECT_EQ(setAside("savetime.t.bak").size(), 1u);
+}
+
+// A kill during a write leaves "<file>.tmp-<pid>" behind (for the file and for its backup's link);
+// setting the folder at start-up clears those of our files whose writer is gone, and nothing else.
+TEST_F(SaveFiles, StaleTemporariesOfTheSavesAreRemovedAtStartUp) {
+    const std::string alive = std::to_string(::getppid()); // a process that is surely running
+    const std::string gone = nftest::finishedProcessId();
+    const std::vector<std::string> stale = {"save.t.tmp-" + gone, "save.t.bak.tmp-" + gone,
+                                            "savetime.t.tmp-" + gone,
+                                            "saveTutorial.t.tmp-" + std::to_string(::getpid())};
+    const std::vector<std::string> kept = {
+        "save.t.tmp-" + alive, "save.t.tmp-",          "save.t.tmp-12x", "save.t.tmp-99999999999",
+        "other.t.tmp-5",       "save.t.bak.tmp-5.old", "notes.txt",      "save.t.unreadable-20261224T000000Z",
+        "xsave.t.tmp-5"};
+    for (const auto& name : stale)
+        overwrite(file(name), "");
+    for (const auto& name : kept)
+        overwrite(file(name), "x");
+    fs::create_directory(file("savetime.t.tmp-88")); // not a file: left alone
+    SaveObjectBinaryF::SetFolder(folder_);
+    for (const auto& name : stale)
+        EXPECT_FALSE(fs::exists(file(name))) << name;
+    for (const auto& name : kept)
+        EXPECT_TRUE(fs::exists(file(name))) << name;
+    EXPECT_TRUE(fs::is_directory(file("savetime.t.tmp-88")));
 }
 
 TEST_F(SaveFiles, TruncationsAndBitFlipsNeverCrashAndNeverLoseTheBackup) {

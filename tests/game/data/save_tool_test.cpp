@@ -127,4 +127,73 @@ TEST_F(SaveTool, BadInputExitsTwoWithOneLineNamingOffsetAndReason) {
     EXPECT_EQ(run("check " + q(dir_ / "absent.t")).status, 1);
 }
 
+// JSON made to hurt: each is refused with exit 2 and one line, and nothing is written. What the
+// game's reader would refuse (too many entries for a save) is refused before it reaches a file.
+TEST_F(SaveTool, HostileJsonIsRefusedWithOneLine) {
+    const std::string player = nftest::readBytes(NIGHTFOLD_SEED_JSON);
+    auto playerWith = [&](const std::string& list, const std::string& entries) {
+        std::string json = player;
+        const std::string key = "\"" + list + "\": [";
+        const auto at = json.find(key);
+        EXPECT_NE(at, std::string::npos) << list;
+        return json.insert(at + key.size(), entries + ",");
+    };
+    std::string animals;
+    for (int i = 0; i < 300000; ++i)
+        animals += std::string(i ? "," : "") + R"({"<AnimalID>k__BackingField": 0})";
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    struct Case {
+        const char* what;
+        std::string kind;
+        std::string json;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"number beyond a double", "tutorial", R"({"tutorialIndex": 1e400})", "out of range"},
+        {"400-digit whole number", "tutorial", R"({"tutorialIndex": 1)" + std::string(400, '0') + "}",
+         "out of range"},
+        {"nested 100 000 deep", "tutorial", R"({"tutorialIndex": )" + deep + "}", "nested deeper than"},
+        {"nested inside a list", "player", playerWith("petList", deep), "nested deeper than"},
+        {"duplicate member", "tutorial", R"({"tutorialIndex": 1, "tutorialIndex": 2})",
+         "\"tutorialIndex\" appears twice"},
+        {"duplicate member in an entry", "player",
+         playerWith("animalList", R"({"<AnimalID>k__BackingField": 1, "<AnimalID>k__BackingField": 2})"),
+         "appears twice"},
+        {"more animals than a save may hold", "player", playerWith("animalList", animals),
+         "the save would not load"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ToolRun r =
+            run("write " + c.kind + " " + q(put("hostile.json", c.json)) + " " + q(dir_ / "never.t"));
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err.substr(0, 300);
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err.substr(0, 300);
+        EXPECT_FALSE(fs::exists(dir_ / "never.t"));
+    }
+}
+
+// The game reads any text as a log-out time, but only a date means time away: check says so.
+TEST_F(SaveTool, CheckRefusesALogOutTimeThatIsNotADate) {
+    auto withTime = [&](const char* text) {
+        nightfold::OfflineTime time;
+        if (text)
+            time.savetime = text;
+        return put("time.t", nightfold::EncodeSave(time));
+    };
+    for (const char* good : {"12/23/2026 01:02:03", "02/29/2024 23:59:59", "01/01/0001 00:00:00"}) {
+        SCOPED_TRACE(good);
+        EXPECT_EQ(run("check " + q(withTime(good))).status, 0);
+    }
+    EXPECT_EQ(run("check " + q(withTime(nullptr))).status, 0) << "never set is fine";
+    for (const char* bad : {"01/27/-219246473 16:29:54", "02/30/2026 10:00:00", "12/23/2026 24:00:00",
+                            "01/01/0000 00:00:00", "yesterday", "12/23/2026 01:02:03\nsecond line", ""}) {
+        SCOPED_TRACE(bad);
+        const ToolRun r = run("check " + q(withTime(bad)));
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("is not a date and time"), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
 } // namespace

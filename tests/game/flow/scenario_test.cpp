@@ -16,6 +16,8 @@
 #include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
 
+#include "RealFarm.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,48 +25,10 @@
 #ifdef NIGHTFOLD_TEST_PACKAGE
 
 using namespace nightfold;
+using namespace nightfold::testing;
 namespace fs = std::filesystem;
 
 namespace {
-constexpr double kFrame = 1.0 / 60.0;
-
-fs::path scratchFolder() {
-    return fs::temp_directory_path() / ("nightfold-flow-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-}
-
-struct RealFarm {
-    fs::path folder;
-    bool keep;
-    nf::Runtime rt{3};
-
-    // A fresh data folder, or (keep) the one a previous run of the same test left.
-    explicit RealFarm(bool keepFolder = false) : folder(scratchFolder()), keep(keepFolder) {
-        if (!keep)
-            fs::remove_all(folder);
-        fs::create_directories(folder);
-        rt.settings().open(folder / "settings.json");
-        rt.localClock().setSource([] { return nf::DateTime{2026, 3, 1, 9, 0, 0}.toSeconds(); });
-        GameOptions options;
-        options.dataFolder = folder;
-        options.package = fs::path(NIGHTFOLD_TEST_PACKAGE);
-        options.executable = folder / "nightfold";
-        if (!startGame(rt, options))
-            ADD_FAILURE() << "the game did not start";
-    }
-    ~RealFarm() {
-        rt.settings().save();
-        FarmStore::SetCurrent(nullptr);
-    }
-    static void cleanUp() { fs::remove_all(scratchFolder()); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i)
-            rt.step(kFrame);
-    }
-    bool onFarm() const { return nightfold::onFarm(rt); }
-    // Frames until the farm is shown (or `limit`).
-    int loadFarm(int limit = 600) { return stepUntilOnFarm(rt, kFrame, limit); }
-};
 // The day count in the main save file, read back through the store's own loader.
 int32_t SaveDataPlayer_dayCount(const fs::path&) {
     auto record = DataPlayer::LoadDataPlayer();

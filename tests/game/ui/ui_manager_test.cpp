@@ -390,13 +390,23 @@ TEST_F(UiFixture, HoldingAPressButtonShowsItsToolTipUntilThePointerLifts) {
 
 namespace uitest {
 
-TEST_F(UiFixture, TheSnapshotNamesTheOpenPanels) {
+TEST_F(UiFixture, TheSnapshotNamesTheOpenPanelsAndTheWarningsWithTheirPaths) {
     createUi();
     post(EventID::OnOpenMarketUI);
     post(EventID::OnOpenAnimalCatchedUI);
+    post(EventID::OnOpenDeleteDataWarning);
     nlohmann::json snapshot;
     fillSnapshot(snapshot);
-    EXPECT_EQ(snapshot["openPanels"], nlohmann::json({"AnimalCatchedPanel", "MarketPanel"}));
+    std::vector<std::pair<std::string, std::string>> listed;
+    for (const auto& panel : snapshot["openPanels"]) {
+        listed.emplace_back(panel["name"], panel["path"]);
+        EXPECT_TRUE(panel["widgets"].is_array());
+    }
+    const std::string root = uiObject->name();
+    EXPECT_EQ(listed, (std::vector<std::pair<std::string, std::string>>{
+                          {"AnimalCatchedPanel", root + "/SaveAnimal_UI"},
+                          {"MarketPanel", root + "/Market_UI"},
+                          {"DeleteDataWarning", root + "/Reset_Warning"}}));
 }
 
 } // namespace uitest

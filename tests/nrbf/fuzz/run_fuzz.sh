@@ -1,15 +1,39 @@
 #!/bin/sh
-# Seeds the fuzz target with real save files (Mono's when it is installed, and ours) and runs it
-# briefly. Usage: run_fuzz.sh FUZZER SAVE_TOOL SEED_JSON PEER_EXE WORK_DIR SECONDS
+# Seeds a fuzz target with real save files (Mono's when it is installed, and ours) and runs it.
+# Usage: run_fuzz.sh reader|save_files FUZZER SAVE_TOOL SEED_JSON PEER_EXE WORK_DIR SECONDS [JOBS]
+# With JOBS above 1 the target runs that many processes at once (libFuzzer's fork mode). The corpus
+# stays in WORK_DIR/corpus, so a later run goes on from where this one stopped; findings land in
+# WORK_DIR/findings.
 set -eu
-fuzzer=$1 tool=$2 seed=$3 peer=$4 work=$5 seconds=$6
-rm -rf "$work"
-mkdir -p "$work/seeds" "$work/corpus"
+name=$1 fuzzer=$2 tool=$3 seed=$4 peer=$5 work=$6 seconds=$7 jobs=${8:-1}
+mkdir -p "$work/seeds" "$work/corpus" "$work/findings"
+saves=$work/saves
+rm -rf "$saves" && mkdir -p "$saves"
 if [ -n "$peer" ] && command -v mono > /dev/null 2>&1 && [ -f "$peer" ]; then
-    mono "$peer" gen "$work/seeds"
+    mono "$peer" gen "$saves"
 fi
-"$tool" write player "$seed" "$work/seeds/ours_player.t"
-echo '{"savetime": "12/23/2026 01:02:03"}' | "$tool" write time - "$work/seeds/ours_time.t"
-echo '{"tutorialIndex": 8}' | "$tool" write tutorial - "$work/seeds/ours_tutorial.t"
-exec "$fuzzer" -max_total_time="$seconds" -max_len=40000 -rss_limit_mb=2048 -timeout=10 \
-    -print_final_stats=1 "$work/corpus" "$work/seeds"
+"$tool" write player "$seed" "$saves/ours_player.t"
+echo '{"savetime": "12/23/2026 01:02:03"}' | "$tool" write time - "$saves/ours_time.t"
+echo '{"tutorialIndex": 8}' | "$tool" write tutorial - "$saves/ours_tutorial.t"
+
+if [ "$name" = reader ]; then
+    cp "$saves"/*.t "$work/seeds/"
+else
+    # Packs of a folder as the game finds it: all three files, a file with its backup, a file gone
+    # with only its backup left, and a damaged file beside a good backup.
+    player=$saves/ours_player.t time=$saves/ours_time.t tutorial=$saves/ours_tutorial.t
+    [ -f "$saves/large_player.t" ] && large=$saves/large_player.t || large=$player
+    head -c 40 "$player" > "$saves/torn.t"
+    "$fuzzer" --pack "$work/seeds/all.pack" 0="$player" 2="$time" 4="$tutorial"
+    "$fuzzer" --pack "$work/seeds/backups.pack" 0="$large" 1="$player" 2="$time" 3="$time" 4="$tutorial" 5="$tutorial"
+    "$fuzzer" --pack "$work/seeds/only_backups.pack" 1="$player" 3="$time" 5="$tutorial"
+    "$fuzzer" --pack "$work/seeds/torn.pack" 0="$saves/torn.t" 1="$player" 2="$saves/torn.t" 4="$tutorial"
+    for f in "$saves"/*.t; do
+        "$fuzzer" --pack "$work/seeds/$(basename "$f").pack" 0="$f" 1="$f"
+    done
+fi
+
+fork=""
+[ "$jobs" -gt 1 ] && fork="-fork=$jobs"
+exec "$fuzzer" $fork -max_total_time="$seconds" -max_len=40000 -rss_limit_mb=2048 -timeout=10 \
+    -print_final_stats=1 -artifact_prefix="$work/findings/" "$work/corpus" "$work/seeds"

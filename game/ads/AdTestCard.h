@@ -1,0 +1,50 @@
+#pragma once
+// The stand-in's "video": a full-screen card over everything that counts down in unscaled time
+// (a paused game does not hold it). "Skip" ends it at any moment; once the countdown is over "Skip"
+// goes and "Close" ends it as watched.
+
+#include "engine/core/Object.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
+
+#include <string>
+
+namespace nf {
+class ComponentType;
+}
+
+namespace nightfold {
+
+class AdTestCard : public nf::Cloneable<AdTestCard> {
+public:
+    static void describe(nf::ComponentType& type);
+    std::string_view typeName() const override { return "AdTestCard"; }
+
+    // ---- set in the template
+    float videoLength = 5;
+    nf::Handle<nf::ui::Text> _countdownText;
+    nf::Handle<nf::ui::Text> _placementText;
+    nf::Handle<nf::ui::Image> _progressFill;
+    nf::Handle<nf::Object> _skipButton;
+    nf::Handle<nf::Object> _closeButton;
+
+    void SetPlacement(const std::string& placementId);
+    void UiCallback_Skip();
+    void UiCallback_Close();
+
+    float Remaining() const { return remaining_; }
+    bool IsOver() const { return remaining_ <= 0; }
+
+protected:
+    void awake() override;
+    void update() override;
+
+private:
+    void Show();
+    void End(bool watched);
+
+    float remaining_ = 5;
+    bool ended_ = false;
+};
+
+} // namespace nightfold

@@ -1,0 +1,14 @@
+#include "game/ads/AdsRegistration.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "game/ads/AdTestCard.h"
+#include "game/ads/RewardedVideoLoader.h"
+
+namespace nightfold {
+
+void registerAdsComponents(nf::ComponentRegistry& registry) {
+    registry.add<RewardedVideoLoader>("RewardedVideoLoader");
+    registry.add<AdTestCard>("AdTestCard");
+}
+
+} // namespace nightfold

@@ -1,0 +1,55 @@
+#pragma once
+// Save members: every save record declares the members its file carries once, in file order, as
+// the table its static SaveMembers() returns, one (name as carried, data member) pair each. The
+// file's object graph (SaveArchive) and the save tool's JSON (SaveJson) both walk that table, so a
+// member is added, renamed or moved in one place. The member's C++ type says how it is carried:
+//
+//   int32_t                      Int32
+//   bool                         Boolean
+//   std::optional<std::string>   text, or null while absent
+//   ActiveType                   the enumeration as a value object with the single member value__
+//   std::shared_ptr<List<T>>     the generic list of T, T being another save record
+//
+// Walking sets and reads the data members directly: no setter runs, so a loaded record holds
+// exactly what its file (or its JSON) holds.
+
+#include "game/data/List.h"
+
+#include <memory>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+
+namespace nightfold {
+
+template <class Record, class M> struct SaveMember {
+    std::string_view name;
+    M Record::*member;
+};
+
+template <class Record, class M>
+constexpr SaveMember<Record, M> SaveField(std::string_view name, M Record::*m) {
+    return {name, m};
+}
+
+// f(name, data member) for each member of the record's table, in file order. The member is const
+// when the record is.
+template <class Record, class F> void ForEachSaveMember(Record& record, F&& f) {
+    std::apply([&](const auto&... m) { (f(m.name, record.*(m.member)), ...); },
+               std::remove_const_t<Record>::SaveMembers());
+}
+
+// Whether M is a list member, and of what.
+template <class M> struct SaveListOf { static constexpr bool value = false; };
+template <class T> struct SaveListOf<std::shared_ptr<List<T>>> {
+    static constexpr bool value = true;
+    using Entry = T;
+};
+
+// A blank record to load into. The list entries keep their plain constructors private (the game
+// builds them through the constructors that apply the setters' rules); loading may use them.
+struct SaveRecordAccess {
+    template <class T> static std::shared_ptr<T> Blank() { return std::shared_ptr<T>(new T()); }
+};
+
+} // namespace nightfold

@@ -1,0 +1,63 @@
+#pragma once
+// The real game for scenario tests: the real content package, the real scene files and the real
+// player store in a scratch data folder, stepped frame by frame from the loading screen on.
+
+#include "engine/core/Clock.h"
+#include "engine/core/Runtime.h"
+#include "game/flow/FarmStore.h"
+#include "game/scenes/Scenes.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#ifdef NIGHTFOLD_TEST_PACKAGE
+
+namespace nightfold::testing {
+
+inline constexpr double kFrame = 1.0 / 60.0;
+
+inline std::filesystem::path scratchFolder() {
+    return std::filesystem::temp_directory_path() /
+           ("nightfold-flow-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+}
+
+struct RealFarm {
+    std::filesystem::path folder;
+    bool keep;
+    nf::Runtime rt{3};
+
+    // A fresh data folder, or (keep) the one a previous run of the same test left.
+    explicit RealFarm(bool keepFolder = false) : folder(scratchFolder()), keep(keepFolder) {
+        if (!keep)
+            std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        rt.settings().open(folder / "settings.json");
+        rt.localClock().setSource([] { return nf::DateTime{2026, 3, 1, 9, 0, 0}.toSeconds(); });
+        GameOptions options;
+        options.dataFolder = folder;
+        options.package = std::filesystem::path(NIGHTFOLD_TEST_PACKAGE);
+        options.executable = folder / "nightfold";
+        if (!startGame(rt, options))
+            ADD_FAILURE() << "the game did not start";
+    }
+    ~RealFarm() {
+        rt.settings().save();
+        FarmStore::SetCurrent(nullptr);
+    }
+    static void cleanUp() { std::filesystem::remove_all(scratchFolder()); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            rt.step(kFrame);
+    }
+    bool onFarm() const { return nightfold::onFarm(rt); }
+    // Frames until the farm is shown (or `limit`).
+    int loadFarm(int limit = 600) { return stepUntilOnFarm(rt, kFrame, limit); }
+};
+
+} // namespace nightfold::testing
+
+#endif
