@@ -177,8 +177,8 @@ void RealFarmFrame(benchmark::State& state) {
             rt->step(kFrame);
         if (ObjectPoolManager* pools = ObjectPoolManager::Instance(); pools && store)
             for (int i = 0; i < 6; ++i)
-                pools->LoadBeast(store->GetBeastAtType(BeastType::Fox1),
-                                 GameLogicController::Instance()->EntrancePoint());
+                if (auto gate = GameLogicController::Instance()->EntrancePoint())
+                    pools->LoadBeast(store->GetBeastAtType(BeastType::Fox1), *gate);
     }
     for (int i = 0; i < 30; ++i)
         rt->step(kFrame);

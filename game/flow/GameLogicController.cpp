@@ -324,7 +324,12 @@ nf::Routine GameLogicController::HandleLoadBeast(float nightShiftTime) {
         for (int i = 0; i < entry.spawnTimesCount; ++i) {
             if (isDay_)
                 continue; // daybreak: the rest of the night's beasts stay away
-            Pools::LoadBeast(this, beast, EntrancePoint());
+            const std::optional<nf::Vec3> gate = EntrancePoint();
+            if (!gate) {
+                sayNoGateOnce();
+                continue;
+            }
+            Pools::LoadBeast(this, beast, *gate);
             if (!isCompleteTutorial_)
                 startRoutine(WaitforSettingHitBeastTutorial());
             while (true) {
@@ -345,7 +350,13 @@ nf::Routine GameLogicController::WaitforSettingHitBeastTutorial() {
     isActiveBeast_ = true;
 }
 
-nf::Vec3 GameLogicController::EntrancePoint() {
+void GameLogicController::sayNoGateOnce() {
+    if (!saidNoGate_)
+        nf::log::warning("the farm has no gate: tonight's beasts stay away");
+    saidNoGate_ = true;
+}
+
+std::optional<nf::Vec3> GameLogicController::EntrancePoint() {
     int marked = 0;
     for (const auto& g : gateList)
         if (g && g->IsOpening())
@@ -361,7 +372,7 @@ nf::Vec3 GameLogicController::EntrancePoint() {
         // Every gate was marked (fewer than three gates): start the cycle again.
         SetGateOpenStatus();
     }
-    return {};
+    return std::nullopt;
 }
 
 void GameLogicController::SetGateOpenStatus() {

@@ -95,7 +95,9 @@ public:
     void HandleBarrelEvent();
     int32_t BarrelRewardValue() const;
     void LoadBeast(float nightShiftTime);
-    nf::Vec3 EntrancePoint();
+    // The next gate's position, marking it; none when the scene has no gate (the content check
+    // refuses such a scene), and the beast then stays away.
+    std::optional<nf::Vec3> EntrancePoint();
     void SetGateOpenStatus();
     void OnNightMode();
     void OnDayMode();
@@ -146,7 +148,9 @@ private:
     nf::Routine HandleLoadBeast(float nightShiftTime);
     nf::Routine WaitforSettingHitBeastTutorial();
     MusicType dayMusic() const;
+    void sayNoGateOnce();
 
+    bool saidNoGate_ = false;
     bool isOpenBarrel_ = false;
     bool isOpenUIPanel_ = false;
     nf::Vec2 startpos_{0, 0};

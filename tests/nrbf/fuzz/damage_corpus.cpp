@@ -5,9 +5,9 @@
 //   nrbf_damage_corpus SEED_DIR OUT_DIR MUTANTS_PER_SEED CUTS_PER_SEED
 //
 // For each seed: the seed itself, its truncations (every length of a file shorter than
-// CUTS_PER_SEED, that many lengths spread over a longer one), and MUTANTS_PER_SEED copies with 1 to 8 bytes changed — to a random value, to one of
-// the values length and count fields break on, or a little-endian 32-bit edge value at a random
-// offset — drawn from a generator seeded by the file's name.
+// CUTS_PER_SEED, that many lengths spread over a longer one), and MUTANTS_PER_SEED copies with 1 to 8 bytes
+// changed — to a random value, to one of the values length and count fields break on, or a little-endian
+// 32-bit edge value at a random offset — drawn from a generator seeded by the file's name.
 
 #include <algorithm>
 #include <cstdint>
