@@ -190,12 +190,23 @@ int main(int argc, char** argv) {
     };
     nf::ScriptDriver driver(runtime, *platform, hooks, std::cout);
     int exitCode = 0;
+    // One command; false when the run ends here (quit, a closed window, or a command the game cannot
+    // follow, which is the one line on stderr and exit code 2).
+    auto follow = [&](const nf::ScriptCommand& c, const std::string& source) {
+        try {
+            return driver.run(c);
+        } catch (const nf::ScriptError& e) {
+            std::fprintf(stderr, "nightfold: %s: %s\n", source.c_str(), e.what());
+            exitCode = kBadUsage;
+            return false;
+        }
+    };
     if (!options.script) {
         while (nf::runFrame(runtime, *platform)) {
         }
     } else if (*options.script != "-") {
         for (const auto& c : fileScript)
-            if (!driver.run(c))
+            if (!follow(c, *options.script))
                 break;
     } else {
         std::string line;
@@ -208,7 +219,7 @@ int main(int argc, char** argv) {
                 exitCode = kBadUsage;
                 break;
             }
-            if (c && !driver.run(*c))
+            if (c && !follow(*c, "stdin"))
                 break;
         }
     }

@@ -72,7 +72,8 @@ void checkGates(const nf::assets::Package& package, ContentReport& report) {
                     controller = true;
                     for (const auto& path : c.value("gateList", nlohmann::json::array()))
                         if (path.is_string())
-                            if (const nlohmann::json* gate = objectAt(scene["objects"], path.get<std::string>());
+                            if (const nlohmann::json* gate =
+                                    objectAt(scene["objects"], path.get<std::string>());
                                 gate && hasComponent(*gate, "Gate"))
                                 ++gates;
                 }
@@ -88,15 +89,15 @@ void checkGates(const nf::assets::Package& package, ContentReport& report) {
 } // namespace
 
 void addGameContentChecks() {
-    addContentCheck("templates",
-                    [](const nf::assets::Package& package, const ContentCheckOptions&, ContentReport& report) {
-                        nf::ComponentRegistry& registry = nf::ComponentRegistry::shared();
-                        registerGameComponents(registry);
-                        std::vector<nf::assets::Problem> problems;
-                        nf::assets::checkTemplates(package, registry, problems);
-                        for (const nf::assets::Problem& problem : problems)
-                            report.error(problem.text());
-                    });
+    addContentCheck("templates", [](const nf::assets::Package& package, const ContentCheckOptions&,
+                                    ContentReport& report) {
+        nf::ComponentRegistry& registry = nf::ComponentRegistry::shared();
+        registerGameComponents(registry);
+        std::vector<nf::assets::Problem> problems;
+        nf::assets::checkTemplates(package, registry, problems);
+        for (const nf::assets::Problem& problem : problems)
+            report.error(problem.text());
+    });
     addContentCheck("gates", [](const nf::assets::Package& package, const ContentCheckOptions&,
                                 ContentReport& report) { checkGates(package, report); });
 }

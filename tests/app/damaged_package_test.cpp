@@ -84,12 +84,15 @@ TEST(DamagedPackage, TheGameRefusesEveryFaultTheCheckFindsAndNamesIt) {
         {"a controller with the wrong types", "assets/templates/creatures/Cow_1.controller.json",
          [](std::string text) {
              const size_t at = text.find("\"clips\"");
-             return at == std::string::npos ? text : text.substr(0, at) + "\"clips\": 7, \"unused\"" + text.substr(at + 7);
+             return at == std::string::npos
+                        ? text
+                        : text.substr(0, at) + "\"clips\": 7, \"unused\"" + text.substr(at + 7);
          },
          "Cow_1.controller.json"},
         {"a farm without gates", "assets/scenes/Farm.json",
          [](std::string text) {
-             for (const char* gate : {"\"Farm/Gates/Gate1\",", "\"Farm/Gates/Gate2\",", "\"Farm/Gates/Gate3\""}) {
+             for (const char* gate :
+                  {"\"Farm/Gates/Gate1\",", "\"Farm/Gates/Gate2\",", "\"Farm/Gates/Gate3\""}) {
                  const size_t at = text.find(gate);
                  if (at != std::string::npos)
                      text.erase(at, std::string(gate).size());
