@@ -23,10 +23,11 @@ std::unique_ptr<Farm> farmOf(int animals, bool withClock) {
     // A farm of a steady size: no merges.
     for (TagType tag : {TagType::Chicken1, TagType::Cow1})
         farm->pools->GetPoolInfo(tag)->canMerge = false;
-    farm->store.animalIds.clear();
+    std::vector<int32_t> herd;
     for (int i = 0; i < animals; ++i)
-        farm->store.animalIds.push_back(i % 2 == 0 ? 0 : 3); // hens and cows
-    farm->store.petIds = {0};                                // a husky that watches for beasts
+        herd.push_back(i % 2 == 0 ? 0 : 3); // hens and cows
+    farm->store.setAnimals(herd);
+    farm->store.setPets({0}); // a husky that watches for beasts
     farm->addController();
     if (withClock) {
         nf::Object& bar = farm->rt.createObject("DayNightBar");
@@ -81,7 +82,7 @@ void FullDayNightPass(benchmark::State& state) {
         auto farm = farmOf(animals, true);
         state.ResumeTiming();
         farm->frames(120 * 60);
-        benchmark::DoNotOptimize(farm->store.day);
+        benchmark::DoNotOptimize(farm->store.day());
         state.PauseTiming();
         farm.reset();
         state.ResumeTiming();
@@ -139,7 +140,6 @@ void RealFarmScene(benchmark::State& state) {
             rt->step(kFrame);
         state.PauseTiming();
         rt.reset();
-        FarmStore::SetCurrent(nullptr);
         state.ResumeTiming();
     }
     std::filesystem::remove_all(folder);
@@ -164,8 +164,8 @@ void RealFarmFrame(benchmark::State& state) {
     auto rt = startRealGame(folder, package);
     stepUntilOnFarm(*rt, kFrame, 400);
     rt->step(kFrame);
-    FarmStore* store = FarmStore::Current();
-    const Animal* hen = store ? store->GetAnimalAtId(0) : nullptr;
+    const auto starter = DataHolder::GetAnimalAtId(0);
+    const Animal* hen = starter.get();
     for (int i = 3; i < animals && hen; ++i)
         CallbackSystemExtension::PostEvent(nullptr, EventID::OnAddAnimal, Payload(hen));
     // Merges would shrink the farm as it runs: keep it at its size.
@@ -175,10 +175,10 @@ void RealFarmFrame(benchmark::State& state) {
         auto* clock = rt->findObjectOfType<DayNightControl>();
         while (clock && clock->isDay())
             rt->step(kFrame);
-        if (ObjectPoolManager* pools = ObjectPoolManager::Instance(); pools && store)
+        if (ObjectPoolManager* pools = ObjectPoolManager::Instance())
             for (int i = 0; i < 6; ++i)
                 if (auto gate = GameLogicController::Instance()->EntrancePoint())
-                    pools->LoadBeast(store->GetBeastAtType(BeastType::Fox1), *gate);
+                    pools->LoadBeast(DataHolder::GetBeastAtType(BeastType::Fox1).get(), *gate);
     }
     for (int i = 0; i < 30; ++i)
         rt->step(kFrame);
@@ -190,7 +190,6 @@ void RealFarmFrame(benchmark::State& state) {
             : 0;
     state.SetLabel(night ? "night, 6 foxes" : "day");
     rt.reset();
-    FarmStore::SetCurrent(nullptr);
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(RealFarmFrame)

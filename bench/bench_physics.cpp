@@ -7,6 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FrameDrawList.h"
 #include "engine/render/SpriteRenderer.h"
 
 #include <benchmark/benchmark.h>
@@ -148,7 +149,7 @@ void BM_WorldFrame(benchmark::State& state) {
         state.ResumeTiming();
         runtime.step(1.0 / 60);
     }
-    state.counters["quads"] = double(runtime.drawList().world.size());
+    state.counters["quads"] = double(nf::render::FrameDrawList::of(runtime).world.size());
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_WorldFrame)->Arg(250)->Arg(1000)->Unit(benchmark::kMicrosecond)->Complexity();

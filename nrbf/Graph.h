@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -144,14 +145,44 @@ struct ArrayObject {
     std::size_t count() const { return elements.size(); }
 };
 
+// Holds a T on the heap and copies it deeply: keeps an Object as small as a string, since a graph
+// may hold hundreds of thousands of them.
+template <class T> class Boxed {
+public:
+    explicit Boxed(T value) : p_(std::make_unique<T>(std::move(value))) {}
+    Boxed(const Boxed& other) : p_(std::make_unique<T>(*other.p_)) {}
+    Boxed(Boxed&&) noexcept = default;
+    Boxed& operator=(const Boxed& other) {
+        p_ = std::make_unique<T>(*other.p_);
+        return *this;
+    }
+    Boxed& operator=(Boxed&&) noexcept = default;
+    T* get() const { return p_.get(); }
+
+private:
+    std::unique_ptr<T> p_;
+};
+
 struct Object {
-    std::variant<StringObject, ClassObject, ArrayObject> body;
+    Object() = default;
+    Object(StringObject s) : body(std::move(s)) {}
+    Object(ClassObject c) : body(Boxed<ClassObject>(std::move(c))) {}
+    Object(ArrayObject a) : body(Boxed<ArrayObject>(std::move(a))) {}
+
+    // The kind of object: a string, a class instance or an array.
+    std::variant<StringObject, Boxed<ClassObject>, Boxed<ArrayObject>> body;
 
     const StringObject* string() const { return std::get_if<StringObject>(&body); }
-    const ClassObject* object() const { return std::get_if<ClassObject>(&body); }
-    const ArrayObject* array() const { return std::get_if<ArrayObject>(&body); }
-    ClassObject* object() { return std::get_if<ClassObject>(&body); }
-    ArrayObject* array() { return std::get_if<ArrayObject>(&body); }
+    const ClassObject* object() const { return unbox<ClassObject>(); }
+    const ArrayObject* array() const { return unbox<ArrayObject>(); }
+    ClassObject* object() { return unbox<ClassObject>(); }
+    ArrayObject* array() { return unbox<ArrayObject>(); }
+
+private:
+    template <class T> T* unbox() const {
+        const auto* box = std::get_if<Boxed<T>>(&body);
+        return box ? box->get() : nullptr;
+    }
 };
 
 struct Graph {
@@ -164,9 +195,9 @@ struct Graph {
         objects.push_back(std::move(object));
         return Ref{objects.size() - 1};
     }
-    Ref addString(std::string value) { return add(Object{StringObject{std::move(value)}}); }
-    Ref addClass(ClassObject c) { return add(Object{std::move(c)}); }
-    Ref addArray(ArrayObject a) { return add(Object{std::move(a)}); }
+    Ref addString(std::string value) { return add(Object(StringObject{std::move(value)})); }
+    Ref addClass(ClassObject c) { return add(Object(std::move(c))); }
+    Ref addArray(ArrayObject a) { return add(Object(std::move(a))); }
 
     const Object& at(Ref r) const { return objects.at(r.index); }
     Object& at(Ref r) { return objects.at(r.index); }

@@ -331,7 +331,7 @@ private:
             const std::int32_t id = int32();
             std::string value = lengthPrefixed();
             const std::size_t slot = define(idAt, id);
-            graph_.objects[slot].body = StringObject{std::move(value)};
+            graph_.objects[slot] = Object(StringObject{std::move(value)});
             return slot;
         }
         case RecordType::ArraySinglePrimitive:
@@ -404,7 +404,7 @@ private:
                     m.type = TypeInfo::ofObject();
             }
         }
-        graph_.objects[slot].body = std::move(object);
+        graph_.objects[slot] = Object(std::move(object));
         return slot;
     }
 
@@ -534,13 +534,17 @@ private:
                 if (item.nullRun) {
                     if (item.nullRun > total - array.elements.size())
                         fail(at, "null run of " + std::to_string(item.nullRun) + " overruns the array");
+                    runNulls_ += item.nullRun;
+                    if (runNulls_ > options_.limits.freeNulls + in_.size())
+                        fail(at, "null runs of " + std::to_string(runNulls_) + " elements in a stream of " +
+                                     std::to_string(in_.size()) + " bytes");
                     array.elements.resize(array.elements.size() + item.nullRun, Value{Null{}});
                 } else {
                     array.elements.push_back(std::move(item.value));
                 }
             }
         }
-        graph_.objects[slot].body = std::move(array);
+        graph_.objects[slot] = Object(std::move(array));
         return slot;
     }
 
@@ -550,6 +554,7 @@ private:
     std::size_t depth_ = 0;
     std::size_t recordStart_ = 0; // the object record being read
     std::size_t elements_ = 0;
+    std::size_t runNulls_ = 0; // elements given by null runs so far
     std::int32_t rootId_ = 0;
     Graph graph_;
     std::vector<bool> defined_;

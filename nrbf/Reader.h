@@ -15,10 +15,15 @@
 
 namespace nrbf {
 
+// The defaults are the game's: a save holds a few thousand objects, and these bounds leave room for
+// farms a hundred times larger while keeping what a hostile stream can make us allocate small.
 struct ReadLimits {
-    std::size_t maxObjects = 1u << 20;  // strings, class instances and arrays together
-    std::size_t maxElements = 1u << 22; // array elements across the whole stream
-    std::size_t maxDepth = 64;          // nesting of inline records
+    std::size_t maxObjects = 1u << 18;  // strings, class instances and arrays together
+    std::size_t maxElements = 1u << 18; // array elements across the whole stream
+    std::size_t maxDepth = 16;          // nesting of inline records
+    // Null runs give array elements that no byte of the stream pays for. Beyond this many, each
+    // further null of a run needs a byte of the stream (a list's unused capacity stays well below).
+    std::size_t freeNulls = 1u << 14;
 };
 
 struct ReadOptions {

@@ -1,6 +1,6 @@
 #include "engine/anim/Animator.h"
 
-#include "engine/anim/Animatable.h"
+#include "engine/core/Animatable.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 

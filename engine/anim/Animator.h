@@ -7,9 +7,9 @@
 // routines; an object entering the active hierarchy starts again from the default state.
 
 #include "engine/anim/AnimatorController.h"
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentList.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Object.h"
-#include "engine/render/ComponentList.h"
 
 #include <memory>
 #include <string>

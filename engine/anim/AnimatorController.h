@@ -31,7 +31,7 @@
 // that fraction of its length. Transitions are checked in file order; "from": "*" means any state.
 // Events call a registered method by name on the animator's object at a clip time or at "end".
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Math.h"
 
 #include <map>
@@ -119,6 +119,10 @@ public:
     int findParameter(std::string_view name) const;
 
 private:
+    // The parts of fromJson that need the states and parameters read before them.
+    void readDefaultState(const Json& json, std::vector<std::string>& problems);
+    void readTransitions(const Json& json, std::vector<std::string>& problems);
+
     std::string name_;
     std::vector<Parameter> parameters_;
     std::vector<AnimationClip> clips_;

@@ -253,12 +253,9 @@ std::shared_ptr<const render::Sprite> AssetCache::loadSprite(const std::string& 
     return sprite;
 }
 
-std::shared_ptr<const render::Sprite> AssetCache::sprite(std::string_view name, std::string& error) {
-    if (auto it = sprites_.find(name); it != sprites_.end())
+std::shared_ptr<const render::Sprite> AssetCache::spriteAt(const std::string& file, std::string& error) {
+    if (auto it = sprites_.find(file); it != sprites_.end())
         return it->second;
-    std::string file = locate(Kind::Image, name, error);
-    if (file.empty())
-        return nullptr;
     if (auto f = failures_.find(file); f != failures_.end()) {
         error = f->second;
         return nullptr;
@@ -268,8 +265,55 @@ std::shared_ptr<const render::Sprite> AssetCache::sprite(std::string_view name, 
         failures_[file] = error;
         return nullptr;
     }
-    sprites_.emplace(std::string(name), s);
+    sprites_.emplace(file, s);
     return s;
+}
+
+std::shared_ptr<const render::Sprite> AssetCache::sprite(std::string_view name, std::string& error) {
+    std::string file = locate(Kind::Image, name, error);
+    return file.empty() ? nullptr : spriteAt(file, error);
+}
+
+namespace {
+
+// "assets/<bundle>/", or empty when `bundle` is not a plain folder name.
+std::string bundleFolder(std::string_view bundle) {
+    if (bundle.empty() || bundle.find('/') != std::string_view::npos ||
+        bundle.find("..") != std::string_view::npos)
+        return {};
+    return "assets/" + std::string(bundle) + "/";
+}
+
+} // namespace
+
+std::shared_ptr<const render::Sprite> AssetCache::bundleSprite(std::string_view bundle, std::string_view name,
+                                                               std::string& error) {
+    const std::string folder = bundleFolder(bundle);
+    if (folder.empty() || name.empty() || name.find('/') != std::string_view::npos) {
+        error = "picture \"" + std::string(name) + "\" of bundle \"" + std::string(bundle) +
+                "\": a bundle and a picture are plain names";
+        return nullptr;
+    }
+    auto it = index_[int(Kind::Image)].find(name);
+    if (it == index_[int(Kind::Image)].end()) {
+        error = "no image named \"" + std::string(name) + "\""; // in no bundle at all
+        return nullptr;
+    }
+    std::vector<std::string> inBundle;
+    for (const std::string& file : it->second)
+        if (file.compare(0, folder.size(), folder) == 0)
+            inBundle.push_back(file);
+    if (inBundle.empty()) {
+        error = "no image named \"" + std::string(name) + "\" in bundle \"" + std::string(bundle) + "\" (" +
+                it->second.front() + " belongs to another)";
+        return nullptr;
+    }
+    if (inBundle.size() > 1) {
+        error = "image name \"" + std::string(name) + "\" is ambiguous in bundle \"" + std::string(bundle) +
+                "\": " + inBundle[0] + " and " + inBundle[1];
+        return nullptr;
+    }
+    return spriteAt(inBundle.front(), error);
 }
 
 // ---------------------------------------------------------------- sounds
@@ -364,6 +408,22 @@ Object* AssetCache::templateRoot(std::string_view name, std::string& error) {
                                  : "template \"" + std::string(name) + "\": " + problems.front().text();
     }
     return root;
+}
+
+Object* AssetCache::bundleTemplateRoot(std::string_view bundle, std::string_view name, std::string& error) {
+    // Template names are unique in the package (a clash is a content problem), so the bundle only
+    // decides whether its own templates folder holds the one of that name.
+    const std::string folder = bundleFolder(bundle), templatesFolder = folder + "templates/";
+    auto file = templates_.files().find(name);
+    if (!folder.empty() && file == templates_.files().end())
+        return templateRoot(name, error); // in no bundle at all: none, saying so
+    if (folder.empty() || file->second.compare(0, templatesFolder.size(), templatesFolder) != 0) {
+        error = "no template named \"" + std::string(name) + "\" in bundle \"" + std::string(bundle) + "\"";
+        if (file != templates_.files().end())
+            error += " (" + file->second + " belongs to another)";
+        return nullptr;
+    }
+    return templateRoot(name, error);
 }
 
 // ---------------------------------------------------------------- logging forms

@@ -4,7 +4,9 @@
 //
 // Names: a name with a '/' is a path below "assets/" with or without its extension
 // ("item/Egg" or "item/Egg.png"); a bare name ("Egg") is looked up by file name among all files of
-// that kind in the package, and is a problem when two files share it.
+// that kind in the package, and is a problem when two files share it. References inside templates
+// and scene files use these forms. A bundle's own assets (bundleTemplateRoot, bundleSprite) are
+// looked up by bare name within "assets/<bundle>/" only: a bundle is never handed another's asset.
 //
 // Sprite settings ({"pixelsPerUnit": 128, "pivot": [0.5, 0], "rect": [x, y, w, h], "border":
 // [l, b, r, t]}; pixels per unit 100 and a centred pivot otherwise) come from the folder's
@@ -15,9 +17,9 @@
 // sprite or controller is an error naming the file and the field.
 
 #include "engine/anim/AnimatorController.h"
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Template.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/render/DrawList.h"
 
 #include <map>
@@ -44,6 +46,9 @@ public:
     bool templateSource(std::string_view name, Json& tree, std::string& error) override {
         return templates_.source(name, tree, error);
     }
+    Object* bundleTemplateRoot(std::string_view bundle, std::string_view name, std::string& error) override;
+    std::shared_ptr<const render::Sprite> bundleSprite(std::string_view bundle, std::string_view name,
+                                                       std::string& error) override;
 
     // The same, logging an error (once per name) instead of handing it back.
     std::shared_ptr<const render::Sprite> sprite(std::string_view name);
@@ -65,6 +70,8 @@ private:
     // The package file for a name of that kind; empty with `error` set when there is none.
     std::string locate(Kind kind, std::string_view name, std::string& error) const;
     std::shared_ptr<const render::Sprite> loadSprite(const std::string& file, std::string& error);
+    // The sprite of a package file, loaded once (a failure is remembered too).
+    std::shared_ptr<const render::Sprite> spriteAt(const std::string& file, std::string& error);
     std::shared_ptr<const AudioClip> loadClip(const std::string& file, std::string& error,
                                               bool& silentStandIn);
     std::shared_ptr<const AnimatorController> loadController(const std::string& file, std::string& error);
@@ -76,7 +83,7 @@ private:
     // File names (without extension) to files, per kind; a second file of a name is remembered as
     // a clash.
     std::map<std::string, std::vector<std::string>, std::less<>> index_[3];
-    std::map<std::string, std::shared_ptr<const render::Sprite>, std::less<>> sprites_;
+    std::map<std::string, std::shared_ptr<const render::Sprite>, std::less<>> sprites_; // by file
     std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips_;
     std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> controllers_;
     std::map<std::string, std::string, std::less<>> failures_; // file -> why it would not load

@@ -21,11 +21,12 @@
 // field; a tree with any problem is not kept.
 //
 // In the package, templates are the .json files below any folder called "templates" inside
-// "assets/" (assets/templates/item/Egg.json), named by file name. Scene files are the .json files of
+// "assets/" (assets/item/templates/items/Egg.json: each bundle keeps its own), named by file name;
+// a name is unique across the package. Scene files are the .json files of
 // "assets/scenes/" (see SceneFile.h). Layer names come from "assets/layers.json" when it exists:
 // {"8": "Animal", "9": "Enemy"}.
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 
 #include <functional>
 #include <map>

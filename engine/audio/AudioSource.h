@@ -3,8 +3,8 @@
 // looping and a priority. Changing the volume or looping while it plays takes effect at once.
 // A source stops when its object leaves the active hierarchy.
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Object.h"
 
 namespace nf {

@@ -1,4 +1,5 @@
 #include "engine/automation/ScriptDriver.h"
+#include "engine/input/Input.h"
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
@@ -151,10 +152,10 @@ bool ScriptDriver::tapAt(Vec2 screen) {
         sayOnce("tap-paused", "a tap while the game is paused goes nowhere");
         return true;
     }
-    runtime_.input().queue({InputEvent::Kind::PointerDown, screen, {}});
+    runtime_.system<Input>().queue({InputEvent::Kind::PointerDown, screen, {}});
     if (!frames(1))
         return false;
-    runtime_.input().queue({InputEvent::Kind::PointerUp, screen, {}});
+    runtime_.system<Input>().queue({InputEvent::Kind::PointerUp, screen, {}});
     return frames(1);
 }
 
@@ -184,7 +185,8 @@ bool ScriptDriver::run(const ScriptCommand& c) {
         return tapAt(*screen);
     }
     if (n == "press-key") {
-        runtime_.input().queue({InputEvent::Kind::Key, runtime_.input().pointerPosition(), c.args[0]});
+        runtime_.system<Input>().queue(
+            {InputEvent::Kind::Key, runtime_.system<Input>().pointerPosition(), c.args[0]});
         return frames(1);
     }
     if (n == "focus-lost") {

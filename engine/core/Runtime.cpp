@@ -335,6 +335,10 @@ void Runtime::activatePendingScenes() {
     if (pendingSyncLoad_) {
         const int index = *pendingSyncLoad_;
         pendingSyncLoad_.reset();
+        // A load asked for in this frame's input (a button) after destroying objects: they go
+        // first, so a survivor destroyed to make way (a singleton) is gone before its
+        // replacement in the new scene wakes.
+        flushDestroys();
         auto& [name, builder] = builders_.at(index);
         auto scene = std::make_unique<Scene>(*this, name, index);
         builder(*this, *scene);
@@ -410,7 +414,7 @@ void Runtime::runUpdates(bool late) {
 void Runtime::step(double unscaledSeconds) {
     inFrame_ = true;
     time_.advance(unscaledSeconds);
-    input_.beginFrame();
+    runHooks(Phase::BeginInput);
     runHooks(Phase::Input);
     activatePendingScenes();
     startNewComponents();
@@ -420,7 +424,7 @@ void Runtime::step(double unscaledSeconds) {
     routines_.resumeDue();
     runHooks(Phase::Animation);
     runUpdates(true);
-    drawList_.clear();
+    runHooks(Phase::BeginRender);
     runHooks(Phase::Render);
     flushDestroys();
     runHooks(Phase::EndOfFrame);

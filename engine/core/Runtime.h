@@ -1,23 +1,23 @@
 #pragma once
-// The runtime: owns the scenes and their objects, the clock, the random generator, input, the
-// settings store and the routines, and runs one frame at a time in a fixed order:
+// The runtime: owns the scenes and their objects, the clock, the random generator, the settings
+// store and the routines, and runs one frame at a time in a fixed order:
 //
 //   input -> scene-load activation -> start of new components -> physics (trigger callbacks)
 //   -> taps on colliders -> update -> routines resume -> animators (and their events)
 //   -> late update -> render -> deferred destroys
 //
-// Engine systems (physics, animation, rendering, ...) attach to their phase with addPhaseHook.
-// Only one runtime exists at a time; Runtime::current() reaches it from anywhere.
+// Engine systems (input, physics, animation, rendering, ...) are runtime systems that attach to
+// their phase with addPhaseHook; the runtime knows them only through those hooks. Only one runtime
+// exists at a time; Runtime::current() reaches it from anywhere.
 
 #include "engine/core/Clock.h"
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
-#include "engine/input/Input.h"
-#include "engine/render/DrawList.h"
 
 #include <functional>
 #include <map>
@@ -30,7 +30,10 @@
 
 namespace nf {
 
-enum class Phase { Input, Physics, Taps, Animation, Render, EndOfFrame };
+// A frame's phases in order. The Begin phases come first in their step, for systems that reset
+// what the step's other hooks read: the input system applies the queued events in BeginInput, the
+// frame's draw list is emptied in BeginRender.
+enum class Phase { BeginInput, Input, Physics, Taps, Animation, BeginRender, Render, EndOfFrame };
 
 // Progress of an asynchronous scene load. It climbs to 0.9 while the scene is prepared and holds
 // there until activation is allowed; the scene then becomes active at the next frame.
@@ -63,12 +66,9 @@ public:
 
     Time& time() { return time_; }
     Random& random() { return random_; }
-    Input& input() { return input_; }
     Settings& settings() { return settings_; }
     LocalClock& localClock() { return clock_; }
     RoutineScheduler& routines() { return routines_; }
-    // What this frame draws: emptied before the render phase, filled by its hooks, then presented.
-    render::DrawList& drawList() { return drawList_; }
 
     // Engine systems (physics world, animators, mixer, canvas, ...): one of each per runtime,
     // created on first use with `T(Runtime&)` and destroyed after every object.
@@ -175,12 +175,10 @@ private:
     std::vector<std::type_index> systemOrder_;
     Time time_;
     Random random_;
-    Input input_;
     Settings settings_;
     LocalClock clock_;
     RoutineScheduler routines_;
     Vec2 screenSize_{1920, 1080};
-    render::DrawList drawList_;
 
     std::unique_ptr<Scene> persistent_, templates_, active_;
     std::map<int, std::pair<std::string, SceneBuilder>> builders_;

@@ -1,8 +1,18 @@
 #include "engine/input/Input.h"
 
+#include "engine/core/Runtime.h"
+
 #include <algorithm>
 
 namespace nf {
+
+Input::Input(Runtime& runtime) : runtime_(runtime) {
+    hook_ = runtime_.addPhaseHook(Phase::BeginInput, [this] { beginFrame(); });
+}
+
+Input::~Input() {
+    runtime_.removePhaseHook(hook_);
+}
 
 void Input::beginFrame() {
     pressed_ = released_ = pressConsumed_ = false;

@@ -1,14 +1,18 @@
 #pragma once
 // Input as the game reads it: the pointer (one touch or the mouse), presses that began this frame
-// and keys pressed this frame. Platforms and the automation driver queue events; the runtime applies
-// them at the start of each frame, so both feed exactly the same path.
+// and keys pressed this frame. A runtime system (`runtime.system<Input>()`): platforms and the
+// automation driver queue events, and it applies them when each frame begins (Phase::BeginInput),
+// so both feed exactly the same path.
 
 #include "engine/core/Math.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace nf {
+
+class Runtime;
 
 struct InputEvent {
     enum class Kind { PointerDown, PointerUp, PointerMove, Key };
@@ -19,6 +23,11 @@ struct InputEvent {
 
 class Input {
 public:
+    explicit Input(Runtime& runtime);
+    ~Input();
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+
     void queue(InputEvent event) { queued_.push_back(std::move(event)); }
     // Applies the queued events for a new frame.
     void beginFrame();
@@ -37,6 +46,8 @@ public:
     bool pointerPressConsumed() const { return pressConsumed_; }
 
 private:
+    Runtime& runtime_;
+    uint64_t hook_ = 0;
     std::vector<InputEvent> queued_;
     Vec2 pointer_{};
     bool held_ = false, pressed_ = false, released_ = false, pressConsumed_ = false;

@@ -1,4 +1,5 @@
 #include "engine/input/PointerWorld.h"
+#include "engine/input/Input.h"
 
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
@@ -6,7 +7,7 @@
 namespace nf {
 
 std::optional<Vec2> pointerWorldPosition(Runtime& runtime) {
-    return screenToWorld(runtime, runtime.input().pointerPosition());
+    return screenToWorld(runtime, runtime.system<Input>().pointerPosition());
 }
 
 std::optional<Vec2> worldToScreen(Runtime& runtime, Vec2 world) {

@@ -5,9 +5,9 @@
 // queries by layer mask, and delivers a tap to the frontmost collider under the pointer.
 // A collider takes part while it is enabled on an object active in the hierarchy.
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentList.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Object.h"
-#include "engine/render/ComponentList.h"
 
 namespace nf {
 

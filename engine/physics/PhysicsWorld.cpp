@@ -1,4 +1,5 @@
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/input/Input.h"
 
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
@@ -103,7 +104,7 @@ int PhysicsWorld::overlapCircle(Vec2 center, float radius, LayerMask mask, Colli
 // ---------------------------------------------------------------- taps
 
 void PhysicsWorld::deliverTap() {
-    Input& input = runtime_.input();
+    Input& input = runtime_.system<Input>();
     if (!input.pointerPressedThisFrame() || input.pointerPressConsumed())
         return;
     Camera* camera = Camera::main(runtime_);

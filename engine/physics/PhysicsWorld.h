@@ -11,9 +11,9 @@
 // frontmost collider under the pointer (smallest depth; among equals the one enabled last):
 // onPointerTapped on every active component of its object.
 
+#include "engine/core/ComponentList.h"
+#include "engine/core/LayerMask.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/LayerMask.h"
-#include "engine/render/ComponentList.h"
 
 #include <cstdint>
 #include <vector>

@@ -3,6 +3,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/FrameDrawList.h"
 
 namespace nf {
 
@@ -12,7 +13,7 @@ inline bool runFrame(Runtime& runtime, Platform& platform) {
         return false;
     const double seconds = platform.nextFrameSeconds();
     runtime.step(seconds);
-    platform.present(runtime.drawList());
+    platform.present(render::FrameDrawList::of(runtime));
     platform.afterFrame(seconds);
     return true;
 }

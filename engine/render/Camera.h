@@ -4,9 +4,9 @@
 // active camera tagged "MainCamera", else the first active camera; screen points are pixels from
 // the window's bottom-left, as Input reports them.
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentList.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Object.h"
-#include "engine/render/ComponentList.h"
 #include "engine/render/DrawList.h"
 
 namespace nf {

@@ -5,10 +5,10 @@
 // then the order objects were made in. A renderer without a sprite draws a solid quad of `size` when
 // `size` is set, which is handy for placeholders and shadows.
 
-#include "engine/anim/Animatable.h"
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Animatable.h"
+#include "engine/core/ComponentList.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Object.h"
-#include "engine/render/ComponentList.h"
 #include "engine/render/DrawList.h"
 
 #include <memory>

@@ -1,4 +1,5 @@
 #include "engine/render/WorldRenderer.h"
+#include "engine/render/FrameDrawList.h"
 
 #include "engine/core/Runtime.h"
 
@@ -7,7 +8,7 @@
 namespace nf {
 
 WorldRenderer::WorldRenderer(Runtime& runtime) : runtime_(runtime) {
-    hook_ = runtime_.addPhaseHook(Phase::Render, [this] { render(runtime_.drawList()); });
+    hook_ = runtime_.addPhaseHook(Phase::Render, [this] { render(render::FrameDrawList::of(runtime_)); });
 }
 
 WorldRenderer::~WorldRenderer() {

@@ -3,8 +3,8 @@
 // the 2D light, and a quad per enabled sprite renderer in view, in draw order: by sorting order, then
 // larger depth (z) first, then creation order.
 
+#include "engine/core/ComponentList.h"
 #include "engine/render/Camera.h"
-#include "engine/render/ComponentList.h"
 #include "engine/render/SpriteRenderer.h"
 
 #include <cstdint>

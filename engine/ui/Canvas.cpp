@@ -1,6 +1,7 @@
 #include "engine/ui/Canvas.h"
+#include "engine/render/FrameDrawList.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
@@ -24,13 +25,14 @@ void Canvas::fit(Vec2 screenSize) {
 
 Vec2 Canvas::screenToCanvas(Vec2 screen) const {
     if (isWorld())
-        return viewScreenToWorld(runtime().drawList().view, runtime().screenSize(), screen);
+        return viewScreenToWorld(render::FrameDrawList::of(runtime()).view, runtime().screenSize(), screen);
     return screen / scale_;
 }
 
 Vec2 Canvas::canvasToScreen(Vec2 canvasPoint) const {
     if (isWorld())
-        return viewWorldToScreen(runtime().drawList().view, runtime().screenSize(), canvasPoint);
+        return viewWorldToScreen(render::FrameDrawList::of(runtime()).view, runtime().screenSize(),
+                                 canvasPoint);
     return canvasPoint * scale_;
 }
 

@@ -13,7 +13,7 @@
 // CanvasGroup fades a subtree and can make it ignore the pointer (an overlay that must not take taps)
 // or stop its widgets from reacting. RectMask clips its descendants to its rectangle (scroll views).
 
-#include "engine/anim/Animatable.h"
+#include "engine/core/Animatable.h"
 #include "engine/core/Object.h"
 
 namespace nf {

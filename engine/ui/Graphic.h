@@ -4,7 +4,7 @@
 // Images draw sprites (simple, nine-sliced for panel frames, or filled for progress bars); text
 // lives in Text.h.
 
-#include "engine/anim/Animatable.h"
+#include "engine/core/Animatable.h"
 #include "engine/render/DrawList.h"
 #include "engine/ui/RectTransform.h"
 

@@ -1,6 +1,6 @@
 #include "engine/ui/Layout.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 //   drag    the pointer moved past a small threshold while held (scroll views, sliders); once a
 //           drag begins, the press no longer counts as a click
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Object.h"
 
 #include <functional>

@@ -1,6 +1,7 @@
 #include "engine/ui/UiSystem.h"
+#include "engine/input/Input.h"
+#include "engine/render/FrameDrawList.h"
 
-#include "engine/assets/Package.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Layout.h"
@@ -233,30 +234,6 @@ std::shared_ptr<Font> UiSystem::font(std::string_view name) const {
     return defaultFont_;
 }
 
-int UiSystem::loadFonts(const assets::Package& package) {
-    int loaded = 0;
-    for (const std::string& file : package.list("assets/fonts")) {
-        const std::filesystem::path path(file);
-        std::string ext = path.extension().string();
-        for (char& c : ext)
-            c = char(std::tolower(static_cast<unsigned char>(c)));
-        if (ext != ".ttf" && ext != ".otf")
-            continue;
-        std::optional<std::string> bytes = package.read(file);
-        std::string error = "cannot read " + file;
-        std::shared_ptr<Font> f = bytes ? Font::fromBytes(std::vector<uint8_t>(bytes->begin(), bytes->end()),
-                                                          path.stem().string(), &error)
-                                        : nullptr;
-        if (!f) {
-            log::error(error);
-            continue;
-        }
-        registerFont(path.stem().string(), std::move(f));
-        ++loaded;
-    }
-    return loaded;
-}
-
 void UiSystem::layoutCanvas(Canvas& canvas) {
     Object& root = canvas.object();
     RectTransform* rect = root.getComponent<RectTransform>();
@@ -339,7 +316,7 @@ void UiSystem::render() {
     const auto canvases = sortedCanvases(false);
     for (Canvas* c : canvases)
         layoutCanvas(*c);
-    auto& list = runtime_.drawList();
+    auto& list = render::FrameDrawList::of(runtime_);
     if (!canvases.empty())
         list.canvasSize = canvases.front()->size();
     draw(canvases, list.ui, 0, [](Canvas& c) { return c.scale(); });
@@ -351,7 +328,7 @@ void UiSystem::renderWorld() {
         return;
     for (Canvas* c : canvases)
         layoutCanvas(*c);
-    auto& list = runtime_.drawList();
+    auto& list = render::FrameDrawList::of(runtime_);
     // Window pixels per canvas unit: the canvas's scale in world units times the view's pixels per unit.
     const float pixelsPerWorldUnit =
         runtime_.screenSize().y / (2 * std::max(1e-3f, list.view.orthographicSize));
@@ -374,7 +351,7 @@ Graphic* UiSystem::raycast(Vec2 screen, Canvas** canvasOut) const {
 }
 
 void UiSystem::routeInput() {
-    Input& in = runtime_.input();
+    Input& in = runtime_.system<Input>();
     const bool pressed = in.pointerPressedThisFrame();
     const bool released = in.pointerReleasedThisFrame();
     if (!pressed && !released && !press_.active)
@@ -400,7 +377,7 @@ void UiSystem::beginPress(Vec2 screen) {
     Graphic* hit = raycast(screen, &canvas);
     if (!hit)
         return;
-    runtime_.input().consumePointerPress();
+    runtime_.system<Input>().consumePointerPress();
     Object* hitObject = &hit->object();
     press_.active = true;
     press_.canvas = Handle<Canvas>(canvas);

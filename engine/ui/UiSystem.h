@@ -20,10 +20,6 @@
 #include <string>
 #include <vector>
 
-namespace nf::assets {
-class Package;
-}
-
 namespace nf::ui {
 
 class Canvas;
@@ -54,10 +50,7 @@ public:
     void registerFont(std::string name, std::shared_ptr<Font> font);
     void setDefaultFont(std::shared_ptr<Font> font) { defaultFont_ = std::move(font); }
     std::shared_ptr<Font> font(std::string_view name) const;
-    // Registers every TrueType file below "assets/fonts" of the content package under its file name
-    // without extension ("Comfortaa-Bold"); the first in name order becomes the default unless one
-    // is set already. Returns how many loaded; each file that would not load is logged as an error.
-    int loadFonts(const assets::Package& package);
+    // (assets::loadFonts registers the content package's fonts here.)
 
     // The topmost graphic taking pointer input at a window point, and its canvas.
     Graphic* raycast(Vec2 screen, Canvas** canvas = nullptr) const;

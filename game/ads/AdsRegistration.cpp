@@ -1,6 +1,6 @@
 #include "game/ads/AdsRegistration.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "game/ads/AdTestCard.h"
 #include "game/ads/RewardedVideoLoader.h"
 

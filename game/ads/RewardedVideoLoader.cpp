@@ -1,6 +1,6 @@
 #include "game/ads/RewardedVideoLoader.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 
 namespace nightfold {

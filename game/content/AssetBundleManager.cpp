@@ -1,6 +1,6 @@
 #include "game/content/AssetBundleManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 
 namespace nightfold {
@@ -36,7 +36,7 @@ nf::Object* AssetBundleManager::LoadTemplate(std::string_view bundleName, std::s
     if (!assetResolver_ || bundles.find(bundleName) == bundles.end())
         return nullptr;
     std::string error;
-    nf::Object* root = assetResolver_->templateRoot(assetName, error);
+    nf::Object* root = assetResolver_->bundleTemplateRoot(bundleName, assetName, error);
     if (!root)
         reportOnce(bundleName, assetName, error);
     return root;
@@ -47,7 +47,7 @@ std::shared_ptr<const nf::render::Sprite> AssetBundleManager::LoadSprite(std::st
     if (!assetResolver_ || bundles.find(bundleName) == bundles.end())
         return nullptr;
     std::string error;
-    auto sprite = assetResolver_->sprite(assetName, error);
+    auto sprite = assetResolver_->bundleSprite(bundleName, assetName, error);
     if (!sprite)
         reportOnce(bundleName, assetName, error);
     return sprite;

@@ -64,7 +64,8 @@ public:
     }
 
     // Templates and pictures are built by the engine's asset resolver (which the game sets at
-    // start-up); none while there is no resolver or the bundle is not open.
+    // start-up); none while there is no resolver or the bundle is not open. A bundle gives only its
+    // own: templates from "assets/<bundle>/templates/", pictures from below "assets/<bundle>/".
     void SetAssetResolver(nf::AssetResolver* resolver) { assetResolver_ = resolver; }
     nf::AssetResolver* assetResolver() const { return assetResolver_; }
     nf::Object* LoadTemplate(std::string_view bundleName, std::string_view assetName);

@@ -2,6 +2,7 @@
 
 #include "engine/assets/Bundle.h"
 #include "game/content/CatalogueJson.h"
+#include "game/content/SoundPositions.h"
 
 #include <algorithm>
 #include <limits>
@@ -50,17 +51,6 @@ const std::set<std::pair<ObjectType, ActionType>>& countedPairs() {
     return pairs;
 }
 
-// The sound list in play order: position i holds the sound whose name ends in i + 1.
-constexpr SoundType kSoundOrder[] = {
-    SoundType::AnimalTap1,      SoundType::ButtonClick2, SoundType::ButtonCollect3,
-    SoundType::ButtonConfirm4,  SoundType::Chicken15,    SoundType::Chicken26,
-    SoundType::Cow17,           SoundType::DogAttack8,   SoundType::BeastHit9,
-    SoundType::MorningStart10,  SoundType::NighStart11,  SoundType::CoinIncrease12,
-    SoundType::SellProduct13,   SoundType::Sheep114,     SoundType::UIOpen15,
-    SoundType::UnicornActive16, SoundType::UIClose17,    SoundType::AnimalAppear18,
-    SoundType::CollectCoin19,
-};
-
 // Item types the game takes from its item pools, and the effect types from its effect pools.
 constexpr ItemType kSpawnedItems[] = {
     ItemType::NormalEgg,    ItemType::EasterEgg,       ItemType::Milk,         ItemType::Wool,
@@ -94,8 +84,8 @@ std::string textOf(AssetName n) {
 
 // What the package holds, by file stem, for the reference checks.
 struct FileIndex {
-    std::set<std::string> pictures;               // "Chicken_1" for any assets/**/Chicken_1.png
-    std::set<std::string> clips;                  // .wav or .ogg
+    std::map<std::string, std::vector<std::string>> pictures; // "Chicken_1" -> every assets/**/Chicken_1.png
+    std::set<std::string> clips;                              // .wav or .ogg
     std::map<std::string, std::string> templates; // "X" -> the first assets/**/templates/**/X.json
 
     explicit FileIndex(const Package& package) {
@@ -107,7 +97,7 @@ struct FileIndex {
                 continue;
             const std::string stem = file.substr(0, dot), ext = file.substr(dot);
             if (ext == ".png")
-                pictures.insert(stem);
+                pictures[stem].push_back(path);
             else if (ext == ".wav" || ext == ".ogg")
                 clips.insert(stem);
             else if (ext == ".json" && path.find("/templates/") != std::string::npos)
@@ -159,7 +149,7 @@ public:
         checkAudio();
         checkToolTips();
         for (AssetName icon : {AssetName::CoinSprite, AssetName::DiamondSprite})
-            picture("assets/item", "currency icon", textOf(icon));
+            bundlePicture("assets/item", "currency icon", textOf(icon));
         // Templates the code asks for by name rather than through a catalogue record.
         templ("assets/characterpool", "movement agent", AssetName::Agent);
         for (int n = static_cast<int>(AssetName::Archivement_UI);
@@ -234,16 +224,43 @@ private:
         if (!files_.pictures.count(name))
             missing(file, where, "picture \"" + name + ".png\" is not in the package");
     }
+    // "assets/<bundle>/..." -> "assets/<bundle>/": the bundle the game asks for what `file` names.
+    static std::string bundleFolderOf(const std::string& file) {
+        const auto slash = file.find('/', std::string("assets/").size());
+        return (slash == std::string::npos ? file : file.substr(0, slash)) + "/";
+    }
+    // A picture the game asks the bundle of `file` for: only that bundle's own will do.
+    void bundlePicture(const std::string& file, const std::string& where, const std::string& name) {
+        auto it = files_.pictures.find(name);
+        if (it == files_.pictures.end())
+            return picture(file, where, name);
+        const std::string folder = bundleFolderOf(file);
+        if (std::none_of(it->second.begin(), it->second.end(),
+                         [&](const std::string& p) { return p.compare(0, folder.size(), folder) == 0; }))
+            error(file, where,
+                  "picture \"" + name + ".png\" is " + it->second.front() + ", outside its bundle " + folder);
+    }
     void clip(const std::string& file, const std::string& where, const std::string& name) {
         if (name.empty())
             return error(file, where, "no sound clip named");
         if (!files_.clips.count(name))
             missing(file, where, "sound \"" + name + ".wav\" is not in the package");
     }
+    // A template the game asks the bundle of `file` for: it must lie in that bundle's templates folder.
     void templ(const std::string& file, const std::string& where, AssetName name) {
         const std::string text = textOf(name);
-        if (!files_.templates.count(text))
-            missing(file, where, "template \"" + text + "\" is not in the package", true);
+        auto it = files_.templates.find(text);
+        if (it == files_.templates.end())
+            return missing(file, where, "template \"" + text + "\" is not in the package", true);
+        if (!inTemplatesOf(file, it->second))
+            error(file, where,
+                  "template \"" + text + "\" is " + it->second + ", outside " + bundleFolderOf(file) +
+                      "templates/");
+    }
+    // Whether `path` lies in the templates folder of the bundle of `file`.
+    static bool inTemplatesOf(const std::string& file, const std::string& path) {
+        const std::string folder = bundleFolderOf(file) + "templates/";
+        return path.compare(0, folder.size(), folder) == 0;
     }
 
     // ---- the catalogue's own rules
@@ -344,8 +361,8 @@ private:
             if (!isAnimalTemplate(a.assetName))
                 continue;
             auto it = files_.templates.find(textOf(a.assetName));
-            if (it == files_.templates.end())
-                continue; // reported as missing
+            if (it == files_.templates.end() || !inTemplatesOf(file, it->second))
+                continue; // reported as missing or misplaced
             auto text = package_->read(it->second);
             json_detail::Json tree;
             try {
@@ -611,10 +628,12 @@ private:
             return;
         const auto file = fileOf<BeastChallengeManager>();
         const auto& list = challenges_->beastChallengeList;
-        if (list.size() < 31)
+        constexpr size_t nights = BeastChallengeManager::kLateDaysLast + 1;
+        if (list.size() < nights)
             error(file, "beastChallengeList",
-                  "needs at least 31 nights (late days repeat nights 26 to 31), has " +
-                      std::to_string(list.size()));
+                  "needs at least " + std::to_string(nights) + " nights (late days repeat nights " +
+                      std::to_string(BeastChallengeManager::kLateDaysFirst + 1) + " to " +
+                      std::to_string(nights) + "), has " + std::to_string(list.size()));
         for (size_t i = 0; i < list.size(); ++i) {
             const auto& c = list[i];
             const char* L = "beastChallengeList";

@@ -1,6 +1,6 @@
 #include "game/content/ContentRegistration.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "game/content/AssetBundleManager.h"
 #include "game/content/AssetNames.h"
 

@@ -1,6 +1,6 @@
 #include "game/creatures/Agent.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Time.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "game/creatures/Character.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/SpriteRenderer.h"
@@ -9,18 +9,9 @@
 #include "game/flow/GameLogicController.h"
 #include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
+#include "game/tutorial/TutorialState.h"
 
 namespace nightfold {
-
-void PlaySoundAtIndex(int index) {
-    if (auto* audio = AudioManager::Instance())
-        audio->PlaySoundAtIndex(index);
-}
-
-void PlaySoundAtType(SoundType type, int index) {
-    if (auto* audio = AudioManager::Instance())
-        audio->PlaySoundAtType(type, index);
-}
 
 void Character::describe(nf::ComponentType& type) {
     type.field("speed", &Character::speed);
@@ -215,14 +206,14 @@ void Character::SpawnCoin() {
 
 void Character::OnClick() {
     if (auto* c = Controller(); c && c->IsDay())
-        PlaySoundAtIndex(0);
+        PlayNamedSound(SoundType::AnimalTap1);
 }
 
 void Character::onPointerTapped() {
-    if (auto* c = Controller(); c && c->IsTutoring()) {
-        if (c->IsIgnoreClickEvent())
+    if (const TutorialState* t = TutorialState::Current()) {
+        if (t->IgnoresTaps())
             return;
-        if (c->TutorialIndex() == 6)
+        if (t->IsShowingStep(6)) // tap a beast: any creature will do
             CallbackSystemExtension::PostEvent(this, EventID::OnCloseTutorial);
     }
     OnClick();

@@ -107,8 +107,4 @@ private:
     nf::RoutineId behaviour_;
 };
 
-// Plays the sound at a position of the audio player's list; nothing without an audio player.
-void PlaySoundAtIndex(int index);
-void PlaySoundAtType(SoundType type, int index);
-
 } // namespace nightfold

@@ -1,12 +1,10 @@
 #include "game/creatures/CreatureRegistration.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "game/creatures/Agent.h"
 #include "game/creatures/NPCAnimal.h"
 #include "game/creatures/NPCEnemy.h"
 #include "game/creatures/NPCPet.h"
-#include "game/items/Clickable.h"
-#include "game/items/ItemCollecting.h"
 
 namespace nightfold {
 
@@ -19,11 +17,6 @@ void registerCreatureComponents(nf::ComponentRegistry& registry) {
     registry.add<RatPet>("RatPet");
     registry.add<UnicornPet>("UnicornPet");
     registry.add<PetBit>("PetBit");
-    registry.add<ItemCollecting>("ItemCollecting");
-    registry.add<ItemEffect>("ItemEffect");
-    registry.add<AnimalShopHouse>("AnimalShopHouse");
-    registry.add<StoreBox>("StoreBox");
-    registry.add<BarrelReward>("BarrelReward");
 }
 
 } // namespace nightfold

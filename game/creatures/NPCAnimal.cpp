@@ -1,12 +1,14 @@
 #include "game/creatures/NPCAnimal.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "game/creatures/Agent.h"
 #include "game/flow/GameLogicController.h"
 #include "game/pools/ObjectPoolManager.h"
 #include "game/services/AnimationStringName.h"
+#include "game/services/AudioManager.h"
+#include "game/tutorial/TutorialState.h"
 
 namespace nightfold {
 
@@ -75,8 +77,8 @@ nf::Routine NPCAnimal::Idle() {
     SetBool(AnimationStringName::Walk, false);
     SetBool(AnimationStringName::Sleep, false);
     // The egg-collecting tutorial step always finds an egg to tap.
-    if (auto* c = Controller();
-        c && c->TutorialIndex() == 3 && !ObjecPoolManagerExtension::IsNormalEggActiveOnScreen(this))
+    if (const TutorialState* t = TutorialState::Current();
+        t && t->TutorialIndex() == 3 && !ObjecPoolManagerExtension::IsNormalEggActiveOnScreen(this))
         ItemSpawning();
     while (idleTime > 0 && !isAborted) {
         idleTime -= time().deltaTime();
@@ -211,7 +213,7 @@ void NPCAnimal::Catched() {
 }
 
 void NPCAnimal::PlaySpawnSound() {
-    PlaySoundAtType(SoundType::AnimalAppear18, 18);
+    PlayNamedSound(SoundType::AnimalAppear18);
 }
 
 void NPCAnimal::OnClick() {

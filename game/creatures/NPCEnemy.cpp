@@ -1,19 +1,22 @@
 #include "game/creatures/NPCEnemy.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/creatures/Agent.h"
 #include "game/creatures/NPCAnimal.h"
-#include "game/flow/FarmStore.h"
+#include "game/data/DataHolder.h"
 #include "game/flow/GameLogicController.h"
 #include "game/pools/ObjectPoolManager.h"
+#include "game/quests/QuestProgress.h"
 #include "game/services/AnimationStringName.h"
+#include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
 #include "game/services/WaitForTime.h"
+#include "game/tutorial/TutorialState.h"
 
 #include <cmath>
 
@@ -288,28 +291,21 @@ void NPCEnemy::InactiveBeast() {
 }
 
 int32_t NPCEnemy::HouseClickDamage() {
-    FarmStore* store = FarmStore::Current();
-    if (!store)
-        return 0;
-    const AnimalHouse* house = store->GetAnimalHouseAtLevel(store->LoadPlayerHouseLevel());
+    const auto house = DataHolder::GetAnimalHouseAtLevel(DataHolder::LoadPlayerHouseLevel());
     return house ? house->clickDamage : 0;
 }
 
 void NPCEnemy::OnClick() {
-    auto* c = Controller();
-    if (!c || c->TutorialIndex() <= 5 || _state == AnimalState::Run)
+    // Beasts take damage from step 6 of the tutorial on.
+    const TutorialState* t = TutorialState::Current();
+    if (!t || t->TutorialIndex() <= 5 || _state == AnimalState::Run)
         return;
-    PlaySoundAtType(SoundType::BeastHit9, 9);
+    PlayNamedSound(SoundType::BeastHit9);
     TakeDamage(HouseClickDamage());
 }
 
 void NPCEnemy::CountAndNotice(ObjectType objectType, ActionType actionType, int32_t amount) {
-    if (FarmStore* store = FarmStore::Current()) {
-        store->AddPlayerQuestValueAtType(objectType, actionType, amount);
-        store->AddPlayerArchivementValueAtType(objectType, actionType, amount);
-    }
-    CallbackSystemExtension::PostEvent(this, EventID::OnNoticeArchivement);
-    CallbackSystemExtension::PostEvent(this, EventID::OnNoticeQuest);
+    QuestProgress::Report(objectType, actionType, amount);
 }
 
 void NPCEnemy::TakeDamage(int hp) {
@@ -358,11 +354,10 @@ void NPCEnemy::ReturnCatchedAnimal() {
 }
 
 void NPCEnemy::GetBackAnimal(std::vector<NPCAnimal*>& catchedAnimalList, nf::Vec2 startPos) {
-    FarmStore* store = FarmStore::Current();
     for (NPCAnimal* a : catchedAnimalList) {
-        const Animal* record = store ? store->GetAnimalAtType(a->objectType, a->level) : nullptr;
+        const auto record = DataHolder::GetAnimalAtType(a->objectType, a->level);
         const nf::Vec2 offset = CreateRandomVector(0.5f, -0.5f);
-        ObjecPoolManagerExtension::LoadAnimalObject(this, record, AnimalState::None, startPos + offset);
+        ObjecPoolManagerExtension::LoadAnimalObject(this, record.get(), AnimalState::None, startPos + offset);
     }
     ClearPreyMark();
     catchedAnimalList.clear();

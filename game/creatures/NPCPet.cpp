@@ -1,6 +1,6 @@
 #include "game/creatures/NPCPet.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -9,10 +9,11 @@
 #include "game/creatures/Agent.h"
 #include "game/creatures/NPCAnimal.h"
 #include "game/creatures/NPCEnemy.h"
-#include "game/data/DataHolderPlayer.h"
+#include "game/data/DataHolder.h"
 #include "game/data/PlayerRecords.h"
 #include "game/pools/ObjectPoolManager.h"
 #include "game/services/AnimationStringName.h"
+#include "game/services/AudioManager.h"
 
 namespace nightfold {
 
@@ -167,10 +168,10 @@ nf::Routine HuskyPet::Run() {
 void HuskyPet::AttackEnemy() {
     if (!isAttack_)
         return;
-    PlaySoundAtIndex(7);
+    PlayNamedSound(SoundType::DogAttack8);
     SetTrigger(AnimationStringName::Attack);
     if (NPCEnemy* beast = SetNPCEnemy()) {
-        auto pet = DataHolderPlayer::LoadPlayerPetDataAtID(petID);
+        auto pet = DataHolder::LoadPlayerPetDataAtID(petID);
         beast->TakeDamage(pet ? pet->damageAttack : 0);
     }
     if (Agent* a = GetAgent())
@@ -305,7 +306,7 @@ void UnicornPet::SetActiveStateForUnicorn() {
     SetBool(AnimationStringName::Idle1, false);
     SetBool(AnimationStringName::Idle2, false);
     SetBool(AnimationStringName::Walk, false);
-    PlaySoundAtType(SoundType::UnicornActive16, 16);
+    PlayNamedSound(SoundType::UnicornActive16);
     StopAgent();
     PlaceAgentHere();
     SetSpawnItemState();

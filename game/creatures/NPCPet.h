@@ -4,7 +4,7 @@
 // to items lying on the farm and collects them, the unicorn now and then strikes a pose that makes
 // every hen near it lay at once. The game controller decides when a pet goes to work.
 
-#include "engine/physics/LayerMask.h"
+#include "engine/core/LayerMask.h"
 #include "game/creatures/Character.h"
 #include "game/pools/PoolActors.h"
 

@@ -8,13 +8,19 @@
 //   2. Player state — the live records, save files, counters, quests and achievements.
 //
 // Catalogue lookups do not cache: each call asks the bundle for the asset again (the bundle hands
-// back the same loaded object) and scans its list from the start. Records come back as shared
-// pointers that keep their asset alive; "none" is an empty pointer.
+// back the same loaded object) and scans its list from the start, so an asset that can no longer be
+// read gives none rather than an older copy. Records come back as shared pointers that keep their
+// asset alive; "none" is an empty pointer. The content comes from the bundles, or from the
+// catalogue a test puts in their place (game/data/CatalogueSource.h).
+//
+// This is the one road to the player's state and the catalogue: the farm's flow, the pools, the
+// audio player, the creatures, the items and the panels all call these static operations.
 
 #include "game/content/AssetBundleManager.h"
 #include "game/content/AssetNames.h"
 #include "game/content/CatalogueAssets.h"
 #include "game/content/Material.h"
+#include "game/data/CatalogueSource.h"
 #include "game/data/DataHolderPlayer.h"
 
 #include <memory>
@@ -22,6 +28,7 @@
 #include <string>
 
 namespace nf {
+class AudioClip;
 class Object;
 namespace render {
 struct Sprite;
@@ -68,6 +75,8 @@ public:
     static std::shared_ptr<const nf::render::Sprite> GetCurrencyIcon(CurrencyType type);
     static AssetName CurrencyIconName(CurrencyType type);
     static std::shared_ptr<Material> GetGreyMaterial();
+    // The clip a sound or music entry names; none when absent or when it names none.
+    static std::shared_ptr<const nf::AudioClip> GetAudioClip(const ClipRef& clip);
 
     // ---- record lookups: the first match in list order, or none
     static std::shared_ptr<const Animal> GetAnimalAtId(int id);
@@ -88,15 +97,23 @@ public:
     // The pet at that position (the game passes a petId); none outside the list.
     static std::shared_ptr<const Pet> GetPetData(int index);
     // The challenge at that position (day − 1). At or past the end of the list a uniform position
-    // from 25 to 30 is used instead, so late days repeat the challenges of days 26 to 31; a list
+    // from BeastChallengeManager::kLateDaysFirst to kLateDaysLast is used instead, drawn from the
+    // running game's random numbers: late days repeat the challenges of days 26 to 31. A list
     // shorter than that gives none for those days. Negative positions give none.
     static std::shared_ptr<const BeastChallenge> GetBeastChallengeData(int index);
+
+    // ---- where the content comes from
+    // Puts a catalogue in place of the content bundles (none: the bundles again). For tests; the
+    // source must outlive its use.
+    static void SetCatalogueSource(CatalogueSource* source);
 
     // ==== 2. Player state =======================================================================
     // (the player's records, save files, counters, quests and achievements: DataHolderPlayer)
 
 private:
     template <class T> static std::shared_ptr<T> loadCatalogue();
+    template <class T> static std::shared_ptr<T> loadAsset(BundleName bundle, AssetName name);
+    static nf::Object* loadTemplate(BundleName bundle, AssetName name);
 };
 
 } // namespace nightfold

@@ -2,6 +2,7 @@
 
 #include "game/data/DataHolder.h"
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 
@@ -43,13 +44,34 @@ auto atPosition(const std::shared_ptr<Asset>& asset, int index)
     return std::shared_ptr<const typename Asset::Element>(asset, &asset->list()[static_cast<size_t>(index)]);
 }
 
+// A catalogue in place of the bundles (tests); none in the game.
+CatalogueSource* gSource = nullptr;
+
 } // namespace
 
-template <class T> std::shared_ptr<T> DataHolder::loadCatalogue() {
+void DataHolder::SetCatalogueSource(CatalogueSource* source) {
+    gSource = source;
+}
+
+template <class T> std::shared_ptr<T> DataHolder::loadAsset(BundleName bundle, AssetName name) {
+    if (gSource)
+        return std::static_pointer_cast<T>(gSource->Asset(std::type_index(typeid(T)), bundle, textOf(name)));
     auto* l = loader();
-    if (!l)
+    return l ? l->LoadAsset<T>(textOf(bundle), textOf(name)) : nullptr;
+}
+
+template <class T> std::shared_ptr<T> DataHolder::loadCatalogue() {
+    return loadAsset<T>(T::kBundle, T::kAssetName);
+}
+
+nf::Object* DataHolder::loadTemplate(BundleName bundle, AssetName name) {
+    auto text = GetStringFromAssetName(name);
+    if (!text)
         return nullptr;
-    return l->LoadAsset<T>(textOf(T::kBundle), textOf(T::kAssetName));
+    if (gSource)
+        return gSource->Template(bundle, *text);
+    auto* l = loader();
+    return l ? l->LoadTemplate(textOf(bundle), *text) : nullptr;
 }
 
 // ---- name tables
@@ -119,20 +141,15 @@ std::shared_ptr<PetToolTipManager> DataHolder::GetPetToolTipData() {
 // ---- templates, pictures and materials
 
 nf::Object* DataHolder::GetAgenPrefab() {
-    auto* l = loader();
-    return l ? l->LoadTemplate(textOf(BundleName::characterpool), textOf(AssetName::Agent)) : nullptr;
+    return loadTemplate(BundleName::characterpool, AssetName::Agent);
 }
 
 nf::Object* DataHolder::GetItemPrefabAtAssetName(AssetName name) {
-    auto* l = loader();
-    auto text = GetStringFromAssetName(name);
-    return l && text ? l->LoadTemplate(textOf(BundleName::item), *text) : nullptr;
+    return loadTemplate(BundleName::item, name);
 }
 
 nf::Object* DataHolder::GetCharacterPrefabAtAssetName(AssetName name) {
-    auto* l = loader();
-    auto text = GetStringFromAssetName(name);
-    return l && text ? l->LoadTemplate(textOf(BundleName::characterpool), *text) : nullptr;
+    return loadTemplate(BundleName::characterpool, name);
 }
 
 AssetName DataHolder::CurrencyIconName(CurrencyType type) {
@@ -140,13 +157,27 @@ AssetName DataHolder::CurrencyIconName(CurrencyType type) {
 }
 
 std::shared_ptr<const nf::render::Sprite> DataHolder::GetCurrencyIcon(CurrencyType type) {
+    if (gSource)
+        return gSource->Sprite(BundleName::item, textOf(CurrencyIconName(type)));
     auto* l = loader();
     return l ? l->LoadSprite(textOf(BundleName::item), textOf(CurrencyIconName(type))) : nullptr;
 }
 
 std::shared_ptr<Material> DataHolder::GetGreyMaterial() {
-    auto* l = loader();
-    return l ? l->LoadAsset<Material>(textOf(BundleName::item), textOf(AssetName::Grayscale)) : nullptr;
+    return loadAsset<Material>(BundleName::item, AssetName::Grayscale);
+}
+
+std::shared_ptr<const nf::AudioClip> DataHolder::GetAudioClip(const ClipRef& clip) {
+    if (clip.empty())
+        return nullptr;
+    if (gSource)
+        return gSource->Clip(clip.name);
+    AssetBundleManager* bundles = loader();
+    nf::AssetResolver* resolver = bundles ? bundles->assetResolver() : nullptr;
+    if (!resolver)
+        return nullptr;
+    std::string error;
+    return resolver->clip(clip.name, error);
 }
 
 // ---- record lookups
@@ -221,7 +252,7 @@ std::shared_ptr<const BeastChallenge> DataHolder::GetBeastChallengeData(int inde
     if (index >= static_cast<int>(challenges->beastChallengeList.size())) {
         static nf::Random fallback;
         nf::Random& random = nf::Runtime::current() ? nf::Runtime::current()->random() : fallback;
-        index = random.range(25, 31);
+        index = random.range(BeastChallengeManager::kLateDaysFirst, BeastChallengeManager::kLateDaysLast + 1);
     }
     return atPosition(challenges, index);
 }

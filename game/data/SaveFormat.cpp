@@ -62,12 +62,7 @@ bool isSaveClass(std::string_view name, std::string_view library) {
 
 nrbf::ReadOptions saveReadOptions() {
     nrbf::ReadOptions options;
-    options.allowClass = isSaveClass;
-    // A save holds a few thousand objects; these bounds leave room for farms a hundred times larger
-    // while keeping what a hostile file can make us allocate to some tens of megabytes.
-    options.limits.maxObjects = 1u << 18;
-    options.limits.maxElements = 1u << 18;
-    options.limits.maxDepth = 16;
+    options.allowClass = isSaveClass; // the library's default limits are the game's
     return options;
 }
 

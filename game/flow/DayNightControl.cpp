@@ -1,8 +1,8 @@
 #include "game/flow/DayNightControl.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
-#include "game/flow/FarmStore.h"
+#include "game/data/DataHolder.h"
 #include "game/pools/ObjectPoolManager.h"
 #include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
@@ -37,9 +37,6 @@ bool reached(nf::Vec2 from, nf::Vec2 to, nf::Vec2 mark, float sqRadius) {
     const float t = std::clamp(((mark.x - from.x) * dx + (mark.y - from.y) * dy) / length, 0.0f, 1.0f);
     return sq({from.x + dx * t, from.y + dy * t}, mark) <= sqRadius;
 }
-
-constexpr int kMorningSound = 9; // MorningStart10
-constexpr int kNightSound = 10;  // NighStart11
 } // namespace
 
 void DayNightControl::describe(nf::ComponentType& type) {
@@ -92,8 +89,7 @@ void DayNightControl::ArrowMoving() {
     frameTo_ = next;
     if (reached(from, next, at(_dayStartPoint), 0.05f) && !isNewDay) {
         isNewDay = true;
-        if (FarmStore* s = FarmStore::Current())
-            s->AddPlayerDayCounting(1);
+        DataHolder::AddPlayerDayCounting(1);
     }
     if (sq(next, to) <= 0.02f) {
         isNewDay = false;
@@ -136,25 +132,24 @@ void DayNightControl::PlaySoundAndSaveDataToFile() {
     AudioManager* audio = AudioManager::Instance();
     if (reached(frameFrom_, frameTo_, at(_dayStartPoint), 0.5f)) {
         if (audio)
-            audio->PlaySoundAtIndex(kMorningSound);
+            audio->PlayNamedSound(SoundType::MorningStart10);
         SaveDataPlayerToFile();
     }
     if (reached(frameFrom_, frameTo_, at(_beforeNightStart), 0.5f))
         SaveDataPlayerToFile();
     if (reached(frameFrom_, frameTo_, at(_nightStartPoint), 0.05f) && audio)
-        audio->PlaySoundAtIndex(kNightSound);
+        audio->PlayNamedSound(SoundType::NighStart11);
 }
 
 void DayNightControl::SaveDataPlayerToFile() {
-    FarmStore* s = FarmStore::Current();
-    if (!s)
-        return;
-    s->ClearPlayerAnimals();
+    // The saved animal list is rebuilt from the animals on the farm at this moment.
+    if (auto list = DataHolder::LoadPlayerAnimal())
+        list->Clear();
     if (ObjectPoolManager* pools = ObjectPoolManager::Instance())
         for (const AnimalPoolInfo* record : pools->GetActiveAnimalItemFromPool())
-            if (const Animal* animal = s->GetAnimalAtTagType(record->animalTagType))
-                s->AddPlayerAnimal(*animal, 1);
-    s->SaveDataPlayer();
+            if (auto animal = DataHolder::GetAnimalAtTagType(record->animalTagType))
+                DataHolder::AddPlayerAnimal(*animal, 1);
+    DataHolder::SaveDataPlayer();
     ++saves_;
 }
 

@@ -4,11 +4,13 @@
 #include "game/ads/AdTestCard.h"
 #include "game/ads/LocalAdvertisement.h"
 #include "game/content/Enums.h"
-#include "game/data/DataHolderPlayer.h"
+#include "game/data/DataHolder.h"
 #include "game/data/SaveJson.h"
 #include "game/flow/DayNightControl.h"
 #include "game/flow/GameLogicController.h"
 #include "game/pools/ObjectPoolManager.h"
+
+#include <map>
 
 namespace nightfold {
 
@@ -16,6 +18,11 @@ namespace {
 std::function<nlohmann::json()>& panelsSource() {
     static std::function<nlohmann::json()> source;
     return source;
+}
+
+std::map<std::string, std::function<nlohmann::json()>>& partSources() {
+    static std::map<std::string, std::function<nlohmann::json()>> sources;
+    return sources;
 }
 
 template <class E> std::string nameOf(E value) {
@@ -86,14 +93,18 @@ void setOpenPanelsSource(std::function<nlohmann::json()> source) {
     panelsSource() = std::move(source);
 }
 
+void setSnapshotPart(const std::string& key, std::function<nlohmann::json()> source) {
+    partSources()[key] = std::move(source);
+}
+
 void fillSnapshot(nlohmann::json& s) {
-    if (auto player = DataHolderPlayer::GetPlayerData())
+    if (auto player = DataHolder::GetPlayerData())
         s["player"] = nlohmann::json::parse(SaveToJson(*player).dump());
     if (GameLogicController* game = GameLogicController::Instance()) {
         s["tutorial"] = {{"index", game->TutorialIndex()},
                          {"complete", game->IsCompleteTutorial()},
                          {"tutoring", game->IsTutoring()},
-                         {"stored", DataHolderPlayer::LoadPlayerTutorialIndex()}};
+                         {"stored", DataHolder::LoadPlayerTutorialIndex()}};
         s["barrelOut"] = game->isOpenBarrel();
     }
     // The test video playing, if any: its placement and the seconds left on its countdown.
@@ -117,6 +128,9 @@ void fillSnapshot(nlohmann::json& s) {
     }
     s["creatures"] = std::move(creatures);
     s["items"] = std::move(items);
+    for (const auto& [key, source] : partSources())
+        if (nlohmann::json part = source ? source() : nlohmann::json(); !part.is_null())
+            s[key] = std::move(part);
 }
 
 } // namespace nightfold

@@ -1,6 +1,6 @@
 #include "game/flow/FlowRegistration.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "game/flow/DayNightControl.h"
 #include "game/flow/GameLogicController.h"
 #include "game/flow/LoaddingScene.h"

@@ -1,9 +1,9 @@
 #include "game/flow/LoaddingScene.h"
 
-#include "engine/assets/ComponentRegistry.h"
-#include "game/flow/FarmStore.h"
+#include "engine/core/ComponentRegistry.h"
+#include "game/data/DataHolder.h"
+#include "game/flow/SceneIndex.h"
 #include "game/pools/ObjectPoolManager.h"
-#include "game/scenes/Scenes.h"
 
 #include <algorithm>
 
@@ -39,8 +39,7 @@ nf::Routine LoaddingScene::LoadScene() {
         const float p = load->progress();
         progress_ = std::clamp(0.01f, 0.0f, p / 0.9f);
         addToBar(progress_);
-        if (FarmStore* store = FarmStore::Current())
-            store->LoadPlayerData();
+        DataHolder::LoadPlayerData();
         ObjecPoolManagerExtension::InitPoolData(this);
         ++steps_;
         if (p >= 0.9f && BarValue() >= 1.0f)

@@ -1,23 +1,19 @@
 #include "game/items/Clickable.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/input/PointerWorld.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Text.h"
-#include "game/flow/GameLogicController.h"
 #include "game/services/CallbackSystemHandler.h"
+#include "game/tutorial/TutorialState.h"
 
 namespace nightfold {
 
 namespace {
 // Listener ids of the clickables, one per event they hear.
 enum : int { kDayListener = 1, kNightListener = 2, kCloseBarrelListener = 3 };
-
-bool ignoringClicks(const GameLogicController& c) {
-    return c.IsTutoring() && c.IsIgnoreClickEvent();
-}
 } // namespace
 
 void Clickable::describe(nf::ComponentType& type) {
@@ -45,7 +41,7 @@ void Clickable::OnStart() {
 }
 
 void Clickable::update() {
-    nf::Input& input = runtime().input();
+    nf::Input& input = runtime().system<nf::Input>();
     // A press that a panel or button above the farm took is not a tap on the farm.
     if (!input.anyPressThisFrame() || input.pointerPressConsumed())
         return;
@@ -76,10 +72,10 @@ void AnimalShopHouse::OnNightMode() {
 }
 
 void AnimalShopHouse::OnClickEvent() {
-    auto* c = GameLogicController::Instance();
-    if (!canOpen || !c || ignoringClicks(*c) || c->TutorialIndex() == 0)
+    const TutorialState* t = TutorialState::Current();
+    if (!canOpen || !t || t->IgnoresTaps() || t->TutorialIndex() == 0)
         return;
-    if (c->IsTutoring() && c->TutorialIndex() == 1)
+    if (t->IsShowingStep(1))
         CallbackSystemExtension::PostEvent(this, EventID::OnCloseTutorial);
     CallbackSystemExtension::PostEvent(this, EventID::OnOpenHouseUI);
 }
@@ -91,10 +87,10 @@ void StoreBox::describe(nf::ComponentType& type) {
 }
 
 void StoreBox::OnClickEvent() {
-    auto* c = GameLogicController::Instance();
-    if (!canOpen || !c || ignoringClicks(*c) || c->TutorialIndex() <= 3)
+    const TutorialState* t = TutorialState::Current();
+    if (!canOpen || !t || t->IgnoresTaps() || t->TutorialIndex() <= 3)
         return;
-    if (c->IsTutoring() && c->TutorialIndex() == 4)
+    if (t->IsShowingStep(4))
         CallbackSystemExtension::PostEvent(this, EventID::OnCloseTutorial);
     CallbackSystemExtension::PostEvent(this, EventID::OnOpenMarketUI);
 }
@@ -117,8 +113,8 @@ void BarrelReward::OnStart() {
 }
 
 void BarrelReward::OnClickEvent() {
-    auto* c = GameLogicController::Instance();
-    if (!canOpen || (c && ignoringClicks(*c)))
+    const TutorialState* t = TutorialState::Current();
+    if (!canOpen || (t && t->IgnoresTaps()))
         return;
     CallbackSystemExtension::PostEvent(this, EventID::OnOpenBarrelUI);
 }

@@ -3,8 +3,8 @@
 // and the bonus barrel. Each tests a press against its own physics layers, follows the day and night
 // events (all three close by night) and decides by the tutorial's progress whether it may open.
 
+#include "engine/core/LayerMask.h"
 #include "engine/core/Object.h"
-#include "engine/physics/LayerMask.h"
 
 #include <string>
 

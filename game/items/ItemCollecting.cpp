@@ -1,23 +1,21 @@
 #include "game/items/ItemCollecting.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/PointerWorld.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/RectTransform.h"
-#include "game/creatures/Character.h"
 #include "game/creatures/NPCPet.h"
-#include "game/data/DataHolderPlayer.h"
+#include "game/data/DataHolder.h"
 #include "game/flow/GameLogicController.h"
 #include "game/pools/ObjectPoolManager.h"
+#include "game/quests/QuestProgress.h"
+#include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
+#include "game/tutorial/TutorialState.h"
 
 namespace nightfold {
-
-void ItemBase::describe(nf::ComponentType& type) {
-    type.method("UiCallback_InActiveItem", &ItemBase::UiCallback_InActiveItem);
-}
 
 void ItemCollecting::describe(nf::ComponentType& type) {
     ItemBase::describe(type);
@@ -88,17 +86,13 @@ void ItemCollecting::DetectItemType() {
 }
 
 void ItemCollecting::onPointerTapped() {
-    auto* c = GameLogicController::Instance();
-    if (!c)
+    const TutorialState* t = TutorialState::Current();
+    if (!t || t->IgnoresTaps() || t->TutorialIndex() < 3)
         return;
-    if (c->IsTutoring() && c->IsIgnoreClickEvent())
-        return;
-    if (c->TutorialIndex() < 3)
-        return;
-    if (c->IsTutoring() && c->TutorialIndex() == 3)
+    if (t->IsShowingStep(3))
         CallbackSystemExtension::PostEvent(this, EventID::OnCloseTutorial);
     // Closing the egg step raises the index at once, so the same tap picks the egg up.
-    if (c->TutorialIndex() > 3 && !c->IsTutoring())
+    if (t->TutorialIndex() > 3 && !t->IsTutoring())
         StartPickUp();
 }
 
@@ -127,7 +121,7 @@ bool ItemCollecting::StartPickUp() {
 
 nf::Routine ItemCollecting::PickUp() {
     isCollected_ = true;
-    PlaySoundAtIndex(18);
+    PlayNamedSound(SoundType::CollectCoin19);
     ObjecPoolManagerExtension::SpawnPopUpAtItemType(this, _itemType, itemValue_, Position());
     while ((Position() - _targetPos).sqrMagnitude() > 0.05f) {
         const nf::Vec2 p = Position();
@@ -136,15 +130,15 @@ nf::Routine ItemCollecting::PickUp() {
         co_await nf::nextFrame();
     }
     AddItem(_itemType, itemValue_);
-    PlaySoundAtIndex(11);
+    PlayNamedSound(SoundType::CoinIncrease12);
     inFlight_ = false;
     UiCallback_InActiveItem();
 }
 
 namespace {
 void countProduct(const nf::Component* sender, ObjectType objectType, int32_t amount, EventID event) {
-    DataHolderPlayer::AddPlayerQuestValueAtType(objectType, ActionType::Collect, amount);
-    DataHolderPlayer::AddPlayerArchivementValueAtType(objectType, ActionType::Collect, amount);
+    DataHolder::AddPlayerQuestValueAtType(objectType, ActionType::Collect, amount);
+    DataHolder::AddPlayerArchivementValueAtType(objectType, ActionType::Collect, amount);
     CallbackSystemExtension::PostEvent(sender, event, Payload(int32_t(amount)));
     CallbackSystemExtension::PostEvent(sender, EventID::OnNoticeArchivement);
     CallbackSystemExtension::PostEvent(sender, EventID::OnNoticeQuest);
@@ -152,34 +146,30 @@ void countProduct(const nf::Component* sender, ObjectType objectType, int32_t am
 } // namespace
 
 void ItemCollecting::AddItem(ItemType itemType, int32_t itemValue) {
+    // The rare products count ten of their kind, toward the stock and the quests alike.
+    const int32_t amount = QuestProgress::CollectedAmount(itemType, itemValue);
     switch (itemType) {
     case ItemType::NormalEgg:
-    case ItemType::EasterEgg: {
-        const int32_t amount = itemType == ItemType::EasterEgg ? 10 * itemValue : itemValue;
-        DataHolderPlayer::AddPlayerEgg(amount);
+    case ItemType::EasterEgg:
+        DataHolder::AddPlayerEgg(amount);
         countProduct(this, ObjectType::Eggs, amount, EventID::OnAddEgg);
         break;
-    }
     case ItemType::Milk:
-    case ItemType::Milkbox: {
-        const int32_t amount = itemType == ItemType::Milkbox ? 10 * itemValue : itemValue;
-        DataHolderPlayer::AddPlayerMilk(amount);
+    case ItemType::Milkbox:
+        DataHolder::AddPlayerMilk(amount);
         countProduct(this, ObjectType::Milks, amount, EventID::OnAddMilk);
         break;
-    }
     case ItemType::Wool:
-    case ItemType::GoldenWool: {
-        const int32_t amount = itemType == ItemType::GoldenWool ? 10 * itemValue : itemValue;
-        DataHolderPlayer::AddPlayerWool(amount);
+    case ItemType::GoldenWool:
+        DataHolder::AddPlayerWool(amount);
         countProduct(this, ObjectType::Wools, amount, EventID::OnAddWool);
         break;
-    }
     case ItemType::Coin:
-        DataHolderPlayer::AddPlayerCoin(itemValue);
+        DataHolder::AddPlayerCoin(itemValue);
         CallbackSystemExtension::PostEvent(this, EventID::OnAddCoin, Payload(int32_t(itemValue)));
         break;
     case ItemType::Diamond:
-        DataHolderPlayer::AddPlayerDiamond(itemValue);
+        DataHolder::AddPlayerDiamond(itemValue);
         CallbackSystemExtension::PostEvent(this, EventID::OnAddDiamond, Payload(int32_t(itemValue)));
         break;
     default:

@@ -9,7 +9,7 @@
 
 #include "engine/core/Routine.h"
 #include "game/content/Enums.h"
-#include "game/items/ItemBase.h"
+#include "game/pools/ItemBase.h"
 #include "game/pools/PoolActors.h"
 
 #include <string>

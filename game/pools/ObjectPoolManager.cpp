@@ -1,7 +1,7 @@
 #include "game/pools/ObjectPoolManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
-#include "game/flow/FarmStore.h"
+#include "engine/core/ComponentRegistry.h"
+#include "game/data/DataHolder.h"
 #include "game/pools/PopUpSpawning.h"
 
 namespace nightfold {
@@ -29,11 +29,17 @@ void ObjectPoolManager::InitData() {
     FxObjectPoolInit();
 }
 
+namespace {
+// The catalogue list of an asset, or an empty one while the asset cannot be read.
+template <class Asset> const auto& entriesOf(const std::shared_ptr<Asset>& asset) {
+    static const std::remove_cvref_t<decltype(asset->list())> none;
+    return asset ? asset->list() : none;
+}
+} // namespace
+
 void ObjectPoolManager::AnimalPoolInnit() {
-    FarmStore* store = FarmStore::Current();
-    if (!store)
-        return;
-    for (const Animal& a : store->AnimalList()) {
+    auto catalogue = DataHolder::GetAnimalFromAnimalPoolData();
+    animalPools.Init(entriesOf(catalogue), [&](const Animal& a) {
         AnimalPoolInfo record;
         record.animalTagType = a.animalTagType;
         record.assetName = a.assetName;
@@ -41,74 +47,57 @@ void ObjectPoolManager::AnimalPoolInnit() {
         record.container = animalContainer;
         record.canExpand = true;
         record.amountToPool = 1;
-        animalPools.push_back(std::move(record));
-    }
+        return record;
+    });
 }
 
 void ObjectPoolManager::BeastPoolInit() {
-    FarmStore* store = FarmStore::Current();
-    if (!store)
-        return;
-    for (const Beast& b : store->BeastList()) {
+    auto catalogue = DataHolder::GetBeastFromBeastPoolData();
+    beastPools.Init(entriesOf(catalogue), [&](const Beast& b) {
         BeastPoolInfo record;
         record.beastTagType = b.beastTagType;
         record.assetName = b.assetName;
         record.container = beastContainer;
-        beastPools.push_back(std::move(record));
-    }
+        return record;
+    });
 }
 
 void ObjectPoolManager::PetPoolInit() {
-    FarmStore* store = FarmStore::Current();
-    if (!store)
-        return;
-    for (const Pet& p : store->PetList()) {
+    auto catalogue = DataHolder::GetPetFromPetPoolData();
+    petPools.Init(entriesOf(catalogue), [&](const Pet& p) {
         PetPoolInfo record;
         record.petTagType = p.petTagType;
         record.assetName = p.assetName;
         record.container = petContainer;
-        petPools.push_back(std::move(record));
-    }
+        return record;
+    });
 }
 
 void ObjectPoolManager::ItemPoolInit() {
-    FarmStore* store = FarmStore::Current();
-    if (!store)
-        return;
-    for (const ItemPoolInfo& entry : store->ItemPoolList()) {
+    auto catalogue = DataHolder::GetItemFromItemPoolData();
+    itemPools.Init(entriesOf(catalogue), [](const ItemPoolInfo& entry) {
         ItemPoolInfo record;
         record.itemType = entry.itemType;
         record.assetName = entry.assetName;
-        itemPools.push_back(std::move(record));
-    }
+        return record;
+    });
 }
 
 void ObjectPoolManager::FxObjectPoolInit() {
-    FarmStore* store = FarmStore::Current();
-    if (!store)
-        return;
-    for (const FxPoolInfo& entry : store->FxPoolList()) {
+    auto catalogue = DataHolder::GetFxPoolData();
+    fxPools.Init(entriesOf(catalogue), [](const FxPoolInfo& entry) {
         FxPoolInfo record;
         record.fxType = entry.fxType;
         record.assetName = entry.assetName;
-        fxPools.push_back(std::move(record));
-    }
+        return record;
+    });
 }
 
 // ---- records
 
 namespace {
-template <class Record, class Key, class Member>
-Record* firstRecord(std::vector<Record>& list, Member member, Key key) {
-    for (Record& r : list)
-        if (r.*member == key)
-            return &r;
-    return nullptr;
-}
-
 bool isFree(const nf::Handle<nf::Object>& handle) {
-    nf::Object* o = handle.get();
-    return o && !o->isDestroyed() && !o->activeInHierarchy();
+    return IsFreePooled(handle);
 }
 
 bool activeSelf(const nf::Handle<nf::Object>& handle) {
@@ -127,19 +116,19 @@ void place(nf::Object& object, nf::Vec3 pos) {
 } // namespace
 
 AnimalPoolInfo* ObjectPoolManager::GetPoolInfo(TagType type) {
-    return firstRecord(animalPools, &AnimalPoolInfo::animalTagType, type);
+    return animalPools.Find(type);
 }
 BeastPoolInfo* ObjectPoolManager::GetBeastPoolInfoAtType(TagType type) {
-    return firstRecord(beastPools, &BeastPoolInfo::beastTagType, type);
+    return beastPools.Find(type);
 }
 PetPoolInfo* ObjectPoolManager::GetPetPoolInfoInfoAtType(TagType type) {
-    return firstRecord(petPools, &PetPoolInfo::petTagType, type);
+    return petPools.Find(type);
 }
 ItemPoolInfo* ObjectPoolManager::GetItemPoolInfo(ItemType type) {
-    return firstRecord(itemPools, &ItemPoolInfo::itemType, type);
+    return itemPools.Find(type);
 }
 FxPoolInfo* ObjectPoolManager::GetFxPoolInfo(FxType type) {
-    return firstRecord(fxPools, &FxPoolInfo::fxType, type);
+    return fxPools.Find(type);
 }
 
 // ---- free objects
@@ -156,57 +145,45 @@ nf::Object* ObjectPoolManager::createFrom(nf::Object* prefab, nf::Object* contai
 
 template <class Record>
 nf::Object* ObjectPoolManager::freeObject(Record& record, nf::Object* container, nf::Object* prefab) {
-    for (const auto& handle : record.itemPool)
-        if (isFree(handle))
-            return handle.get();
-    if (!record.canExpand)
-        return nullptr;
-    nf::Object* made = createFrom(prefab, container);
-    if (made)
-        record.itemPool.emplace_back(made);
-    return made;
+    return TakeFreePooled(record, container, prefab,
+                          [this](nf::Object* p, nf::Object* c) { return createFrom(p, c); });
 }
 
 nf::Object* ObjectPoolManager::GetAnimalObjectPool(TagType type) {
     AnimalPoolInfo* record = GetPoolInfo(type);
-    FarmStore* store = FarmStore::Current();
-    if (!record || !store)
+    if (!record)
         return nullptr;
     return freeObject(*record, record->container.get(),
-                      store->GetCharacterPrefabAtAssetName(record->assetName));
+                      DataHolder::GetCharacterPrefabAtAssetName(record->assetName));
 }
 
 nf::Object* ObjectPoolManager::GetBeastObjectPoolAtType(TagType type) {
     BeastPoolInfo* record = GetBeastPoolInfoAtType(type);
-    FarmStore* store = FarmStore::Current();
-    if (!record || !store)
+    if (!record)
         return nullptr;
     return freeObject(*record, record->container.get(),
-                      store->GetCharacterPrefabAtAssetName(record->assetName));
+                      DataHolder::GetCharacterPrefabAtAssetName(record->assetName));
 }
 
 nf::Object* ObjectPoolManager::GetItemObjectPool(ItemType itemType) {
     ItemPoolInfo* record = GetItemPoolInfo(itemType);
-    FarmStore* store = FarmStore::Current();
-    if (!record || !store)
+    if (!record)
         return nullptr;
-    return freeObject(*record, itemContainer.get(), store->GetItemPrefabAtAssetName(record->assetName));
+    return freeObject(*record, itemContainer.get(), DataHolder::GetItemPrefabAtAssetName(record->assetName));
 }
 
 nf::Object* ObjectPoolManager::GetFxObjectPool(FxType fxType) {
     FxPoolInfo* record = GetFxPoolInfo(fxType);
-    FarmStore* store = FarmStore::Current();
-    if (!record || !store)
+    if (!record)
         return nullptr;
-    return freeObject(*record, fxContainer.get(), store->GetItemPrefabAtAssetName(record->assetName));
+    return freeObject(*record, fxContainer.get(), DataHolder::GetItemPrefabAtAssetName(record->assetName));
 }
 
 nf::Object* ObjectPoolManager::GetAgentObject() {
     for (const auto& handle : agentPool)
         if (isFree(handle))
             return handle.get();
-    FarmStore* store = FarmStore::Current();
-    nf::Object* made = createFrom(store ? store->GetAgenPrefab() : nullptr, agentContainer.get());
+    nf::Object* made = createFrom(DataHolder::GetAgenPrefab(), agentContainer.get());
     if (made)
         agentPool.emplace_back(made);
     return made;
@@ -214,11 +191,10 @@ nf::Object* ObjectPoolManager::GetAgentObject() {
 
 nf::Object* ObjectPoolManager::GetPetObjectPoolAtType(TagType type) {
     PetPoolInfo* record = GetPetPoolInfoInfoAtType(type);
-    FarmStore* store = FarmStore::Current();
-    if (!record || !store)
+    if (!record)
         return nullptr;
     nf::Object* made =
-        createFrom(store->GetCharacterPrefabAtAssetName(record->assetName), petContainer.get());
+        createFrom(DataHolder::GetCharacterPrefabAtAssetName(record->assetName), petContainer.get());
     if (made)
         record->itemPool = nf::Handle<nf::Object>(made); // an earlier pet stays in the scene as it is
     return made;
@@ -401,7 +377,7 @@ nf::Object* ObjectPoolManager::screenSpace(ItemType type) {
 
 const std::vector<AnimalPoolInfo*>& ObjectPoolManager::GetActiveAnimalItemFromPool() {
     activeAnimalPoolList.clear();
-    for (AnimalPoolInfo& record : animalPools)
+    for (AnimalPoolInfo& record : animalPools.Records())
         for (const auto& handle : record.itemPool)
             if (activeSelf(handle))
                 activeAnimalPoolList.push_back(&record);
@@ -427,7 +403,7 @@ const std::vector<AnimalPoolInfo*>& ObjectPoolManager::GetMergablePoolInfo() {
 
 const std::vector<PooledAnimal*>& ObjectPoolManager::GetListOfActiveNPCAnimalOnScreen() {
     activeNPCAnimalList.clear();
-    for (AnimalPoolInfo& record : animalPools)
+    for (AnimalPoolInfo& record : animalPools.Records())
         for (const auto& handle : record.itemPool)
             if (activeInHierarchy(handle))
                 if (auto* animal = handle->getComponent<PooledAnimal>(); animal && !animal->IsOnTarget())
@@ -437,7 +413,7 @@ const std::vector<PooledAnimal*>& ObjectPoolManager::GetListOfActiveNPCAnimalOnS
 
 const std::vector<BeastPoolInfo*>& ObjectPoolManager::GetListOfActivePoolContainsActiveBeast() {
     activeBeastPoolList.clear();
-    for (BeastPoolInfo& record : beastPools)
+    for (BeastPoolInfo& record : beastPools.Records())
         for (const auto& handle : record.itemPool)
             if (activeSelf(handle)) {
                 activeBeastPoolList.push_back(&record);
@@ -477,7 +453,7 @@ bool ObjectPoolManager::IsCollectableKind(ItemType type) {
 
 const std::vector<ItemPoolInfo*>& ObjectPoolManager::GetListOfActivePoolContainsActiveItemOnScreen() {
     activeItemPool.clear();
-    for (ItemPoolInfo& record : itemPools) {
+    for (ItemPoolInfo& record : itemPools.Records()) {
         if (!IsCollectableKind(record.itemType))
             continue;
         for (const auto& handle : record.itemPool)
@@ -512,13 +488,13 @@ template <class Actor> Actor* activePet(std::vector<PetPoolInfo>& pets, TagType 
 } // namespace
 
 UnicornActor* ObjectPoolManager::GetActiveUnicornPetOnScreen() {
-    return activePet<UnicornActor>(petPools, TagType::Unicorn);
+    return activePet<UnicornActor>(petPools.Records(), TagType::Unicorn);
 }
 HuskyActor* ObjectPoolManager::GetActiveHuskyPetOnScreen() {
-    return activePet<HuskyActor>(petPools, TagType::Husky);
+    return activePet<HuskyActor>(petPools.Records(), TagType::Husky);
 }
 RabbitActor* ObjectPoolManager::GetActiveRabbitPetOnScreen() {
-    return activePet<RabbitActor>(petPools, TagType::Rabbit);
+    return activePet<RabbitActor>(petPools.Records(), TagType::Rabbit);
 }
 
 void ObjectPoolManager::markStay(const nf::Object& object) {

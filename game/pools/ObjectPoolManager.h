@@ -10,6 +10,7 @@
 
 #include "engine/core/Singleton.h"
 #include "game/content/CatalogueRecords.h"
+#include "game/pools/Pool.h"
 #include "game/pools/PoolActors.h"
 
 #include <cstdint>
@@ -98,11 +99,11 @@ public:
     RabbitActor* GetActiveRabbitPetOnScreen();
 
     // The record lists, read by the snapshot and the tests.
-    const std::vector<AnimalPoolInfo>& AnimalPools() const { return animalPools; }
-    const std::vector<BeastPoolInfo>& BeastPools() const { return beastPools; }
-    const std::vector<PetPoolInfo>& PetPools() const { return petPools; }
-    const std::vector<ItemPoolInfo>& ItemPools() const { return itemPools; }
-    const std::vector<FxPoolInfo>& FxPools() const { return fxPools; }
+    const std::vector<AnimalPoolInfo>& AnimalPools() const { return animalPools.Records(); }
+    const std::vector<BeastPoolInfo>& BeastPools() const { return beastPools.Records(); }
+    const std::vector<PetPoolInfo>& PetPools() const { return petPools.Records(); }
+    const std::vector<ItemPoolInfo>& ItemPools() const { return itemPools.Records(); }
+    const std::vector<FxPoolInfo>& FxPools() const { return fxPools.Records(); }
     const std::vector<nf::Handle<nf::Object>>& AgentPool() const { return agentPool; }
 
     // A number for each stay of a pooled object on the farm: a new one every time the pools place
@@ -128,11 +129,11 @@ private:
     void markStay(const nf::Object& object);
 
     nf::Handle<nf::Object> canvas;
-    std::vector<AnimalPoolInfo> animalPools;
-    std::vector<BeastPoolInfo> beastPools;
-    std::vector<PetPoolInfo> petPools;
-    std::vector<ItemPoolInfo> itemPools;
-    std::vector<FxPoolInfo> fxPools;
+    Pool<AnimalPoolInfo, &AnimalPoolInfo::animalTagType> animalPools;
+    Pool<BeastPoolInfo, &BeastPoolInfo::beastTagType> beastPools;
+    Pool<PetPoolInfo, &PetPoolInfo::petTagType> petPools;
+    Pool<ItemPoolInfo, &ItemPoolInfo::itemType> itemPools;
+    Pool<FxPoolInfo, &FxPoolInfo::fxType> fxPools;
     std::vector<nf::Handle<nf::Object>> agentPool;
 
     std::vector<AnimalPoolInfo*> activeAnimalPoolList, activeAnimalMergeablePoolList;

@@ -1,8 +1,12 @@
 #include "game/pools/PopUpSpawning.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 
 namespace nightfold {
+
+void ItemBase::describe(nf::ComponentType& type) {
+    type.method("UiCallback_InActiveItem", &ItemBase::UiCallback_InActiveItem);
+}
 
 void PopUpSpawning::describe(nf::ComponentType& type) {
     ItemBase::describe(type);

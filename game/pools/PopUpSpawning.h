@@ -4,7 +4,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/ui/Text.h"
-#include "game/items/ItemBase.h"
+#include "game/pools/ItemBase.h"
 
 #include <string>
 

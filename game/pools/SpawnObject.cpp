@@ -1,7 +1,7 @@
 #include "game/pools/SpawnObject.h"
 
 #include "engine/core/Runtime.h"
-#include "game/flow/FarmStore.h"
+#include "game/data/DataHolder.h"
 #include "game/pools/ObjectPoolManager.h"
 
 namespace nightfold {
@@ -18,11 +18,8 @@ void SpawnItem::SpawnObject() {
 }
 
 void SpawnAnimal::SpawnObject() {
-    FarmStore* store = FarmStore::Current();
-    if (!store)
-        return;
-    ObjecPoolManagerExtension::LoadAnimalObject(nullptr, store->GetAnimalAtType(type, 1), AnimalState::None,
-                                                position);
+    ObjecPoolManagerExtension::LoadAnimalObject(nullptr, DataHolder::GetAnimalAtType(type, 1).get(),
+                                                AnimalState::None, position);
 }
 
 } // namespace nightfold

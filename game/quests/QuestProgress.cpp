@@ -3,7 +3,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "game/data/DataHolder.h"
-#include "game/data/DataHolderPlayer.h"
 
 #include <algorithm>
 #include <limits>
@@ -15,13 +14,17 @@ namespace {
 // An easter egg, a milk box and golden wool are worth ten of their product.
 constexpr int32_t kBoxedProductWorth = 10;
 
-void payReward(CurrencyType currency, int32_t amount, ProgressEvents& events) {
+void post(EventID eventId, const Payload& payload = Payload{}) {
+    CallbackSystemExtension::PostEvent(nullptr, eventId, payload);
+}
+
+void payReward(CurrencyType currency, int32_t amount) {
     if (currency == CurrencyType::Diamond) {
-        DataHolderPlayer::AddPlayerDiamond(amount);
-        events.Post(EventID::OnAddDiamond, amount);
+        DataHolder::AddPlayerDiamond(amount);
+        post(EventID::OnAddDiamond, Payload(amount));
     } else {
-        DataHolderPlayer::AddPlayerCoin(amount);
-        events.Post(EventID::OnAddCoin, amount);
+        DataHolder::AddPlayerCoin(amount);
+        post(EventID::OnAddCoin, Payload(amount));
     }
 }
 
@@ -33,12 +36,11 @@ bool samePair(const Quest& a, const Quest& b) {
 
 // ---- reporting
 
-void QuestProgress::Report(ObjectType objectType, ActionType actionType, int32_t amount,
-                           ProgressEvents& events) {
-    DataHolderPlayer::AddPlayerQuestValueAtType(objectType, actionType, amount);
-    DataHolderPlayer::AddPlayerArchivementValueAtType(objectType, actionType, amount);
-    events.Post(EventID::OnNoticeArchivement);
-    events.Post(EventID::OnNoticeQuest);
+void QuestProgress::Report(ObjectType objectType, ActionType actionType, int32_t amount) {
+    DataHolder::AddPlayerQuestValueAtType(objectType, actionType, amount);
+    DataHolder::AddPlayerArchivementValueAtType(objectType, actionType, amount);
+    post(EventID::OnNoticeArchivement);
+    post(EventID::OnNoticeQuest);
 }
 
 std::optional<ObjectType> QuestProgress::CollectedObject(ItemType item) {
@@ -74,7 +76,7 @@ bool QuestProgress::IsQuestClaimable(const PlayerQuestData& entry, const Quest& 
 }
 
 bool QuestProgress::HasClaimableQuest() {
-    for (const auto& entry : *DataHolderPlayer::LoadPlayerQuestData()) {
+    for (const auto& entry : *DataHolder::LoadPlayerQuestData()) {
         if (entry->activeType != ActiveType::Actived)
             continue;
         if (auto quest = DataHolder::GetQuestDataAtID(entry->QuestID());
@@ -84,44 +86,53 @@ bool QuestProgress::HasClaimableQuest() {
     return false;
 }
 
-bool QuestProgress::ClaimQuestReward(const Quest& quest, const Payload& row, ProgressEvents& events) {
-    auto entry = DataHolderPlayer::LoadPlayerQuestDataAtID(quest.questId);
+bool QuestProgress::ClaimQuestReward(const Quest& quest, const Payload& row) {
+    auto entry = DataHolder::LoadPlayerQuestDataAtID(quest.questId);
     if (!entry || !IsQuestClaimable(*entry, quest))
         return false;
-    DataHolderPlayer::AddPlayerQuestValue(quest, -quest.questValue);
-    payReward(quest.currencyType, quest.rewardValue, events);
-    events.Post(EventID::OnClaimQuestReward, row);
-    events.Post(EventID::OnNoticeQuest);
+    DataHolder::AddPlayerQuestValue(quest, -quest.questValue);
+    payReward(quest.currencyType, quest.rewardValue);
+    post(EventID::OnClaimQuestReward, row);
+    post(EventID::OnNoticeQuest);
     return true;
 }
 
+bool QuestProgress::SharesPairWithHeld(const Quest& quest, const List<PlayerQuestData>& held) {
+    for (const auto& entry : held)
+        if (auto heldQuest = DataHolder::GetQuestDataAtID(entry->QuestID());
+            heldQuest && samePair(*heldQuest, quest))
+            return true;
+    return false;
+}
+
 QuestProgress::QuestList QuestProgress::ReplacementCandidates(int32_t day) {
-    QuestList held;
-    for (const auto& entry : *DataHolderPlayer::LoadPlayerQuestData())
-        if (auto quest = DataHolder::GetQuestDataAtID(entry->QuestID()))
-            held.push_back(std::move(quest));
+    // Every held entry counts, the quest about to be replaced included, so a replacement never
+    // brings back the pair it replaces.
+    const auto held = DataHolder::LoadPlayerQuestData();
     QuestList candidates;
-    for (auto& offered : DataHolderPlayer::GetActiveQuestListOnCurrentDay(day)) {
-        bool taken = false;
-        for (const auto& h : held)
-            taken = taken || samePair(*h, *offered);
-        if (!taken)
+    for (auto& offered : DataHolder::GetActiveQuestListOnCurrentDay(day))
+        if (!SharesPairWithHeld(*offered, *held))
             candidates.push_back(std::move(offered));
-    }
     return candidates;
 }
 
-std::shared_ptr<const Quest> QuestProgress::ReplaceQuest(const Quest& old, int32_t day, nf::Random& random) {
-    const QuestList candidates = ReplacementCandidates(day);
+std::shared_ptr<const Quest> QuestProgress::ReplaceQuest(const Quest& old, const QuestList& candidates,
+                                                         nf::Random& random) {
     if (candidates.empty()) {
-        nf::log::info("no other quest is offered on day ", day, "; quest ", old.questId, " stays");
+        nf::log::info(
+            "quest ", old.questId, " \"", old.questName,
+            "\" stays: no quest offered today has an (object, action) pair the player does not hold");
         return nullptr;
     }
     auto chosen = candidates[size_t(random.range(0, int(candidates.size())))];
-    DataHolderPlayer::AddNewPlayerQuest(*chosen);
-    if (auto entry = DataHolderPlayer::LoadPlayerQuestDataAtID(old.questId))
-        DataHolderPlayer::GetPlayerData()->RemovePlayerQuestData(*entry);
+    DataHolder::AddNewPlayerQuest(*chosen);
+    if (auto entry = DataHolder::LoadPlayerQuestDataAtID(old.questId))
+        DataHolder::GetPlayerData()->RemovePlayerQuestData(*entry);
     return chosen;
+}
+
+std::shared_ptr<const Quest> QuestProgress::ReplaceQuest(const Quest& old, int32_t day, nf::Random& random) {
+    return ReplaceQuest(old, ReplacementCandidates(day), random);
 }
 
 // ---- achievements
@@ -147,23 +158,23 @@ bool QuestProgress::IsArchivementClaimable(const PlayerArchivementData& entry,
 }
 
 bool QuestProgress::HasClaimableArchivement() {
-    for (const auto& entry : *DataHolderPlayer::LoadPlayerArchivementData())
+    for (const auto& entry : *DataHolder::LoadPlayerArchivementData())
         if (auto archivement = DataHolder::GetArchivementDataAtID(entry->ArchivementID());
             archivement && IsArchivementClaimable(*entry, *archivement))
             return true;
     return false;
 }
 
-bool QuestProgress::ClaimArchivementLevel(const Archivement& archivement, ProgressEvents& events) {
-    auto entry = DataHolderPlayer::LoadPlayerArchivemenDataAtID(archivement.archivementID);
+bool QuestProgress::ClaimArchivementLevel(const Archivement& archivement) {
+    auto entry = DataHolder::LoadPlayerArchivemenDataAtID(archivement.archivementID);
     if (!entry || !IsArchivementClaimable(*entry, archivement))
         return false;
     const int32_t target = *CurrentTarget(*entry, archivement);
     const int32_t reward = *CurrentReward(*entry, archivement);
-    DataHolderPlayer::AddPlayerArchivementValue(archivement, -target);
+    DataHolder::AddPlayerArchivementValue(archivement, -target);
     entry->level += 1;
-    payReward(archivement.currencyType, reward, events);
-    events.Post(EventID::OnNoticeArchivement);
+    payReward(archivement.currencyType, reward);
+    post(EventID::OnNoticeArchivement);
     return true;
 }
 

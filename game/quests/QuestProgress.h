@@ -2,6 +2,7 @@
 // QuestProgress: the rules of quest and achievement progress above the store — reporting what the
 // player did, the badge tests, claiming a quest or an achievement level, and replacing a quest.
 // The quest log and the achievements panel call these; the store itself counts and posts nothing.
+// Like the rest of the game they change progress through DataHolder and post on the event bus.
 //
 // Reporting: each counted action (an egg collected, an animal bought, a beast driven off, ...) is a
 // pair of ObjectType and ActionType with an amount. Report() adds it to every held quest of the pair
@@ -15,8 +16,9 @@
 // achievement whose levels are all claimed has no target: it is not claimable and shows no badge.
 
 #include "game/content/CatalogueRecords.h"
+#include "game/data/List.h"
 #include "game/data/PlayerRecords.h"
-#include "game/quests/ProgressEvents.h"
+#include "game/services/CallbackSystemHandler.h"
 
 #include <cstdint>
 #include <memory>
@@ -38,8 +40,7 @@ public:
     // ---- reporting
     // Counts the pair into the held quests and the first matching achievement, then posts the two
     // notice events.
-    static void Report(ObjectType objectType, ActionType actionType, int32_t amount,
-                       ProgressEvents& events = ProgressEvents::Bus());
+    static void Report(ObjectType objectType, ActionType actionType, int32_t amount);
     // What a collected item counts toward: Eggs, Milks or Wools; none for coins, diamonds and the rest.
     static std::optional<ObjectType> CollectedObject(ItemType item);
     // How much a collected item counts (and adds to the stock): an easter egg, a milk box and golden
@@ -53,12 +54,17 @@ public:
     // Pays the quest's reward: its progress falls by the target, the reward goes to diamonds or coins
     // (OnAddDiamond / OnAddCoin with the amount), then OnClaimQuestReward with `row` and OnNoticeQuest.
     // False, and nothing changes, when the player holds no entry of it or it is not claimable.
-    static bool ClaimQuestReward(const Quest& quest, const Payload& row,
-                                 ProgressEvents& events = ProgressEvents::Bus());
+    static bool ClaimQuestReward(const Quest& quest, const Payload& row);
+    // Whether some entry of `held` is of a quest with the same (object, action) pair as `quest`.
+    static bool SharesPairWithHeld(const Quest& quest, const List<PlayerQuestData>& held);
     // The quests offered on `day` whose (object, action) pair no held quest has, in catalogue order.
     static QuestList ReplacementCandidates(int32_t day);
-    // Replaces the held quest `old` by a candidate of `day` drawn uniformly and returns it. With no
-    // candidate the player keeps the old quest and none is returned.
+    // Replaces the held quest `old` by one of `candidates` drawn uniformly and returns it: the new
+    // quest is held from 0 and the old entry goes. With no candidate the player keeps the old quest,
+    // the reason is logged and none is returned.
+    static std::shared_ptr<const Quest> ReplaceQuest(const Quest& old, const QuestList& candidates,
+                                                     nf::Random& random);
+    // The same with the candidates of `day`.
     static std::shared_ptr<const Quest> ReplaceQuest(const Quest& old, int32_t day, nf::Random& random);
 
     // ---- achievements
@@ -74,8 +80,7 @@ public:
     // Claims the current level: the target comes off the progress, the level rises by one, the level's
     // reward goes to diamonds or coins (OnAddDiamond / OnAddCoin with the amount), then
     // OnNoticeArchivement. False, and nothing changes, when it is not claimable.
-    static bool ClaimArchivementLevel(const Archivement& archivement,
-                                      ProgressEvents& events = ProgressEvents::Bus());
+    static bool ClaimArchivementLevel(const Archivement& archivement);
 };
 
 } // namespace nightfold

@@ -1,8 +1,8 @@
 #include "game/scenes/GameContentChecks.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Package.h"
 #include "engine/assets/Template.h"
+#include "engine/core/ComponentRegistry.h"
 #include "game/content/ContentCheck.h"
 #include "game/scenes/Scenes.h"
 

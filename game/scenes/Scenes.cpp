@@ -1,8 +1,10 @@
 #include "game/scenes/Scenes.h"
 
 #include "engine/assets/AssetCache.h"
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/EngineComponents.h"
+#include "engine/assets/Fonts.h"
 #include "engine/assets/SceneFile.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/UiComponents.h"
@@ -12,10 +14,11 @@
 #include "game/content/ContentRegistration.h"
 #include "game/content/PackageLocation.h"
 #include "game/creatures/CreatureRegistration.h"
-#include "game/data/DataHolderPlayer.h"
+#include "game/data/DataHolder.h"
 #include "game/data/SaveObjectBinaryF.h"
-#include "game/flow/FarmStoreDataHolder.h"
 #include "game/flow/FlowRegistration.h"
+#include "game/items/ItemRegistration.h"
+#include "game/quests/QuestRegistration.h"
 #include "game/scenes/GameContentChecks.h"
 #include "game/ui/UiRegistration.h"
 
@@ -43,8 +46,10 @@ void registerGameComponents(nf::ComponentRegistry& registry) {
     registerContentTypes(registry);
     registerFlowComponents(registry);
     registerCreatureComponents(registry);
+    registerItemComponents(registry);
     registerGameUiComponents(registry);
     registerAdsComponents(registry);
+    registerGameQuestComponents(registry);
 }
 
 bool registerScenes(nf::Runtime& runtime, const GameOptions& options) {
@@ -67,13 +72,11 @@ bool registerScenes(nf::Runtime& runtime, const GameOptions& options) {
     for (const auto& p : problems)
         nf::log::warning(p.text());
     // The game's font (the first in the package becomes every text's default).
-    if (runtime.system<nf::ui::UiSystem>().loadFonts(*package) == 0)
+    if (nf::assets::loadFonts(*package, runtime.system<nf::ui::UiSystem>()) == 0)
         nf::log::warning("the content package has no font: texts will not show");
 
     SaveObjectBinaryF::SetFolder(options.dataFolder);
-    DataHolderPlayer::InstallCatalogueLookups();
-    static FarmStoreDataHolder store;
-    FarmStore::SetCurrent(&store);
+    DataHolder::InstallCatalogueLookups();
 
     auto cache = std::make_shared<nf::assets::AssetCache>(runtime, package, registry);
     auto loading = nf::assets::sceneFileBuilder(cache, "assets/scenes/Loading.json");

@@ -1,5 +1,7 @@
 #pragma once
-// The game's scenes by build index: 0 is the loading scene, 1 the farm.
+// Registers the two scenes (game/flow/SceneIndex.h numbers them) and starts the game.
+
+#include "game/flow/SceneIndex.h"
 
 #include <filesystem>
 #include <optional>
@@ -16,9 +18,6 @@ struct GameOptions {
     std::optional<std::filesystem::path> package; // --package; else found beside the executable
     std::filesystem::path executable;
 };
-
-inline constexpr int kLoadingSceneIndex = 0;
-inline constexpr int kFarmSceneIndex = 1;
 
 // Registers both scenes with the runtime. Returns false (after logging why) when the game cannot
 // start, for example when its content is missing or broken.

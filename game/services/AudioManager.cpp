@@ -1,8 +1,9 @@
 #include "game/services/AudioManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
-#include "game/flow/FarmStore.h"
+#include "game/content/SoundPositions.h"
+#include "game/data/DataHolder.h"
 
 namespace nightfold {
 
@@ -40,6 +41,15 @@ void AudioManager::PlaySoundAtType(SoundType, int index) {
     PlaySoundAtIndex(index - 1);
 }
 
+void AudioManager::PlayNamedSound(SoundType sound) {
+    PlaySoundAtIndex(SoundPosition(sound));
+}
+
+void PlayNamedSound(SoundType sound) {
+    if (auto* audio = AudioManager::Instance())
+        audio->PlayNamedSound(sound);
+}
+
 void AudioManager::SetMusicVolume() {
     if (MusicMuted())
         StopMusic();
@@ -60,15 +70,15 @@ namespace {
 // would stop it, and the switch turned back on would start the day's music over instead of
 // letting it go on at the new volume.
 void walkMusic(nf::AudioSource* source, float volume) {
-    FarmStore* store = FarmStore::Current();
-    if (!source || !store)
+    auto music = DataHolder::GetMusicData();
+    if (!source || !music)
         return;
     if (source->isPlaying()) {
         source->setVolume(volume);
         return;
     }
-    for (const MusicAudioClipData& entry : store->MusicList()) {
-        source->setClip(store->GetClip(entry.audioClip));
+    for (const MusicAudioClipData& entry : music->list()) {
+        source->setClip(DataHolder::GetAudioClip(entry.audioClip));
         source->setVolume(volume);
     }
 }
@@ -102,12 +112,11 @@ void AudioManager::StopSound() {
 }
 
 void AudioManager::giveMusicClip(MusicType type) {
-    FarmStore* store = FarmStore::Current();
     nf::AudioSource* source = musicAudioSources.get();
-    if (!store || !source)
+    if (!source)
         return;
-    if (const MusicAudioClipData* entry = store->GetMusicAtType(type)) {
-        auto clip = store->GetClip(entry->audioClip);
+    if (auto entry = DataHolder::GetMusicAtType(type)) {
+        auto clip = DataHolder::GetAudioClip(entry->audioClip);
         // Handing the same clip again must not disturb the track that plays.
         if (source->clip() != clip) {
             const bool wasPlaying = source->isPlaying();
@@ -152,13 +161,13 @@ void AudioManager::UnMuteMusicAtType(MusicType type) {
 }
 
 void AudioManager::CreateSoundAudioSourceList() {
-    FarmStore* store = FarmStore::Current();
     soundAudioSourceList.clear();
-    if (!store)
+    auto sounds = DataHolder::GetSoundData();
+    if (!sounds)
         return;
-    for (const SoundAudioClipData& entry : store->SoundList()) {
+    for (const SoundAudioClipData& entry : sounds->list()) {
         auto& source = object().addComponent<nf::AudioSource>();
-        source.setClip(store->GetClip(entry.audioClip));
+        source.setClip(DataHolder::GetAudioClip(entry.audioClip));
         source.setPriority(0);
         source.setLoop(false);
         soundAudioSourceList.emplace_back(&source);

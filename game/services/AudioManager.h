@@ -26,6 +26,8 @@ public:
     void PlaySoundAtIndex(int index);
     // Plays position index - 1: callers pass the number that ends the sound's name; `type` is not used.
     void PlaySoundAtType(SoundType type, int index);
+    // Plays the named sound at its position in the list (game/content/SoundPositions.h).
+    void PlayNamedSound(SoundType sound);
     void SetMusicVolume();
     void SetSoundVolume();
     void PlayMusic();
@@ -54,5 +56,8 @@ private:
     std::vector<nf::Handle<nf::AudioSource>> soundAudioSourceList;
     int lastSound_ = -1;
 };
+
+// The named sound on the farm's audio player; nothing without one.
+void PlayNamedSound(SoundType sound);
 
 } // namespace nightfold

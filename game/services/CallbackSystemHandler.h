@@ -6,7 +6,7 @@
 // A payload is untyped (std::any): an int amount, a float, a catalogue record pointer, a panel
 // row... Listeners read it with payloadAs<T>().
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Singleton.h"
 #include "game/services/EventID.h"
 

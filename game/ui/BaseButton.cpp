@@ -1,6 +1,6 @@
 #include "game/ui/BaseButton.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "game/data/DataHolder.h"
 #include "game/services/CallbackSystemHandler.h"
 

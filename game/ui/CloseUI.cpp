@@ -1,6 +1,6 @@
 #include "game/ui/CloseUI.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
 #include "game/services/AnimationStringName.h"
 #include "game/services/CallbackSystemHandler.h"

@@ -1,6 +1,6 @@
 #include "game/ui/ToolTipUI.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/data/DataHolder.h"

@@ -1,6 +1,6 @@
 #include "game/ui/UIManager.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/UiQuery.h"
@@ -261,7 +261,7 @@ void UIManager::OpenUI(ShopName nameUI) {
         }
     }
     if (AudioManager* audio = AudioManager::Instance())
-        audio->PlaySoundAtType(SoundType::UIOpen15, 15);
+        audio->PlayNamedSound(SoundType::UIOpen15);
 }
 
 void UIManager::CloseUI(ShopName nameUI) {

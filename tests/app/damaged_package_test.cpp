@@ -79,9 +79,10 @@ TEST(DamagedPackage, TheGameRefusesEveryFaultTheCheckFindsAndNamesIt) {
     } cases[] = {
         {"a picture that does not decode", "assets/characterpool/Cow_1.png",
          [](std::string) { return std::string("not a picture"); }, "Cow_1.png"},
-        {"a template that is not JSON", "assets/templates/creatures/Cow_1.json",
+        {"a template that is not JSON", "assets/characterpool/templates/creatures/Cow_1.json",
          [](std::string) { return std::string("{ \"name\": "); }, "Cow_1.json"},
-        {"a controller with the wrong types", "assets/templates/creatures/Cow_1.controller.json",
+        {"a controller with the wrong types",
+         "assets/characterpool/templates/creatures/Cow_1.controller.json",
          [](std::string text) {
              const size_t at = text.find("\"clips\"");
              return at == std::string::npos
@@ -115,7 +116,7 @@ TEST(DamagedPackage, TheGameRefusesEveryFaultTheCheckFindsAndNamesIt) {
 TEST(DamagedPackage, AMissingOptionalTemplateDoesNotStopTheStart) {
     std::vector<nf::assets::PackedFile> files = realPackage();
     const size_t before = files.size();
-    std::erase_if(files, [](const auto& f) { return f.path == "assets/templates/ui/ToolTipUI.json"; });
+    std::erase_if(files, [](const auto& f) { return f.path == "assets/item/templates/ui/ToolTipUI.json"; });
     ASSERT_EQ(files.size(), before - 1);
     const Start s = startOn(files, scratch("optional"));
     EXPECT_EQ(s.exitCode, 0) << s.err;

@@ -317,7 +317,7 @@ TEST(NrbfReader, CapsNestingDepthAndObjectCount) {
     deep.rec(RecordType::ObjectNull).end();
     auto r = nrbf::read(deep.str());
     ASSERT_FALSE(r);
-    EXPECT_NE(r.error.reason.find("nested deeper than 64"), std::string::npos) << r.error.describe();
+    EXPECT_NE(r.error.reason.find("nested deeper than 16"), std::string::npos) << r.error.describe();
 
     Bytes many;
     many.header().rec(RecordType::ArraySingleObject).i32(1).i32(50);
@@ -330,6 +330,43 @@ TEST(NrbfReader, CapsNestingDepthAndObjectCount) {
     ASSERT_FALSE(capped);
     EXPECT_NE(capped.error.reason.find("more than 20 objects"), std::string::npos);
     EXPECT_TRUE(nrbf::read(many.str()));
+}
+
+// A null run costs memory that no byte pays for: the default limits (the game's) refuse a 32-byte
+// stream that would build millions of elements, and null runs past the free allowance need a byte
+// of stream each. A list's unused capacity stays well within.
+TEST(NrbfReader, NullRunsCannotBuildMoreThanTheStreamPaysFor) {
+    auto nullRun = [](std::int32_t length, std::int32_t runs) {
+        Bytes b;
+        b.header().rec(RecordType::ArraySingleObject).i32(1).i32(length * runs);
+        for (std::int32_t i = 0; i < runs; ++i)
+            b.rec(RecordType::ObjectNullMultiple).i32(length);
+        return b.end().str();
+    };
+    const nrbf::ReadLimits limits;
+    const auto free = static_cast<std::int32_t>(limits.freeNulls);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* refusal; // none: it reads
+    };
+    const std::vector<Case> cases = {
+        {"2^22 nulls in 32 bytes", nullRun(1 << 22, 1), "array too large"},
+        {"as many as the elements cap", nullRun(1 << 17, 2), "null runs of 131072 elements"},
+        {"just past the allowance", nullRun(free + 33, 1), "null runs of"},
+        {"at the allowance (32 bytes)", nullRun(free + 32, 1), nullptr},
+        {"a large list's unused capacity", nullRun(4000, 1), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto r = nrbf::read(c.bytes);
+        if (!c.refusal) {
+            EXPECT_TRUE(r) << r.error.describe();
+            continue;
+        }
+        ASSERT_FALSE(r);
+        EXPECT_NE(r.error.reason.find(c.refusal), std::string::npos) << r.error.describe();
+    }
 }
 
 TEST(NrbfReader, MaterialisesOnlyClassesTheCallerAllows) {

@@ -1,4 +1,5 @@
 #include "engine/platform/sdl/SdlPlatform.h"
+#include "engine/input/Input.h"
 
 #include "engine/core/Clock.h"
 #include "engine/core/Files.h"
@@ -216,35 +217,36 @@ struct SdlPlatform::Impl {
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                    runtime.input().queue({e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::PointerDown
-                                                                         : InputEvent::Kind::PointerUp,
-                                           fromWindow(float(e.button.x), float(e.button.y)),
-                                           {}});
+                    runtime.system<Input>().queue({e.type == SDL_MOUSEBUTTONDOWN
+                                                       ? InputEvent::Kind::PointerDown
+                                                       : InputEvent::Kind::PointerUp,
+                                                   fromWindow(float(e.button.x), float(e.button.y)),
+                                                   {}});
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which != SDL_TOUCH_MOUSEID)
-                    runtime.input().queue({InputEvent::Kind::PointerMove,
-                                           fromWindow(float(e.motion.x), float(e.motion.y)),
-                                           {}});
+                    runtime.system<Input>().queue({InputEvent::Kind::PointerMove,
+                                                   fromWindow(float(e.motion.x), float(e.motion.y)),
+                                                   {}});
                 break;
             // The game has one pointer: the first finger down is it until it lifts.
             case SDL_FINGERDOWN:
                 if (!fingerDown) {
                     fingerDown = true;
                     finger = e.tfinger.fingerId;
-                    runtime.input().queue(
+                    runtime.system<Input>().queue(
                         {InputEvent::Kind::PointerDown, fromTouch(e.tfinger.x, e.tfinger.y), {}});
                 }
                 break;
             case SDL_FINGERMOTION:
                 if (fingerDown && e.tfinger.fingerId == finger)
-                    runtime.input().queue(
+                    runtime.system<Input>().queue(
                         {InputEvent::Kind::PointerMove, fromTouch(e.tfinger.x, e.tfinger.y), {}});
                 break;
             case SDL_FINGERUP:
                 if (fingerDown && e.tfinger.fingerId == finger) {
                     fingerDown = false;
-                    runtime.input().queue(
+                    runtime.system<Input>().queue(
                         {InputEvent::Kind::PointerUp, fromTouch(e.tfinger.x, e.tfinger.y), {}});
                 }
                 break;
@@ -255,7 +257,7 @@ struct SdlPlatform::Impl {
                     setFullscreen(!fullscreen);
                 std::string name = keyName(e.key.keysym);
                 if (!name.empty())
-                    runtime.input().queue({InputEvent::Kind::Key, {}, std::move(name)});
+                    runtime.system<Input>().queue({InputEvent::Kind::Key, {}, std::move(name)});
                 break;
             }
             default:
@@ -283,7 +285,7 @@ struct SdlPlatform::Impl {
         last = frame;
         if (minimised) {
             // Nothing is visible, and a swap may not wait: idle a display frame instead of spinning.
-            if (!options.unpaced)
+            if (!options.unpaced && !options.hostPacesFrames)
                 std::this_thread::sleep_for(std::chrono::milliseconds(16));
             lastPresent = Clock::now();
             return;
@@ -292,7 +294,7 @@ struct SdlPlatform::Impl {
         renderer->render(frame, drawableW, drawableH);
         SDL_GL_SwapWindow(window);
         const auto swapped = Clock::now();
-        if (options.unpaced) {
+        if (options.unpaced || options.hostPacesFrames) {
             lastPresent = swapped;
             return;
         }
@@ -496,8 +498,10 @@ std::unique_ptr<Platform> createSdlPlatform(const SdlOptions& options, std::stri
     SDL_SetMainReady();
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // Without a Wayland session Wayland's probe only prints a complaint; leave it out.
-    if (envOrEmpty("SDL_VIDEODRIVER").empty() && envOrEmpty("WAYLAND_DISPLAY").empty() &&
-        envOrEmpty("XDG_RUNTIME_DIR").empty())
+    if (!options.videoDriver.empty())
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, options.videoDriver.c_str());
+    else if (envOrEmpty("SDL_VIDEODRIVER").empty() && envOrEmpty("WAYLAND_DISPLAY").empty() &&
+             envOrEmpty("XDG_RUNTIME_DIR").empty())
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,KMSDRM,offscreen,dummy");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return fail(noDisplayMessage());
@@ -537,8 +541,10 @@ std::unique_ptr<Platform> createSdlPlatform(const SdlOptions& options, std::stri
     SDL_DisplayMode mode{};
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(p.window), &mode) == 0 && mode.refresh_rate > 0)
         p.refreshSeconds = 1.0 / mode.refresh_rate;
-    const int interval = options.vsync && !options.unpaced ? 1 : 0;
-    p.vsyncOn = SDL_GL_SetSwapInterval(interval) == 0 && interval == 1;
+    if (!options.hostPacesFrames) {
+        const int interval = options.vsync && !options.unpaced ? 1 : 0;
+        p.vsyncOn = SDL_GL_SetSwapInterval(interval) == 0 && interval == 1;
+    }
 
     p.renderer = std::make_unique<gl::Renderer>();
     std::string why;

@@ -95,6 +95,29 @@ TEST(Scenes, SingletonFirstWinsAndSurvivesSceneChanges) {
     EXPECT_EQ(Bus::instance(), nullptr);
 }
 
+TEST(Scenes, ASingletonDestroyedByAButtonThatLoadsASceneMakesWayForTheNewScenesOne) {
+    // A button's click runs in the input phase, before the same frame's scene activation: the
+    // destroy it asked for must happen before the new scene's singleton wakes.
+    Runtime rt;
+    rt.registerScene(0, "A", [](Runtime& r, Scene& s) { buildScene(r, s, "A"); });
+    rt.loadScene(0);
+    rt.step(kFrame);
+    Bus* first = Bus::instance();
+    ASSERT_NE(first, nullptr);
+    bool clicked = false;
+    rt.addPhaseHook(Phase::Input, [&] {
+        if (clicked)
+            return;
+        clicked = true;
+        rt.destroy(first->object());
+        rt.loadScene(0);
+    });
+    rt.step(kFrame);
+    ASSERT_NE(Bus::instance(), nullptr) << "the new scene's bus took over";
+    EXPECT_EQ(Bus::instance()->awakened, 1);
+    EXPECT_NE(rt.find("A"), nullptr);
+}
+
 TEST(Scenes, SyncLoadKeepsObjectsMarkedToSurvive) {
     Runtime rt;
     rt.registerScene(0, "A", [](Runtime&, Scene& s) { s.createObject("Plain"); });

@@ -1,6 +1,7 @@
 // Physics: trigger enter/stay/exit sequences, the layer matrix, point and circle queries by mask
 // with a bounded buffer, and taps reaching the frontmost collider.
 #include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
 #include "engine/input/PointerWorld.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -188,11 +189,12 @@ struct TapTest : PhysicsTest {
     void tapAt(nf::Vec2 world, bool consume = false) {
         // (0, 0) is the centre of the screen: 10 pixels per world unit.
         nf::Vec2 screen{100 + world.x * 10, 50 + world.y * 10};
-        runtime.input().queue({nf::InputEvent::Kind::PointerDown, screen, {}});
+        runtime.system<nf::Input>().queue({nf::InputEvent::Kind::PointerDown, screen, {}});
         if (consume)
-            runtime.addPhaseHook(nf::Phase::Input, [this] { runtime.input().consumePointerPress(); });
+            runtime.addPhaseHook(nf::Phase::Input,
+                                 [this] { runtime.system<nf::Input>().consumePointerPress(); });
         frame();
-        runtime.input().queue({nf::InputEvent::Kind::PointerUp, screen, {}});
+        runtime.system<nf::Input>().queue({nf::InputEvent::Kind::PointerUp, screen, {}});
         frame();
     }
 };
@@ -234,7 +236,7 @@ TEST_F(TapTest, CameraConvertsBothWays) {
     EXPECT_FLOAT_EQ(cam->screenToWorldPoint({0, 0}).x, 3 - 5);
 
     // The pointer helpers go through the same camera; without one there is no answer.
-    runtime.input().queue({nf::InputEvent::Kind::PointerMove, {100, 50}, {}});
+    runtime.system<nf::Input>().queue({nf::InputEvent::Kind::PointerMove, {100, 50}, {}});
     frame();
     auto under = nf::pointerWorldPosition(runtime);
     ASSERT_TRUE(under);

@@ -1,5 +1,5 @@
 // Registry: field readers by type, enums by name, methods by name with their arguments.
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
 
 #include <gtest/gtest.h>

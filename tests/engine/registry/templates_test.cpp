@@ -2,11 +2,13 @@
 // the content check's problems naming asset and field.
 #include "engine/anim/Animator.h"
 #include "engine/assets/AssetCache.h"
+#include "engine/assets/EngineComponents.h"
 #include "engine/assets/Package.h"
 #include "engine/assets/SceneFile.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
@@ -41,6 +43,7 @@ public:
 
 nf::ComponentRegistry& registry() {
     nf::ComponentRegistry& r = nf::ComponentRegistry::shared();
+    nf::registerEngineComponents(r);
     r.addEnum<Kind>("Kind", {{"Plain", Kind::Plain}, {"Golden", Kind::Golden}});
     r.add<Nest>("Nest");
     return r;
@@ -171,7 +174,7 @@ TEST(Templates, ContentCheckNamesAssetAndField) {
         {R"({"name": "Bad", "colour": 1})", {"unknown key \"colour\""}},
     };
     for (const Case& c : cases) {
-        nftest::MemoryPackage package({{"assets/templates/t/Bad.json", c.json},
+        nftest::MemoryPackage package({{"assets/t/templates/Bad.json", c.json},
                                        {"assets/c/Ctl.controller.json", controller},
                                        {"assets/layers.json", R"({"8": "Animal", "40": "Sky"})"}});
         std::vector<nf::assets::Problem> problems;
@@ -179,7 +182,7 @@ TEST(Templates, ContentCheckNamesAssetAndField) {
         std::string all;
         for (const auto& p : problems)
             all += p.text() + "\n";
-        EXPECT_NE(all.find("assets/templates/t/Bad.json"), std::string::npos) << all;
+        EXPECT_NE(all.find("assets/t/templates/Bad.json"), std::string::npos) << all;
         EXPECT_NE(all.find("assets/layers.json: 40: expected a layer number 0..31"), std::string::npos)
             << all;
         for (const char* e : c.expected)
@@ -224,6 +227,63 @@ TEST(Templates, BrokenSpriteSettingsNameTheirFileAndKey) {
     EXPECT_NE(all.find("assets/img/Bad.png: not a readable PNG"), std::string::npos) << all;
 }
 
+// A bundle hands out only what lies in its own folder: its templates folder for templates, anywhere
+// below it for pictures. The same names asked of the whole package still resolve.
+TEST(Templates, ABundleNeverGivesAnotherBundlesTemplateOrPicture) {
+    nf::Runtime runtime;
+    registry();
+    std::optional<std::string> png = fixture()->read("assets/test/Dot.png");
+    ASSERT_TRUE(png);
+    auto package = std::make_shared<nftest::MemoryPackage>(std::map<std::string, std::string>{
+        {"assets/item/templates/items/Egg.json", R"({"tag": "Item"})"},
+        {"assets/item/Egg.json", R"({"a catalogue asset": "not a template"})"},
+        {"assets/item/icons/Coin.png", *png},
+        {"assets/item/Badge.png", *png},
+        {"assets/characterpool/Badge.png", *png},
+        {"assets/characterpool/templates/Hen.json", R"({"tag": "Animal"})"}});
+    nf::assets::AssetCache cache(runtime, package, registry());
+    std::string error;
+    nf::Object* egg = cache.bundleTemplateRoot("item", "Egg", error);
+    ASSERT_TRUE(egg) << error;
+    EXPECT_EQ(cache.templateRoot("Egg", error), egg);
+    EXPECT_TRUE(cache.bundleTemplateRoot("characterpool", "Hen", error)) << error;
+    EXPECT_TRUE(cache.bundleSprite("item", "Coin", error)) << error;
+    EXPECT_EQ(cache.bundleSprite("item", "Coin", error), cache.sprite("Coin", error))
+        << "one sprite per file";
+
+    struct Miss {
+        const char* bundle;
+        const char* name;
+        const char* error;
+    };
+    for (const Miss& m :
+         {Miss{"characterpool", "Egg", "assets/item/templates/items/Egg.json belongs to another"},
+          Miss{"item", "Hen", "no template named \"Hen\" in bundle \"item\""},
+          Miss{"quest", "Egg", "in bundle \"quest\""}, Miss{"", "Egg", "no template named"},
+          Miss{"../item", "Egg", "no template named"}, Miss{"item", "Nobody", "no template of that name"}}) {
+        SCOPED_TRACE(std::string(m.bundle) + "/" + m.name);
+        error.clear();
+        EXPECT_FALSE(cache.bundleTemplateRoot(m.bundle, m.name, error));
+        EXPECT_NE(error.find(m.error), std::string::npos) << error;
+    }
+    for (const Miss& m :
+         {Miss{"characterpool", "Coin", "no image named \"Coin\" in bundle \"characterpool\""},
+          Miss{"item", "icons/Coin", "are plain names"}, Miss{"item/icons", "Coin", "are plain names"},
+          Miss{"item", "Nobody", "no image named \"Nobody\""}}) {
+        SCOPED_TRACE(std::string(m.bundle) + "/" + m.name);
+        error.clear();
+        EXPECT_FALSE(cache.bundleSprite(m.bundle, m.name, error));
+        EXPECT_NE(error.find(m.error), std::string::npos) << error;
+    }
+    // A name two bundles share is each bundle's own, though ambiguous across the package.
+    auto itemBadge = cache.bundleSprite("item", "Badge", error);
+    auto poolBadge = cache.bundleSprite("characterpool", "Badge", error);
+    ASSERT_TRUE(itemBadge && poolBadge) << error;
+    EXPECT_NE(itemBadge, poolBadge);
+    EXPECT_FALSE(cache.sprite("Badge", error));
+    EXPECT_NE(error.find("ambiguous"), std::string::npos) << error;
+}
+
 TEST(Templates, AnUndecodableSoundLoadsSilentWithOneWarning) {
     nf::Runtime runtime;
     auto package = std::make_shared<nftest::MemoryPackage>(
@@ -252,18 +312,18 @@ TEST(Templates, AVariantOverridesItsBase) {
     nf::Runtime runtime;
     registry();
     auto package = std::make_shared<nftest::MemoryPackage>(std::map<std::string, std::string>{
-        {"assets/templates/t/Hen.json", R"({"tag": "Animal", "transform": {"position": [1, 1], "rotation": 5},
+        {"assets/t/templates/Hen.json", R"({"tag": "Animal", "transform": {"position": [1, 1], "rotation": 5},
             "components": [{"type": "Nest", "laid": 1, "egg": "Body/Egg", "kind": "Plain"},
                            {"type": "CircleCollider", "radius": 0.5}],
             "children": [{"name": "Body", "children": [{"name": "Egg"}]}]})"},
-        {"assets/templates/t/Hen_2.json", R"({"base": "Hen", "transform": {"rotation": 9},
+        {"assets/t/templates/Hen_2.json", R"({"base": "Hen", "transform": {"rotation": 9},
             "components": [{"type": "Nest", "laid": 5}, {"type": "CircleCollider", "trigger": true},
                            {"type": "CircleCollider", "radius": 2}],
             "children": [{"name": "Body", "tag": "Gold"}, {"name": "Extra"}]})"},
-        {"assets/templates/t/Hen_3.json", R"({"base": "Hen_2", "name": "Golden"})"},
-        {"assets/templates/t/Loop.json", R"({"base": "Loop"})"},
-        {"assets/templates/t/Orphan.json", R"({"base": "Nobody"})"},
-        {"assets/templates/t/Nested.json", R"({"children": [{"name": "Kid", "base": "Hen"}]})"}});
+        {"assets/t/templates/Hen_3.json", R"({"base": "Hen_2", "name": "Golden"})"},
+        {"assets/t/templates/Loop.json", R"({"base": "Loop"})"},
+        {"assets/t/templates/Orphan.json", R"({"base": "Nobody"})"},
+        {"assets/t/templates/Nested.json", R"({"children": [{"name": "Kid", "base": "Hen"}]})"}});
     nf::assets::AssetCache cache(runtime, package);
     nf::Object* hen2 = cache.templates().get("Hen_2");
     ASSERT_TRUE(hen2);
@@ -292,17 +352,17 @@ TEST(Templates, AVariantOverridesItsBase) {
     // Checks that read a template's fields see the merged tree.
     nf::Json tree;
     std::vector<nf::assets::Problem> problems;
-    ASSERT_TRUE(nf::assets::readTemplateTree(*package, "assets/templates/t/Hen_3.json", tree, problems));
+    ASSERT_TRUE(nf::assets::readTemplateTree(*package, "assets/t/templates/Hen_3.json", tree, problems));
     EXPECT_EQ(tree["name"], "Golden");
     EXPECT_EQ(tree["components"][0]["laid"], 5);
     EXPECT_EQ(tree["components"][0]["kind"], "Plain");
-    EXPECT_FALSE(nf::assets::readTemplateTree(*package, "assets/templates/t/Orphan.json", tree, problems));
+    EXPECT_FALSE(nf::assets::readTemplateTree(*package, "assets/t/templates/Orphan.json", tree, problems));
 
     for (const char* broken : {"Loop", "Orphan", "Nested"}) {
         std::vector<nf::assets::Problem> problems;
         EXPECT_FALSE(cache.templates().get(broken, problems));
         ASSERT_FALSE(problems.empty());
-        EXPECT_NE(problems[0].text().find(std::string("assets/templates/t/") + broken + ".json"),
+        EXPECT_NE(problems[0].text().find(std::string("assets/t/templates/") + broken + ".json"),
                   std::string::npos);
         EXPECT_NE(problems[0].text().find("base"), std::string::npos) << problems[0].text();
     }
@@ -328,7 +388,7 @@ TEST(Templates, ATappedTemplateRunsItsAnimationAndItsEventCallsBack) {
     runtime.setScreenSize({200, 100});
     registry().add<Pecker>("Pecker");
     auto package = std::make_shared<nftest::MemoryPackage>(std::map<std::string, std::string>{
-        {"assets/templates/t/Hen.json", R"({"components": [
+        {"assets/t/templates/Hen.json", R"({"components": [
             {"type": "CircleCollider", "radius": 1}, {"type": "Pecker"}, {"type": "Animator", "controller": "Peck"}]})"},
         {"assets/anim/Peck.controller.json", R"({"parameters": {"isTap": "trigger"}, "defaultState": "Idle",
             "clips": {"peck": {"length": 0.25, "events": [{"time": "end", "method": "UiCallback_Pecked"}]}},
@@ -343,7 +403,7 @@ TEST(Templates, ATappedTemplateRunsItsAnimationAndItsEventCallsBack) {
     auto* pecker = copy.getComponent<Pecker>();
     runtime.step(1.0 / 60);
     nf::Vec2 screen = nf::Camera::main(runtime)->worldToScreenPoint({2, 0, 0});
-    runtime.input().queue({nf::InputEvent::Kind::PointerDown, screen, {}});
+    runtime.system<nf::Input>().queue({nf::InputEvent::Kind::PointerDown, screen, {}});
     runtime.step(1.0 / 60);
     EXPECT_EQ(pecker->taps, 1);
     EXPECT_EQ(copy.getComponent<nf::Animator>()->currentState(), "Peck");

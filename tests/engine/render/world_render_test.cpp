@@ -2,6 +2,7 @@
 // draw order, culling, the view of the main camera and the 2D light.
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FrameDrawList.h"
 #include "engine/render/SpriteRenderer.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ struct WorldRenderTest : ::testing::Test {
     }
     const nf::render::DrawList& frame() {
         runtime.step(1.0 / 60);
-        return runtime.drawList();
+        return nf::render::FrameDrawList::of(runtime);
     }
 };
 

@@ -2,6 +2,7 @@
 // read back through screenshots, batching, texture uploads and the audio queue.
 
 #include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/platform/sdl/VirtualDisplay.h"
 
@@ -500,10 +501,10 @@ TEST_F(SdlPlatformTest, MapsMouseKeysAndWindowEventsIntoTheRuntime) {
 
     ASSERT_TRUE(platform_->pollEvents(runtime));
     runtime.step(1.0 / 60);
-    EXPECT_TRUE(runtime.input().pointerPressedThisFrame());
-    EXPECT_EQ(runtime.input().pointerPosition(), Vec2(100.5f, kHeight - 40.5f))
+    EXPECT_TRUE(runtime.system<nf::Input>().pointerPressedThisFrame());
+    EXPECT_EQ(runtime.system<nf::Input>().pointerPosition(), Vec2(100.5f, kHeight - 40.5f))
         << "origin at the bottom-left";
-    EXPECT_TRUE(runtime.input().keyPressedThisFrame("Space"));
+    EXPECT_TRUE(runtime.system<nf::Input>().keyPressedThisFrame("Space"));
     EXPECT_FALSE(runtime.focused());
     EXPECT_TRUE(runtime.paused());
 
@@ -527,9 +528,9 @@ TEST_F(SdlPlatformTest, MapsMouseKeysAndWindowEventsIntoTheRuntime) {
 
     ASSERT_TRUE(platform_->pollEvents(runtime));
     runtime.step(1.0 / 60);
-    EXPECT_FALSE(runtime.input().pointerReleasedThisFrame());
-    EXPECT_TRUE(runtime.input().pointerPressedThisFrame());
-    EXPECT_EQ(runtime.input().pointerPosition(), Vec2(kWidth * 0.25f, kHeight * 0.75f));
+    EXPECT_FALSE(runtime.system<nf::Input>().pointerReleasedThisFrame());
+    EXPECT_TRUE(runtime.system<nf::Input>().pointerPressedThisFrame());
+    EXPECT_EQ(runtime.system<nf::Input>().pointerPosition(), Vec2(kWidth * 0.25f, kHeight * 0.75f));
     EXPECT_TRUE(runtime.focused());
     EXPECT_FALSE(runtime.paused());
 
@@ -551,7 +552,7 @@ TEST_F(SdlPlatformTest, F11TogglesFullScreen) {
         EXPECT_EQ(sdl().fullscreen(), expected);
     }
     runtime.step(1.0 / 60);
-    EXPECT_TRUE(runtime.input().keyPressedThisFrame("F11"));
+    EXPECT_TRUE(runtime.system<nf::Input>().keyPressedThisFrame("F11"));
 }
 
 TEST(SdlPlatformWindow, AResizedWindowResizesTheScreenAndTheScreenshot) {

@@ -2,6 +2,7 @@
 // A runtime with one canvas and helpers to build rectangles and press the pointer, for the UI tests.
 
 #include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
@@ -56,7 +57,7 @@ protected:
         InputEvent e;
         e.kind = kind;
         e.screen = screen;
-        runtime.input().queue(e);
+        runtime.system<nf::Input>().queue(e);
     }
     // Down in one frame, up in the next, at the same window point.
     void tap(Vec2 screen) {

@@ -2,6 +2,7 @@
 
 #include "UiFixture.h"
 
+#include "engine/assets/Fonts.h"
 #include "engine/assets/Package.h"
 #include "engine/assets/Template.h"
 #include "engine/automation/ScriptDriver.h"
@@ -26,7 +27,7 @@ protected:
 
 TEST_F(UiTemplateTest, TapUiPressesTheTemplatesButtonAndItsBoundMethodsRun) {
     std::string error;
-    auto package = assets::Package::open(NF_SOURCE_DIR, &error);
+    auto package = assets::Package::open(std::string(NF_SOURCE_DIR) + "/tests/engine/ui/data", &error);
     ASSERT_TRUE(package) << error;
     assets::TemplateLibrary library(runtime, package, ComponentRegistry::shared(), nullptr);
     std::vector<assets::Problem> problems;
@@ -81,7 +82,7 @@ TEST(UiFonts, FontsComeFromThePackageByFileName) {
     Runtime runtime(3); // no font registered yet
     auto& ui = runtime.system<UiSystem>();
     EXPECT_FALSE(ui.font(""));
-    EXPECT_EQ(ui.loadFonts(*package), 1);
+    EXPECT_EQ(assets::loadFonts(*package, ui), 1);
     auto font = ui.font("Comfortaa-Bold");
     ASSERT_TRUE(font);
     EXPECT_EQ(ui.font(""), font) << "the first font is the default";

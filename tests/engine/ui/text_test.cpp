@@ -2,6 +2,7 @@
 
 #include "UiFixture.h"
 
+#include "engine/render/FrameDrawList.h"
 #include "engine/ui/Text.h"
 
 #include <algorithm>
@@ -85,11 +86,11 @@ TEST_F(TextDrawTest, LayoutIsTheSameAtEveryWindowSizeAndGlyphsComeFromTheAtlas) 
     text.alignment = TextAnchor::UpperCenter;
     frame();
     const TextLayout at1080 = text.layoutFor(rectOf(label).size().x);
-    const auto quads1080 = runtime.drawList().ui;
+    const auto quads1080 = nf::render::FrameDrawList::of(runtime).ui;
     runtime.setScreenSize({640, 360});
     frame();
     const TextLayout at360 = text.layoutFor(rectOf(label).size().x);
-    const auto quads360 = runtime.drawList().ui;
+    const auto quads360 = nf::render::FrameDrawList::of(runtime).ui;
 
     ASSERT_GE(at1080.lines.size(), 2u);
     ASSERT_EQ(at1080.lines.size(), at360.lines.size());
@@ -144,7 +145,7 @@ TEST_F(TextDrawTest, AlignmentPlacesTheLinesInTheBoxAndTruncateDropsWhatDoesNotF
         SCOPED_TRACE(int(c.anchor));
         text.alignment = c.anchor;
         frame();
-        const auto& quads = runtime.drawList().ui;
+        const auto& quads = nf::render::FrameDrawList::of(runtime).ui;
         ASSERT_EQ(quads.size(), 3u);
         float x0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
         for (const auto& q : quads) {
@@ -168,7 +169,8 @@ TEST_F(TextDrawTest, AlignmentPlacesTheLinesInTheBoxAndTruncateDropsWhatDoesNotF
     size_t letters = 0;
     for (size_t i = 0; i < fitting; ++i)
         letters += words[i].size();
-    EXPECT_EQ(runtime.drawList().ui.size(), letters) << "only the lines that fit the box are drawn";
+    EXPECT_EQ(nf::render::FrameDrawList::of(runtime).ui.size(), letters)
+        << "only the lines that fit the box are drawn";
 }
 
 TEST_F(TextDrawTest, GlyphsDrawnBeforeTheAtlasGrewPointAtTheirFinalPlace) {
@@ -183,7 +185,7 @@ TEST_F(TextDrawTest, GlyphsDrawnBeforeTheAtlasGrewPointAtTheirFinalPlace) {
     const int heightBefore = font->atlas()->height;
     frame();
     ASSERT_GT(font->atlas()->height, heightBefore);
-    const auto& quads = runtime.drawList().ui;
+    const auto& quads = nf::render::FrameDrawList::of(runtime).ui;
     ASSERT_EQ(quads.size(), letters.size());
     const float w = float(font->atlas()->width), h = float(font->atlas()->height);
     for (size_t i = 0; i < letters.size(); ++i) {

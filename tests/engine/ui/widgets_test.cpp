@@ -4,6 +4,8 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/input/Input.h"
+#include "engine/render/FrameDrawList.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/ScrollView.h"
@@ -200,7 +202,7 @@ TEST_F(WidgetsTest, DrawListFollowsSiblingOrderWithClipsTintsAndFill) {
     hidden.addComponent<Image>();
     frame();
 
-    const auto& quads = runtime.drawList().ui;
+    const auto& quads = nf::render::FrameDrawList::of(runtime).ui;
     ASSERT_EQ(quads.size(), 3u);
     EXPECT_EQ(quads[0].color, (Color{1, 0, 0, 1}));
     EXPECT_FALSE(quads[0].clip.enabled);
@@ -212,7 +214,7 @@ TEST_F(WidgetsTest, DrawListFollowsSiblingOrderWithClipsTintsAndFill) {
     EXPECT_NEAR(quads[1].corners[0].x, 660, 0.01f);
     EXPECT_NEAR(quads[1].corners[1].x, 660 + 150, 0.01f);
     EXPECT_NEAR(quads[2].color.a, 0.5f, 1e-5f);
-    EXPECT_EQ(runtime.drawList().canvasSize, (Vec2{1920, 1080}));
+    EXPECT_EQ(nf::render::FrameDrawList::of(runtime).canvasSize, (Vec2{1920, 1080}));
 }
 
 TEST_F(WidgetsTest, WorldCanvasTextIsDrawnAmongTheWorldAboveItsSpritesAndTakesNoTaps) {
@@ -231,7 +233,7 @@ TEST_F(WidgetsTest, WorldCanvasTextIsDrawnAmongTheWorldAboveItsSpritesAndTakesNo
     text.raycastTarget = true; // even so: world canvases take no pointer input
     frame();
 
-    const auto& world = runtime.drawList().world;
+    const auto& world = nf::render::FrameDrawList::of(runtime).world;
     ASSERT_EQ(world.size(), 1u + 2u) << "the hen, then the glyphs '+' and '5'";
     EXPECT_FALSE(world[0].texture == text.font()->atlas());
     for (size_t i = 1; i < world.size(); ++i) {
@@ -243,7 +245,7 @@ TEST_F(WidgetsTest, WorldCanvasTextIsDrawnAmongTheWorldAboveItsSpritesAndTakesNo
             EXPECT_LT(corner.y, 1.4f);
         }
     }
-    EXPECT_TRUE(runtime.drawList().ui.empty());
+    EXPECT_TRUE(nf::render::FrameDrawList::of(runtime).ui.empty());
 
     // Its centre on screen goes through the view (orthographic size 5 at 1920x1080: 108 px a unit).
     const auto centre = rectOf(value).screenCenter();
@@ -252,7 +254,7 @@ TEST_F(WidgetsTest, WorldCanvasTextIsDrawnAmongTheWorldAboveItsSpritesAndTakesNo
     EXPECT_NEAR(centre->y, 540 + 108, 0.01f);
     pointer(InputEvent::Kind::PointerDown, *centre);
     frame();
-    EXPECT_FALSE(runtime.input().pointerPressConsumed());
+    EXPECT_FALSE(runtime.system<nf::Input>().pointerPressConsumed());
 }
 
 TEST_F(WidgetsTest, CanvasWithItsOwnReferenceResolutionDrawsInTheSharedCanvasPixels) {
@@ -262,7 +264,7 @@ TEST_F(WidgetsTest, CanvasWithItsOwnReferenceResolutionDrawsInTheSharedCanvasPix
     c.sortOrder = 1;
     element("Box", &small).addComponent<Image>();
     frame();
-    const auto& quads = runtime.drawList().ui;
+    const auto& quads = nf::render::FrameDrawList::of(runtime).ui;
     ASSERT_EQ(quads.size(), 1u);
     // 100 of its pixels are two window pixels each, so 200 of the list's canvas pixels.
     EXPECT_NEAR(quads[0].corners[0].x, 960 - 100, 0.01f);
@@ -316,7 +318,7 @@ TEST_F(WidgetsTest, SlicedImageKeepsItsCornersAndStretchesItsMiddle) {
     image.sprite = sprite;
     image.type = Image::Type::Sliced;
     frame();
-    const auto& quads = runtime.drawList().ui;
+    const auto& quads = nf::render::FrameDrawList::of(runtime).ui;
     ASSERT_EQ(quads.size(), 9u);
     // Bottom-left corner: 16x16 canvas pixels over the sprite's bottom-left 16x16 texels.
     EXPECT_NEAR(quads[0].corners[2].x - quads[0].corners[0].x, 16, 1e-3f);

@@ -5,12 +5,13 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiQuery.h"
 #include "game/ads/AdTestCard.h"
 #include "game/ads/LocalAdvertisement.h"
 #include "game/ads/RewardedVideoLoader.h"
-#include "game/flow/FarmStore.h"
+#include "game/data/DataHolder.h"
 #include "game/scenes/Scenes.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +64,6 @@ struct FarmAds : ::testing::Test {
     void TearDown() override {
         ads().RemoveListener(listen);
         rt.reset();
-        FarmStore::SetCurrent(nullptr);
         nf::log::setSink(previousSink);
         fs::remove_all(folder);
     }
@@ -83,7 +83,7 @@ struct FarmAds : ::testing::Test {
             nf::InputEvent e;
             e.kind = kind;
             e.screen = *at;
-            rt->input().queue(e);
+            rt->system<nf::Input>().queue(e);
         }
         frame();
     }

@@ -1,6 +1,6 @@
 #include "ContentFixture.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/DrawList.h"
 #include "game/content/AssetBundleManager.h"
@@ -242,6 +242,15 @@ public:
         error = "not built in this test";
         return nullptr;
     }
+    // What a bundle is asked for is recorded as "<bundle>/<name>".
+    nf::Object* bundleTemplateRoot(std::string_view bundle, std::string_view name,
+                                   std::string& error) override {
+        return templateRoot(std::string(bundle) + "/" + std::string(name), error);
+    }
+    std::shared_ptr<const nf::render::Sprite> bundleSprite(std::string_view bundle, std::string_view name,
+                                                           std::string& error) override {
+        return sprite(std::string(bundle) + "/" + std::string(name), error);
+    }
 };
 
 class Catalogue : public ::testing::Test {
@@ -365,13 +374,39 @@ TEST_F(Catalogue, CurrencyIconsTemplatesAndTheGreyMaterial) {
     start(fixture.root());
     ASSERT_TRUE(DataHolder::GetCurrencyIcon(CurrencyType::Diamond));
     ASSERT_TRUE(DataHolder::GetCurrencyIcon(CurrencyType::Coin));
-    EXPECT_EQ(resolver.sprites, (std::vector<std::string>{"DiamondSprite", "CoinSprite"}));
+    EXPECT_EQ(resolver.sprites, (std::vector<std::string>{"item/DiamondSprite", "item/CoinSprite"}));
     EXPECT_EQ(DataHolder::CurrencyIconName(static_cast<CurrencyType>(7)), AssetName::DiamondSprite);
 
     DataHolder::GetCharacterPrefabAtAssetName(AssetName::Cow_3);
     DataHolder::GetItemPrefabAtAssetName(AssetName::DeleteDataWarning_UI);
     DataHolder::GetAgenPrefab();
-    EXPECT_EQ(resolver.templates, (std::vector<std::string>{"Cow_4", "Reset_Warning", "Agent"}));
+    EXPECT_EQ(resolver.templates,
+              (std::vector<std::string>{"characterpool/Cow_4", "item/Reset_Warning", "characterpool/Agent"}));
+
+    // Each lookup goes to its own bundle: with one bundle closed, only the other's requests reach
+    // the resolver (which is asked by name alone).
+    auto* loader = AssetBundleManager::Instance();
+    auto askAll = [&] {
+        resolver.templates.clear();
+        resolver.sprites.clear();
+        DataHolder::GetCharacterPrefabAtAssetName(AssetName::Cow_3);
+        DataHolder::GetItemPrefabAtAssetName(AssetName::DeleteDataWarning_UI);
+        DataHolder::GetAgenPrefab();
+        DataHolder::GetCurrencyIcon(CurrencyType::Coin);
+    };
+    auto items = loader->bundles.extract("item");
+    askAll();
+    EXPECT_EQ(resolver.templates, (std::vector<std::string>{"Cow_4", "Agent"}))
+        << "the item bundle is closed";
+    EXPECT_TRUE(resolver.sprites.empty()) << "the currency icons live in the item bundle";
+    EXPECT_FALSE(DataHolder::GetGreyMaterial());
+    loader->bundles.insert(std::move(items));
+    auto characters = loader->bundles.extract("characterpool");
+    askAll();
+    EXPECT_EQ(resolver.templates, (std::vector<std::string>{"Reset_Warning"}))
+        << "the character bundle is closed";
+    EXPECT_EQ(resolver.sprites, (std::vector<std::string>{"CoinSprite"}));
+    loader->bundles.insert(std::move(characters));
 
     auto grey = DataHolder::GetGreyMaterial();
     ASSERT_TRUE(grey);

@@ -49,7 +49,7 @@ TEST(ShippedCatalogue, ReferencedFilesThatExistAreNotReported) {
     fixture.copyShippedCatalogue();
     fixture.write("assets/characterpool/Chicken_1.png", "png");
     fixture.write("assets/audio/AnimalTap1.wav", "wav");
-    fixture.write("assets/templates/characterpool/Cow_4.json", "{}");
+    fixture.write("assets/characterpool/templates/Cow_4.json", "{}");
     ContentReport strict = checkContent(fixture.root());
     EXPECT_FALSE(mentions(strict, "\"Chicken_1.png\""));
     EXPECT_FALSE(mentions(strict, "\"AnimalTap1.wav\""));
@@ -77,14 +77,14 @@ TEST(ContentCheck, AnimalTemplatesAgreeWithTheirRecords) {
                     {"children", {{{"name", "Body"}, {"components", {{{"type", "SpriteRenderer"}}, npc}}}}}};
     };
     fixture.writeJson(
-        "assets/templates/creatures/Chicken_2.json",
+        "assets/characterpool/templates/creatures/Chicken_2.json",
         animalTemplate("Chicken_2", {{"type", "NPCAnimal"}, {"level", 2}, {"objectType", "Chickens"}}));
-    fixture.writeJson("assets/templates/creatures/Cow_4.json",
+    fixture.writeJson("assets/characterpool/templates/creatures/Cow_4.json",
                       animalTemplate("Cow_4", {{"type", "NPCAnimal"}, {"level", 4}, {"objectType", "Cows"}}));
     fixture.writeJson(
-        "assets/templates/creatures/Sheep_1.json",
+        "assets/characterpool/templates/creatures/Sheep_1.json",
         animalTemplate("Sheep_1", {{"type", "NPCAnimal"}, {"level", 1}, {"objectType", "Chickens"}}));
-    fixture.writeJson("assets/templates/creatures/Sheep_2.json", json{{"name", "Sheep_2"}});
+    fixture.writeJson("assets/characterpool/templates/creatures/Sheep_2.json", json{{"name", "Sheep_2"}});
     ContentReport report = checkContent(fixture.root(), {true});
     const std::string file = "assets/characterpool/AnimalPoolManager.json: ";
     EXPECT_FALSE(mentions(report, "template \"Chicken_2\" sets")) << joined(report.errors);
@@ -94,8 +94,37 @@ TEST(ContentCheck, AnimalTemplatesAgreeWithTheirRecords) {
         << joined(report.errors);
     EXPECT_TRUE(mentions(report, "template \"Sheep_1\" sets NPCAnimal.objectType \"Chickens\", the record's "
                                  "objectType is Sheeps"));
-    EXPECT_TRUE(
-        mentions(report, "template \"Sheep_2\" (assets/templates/creatures/Sheep_2.json) has no NPCAnimal"));
+    EXPECT_TRUE(mentions(
+        report,
+        "template \"Sheep_2\" (assets/characterpool/templates/creatures/Sheep_2.json) has no NPCAnimal"));
+    EXPECT_EQ(report.errors.size(), 3u) << joined(report.errors);
+}
+
+// The game asks each bundle for its own templates and icons, so one in another bundle's folder is
+// as good as missing: the check names where it lies.
+TEST(ContentCheck, TemplatesAndIconsOutsideTheirBundleAreErrors) {
+    ContentFixture fixture;
+    fixture.copyShippedCatalogue();
+    fixture.write("assets/item/templates/creatures/Cow_4.json", "{}");     // an animal in the item bundle
+    fixture.write("assets/characterpool/templates/ui/Shop_UI.json", "{}"); // a panel among the creatures
+    fixture.write("assets/item/templates/ui/Quest_UI.json", "{}");         // where it belongs
+    fixture.write("assets/characterpool/CoinSprite.png", "png");           // the icon in the wrong bundle
+    fixture.write("assets/item/DiamondSprite.png", "png");
+    ContentReport report = checkContent(fixture.root(), {true});
+    EXPECT_TRUE(mentions(report,
+                         "assets/characterpool/AnimalPoolManager.json: animalPoolItems[10].assetName: "
+                         "template \"Cow_4\" is assets/item/templates/creatures/Cow_4.json, outside "
+                         "assets/characterpool/templates/"))
+        << joined(report.errors);
+    EXPECT_TRUE(mentions(report,
+                         "assets/item: panel: template \"Shop_UI\" is "
+                         "assets/characterpool/templates/ui/Shop_UI.json, outside assets/item/templates/"))
+        << joined(report.errors);
+    EXPECT_TRUE(mentions(report, "assets/item: currency icon: picture \"CoinSprite.png\" is "
+                                 "assets/characterpool/CoinSprite.png, outside its bundle assets/item/"))
+        << joined(report.errors);
+    EXPECT_FALSE(mentions(report, "\"Quest_UI\"")) << joined(report.errors);
+    EXPECT_FALSE(mentions(report, "\"DiamondSprite.png\"")) << joined(report.errors);
     EXPECT_EQ(report.errors.size(), 3u) << joined(report.errors);
 }
 
@@ -296,14 +325,14 @@ TEST(ContentCheck, ExtraChecksRunAfterTheCatalogues) {
     addContentCheck("test: templates",
                     [&](const nf::assets::Package& package, const ContentCheckOptions&, ContentReport& r) {
                         ++runs;
-                        if (!package.contains("assets/templates/item/Egg.json"))
-                            r.error("assets/templates/item/Egg.json: missing");
+                        if (!package.contains("assets/item/templates/Egg.json"))
+                            r.error("assets/item/templates/Egg.json: missing");
                     });
     ContentReport report = checkContent(fixture.root(), {true});
     addContentCheck("test: templates",
                     [](const nf::assets::Package&, const ContentCheckOptions&, ContentReport&) {});
     EXPECT_EQ(runs, 1);
-    EXPECT_EQ(report.errors, (std::vector<std::string>{"assets/templates/item/Egg.json: missing"}));
+    EXPECT_EQ(report.errors, (std::vector<std::string>{"assets/item/templates/Egg.json: missing"}));
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 // player store, loaded from the loading screen on, with the creatures' components registered. A
 // returning player (tutorial done) unless a test says otherwise.
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/input/PointerWorld.h"
@@ -11,11 +11,12 @@
 #include "game/creatures/NPCAnimal.h"
 #include "game/creatures/NPCEnemy.h"
 #include "game/creatures/NPCPet.h"
+#include "game/data/DataHolder.h"
 #include "game/data/DataHolderPlayer.h"
 #include "game/flow/DayNightControl.h"
-#include "game/flow/FarmStore.h"
 #include "game/flow/GameLogicController.h"
 #include "game/items/ItemCollecting.h"
+#include "game/items/ItemRegistration.h"
 #include "game/pools/ObjectPoolManager.h"
 #include "game/scenes/Scenes.h"
 #include "game/services/CallbackSystemHandler.h"
@@ -49,6 +50,7 @@ struct RealFarm {
         fs::create_directories(folder);
         rt.settings().open(folder / "settings.json");
         registerCreatureComponents(nf::ComponentRegistry::shared());
+        registerItemComponents(nf::ComponentRegistry::shared());
         GameOptions options;
         options.dataFolder = folder;
         options.package = fs::path(NIGHTFOLD_TEST_PACKAGE);
@@ -65,7 +67,6 @@ struct RealFarm {
             clock->setEnabled(false);
     }
     ~RealFarm() {
-        FarmStore::SetCurrent(nullptr);
         std::error_code ec;
         fs::remove_all(folder, ec);
     }
@@ -110,21 +111,21 @@ struct RealFarm {
     }
 
     NPCAnimal* placeAnimal(TagType tag, nf::Vec2 at) {
-        const Animal* record = FarmStore::Current()->GetAnimalAtTagType(tag);
+        const Animal* record = DataHolder::GetAnimalAtTagType(tag).get();
         if (!record)
             return nullptr;
         pools().LoadAnimalObject(record, AnimalState::None, at);
         return dynamic_cast<NPCAnimal*>(pools().newCharacter);
     }
     NPCEnemy* placeBeast(BeastType type, nf::Vec2 at) {
-        const Beast* record = FarmStore::Current()->GetBeastAtType(type);
+        const Beast* record = DataHolder::GetBeastAtType(type).get();
         if (!record)
             return nullptr;
         pools().LoadBeast(record, {at.x, at.y, 0});
         return dynamic_cast<NPCEnemy*>(pools().newBeast);
     }
     template <class T> T* placePet(TagType tag, int petIndex, nf::Vec2 at) {
-        const Pet* record = FarmStore::Current()->GetPetData(petIndex);
+        const Pet* record = DataHolder::GetPetData(petIndex).get();
         if (!record)
             return nullptr;
         pools().LoadPet(record, tag, at);
@@ -135,10 +136,10 @@ struct RealFarm {
     void tapWorld(nf::Vec2 at) {
         std::optional<nf::Vec2> screen = nf::worldToScreen(rt, at);
         ASSERT_TRUE(screen.has_value());
-        rt.input().queue({nf::InputEvent::Kind::PointerMove, *screen, {}});
-        rt.input().queue({nf::InputEvent::Kind::PointerDown, *screen, {}});
+        rt.system<nf::Input>().queue({nf::InputEvent::Kind::PointerMove, *screen, {}});
+        rt.system<nf::Input>().queue({nf::InputEvent::Kind::PointerDown, *screen, {}});
         rt.step(kFrame);
-        rt.input().queue({nf::InputEvent::Kind::PointerUp, *screen, {}});
+        rt.system<nf::Input>().queue({nf::InputEvent::Kind::PointerUp, *screen, {}});
     }
     ItemCollecting* spawnItem(ItemType type, int32_t value, nf::Vec2 at) {
         pools().SpawnItem(type, value, at);

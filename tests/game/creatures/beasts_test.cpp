@@ -12,7 +12,7 @@ using namespace creaturetest;
 
 namespace {
 size_t caughtCount() {
-    return FarmStore::Current()->LoadPlayerAnimalCatchedCount();
+    return size_t(DataHolder::LoadPlayerAnimalCatched()->Count());
 }
 
 // Night frames until the beast has left the farm (or the limit).
@@ -111,7 +111,7 @@ TEST(Beasts, ACountOfOneHeadsOutAfterOneCatchAndTheCatchIsRecorded) {
     ASSERT_EQ(caughtCount(), before + 1);
     auto caught = DataHolderPlayer::LoadPlayerAnimalCatched();
     EXPECT_EQ((*caught)[caught->Count() - 1]->AnimalCatchedID(),
-              FarmStore::Current()->GetAnimalAtTagType(TagType::Chicken2)->animalId);
+              DataHolder::GetAnimalAtTagType(TagType::Chicken2)->animalId);
 }
 
 TEST(Beasts, ABeastLeavingWithTwoAnimalsAddsTwoCaughtEntries) {
@@ -144,7 +144,7 @@ TEST(Beasts, TapsDoNothingBeforeTheBeastStepAndDamageIsFlooredAndCounted) {
 
     farm.setTutorial(8);
     const int32_t click =
-        FarmStore::Current()->GetAnimalHouseAtLevel(DataHolderPlayer::LoadPlayerHouseLevel())->clickDamage;
+        DataHolder::GetAnimalHouseAtLevel(DataHolderPlayer::LoadPlayerHouseLevel())->clickDamage;
     const int32_t dealt = achievement(ObjectType::Damage, ActionType::Deal);
     ASSERT_GE(dealt, 0) << "an achievement counts damage dealt";
     farm.tapWorld(wolf->Position() + nf::Vec2{0, 0.5f});
@@ -233,8 +233,14 @@ TEST(Beasts, ACarrierDrivenOffKeepsOneFlightAndAnAnimalIsTakenOnce) {
     farm.night(2);
     EXPECT_FALSE(fox->Anim()->getBool("isHolding"));
     EXPECT_TRUE(fox->Anim()->getBool("isRunning"));
-    EXPECT_NEAR(fox->GetAgent()->Speed(),
-                2 * FarmStore::Current()->GetBeastAtType(BeastType::Fox1)->moveSpeed, 1e-4f);
+    EXPECT_NEAR(fox->GetAgent()->Speed(), 2 * DataHolder::GetBeastAtType(BeastType::Fox1)->moveSpeed, 1e-4f);
 }
 
+#endif
+
+#ifndef NIGHTFOLD_TEST_PACKAGE
+// These scenarios play the real content package; without it they are reported as skipped.
+TEST(BeastScenarios, NeedTheContentPackage) {
+    GTEST_SKIP() << "built without the content package: the scenarios of the beasts at night did not run";
+}
 #endif

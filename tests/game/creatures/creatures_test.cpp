@@ -23,7 +23,7 @@ int pose(NPCAnimal& a) {
 TEST(Animals, TemplatesMatchTheirCatalogueRecordsAndStartIdle) {
     RealFarm farm;
     farm.clearFarm();
-    for (const Animal& record : FarmStore::Current()->AnimalList()) {
+    for (const Animal& record : DataHolder::GetAnimalFromAnimalPoolData()->list()) {
         NPCAnimal* animal = farm.placeAnimal(record.animalTagType, {0, 0});
         ASSERT_NE(animal, nullptr) << record.animalName;
         EXPECT_EQ(animal->objectType, record.objectType) << record.animalName;
@@ -296,4 +296,11 @@ TEST(Character, TheFirstFrameStartsOneBehaviourRoutine) {
     EXPECT_EQ(farm.rt.routines().running(), before + 1);
 }
 
+#endif
+
+#ifndef NIGHTFOLD_TEST_PACKAGE
+// These scenarios play the real content package; without it they are reported as skipped.
+TEST(CreatureScenarios, NeedTheContentPackage) {
+    GTEST_SKIP() << "built without the content package: the scenarios of the animals on the farm did not run";
+}
 #endif

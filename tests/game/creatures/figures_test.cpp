@@ -16,7 +16,7 @@ using namespace creaturetest;
 namespace {
 
 const Pet* petRecord(PetType type) {
-    for (const Pet& p : FarmStore::Current()->PetList())
+    for (const Pet& p : DataHolder::GetPetFromPetPoolData()->list())
         if (p.petType == type)
             return &p;
     return nullptr;
@@ -97,9 +97,8 @@ TEST(Figures, EachCreatureMovesAtItsRecordsSpeedTimesTheFactorOfItsState) {
         log.after(all);
     }
 
-    const auto& store = *FarmStore::Current();
-    const float fox1 = store.GetBeastAtType(BeastType::Fox1)->moveSpeed;
-    const float wolf1 = store.GetBeastAtType(BeastType::Wolf1)->moveSpeed;
+    const float fox1 = DataHolder::GetBeastAtType(BeastType::Fox1)->moveSpeed;
+    const float wolf1 = DataHolder::GetBeastAtType(BeastType::Wolf1)->moveSpeed;
     const float huskyWalk = petRecord(PetType::Husky)->moveSpeed;
     const float rabbitWalk = petRecord(PetType::Rabit)->moveSpeed;
     struct Case {
@@ -200,4 +199,12 @@ TEST(Figures, ACreatureFacesItsDestinationAndStraightUpOrDownCountsAsRight) {
     }
 }
 
+#endif
+
+#ifndef NIGHTFOLD_TEST_PACKAGE
+// These scenarios play the real content package; without it they are reported as skipped.
+TEST(FigureScenarios, NeedTheContentPackage) {
+    GTEST_SKIP() << "built without the content package: the scenarios of the figures of the real catalogue "
+                    "did not run";
+}
 #endif

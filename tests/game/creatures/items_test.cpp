@@ -2,6 +2,7 @@
 
 #include "FarmFixture.h"
 
+#include "engine/input/Input.h"
 #include "engine/ui/Text.h"
 #include "game/content/AssetBundleManager.h"
 #include "game/data/DataHolder.h"
@@ -225,7 +226,7 @@ TEST(Clickables, TheHouseSignAndTapsFollowDayAndNight) {
     EXPECT_EQ(sign->text(), "OPEN");
     // A press a panel above the house took is not a tap on the house.
     nf::Runtime::HookId panel =
-        farm.rt.addPhaseHook(nf::Phase::Input, [&] { farm.rt.input().consumePointerPress(); });
+        farm.rt.addPhaseHook(nf::Phase::Input, [&] { farm.rt.system<nf::Input>().consumePointerPress(); });
     farm.tapWorld({-6.7f, 1.6f});
     farm.rt.removePhaseHook(panel);
     farm.day(1);
@@ -236,10 +237,6 @@ TEST(Clickables, TheHouseSignAndTapsFollowDayAndNight) {
 }
 
 TEST(Clickables, TheHouseTheStallAndTheBarrelRefuseTapsAtNightAndOpenByDay) {
-    RealFarm farm;
-    farm.clearFarm();
-    ASSERT_NE(placeTemplate<BarrelReward>(farm, "Barrel", {3, -3}), nullptr);
-    EventLog log{EventID::OnOpenHouseUI, EventID::OnOpenMarketUI, EventID::OnOpenBarrelUI};
     struct Case {
         const char* what;
         nf::Vec2 at; // inside its collider
@@ -249,8 +246,12 @@ TEST(Clickables, TheHouseTheStallAndTheBarrelRefuseTapsAtNightAndOpenByDay) {
         {"the market stall", {-6.7f, -3.0f}, EventID::OnOpenMarketUI},
         {"the barrel", {3, -2.5f}, EventID::OnOpenBarrelUI},
     };
+    // A farm of its own for each: the panel one of them opens would hold the others back.
     for (const Case& c : cases) {
-        log.posts.clear();
+        RealFarm farm;
+        farm.clearFarm();
+        ASSERT_NE(placeTemplate<BarrelReward>(farm, "Barrel", {3, -3}), nullptr);
+        EventLog log{EventID::OnOpenHouseUI, EventID::OnOpenMarketUI, EventID::OnOpenBarrelUI};
         farm.night(2);
         farm.tapWorld(c.at);
         farm.night(1);
@@ -259,8 +260,8 @@ TEST(Clickables, TheHouseTheStallAndTheBarrelRefuseTapsAtNightAndOpenByDay) {
         farm.tapWorld(c.at);
         farm.day(1);
         EXPECT_EQ(log.count(c.opens), 1u) << c.what << " by day";
+        CallbackSystemHandler::Instance()->ClearAllListeners();
     }
-    CallbackSystemHandler::Instance()->ClearAllListeners();
 }
 
 TEST(Clickables, OpenRulesByTutorialIndex) {
@@ -327,4 +328,12 @@ TEST(Items, ATapOnAnItemLyingOverAnAnimalPicksUpTheItem) {
     EXPECT_TRUE(egg->IsCollected());
 }
 
+#endif
+
+#ifndef NIGHTFOLD_TEST_PACKAGE
+// These scenarios play the real content package; without it they are reported as skipped.
+TEST(ItemScenarios, NeedTheContentPackage) {
+    GTEST_SKIP()
+        << "built without the content package: the scenarios of the items and clickables did not run";
+}
 #endif

@@ -13,7 +13,7 @@ using namespace creaturetest;
 
 namespace {
 const Pet* petRecord(PetType type) {
-    for (const Pet& p : FarmStore::Current()->PetList())
+    for (const Pet& p : DataHolder::GetPetFromPetPoolData()->list())
         if (p.petType == type)
             return &p;
     return nullptr;
@@ -141,4 +141,11 @@ TEST(Pets, TheUnicornsPoseMakesHensWithinFourUnitsLayByDayOnly) {
     EXPECT_TRUE(unicorn->State() == AnimalState::Idle || unicorn->State() == AnimalState::Walk);
 }
 
+#endif
+
+#ifndef NIGHTFOLD_TEST_PACKAGE
+// These scenarios play the real content package; without it they are reported as skipped.
+TEST(PetScenarios, NeedTheContentPackage) {
+    GTEST_SKIP() << "built without the content package: the scenarios of the pets did not run";
+}
 #endif

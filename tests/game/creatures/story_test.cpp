@@ -56,7 +56,7 @@ TEST(Story, AReturningPlayersDayAndNight) {
     for (auto* a : farm.activeWith<NPCAnimal>())
         EXPECT_TRUE(a->IsSleep()) << "animals sleep at night";
 
-    const size_t caughtBefore = FarmStore::Current()->LoadPlayerAnimalCatchedCount();
+    const size_t caughtBefore = size_t(DataHolder::LoadPlayerAnimalCatched()->Count());
     bool chasedAway = false;
     int beastsSeen = 0;
     std::vector<const NPCEnemy*> seen;
@@ -78,8 +78,15 @@ TEST(Story, AReturningPlayersDayAndNight) {
     }
     EXPECT_GT(beastsSeen, 1) << "beasts came in the night";
     EXPECT_TRUE(chasedAway) << "a tapped beast ran away";
-    EXPECT_GT(FarmStore::Current()->LoadPlayerAnimalCatchedCount(), caughtBefore)
+    EXPECT_GT(size_t(DataHolder::LoadPlayerAnimalCatched()->Count()), caughtBefore)
         << "beasts carried animals off";
 }
 
+#endif
+
+#ifndef NIGHTFOLD_TEST_PACKAGE
+// These scenarios play the real content package; without it they are reported as skipped.
+TEST(StoryScenarios, NeedTheContentPackage) {
+    GTEST_SKIP() << "built without the content package: the scenarios of a night on the farm did not run";
+}
 #endif

@@ -4,13 +4,17 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Runtime.h"
-#include "game/flow/FarmStore.h"
+#include "game/data/DataHolder.h"
+#include "game/data/SaveObjectBinaryF.h"
 #include "game/flow/GameLogicController.h"
 #include "game/pools/ObjectPoolManager.h"
 #include "game/pools/PopUpSpawning.h"
 #include "game/services/CallbackSystemHandler.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,93 +98,129 @@ struct StandInItem : nf::Cloneable<StandInItem>, CollectableItem {
     ItemType GetItemType() const override { return type; }
 };
 
-class TestStore : public FarmStore {
+// The farm's store in the tests: the real player store (DataHolder's live records, with a data
+// folder of its own) over a tiny in-memory catalogue that takes the place of the content bundles.
+class TestStore : public CatalogueSource {
 public:
-    // ---- player state, open for the tests
-    int32_t coin = 50, day = 1, house = 1, egg = 0, tutorial = 8;
-    std::vector<int32_t> animalIds{0, 0, 0};
-    std::vector<int32_t> petIds;
-    std::vector<int32_t> catched;
-    std::optional<std::string> logout;
-    std::vector<std::string> logoutWrites;
-    int saves = 0, loads = 0;
-    std::vector<std::vector<int32_t>> savedAnimals;
-    std::map<int32_t, int32_t> archivementProgress;
-    int merges = 0;
-
-    // ---- catalogue
-    std::vector<Animal> animals;
-    std::vector<Beast> beasts;
-    std::vector<Pet> pets;
-    std::vector<ItemPoolInfo> items;
-    std::vector<FxPoolInfo> fxs;
-    std::vector<AnimalHouse> houses;
-    std::vector<RewardNewDay> rewards;
-    std::vector<BeastChallenge> challenges;
-    std::vector<SoundAudioClipData> sounds;
-    std::vector<MusicAudioClipData> music;
+    // ---- catalogue, open for the tests
+    std::shared_ptr<AnimalPoolManager> animalAsset = std::make_shared<AnimalPoolManager>();
+    std::shared_ptr<BeastPoolManager> beastAsset = std::make_shared<BeastPoolManager>();
+    std::shared_ptr<PetPoolManager> petAsset = std::make_shared<PetPoolManager>();
+    std::shared_ptr<ItemPoolManager> itemAsset = std::make_shared<ItemPoolManager>();
+    std::shared_ptr<FXPoolManager> fxAsset = std::make_shared<FXPoolManager>();
+    std::shared_ptr<AnimalHouseManager> houseAsset = std::make_shared<AnimalHouseManager>();
+    std::shared_ptr<RewardNewDayManager> rewardAsset = std::make_shared<RewardNewDayManager>();
+    std::shared_ptr<BeastChallengeManager> challengeAsset = std::make_shared<BeastChallengeManager>();
+    std::shared_ptr<SoundAudioClip> soundAsset = std::make_shared<SoundAudioClip>();
+    std::shared_ptr<MusicAudioClip> musicAsset = std::make_shared<MusicAudioClip>();
+    std::shared_ptr<ArchivementPoolManager> archivementAsset = std::make_shared<ArchivementPoolManager>();
+    std::vector<Animal>& animals = animalAsset->list();
+    std::vector<Beast>& beasts = beastAsset->list();
+    std::vector<Pet>& pets = petAsset->list();
+    std::vector<ItemPoolInfo>& items = itemAsset->list();
+    std::vector<FxPoolInfo>& fxs = fxAsset->list();
+    std::vector<AnimalHouse>& houses = houseAsset->list();
+    std::vector<RewardNewDay>& rewards = rewardAsset->list();
+    std::vector<BeastChallenge>& challenges = challengeAsset->list();
+    std::vector<SoundAudioClipData>& sounds = soundAsset->list();
+    std::vector<MusicAudioClipData>& music = musicAsset->list();
+    std::vector<Archivement>& archivements = archivementAsset->list();
     std::map<AssetName, nf::Object*> prefabs;
     nf::Object* agent = nullptr;
-
-    void LoadPlayerData() override { ++loads; }
-    void SaveDataPlayer() override {
-        ++saves;
-        savedAnimals.push_back(animalIds);
-    }
-    int32_t LoadPlayerHouseLevel() const override { return house; }
-    int32_t LoadPlayerDayCounting() const override { return day; }
-    void AddPlayerDayCounting(int32_t d) override { day += d; }
-    void AddPlayerCoin(int32_t c) override { coin += c; }
-    int32_t LoadPlayerEgg() const override { return egg; }
-    std::vector<int32_t> LoadPlayerAnimalIds() const override { return animalIds; }
-    void ClearPlayerAnimals() override { animalIds.clear(); }
-    void AddPlayerAnimal(const Animal& a, int count) override {
-        for (int i = 0; i < count; ++i)
-            animalIds.push_back(a.animalId);
-    }
-    std::vector<int32_t> LoadPlayerPetIds() const override { return petIds; }
-    void AddPlayerPet(const Pet& p) override { petIds.push_back(p.petId); }
-    void AddPlayerAnimalCatched(const Animal& a) override { catched.push_back(a.animalId); }
-    size_t LoadPlayerAnimalCatchedCount() const override { return catched.size(); }
-    std::optional<std::string> LoadPlayerLogOutTime() const override { return logout; }
-    void SavePlayerLogoutTime(const std::string& t) override {
-        logout = t;
-        logoutWrites.push_back(t);
-    }
-    int32_t LoadPlayerTutorialIndex() const override { return tutorial; }
-    void SavePlayerTutorialIndex(int32_t i) override { tutorial = i; }
-    int32_t ArchivementProgressAtId(int32_t id) const override {
-        auto it = archivementProgress.find(id);
-        return it == archivementProgress.end() ? 0 : it->second;
-    }
-    void AddPlayerQuestValueAtType(ObjectType, ActionType a, int32_t) override {
-        if (a == ActionType::Merge)
-            ++merges;
-    }
-    void AddPlayerArchivementValueAtType(ObjectType, ActionType, int32_t) override {}
-
-    const std::vector<Animal>& AnimalList() const override { return animals; }
-    const std::vector<Beast>& BeastList() const override { return beasts; }
-    const std::vector<Pet>& PetList() const override { return pets; }
-    const std::vector<ItemPoolInfo>& ItemPoolList() const override { return items; }
-    const std::vector<FxPoolInfo>& FxPoolList() const override { return fxs; }
-    const std::vector<AnimalHouse>& HouseList() const override { return houses; }
-    const std::vector<RewardNewDay>& RewardNewDayList() const override { return rewards; }
-    const std::vector<BeastChallenge>& BeastChallengeList() const override { return challenges; }
-    const std::vector<SoundAudioClipData>& SoundList() const override { return sounds; }
-    const std::vector<MusicAudioClipData>& MusicList() const override { return music; }
-    nf::Object* GetCharacterPrefabAtAssetName(AssetName n) override {
-        auto it = prefabs.find(n);
-        return it == prefabs.end() ? nullptr : it->second;
-    }
-    nf::Object* GetItemPrefabAtAssetName(AssetName n) override { return GetCharacterPrefabAtAssetName(n); }
-    nf::Object* GetAgenPrefab() override { return agent; }
     std::map<std::string, std::shared_ptr<const nf::AudioClip>> clips;
-    std::shared_ptr<const nf::AudioClip> GetClip(const ClipRef& c) override {
-        auto& clip = clips[c.name];
+
+    // Achievement 1 counts hens bought (the tutorial's purchase step); 2 and 3 count merges.
+    static constexpr int32_t kBuyAchievement = 1, kHenMerges = 2, kCowMerges = 3;
+
+    // ---- the player, as the store holds it
+    static PlayerData& player() { return *DataHolder::playerData; }
+    int32_t& coin() { return player().coin; }
+    int32_t& day() { return player().dayCounting; }
+    int32_t& house() { return player().houseLevel; }
+    int32_t& egg() { return player().egg; }
+    int32_t& tutorial() { return DataHolder::tutorialData->tutorialIndex; }
+    std::optional<std::string>& logout() { return DataHolder::offlineTime->savetime; }
+
+    void setAnimals(const std::vector<int32_t>& ids) {
+        player().animalList->Clear();
+        for (int32_t id : ids)
+            player().animalList->Add(std::make_shared<PlayerAnimal>(id));
+    }
+    std::vector<int32_t> animalIds() const { return idsOf(*DataHolder::LoadPlayerAnimal()); }
+    void setPets(const std::vector<int32_t>& ids) {
+        player().petList->Clear();
+        for (int32_t id : ids)
+            player().petList->Add(std::make_shared<PlayerPetData>(id, 0, 0, false, 1));
+    }
+    std::vector<int32_t> petIds() const { return idsOf(*DataHolder::LoadPlayerPetData()); }
+    std::vector<int32_t> catched() const { return idsOf(*DataHolder::LoadPlayerAnimalCatched()); }
+    static int32_t progress(int32_t archivementId) {
+        auto entry = DataHolder::LoadPlayerArchivemenDataAtID(archivementId);
+        return entry ? entry->CurrentValue() : 0;
+    }
+    int32_t merges() const { return progress(kHenMerges) + progress(kCowMerges); }
+
+    // What the save files hold (none while a file is missing).
+    static std::optional<std::vector<int32_t>> savedAnimals() {
+        auto saved = DataPlayer::LoadDataPlayer();
+        if (!saved)
+            return std::nullopt;
+        return idsOf(*saved->animalList);
+    }
+    static std::optional<std::string> savedLogout() {
+        auto saved = SaveTimeData::LoadDataPlayer();
+        return saved ? saved->savetime : std::nullopt;
+    }
+
+    // ---- the catalogue, as DataHolder asks for it
+    std::shared_ptr<void> Asset(std::type_index type, BundleName, std::string_view) override {
+        const std::pair<std::type_index, std::shared_ptr<void>> assets[] = {
+            {typeid(AnimalPoolManager), animalAsset},
+            {typeid(BeastPoolManager), beastAsset},
+            {typeid(PetPoolManager), petAsset},
+            {typeid(ItemPoolManager), itemAsset},
+            {typeid(FXPoolManager), fxAsset},
+            {typeid(AnimalHouseManager), houseAsset},
+            {typeid(RewardNewDayManager), rewardAsset},
+            {typeid(BeastChallengeManager), challengeAsset},
+            {typeid(SoundAudioClip), soundAsset},
+            {typeid(MusicAudioClip), musicAsset},
+            {typeid(ArchivementPoolManager), archivementAsset}};
+        for (const auto& [t, asset] : assets)
+            if (t == type)
+                return asset;
+        return nullptr;
+    }
+    nf::Object* Template(BundleName, std::string_view name) override {
+        if (name == DataHolder::assetName.at(AssetName::Agent))
+            return agent;
+        for (const auto& [asset, object] : prefabs)
+            if (DataHolder::assetName.at(asset) == name)
+                return object;
+        return nullptr;
+    }
+    std::shared_ptr<const nf::render::Sprite> Sprite(BundleName, std::string_view) override {
+        return nullptr;
+    }
+    std::shared_ptr<const nf::AudioClip> Clip(std::string_view name) override {
+        auto& clip = clips[std::string(name)];
         if (!clip)
-            clip = nf::AudioClip::silent(c.name, 1.0);
+            clip = nf::AudioClip::silent(std::string(name), 1.0);
         return clip;
+    }
+
+private:
+    template <class List> static std::vector<int32_t> idsOf(const List& list) {
+        std::vector<int32_t> ids;
+        for (const auto& entry : list) {
+            if constexpr (requires { entry->AnimalID(); })
+                ids.push_back(entry->AnimalID());
+            else if constexpr (requires { entry->PetID(); })
+                ids.push_back(entry->PetID());
+            else
+                ids.push_back(entry->AnimalCatchedID());
+        }
+        return ids;
     }
 };
 
@@ -204,12 +244,52 @@ inline Animal animal(int32_t id, TagType tag, ObjectType kind, int32_t level, As
 struct Farm {
     nf::Runtime rt{7};
     TestStore store;
+    std::filesystem::path data;
     ObjectPoolManager* pools = nullptr;
     GameLogicController* game = nullptr;
     std::vector<std::pair<EventID, int>> posted; // events seen by the recorder, with an int payload
 
     Farm() {
-        FarmStore::SetCurrent(&store);
+        // A data folder of its own, and a new player with three hens who finished the tutorial.
+        std::string pattern = (std::filesystem::temp_directory_path() / "nightfold-flow-XXXXXX").string();
+        if (mkdtemp(pattern.data()))
+            data = pattern;
+        SaveObjectBinaryF::SetFolder(data);
+        DataHolder::SetCatalogueSource(&store);
+        DataHolder::playerData = std::make_shared<PlayerData>();
+        DataHolder::offlineTime = std::make_shared<OfflineTime>();
+        DataHolder::tutorialData = std::make_shared<TutorialData>();
+        DataHolder::InstallCatalogueLookups();
+        store.coin() = 50;
+        store.day() = 1;
+        store.house() = 1;
+        store.tutorial() = 8;
+        store.setAnimals({0, 0, 0});
+        store.archivements = {Archivement{TestStore::kBuyAchievement,
+                                          "Hens",
+                                          ObjectType::Chickens,
+                                          ActionType::Buy,
+                                          ActiveType::None,
+                                          CurrencyType::Coin,
+                                          {10},
+                                          {1}},
+                              Archivement{TestStore::kHenMerges,
+                                          "Hen merges",
+                                          ObjectType::Chickens,
+                                          ActionType::Merge,
+                                          ActiveType::None,
+                                          CurrencyType::Coin,
+                                          {10},
+                                          {1}},
+                              Archivement{TestStore::kCowMerges,
+                                          "Cow merges",
+                                          ObjectType::Cows,
+                                          ActionType::Merge,
+                                          ActiveType::None,
+                                          CurrencyType::Coin,
+                                          {10},
+                                          {1}}};
+        DataHolder::LoadNewPlayerArchivementData();
         store.animals = {animal(0, TagType::Chicken1, ObjectType::Chickens, 1, AssetName::Chicken_1),
                          animal(1, TagType::Chicken2, ObjectType::Chickens, 2, AssetName::Chicken_2),
                          animal(2, TagType::Chicken3, ObjectType::Chickens, 3, AssetName::Chicken_3),
@@ -284,7 +364,11 @@ struct Farm {
         pools->agentContainer = poolObject.find("Agents");
         pools->InitData();
     }
-    ~Farm() { FarmStore::SetCurrent(nullptr); }
+    ~Farm() {
+        DataHolder::SetCatalogueSource(nullptr);
+        std::error_code ec;
+        std::filesystem::remove_all(data, ec);
+    }
 
     // Adds the controller with three gates and a barrel marker; it starts on the next frame.
     GameLogicController& addController() {

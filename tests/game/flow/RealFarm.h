@@ -4,8 +4,9 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Runtime.h"
-#include "game/flow/FarmStore.h"
+#include "game/data/DataHolder.h"
 #include "game/scenes/Scenes.h"
+#include "game/ui/UIManager.h"
 
 #include <gtest/gtest.h>
 
@@ -44,14 +45,25 @@ struct RealFarm {
         if (!startGame(rt, options))
             ADD_FAILURE() << "the game did not start";
     }
-    ~RealFarm() {
-        rt.settings().save();
-        FarmStore::SetCurrent(nullptr);
-    }
+    ~RealFarm() { rt.settings().save(); }
     static void cleanUp() { std::filesystem::remove_all(scratchFolder()); }
     void frames(int n) {
         for (int i = 0; i < n; ++i)
             rt.step(kFrame);
+    }
+    // Frames as a player who dismisses the rescue list at once whenever a morning opens it (the
+    // list pauses the game; closing it forfeits the animals on it).
+    void framesDismissingRescue(int n) {
+        for (int i = 0; i < n; ++i) {
+            rt.step(kFrame);
+            UIManager* ui = UIManager::Instance();
+            nf::Object* list = ui ? ui->PanelOf(ShopName::AnimalCatchedPanel) : nullptr;
+            if (list && list->activeSelf()) {
+                if (auto caught = DataHolder::LoadPlayerAnimalCatched())
+                    caught->Clear();
+                ui->CloseUI(ShopName::AnimalCatchedPanel);
+            }
+        }
     }
     bool onFarm() const { return nightfold::onFarm(rt); }
     // Frames until the farm is shown (or `limit`).

@@ -70,7 +70,7 @@ TEST(Audio, SoundsArePlayedByPositionAndTheSwitchSilencesThem) {
 TEST(Audio, MusicSwitchesWithDayAndNightAndHonoursTheMusicSwitch) {
     Farm farm;
     AudioManager& audio = addAudio(farm);
-    farm.store.day = 3;
+    farm.store.day() = 3;
     farm.addController();
     farm.dayFrames(2);
     nf::AudioSource& music = *audio.musicAudioSources;
@@ -80,7 +80,7 @@ TEST(Audio, MusicSwitchesWithDayAndNightAndHonoursTheMusicSwitch) {
     farm.nightFrames(2);
     EXPECT_EQ(music.clip()->name(), "night");
     EXPECT_TRUE(music.isPlaying());
-    farm.store.day = 4;
+    farm.store.day() = 4;
     farm.dayFrames(2);
     EXPECT_EQ(music.clip()->name(), "day2");
 
@@ -97,7 +97,7 @@ TEST(Audio, MusicSwitchesWithDayAndNightAndHonoursTheMusicSwitch) {
 TEST(Audio, TheMusicSwitchChangesOnlyTheVolumeOfTheTrackThatPlays) {
     Farm farm;
     AudioManager& audio = addAudio(farm);
-    farm.store.day = 3;
+    farm.store.day() = 3;
     farm.addController();
     farm.dayFrames(2);
     nf::AudioSource& music = *audio.musicAudioSources;

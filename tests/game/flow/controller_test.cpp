@@ -15,7 +15,7 @@ bool inside(const nf::Vec3& p) {
 
 TEST(Controller, FirstFramesPlaceTheSavedAnimalsAfterTheShortWait) {
     Farm farm;
-    farm.store.tutorial = 0;
+    farm.store.tutorial() = 0;
     farm.record(EventID::OnCreatTutorialPanel);
     farm.record(EventID::OnOpenWBReward);
     farm.addController();
@@ -34,14 +34,14 @@ TEST(Controller, FirstFramesPlaceTheSavedAnimalsAfterTheShortWait) {
 
 TEST(Controller, SavedPetsComeAndUnknownOnesAreSkipped) {
     Farm farm;
-    farm.store.petIds = {1, 7};
+    farm.store.setPets({1, 7});
     farm.addController();
     farm.frames(5);
     EXPECT_NE(farm.pools->GetActiveUnicornPetOnScreen(), nullptr);
     EXPECT_EQ(farm.pools->GetActiveHuskyPetOnScreen(), nullptr);
     CallbackSystemExtension::PostEvent(nullptr, EventID::OnAddPet, Payload(&farm.store.pets[0]));
     EXPECT_NE(farm.pools->GetActiveHuskyPetOnScreen(), nullptr);
-    EXPECT_EQ(farm.store.petIds, (std::vector<int32_t>{1, 7, 0})) << "a bought pet joins the player";
+    EXPECT_EQ(farm.store.petIds(), (std::vector<int32_t>{1, 7, 0})) << "a bought pet joins the player";
     CallbackSystemExtension::PostEvent(nullptr, EventID::OnAddAnimal, Payload(&farm.store.animals[3]));
     EXPECT_EQ(farm.activeAnimals(TagType::Cow1).size(), 1u);
 }
@@ -51,29 +51,29 @@ TEST(Controller, IncomeEveryFiveSecondsFollowsTheHouseLevel) {
     farm.record(EventID::OnAddCoin);
     farm.addController();
     farm.frames(299);
-    EXPECT_EQ(farm.store.coin, 50);
+    EXPECT_EQ(farm.store.coin(), 50);
     farm.frames(2);
-    EXPECT_EQ(farm.store.coin, 53);
+    EXPECT_EQ(farm.store.coin(), 53);
     ASSERT_EQ(farm.count(EventID::OnAddCoin), 1);
     EXPECT_EQ(farm.posted.back().second, 3);
-    farm.store.house = 2;
+    farm.store.house() = 2;
     CallbackSystemExtension::PostEvent(nullptr, EventID::OnChangeCoinExtra, Payload(4));
     farm.frames(300);
-    EXPECT_EQ(farm.store.coin, 60) << "the next payment already uses the new level";
+    EXPECT_EQ(farm.store.coin(), 60) << "the next payment already uses the new level";
     farm.rt.time().setTimeScale(0);
     farm.frames(600);
-    EXPECT_EQ(farm.store.coin, 60) << "nothing while the game is frozen";
+    EXPECT_EQ(farm.store.coin(), 60) << "nothing while the game is frozen";
 }
 
 TEST(Controller, SevenHensByDayMakeOneMergeThenNoneForFiveSeconds) {
     Farm farm;
-    farm.store.animalIds.assign(7, 0);
+    farm.store.setAnimals(std::vector<int32_t>(7, 0));
     farm.addController();
     farm.frames(5);
     ASSERT_EQ(farm.activeAnimals(TagType::Chicken1).size(), 7u);
     farm.dayFrames(1);
     EXPECT_EQ(farm.activeAnimals(TagType::Chicken1).size(), 2u);
-    EXPECT_EQ(farm.store.merges, 1);
+    EXPECT_EQ(farm.store.merges(), 1);
     EXPECT_TRUE(farm.activeAnimals(TagType::Chicken2).empty());
     farm.dayFrames(88);
     EXPECT_TRUE(farm.activeAnimals(TagType::Chicken2).empty()) << "not before 1.5 s";
@@ -87,13 +87,13 @@ TEST(Controller, SevenHensByDayMakeOneMergeThenNoneForFiveSeconds) {
     EXPECT_EQ(farm.activeAnimals(TagType::Chicken1).size(), 5u);
     farm.dayFrames(10);
     EXPECT_EQ(farm.activeAnimals(TagType::Chicken1).size(), 0u);
-    EXPECT_EQ(farm.store.merges, 2);
+    EXPECT_EQ(farm.store.merges(), 2);
 }
 
 TEST(Controller, NoMergeAtNightOrBelowFiveOrWhenTheFirstKindIsTopLevel) {
     {
         Farm farm;
-        farm.store.animalIds.assign(6, 0);
+        farm.store.setAnimals(std::vector<int32_t>(6, 0));
         farm.addController();
         farm.frames(5);
         farm.nightFrames(600);
@@ -105,20 +105,20 @@ TEST(Controller, NoMergeAtNightOrBelowFiveOrWhenTheFirstKindIsTopLevel) {
     }
     {
         Farm farm;
-        farm.store.animalIds = {0, 0, 0, 0, 3, 3, 3, 3};
+        farm.store.setAnimals({0, 0, 0, 0, 3, 3, 3, 3});
         farm.addController();
         farm.frames(5);
         farm.dayFrames(600);
-        EXPECT_EQ(farm.store.merges, 0);
+        EXPECT_EQ(farm.store.merges(), 0);
     }
     {
         // Chicken 3 has no next level and comes before the cows in the catalogue: it blocks them.
         Farm farm;
-        farm.store.animalIds = {2, 2, 2, 2, 2, 3, 3, 3, 3, 3};
+        farm.store.setAnimals({2, 2, 2, 2, 2, 3, 3, 3, 3, 3});
         farm.addController();
         farm.frames(5);
         farm.dayFrames(900);
-        EXPECT_EQ(farm.store.merges, 0);
+        EXPECT_EQ(farm.store.merges(), 0);
         EXPECT_EQ(farm.activeAnimals(TagType::Cow1).size(), 5u);
     }
 }
@@ -155,8 +155,8 @@ TEST(Controller, BarrelRewardTable) {
          {Case{3, 2, 160}, Case{40, 10, 1000}, Case{19, 1, 430}, Case{47, 1, 990}, Case{48, 1, 1000}}) {
         Farm farm;
         farm.addController();
-        farm.store.day = c.day;
-        farm.store.house = c.house;
+        farm.store.day() = c.day;
+        farm.store.house() = c.house;
         EXPECT_EQ(farm.game->BarrelRewardValue(), c.coins) << "day " << c.day << " house " << c.house;
     }
 }
@@ -253,7 +253,7 @@ TEST(Controller, BeastsUseTheGatesThereAreAndNeverTheOrigin) {
 TEST(Controller, DaybreakCancelsTheRestOfTheNightsBeasts) {
     Farm farm;
     fortySecondNight(farm);
-    farm.store.tutorial = 3;
+    farm.store.tutorial() = 3;
     farm.addController();
     farm.frames(5);
     beginNightAndAskForBeasts(farm);
@@ -265,7 +265,7 @@ TEST(Controller, DaybreakCancelsTheRestOfTheNightsBeasts) {
 
 TEST(Controller, HuskyChasesOnceAndOnlyWhenABeastHunts) {
     Farm farm;
-    farm.store.petIds = {0};
+    farm.store.setPets({0});
     farm.addController();
     farm.frames(5);
     auto* husky = dynamic_cast<StandInHusky*>(farm.pools->GetActiveHuskyPetOnScreen());
@@ -282,7 +282,7 @@ TEST(Controller, HuskyChasesOnceAndOnlyWhenABeastHunts) {
 
 TEST(Controller, UnicornActivatesEverySixtySecondsOfDaytime) {
     Farm farm;
-    farm.store.petIds = {1};
+    farm.store.setPets({1});
     farm.addController();
     farm.frames(5);
     auto* unicorn = dynamic_cast<StandInUnicorn*>(farm.pools->GetActiveUnicornPetOnScreen());
@@ -305,8 +305,8 @@ TEST(Controller, NewDayDiamondAndRescuePrompt) {
     for (const Case& c : {Case{2, 8, 3}, Case{4, 8, 5}, Case{9, 8, 10}, Case{2, 4, 0}}) {
         Farm farm;
         farm.store.rewards = {RewardNewDay{1, 4, 3}, RewardNewDay{5, 30, 10}};
-        farm.store.tutorial = c.tutorial;
-        farm.store.day = c.day;
+        farm.store.tutorial() = c.tutorial;
+        farm.store.day() = c.day;
         farm.record(EventID::OnOpenAnimalCatchedUI);
         farm.addController();
         farm.frames(5);
@@ -330,7 +330,7 @@ TEST(Controller, NewDayDiamondAndRescuePrompt) {
     std::vector<PooledAnimal*> caught{hens[0], hens[1]};
     farm.game->AddAnimalCatchedList(&caught);
     farm.game->AddAnimalCatchedList(nullptr);
-    EXPECT_EQ(farm.store.catched, (std::vector<int32_t>{0, 0}));
+    EXPECT_EQ(farm.store.catched(), (std::vector<int32_t>{0, 0}));
     CallbackSystemExtension::PostEvent(nullptr, EventID::OnNewDay);
     EXPECT_EQ(farm.count(EventID::OnOpenAnimalCatchedUI), 1);
 }
@@ -347,9 +347,9 @@ TEST(Controller, WelcomeBackRewardTable) {
     for (const Case& c : cases) {
         Farm farm;
         farm.addController();
-        farm.store.day = c.day;
+        farm.store.day() = c.day;
         const nf::DateTime then{2026, 3, 1, 9, 0, 0};
-        farm.store.logout = GameLogicController::FormatLogOutTime(then);
+        farm.store.logout() = GameLogicController::FormatLogOutTime(then);
         const int64_t now = then.toSeconds() + int64_t(c.minutesAway * 60);
         farm.rt.localClock().setSource([now] { return now; });
         EXPECT_EQ(farm.game->GetWelcomeBackReward(), c.coins)
@@ -357,7 +357,7 @@ TEST(Controller, WelcomeBackRewardTable) {
     }
     Farm farm;
     farm.addController();
-    farm.store.logout = "not a time";
+    farm.store.logout() = "not a time";
     EXPECT_EQ(farm.game->GetWelcomeBackReward(), 5) << "text that does not parse is no time away";
 }
 
@@ -371,7 +371,7 @@ TEST(Controller, LogOutTimeTextAndWelcomeBackPromptOncePerRun) {
 
     {
         Farm farm;
-        farm.store.logout = "03/01/2026 09:00:00";
+        farm.store.logout() = "03/01/2026 09:00:00";
         farm.record(EventID::OnOpenWBReward);
         farm.addController();
         farm.frames(2);
@@ -381,18 +381,22 @@ TEST(Controller, LogOutTimeTextAndWelcomeBackPromptOncePerRun) {
 
         const nf::DateTime now{2026, 3, 2, 18, 30, 0};
         farm.rt.localClock().setSource([now] { return now.toSeconds(); });
-        farm.rt.setFocus(false);
-        farm.frames(1);
-        farm.rt.setPaused(true);
-        farm.frames(1);
-        farm.rt.setPaused(false);
-        farm.frames(1);
-        EXPECT_EQ(farm.store.logoutWrites, (std::vector<std::string>(3, "03/02/2026 18:30:00")));
+        // Each of focus loss, pause and resume writes the log-out file at once.
+        const std::filesystem::path file = SaveObjectBinaryF::PathFor(SaveTimeData::pathNamePlayerData);
+        auto writes = [&](auto change) {
+            std::filesystem::remove(file);
+            change();
+            farm.frames(1);
+            return TestStore::savedLogout();
+        };
+        EXPECT_EQ(writes([&] { farm.rt.setFocus(false); }), "03/02/2026 18:30:00");
+        EXPECT_EQ(writes([&] { farm.rt.setPaused(true); }), "03/02/2026 18:30:00");
+        EXPECT_EQ(writes([&] { farm.rt.setPaused(false); }), "03/02/2026 18:30:00");
     }
 
     Farm learner;
-    learner.store.tutorial = 5;
-    learner.store.logout = "03/01/2026 09:00:00";
+    learner.store.tutorial() = 5;
+    learner.store.logout() = "03/01/2026 09:00:00";
     learner.record(EventID::OnOpenWBReward);
     learner.addController();
     learner.frames(2);
@@ -408,7 +412,7 @@ TEST(Controller, TutorialStateAtStartUpAndItsCountdown) {
     for (const Case& c :
          {Case{0, false, 1}, Case{4, false, 4}, Case{6, false, 6}, Case{7, true, 7}, Case{8, true, 8}}) {
         Farm farm;
-        farm.store.tutorial = c.stored;
+        farm.store.tutorial() = c.stored;
         farm.addController();
         farm.frames(1);
         EXPECT_EQ(farm.game->IsCompleteTutorial(), c.complete) << c.stored;
@@ -419,10 +423,10 @@ TEST(Controller, TutorialStateAtStartUpAndItsCountdown) {
         farm.frames(5 * 60 + 2);
         EXPECT_EQ(farm.game->isStartTutorial(), !c.complete) << c.stored;
         EXPECT_EQ(farm.game->TutorialIndex(), c.indexAfterCountdown) << c.stored;
-        EXPECT_EQ(farm.store.tutorial, c.stored) << "nothing is stored by the countdown";
+        EXPECT_EQ(farm.store.tutorial(), c.stored) << "nothing is stored by the countdown";
     }
     Farm farm;
-    farm.store.tutorial = 1;
+    farm.store.tutorial() = 1;
     farm.record(EventID::OnPlayTutorial1);
     farm.addController();
     farm.frames(5 * 60 + 3);
@@ -437,15 +441,15 @@ TEST(Controller, LateDaysRepeatTheLastWeekOfChallenges) {
         c.DayCount = day;
         farm.store.challenges.push_back(c);
     }
-    EXPECT_EQ(farm.store.GetBeastChallengeData(0, farm.rt.random())->DayCount, 1);
-    EXPECT_EQ(farm.store.GetBeastChallengeData(30, farm.rt.random())->DayCount, 31);
+    EXPECT_EQ(DataHolder::GetBeastChallengeData(0)->DayCount, 1);
+    EXPECT_EQ(DataHolder::GetBeastChallengeData(30)->DayCount, 31);
     std::set<int32_t> seen;
     for (int i = 0; i < 400; ++i)
-        seen.insert(farm.store.GetBeastChallengeData(31 + i % 50, farm.rt.random())->DayCount);
+        seen.insert(DataHolder::GetBeastChallengeData(31 + i % 50)->DayCount);
     EXPECT_EQ(seen, (std::set<int32_t>{26, 27, 28, 29, 30, 31}));
-    EXPECT_EQ(farm.store.GetBeastChallengeData(-1, farm.rt.random()), nullptr);
+    EXPECT_EQ(DataHolder::GetBeastChallengeData(-1), nullptr);
     farm.store.challenges.resize(5);
-    EXPECT_EQ(farm.store.GetBeastChallengeData(7, farm.rt.random()), nullptr) << "too short for the draw";
+    EXPECT_EQ(DataHolder::GetBeastChallengeData(7), nullptr) << "too short for the draw";
 }
 
 TEST(Controller, AdsIdentifierAndTestModeAreSettingsOverTheSceneDefaults) {

@@ -77,11 +77,11 @@ TEST(DayNight, APassTakesTwoMinutesRaisesTheDayOnceAndEndsWithOneNewDay) {
     nightFrames = farm.count(EventID::OnNightMode);
     EXPECT_NEAR(frames / 60.0, 120.0, 0.2) << "a full pass";
     EXPECT_NEAR(nightFrames / 60.0, 40.0, 0.1) << "the night";
-    EXPECT_EQ(farm.store.day, 2) << "raised once, at the morning mark";
+    EXPECT_EQ(farm.store.day(), 2) << "raised once, at the morning mark";
     EXPECT_FLOAT_EQ(clock.ArrowPosition().x, -300) << "back on the start in the same frame";
     farm.frames(120 * 60);
     EXPECT_EQ(farm.count(EventID::OnNewDay), 2);
-    EXPECT_EQ(farm.store.day, 3);
+    EXPECT_EQ(farm.store.day(), 3);
 }
 
 TEST(DayNight, SunDimsAtNightAndBrightensByDay) {
@@ -98,19 +98,19 @@ TEST(DayNight, TheFarmIsSavedAtTheMarksOnlyWithTheAnimalsOnIt) {
     farm.addController();
     DayNightControl& clock = addClock(farm);
     farm.frames(5);
-    EXPECT_EQ(farm.store.saves, 0);
+    EXPECT_EQ(clock.SaveCount(), 0);
     farm.pools->LoadAnimalObject(&farm.store.animals[3], AnimalState::None, {0, 0}); // a cow joins
     farm.frames(47 * 60); // just short of the evening mark at -60
-    EXPECT_EQ(farm.store.saves, 0);
+    EXPECT_EQ(clock.SaveCount(), 0);
+    EXPECT_EQ(TestStore::savedAnimals(), std::nullopt) << "nothing on disk yet";
     farm.frames(2 * 60);
-    EXPECT_GT(farm.store.saves, 10) << "every frame within the evening mark's radius";
-    EXPECT_EQ(farm.store.savedAnimals.back(), (std::vector<int32_t>{0, 0, 0, 3}));
-    const int evening = farm.store.saves;
+    EXPECT_GT(clock.SaveCount(), 10) << "every frame within the evening mark's radius";
+    EXPECT_EQ(TestStore::savedAnimals(), (std::vector<int32_t>{0, 0, 0, 3})) << "the farm as it stands";
+    const int evening = clock.SaveCount();
     farm.frames(45 * 60); // through the night, to just before the morning mark at 96 s
-    EXPECT_EQ(farm.store.saves, evening);
+    EXPECT_EQ(clock.SaveCount(), evening);
     farm.frames(3 * 60);
-    EXPECT_GT(farm.store.saves, evening + 10);
-    EXPECT_EQ(clock.SaveCount(), farm.store.saves);
+    EXPECT_GT(clock.SaveCount(), evening + 10);
 }
 
 TEST(DayNight, FocusLossSavesTheArrowAlwaysAndTheFarmByDayOnly) {
@@ -127,11 +127,11 @@ TEST(DayNight, FocusLossSavesTheArrowAlwaysAndTheFarmByDayOnly) {
         DayNightControl& clock = addClock(farm);
         farm.frames(int(c.seconds * 60));
         ASSERT_EQ(clock.isDay(), c.day) << c.seconds;
-        const int saves = farm.store.saves;
+        const int saves = clock.SaveCount();
         farm.rt.setFocus(false);
         farm.frames(1);
         EXPECT_NEAR(farm.rt.settings().getFloat("x"), c.savedX, 0.5f) << c.seconds;
-        EXPECT_EQ(farm.store.saves, saves + (c.day ? 1 : 0)) << c.seconds;
+        EXPECT_EQ(clock.SaveCount(), saves + (c.day ? 1 : 0)) << c.seconds;
     }
 }
 
@@ -166,16 +166,16 @@ TEST(DayNight, ThreeDaysOfAFarmWithBeasts) {
     farm.store.challenges = {night, night, night};
     farm.store.rewards = {RewardNewDay{1, 100, 2}};
     farm.addController();
-    addClock(farm);
+    DayNightControl& clock = addClock(farm);
     farm.frames(3 * 120 * 60 + 60);
-    EXPECT_EQ(farm.store.day, 4);
-    EXPECT_GE(farm.store.coin, 50 + 3 * 3 * 24 - 3) << "income all along";
+    EXPECT_EQ(farm.store.day(), 4);
+    EXPECT_GE(farm.store.coin(), 50 + 3 * 3 * 24 - 3) << "income all along";
     int beasts = 0;
     for (const auto& h : farm.pools->GetBeastPoolInfoAtType(TagType::Fox1)->itemPool)
         beasts += h->activeSelf();
     EXPECT_EQ(beasts, 6) << "two foxes a night (the stand-ins never leave)";
     EXPECT_EQ(farm.activeItems(ItemType::Diamond), 3) << "a diamond each new day";
-    EXPECT_GT(farm.store.saves, 60);
+    EXPECT_GT(clock.SaveCount(), 60);
 }
 
 TEST(DayNight, NoMarkIsSteppedOverAtLowFrameRates) {
@@ -196,15 +196,15 @@ TEST(DayNight, NoMarkIsSteppedOverAtLowFrameRates) {
         farm.rt.step(step);
         ASSERT_EQ(audio.SoundSources().size(), 19u);
         std::vector<float> savedAt;
-        int saves = farm.store.saves;
+        int saves = clock.SaveCount();
         for (int frame = 0; frame < int(130 / step) && farm.count(EventID::OnNewDay) == 0; ++frame) {
             farm.rt.step(step);
-            if (farm.store.saves != saves)
+            if (clock.SaveCount() != saves)
                 savedAt.push_back(clock.ArrowPosition().x);
-            saves = farm.store.saves;
+            saves = clock.SaveCount();
         }
         ASSERT_EQ(farm.count(EventID::OnNewDay), 1);
-        EXPECT_EQ(farm.store.day, 2) << "the morning mark counted the day, once";
+        EXPECT_EQ(farm.store.day(), 2) << "the morning mark counted the day, once";
         auto savedNear = [&](float mark) {
             for (float x : savedAt)
                 if (std::abs(x - mark) < 1)

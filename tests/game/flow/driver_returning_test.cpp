@@ -3,6 +3,8 @@
 // its standard input, and every decision (which egg to tap, which beast to chase) taken from the
 // snapshots it answers with.
 
+#include "DrivenGame.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -20,78 +22,9 @@
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using namespace nightfold::testing;
 
 namespace {
-
-int run(const std::string& cmd) {
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string quoted(const fs::path& p) {
-    return "'" + p.string() + "'";
-}
-
-// The game under the driver, reading commands from a pipe and answering snapshots on another.
-class DrivenGame {
-public:
-    DrivenGame(const fs::path& data, const fs::path& log) {
-        int toGame[2], fromGame[2];
-        if (::pipe(toGame) != 0 || ::pipe(fromGame) != 0)
-            return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(toGame[0], 0);
-            ::dup2(fromGame[1], 1);
-            if (std::FILE* err = std::fopen(log.c_str(), "w"))
-                ::dup2(::fileno(err), 2);
-            ::close(toGame[1]);
-            ::close(fromGame[0]);
-            ::execl(NIGHTFOLD_TEST_EXE, NIGHTFOLD_TEST_EXE, "--headless", "--seed", "3", "--package",
-                    NIGHTFOLD_TEST_PACKAGE, "--data-dir", data.c_str(), "--script", "-",
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(toGame[0]);
-        ::close(fromGame[1]);
-        in_ = ::fdopen(toGame[1], "w");
-        out_ = ::fdopen(fromGame[0], "r");
-    }
-    ~DrivenGame() { finish(); }
-
-    bool started() const { return pid_ > 0 && in_ && out_; }
-    void send(const std::string& line) {
-        std::fputs((line + "\n").c_str(), in_);
-        std::fflush(in_);
-    }
-    json snapshot() {
-        send("snapshot");
-        char* line = nullptr;
-        size_t size = 0;
-        const ssize_t n = ::getline(&line, &size, out_);
-        json s = n > 0 ? json::parse(std::string(line, static_cast<size_t>(n))) : json();
-        std::free(line);
-        return s;
-    }
-    void tap(double x, double y) { send("tap-world " + std::to_string(x) + " " + std::to_string(y)); }
-    // Quits and returns the exit code.
-    int finish() {
-        if (pid_ <= 0)
-            return -1;
-        send("quit");
-        std::fclose(in_);
-        std::fclose(out_);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    std::FILE* in_ = nullptr;
-    std::FILE* out_ = nullptr;
-};
 
 int animalsTagged(const json& s, const std::string& tag) {
     int n = 0;

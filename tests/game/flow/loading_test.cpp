@@ -8,10 +8,10 @@ using namespace flowtest;
 
 TEST(Loading, TheBarTakesAHundredStepsAndEachStepLoadsThePlayerAndThePools) {
     Farm farm;
-    LoaddingScene* loader = nullptr;
+    nf::Handle<LoaddingScene> loader;
     bool farmBuilt = false;
     farm.rt.registerScene(kLoadingSceneIndex, "Loading", [&](nf::Runtime&, nf::Scene& scene) {
-        loader = &scene.createObject("Loader").addComponent<LoaddingScene>();
+        loader = nf::Handle<LoaddingScene>(&scene.createObject("Loader").addComponent<LoaddingScene>());
     });
     farm.rt.registerScene(kFarmSceneIndex, "Farm", [&](nf::Runtime&, nf::Scene& scene) {
         scene.createObject("Farm");
@@ -19,14 +19,24 @@ TEST(Loading, TheBarTakesAHundredStepsAndEachStepLoadsThePlayerAndThePools) {
     });
     farm.rt.setAsyncLoadFrames(1); // a load that is ready at once
     const size_t recordsBefore = farm.pools->AnimalPools().size();
+    const auto before = DataHolder::playerData;
     farm.rt.loadScene(kLoadingSceneIndex);
-    const int frames = stepUntilOnFarm(farm.rt, kFrame, 400);
+    int frames = 0, steps = 0;
+    for (; frames < 400 && !onFarm(farm.rt); ++frames) {
+        farm.rt.step(kFrame);
+        if (const LoaddingScene* l = loader.get())
+            steps = l->Steps(); // the loading scene goes with its last step
+    }
     ASSERT_TRUE(farmBuilt);
     EXPECT_GE(frames, 100) << "never less than 100 frames";
     EXPECT_LE(frames, 104);
-    EXPECT_GE(farm.store.loads, 100) << "the player state is read on every step";
-    EXPECT_EQ(farm.pools->AnimalPools().size(),
-              recordsBefore + size_t(farm.store.loads) * farm.store.animals.size());
+    EXPECT_GE(steps, 100);
+    // The first step finds no save file and creates the new player; every later one reads it back.
+    EXPECT_NE(DataHolder::playerData, before);
+    EXPECT_TRUE(TestStore::savedAnimals().has_value());
+    EXPECT_EQ(DataHolder::LoadPlayerCoin(), 50);
+    EXPECT_EQ(DataHolder::LoadPlayerTutorialIndex(), 0) << "a new player starts the tutorial";
+    EXPECT_EQ(farm.pools->AnimalPools().size(), recordsBefore + size_t(steps) * farm.store.animals.size());
     farm.pools->LoadAnimalObject(&farm.store.animals[0], AnimalState::None, {0, 0});
     EXPECT_EQ(farm.pools->GetPoolInfo(TagType::Chicken1), &farm.pools->AnimalPools()[0])
         << "the first record serves";

@@ -4,11 +4,11 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Slider.h"
+#include "game/data/DataHolder.h"
 #include "game/data/DataHolderPlayer.h"
 #include "game/data/SaveObjectBinaryF.h"
 #include "game/flow/DayNightControl.h"
 #include "game/flow/FarmSnapshot.h"
-#include "game/flow/FarmStore.h"
 #include "game/flow/GameLogicController.h"
 #include "game/flow/LoaddingScene.h"
 #include "game/pools/ObjectPoolManager.h"
@@ -63,7 +63,7 @@ TEST(Scenario, FirstStartLoadsCreatesAndSavesANewPlayerAndShowsTheFarm) {
     ASSERT_NE(ObjectPoolManager::Instance(), nullptr);
     EXPECT_FALSE(ObjectPoolManager::Instance()->AnimalPools().empty());
     EXPECT_EQ(GameLogicController::Instance()->coinExtra(),
-              FarmStore::Current()->GetAnimalHouseAtLevel(1)->coinExtraPerSecond);
+              DataHolder::GetAnimalHouseAtLevel(1)->coinExtraPerSecond);
 
     AudioManager& audio = *AudioManager::Instance();
     ASSERT_EQ(audio.SoundSources().size(), 19u) << "one source per sound of the list";
@@ -101,14 +101,14 @@ TEST(Scenario, IncomeAPassOfTheClockAndTheSaveMoments) {
         farm.frames(60 * 30);
         EXPECT_EQ(fs::last_write_time(farm.folder / "save.t"), saved) << "no save between the marks";
         // Through the evening mark, the night and the morning mark: a whole pass of the bar.
-        farm.frames(60 * 90);
+        farm.framesDismissingRescue(60 * 90);
         EXPECT_EQ(DataHolderPlayer::LoadPlayerDayCounting(), 2) << "the morning mark raised the day once";
         ASSERT_NE(farmClock(), nullptr);
         EXPECT_NEAR(farmClock()->ArrowPosition().x, -275, 1.0) << "125 s: the bar wrapped 5 s ago";
         auto onDisk = SaveDataPlayer_dayCount(farm.folder);
         EXPECT_EQ(onDisk, 2) << "the morning save holds the new day";
         // Night at 56 s of the second pass: losing focus then keeps the farm file as it was.
-        farm.frames(60 * 60);
+        farm.framesDismissingRescue(60 * 60);
         ASSERT_FALSE(farmClock()->isDay());
         const auto beforeFocus = fs::last_write_time(farm.folder / "save.t");
         farm.rt.setFocus(false);
@@ -130,7 +130,7 @@ TEST(Scenario, IncomeAPassOfTheClockAndTheSaveMoments) {
         ASSERT_TRUE(DataHolderPlayer::LoadPlayerLogOutTime());
         EXPECT_EQ(*DataHolderPlayer::LoadPlayerLogOutTime(), "03/01/2026 09:00:00");
         farm.rt.localClock().advanceMinutes(30);
-        const int32_t perMinute = FarmStore::Current()->GetAnimalHouseAtLevel(1)->coinExtra;
+        const int32_t perMinute = DataHolder::GetAnimalHouseAtLevel(1)->coinExtra;
         const int32_t v = 30 * perMinute;
         EXPECT_EQ(GameLogicController::Instance()->GetWelcomeBackReward(), v > 50 ? 50 : v + 5);
     }
@@ -144,7 +144,7 @@ TEST(Scenario, ANewFarmHasThreeStarterAnimalsAndTheFirstNightBringsItsBeastsOnTi
     ObjectPoolManager& pools = *ObjectPoolManager::Instance();
     EXPECT_TRUE(pools.GetActiveAnimalItemFromPool().empty()) << "placed 0.05 s after the first frame";
     farm.frames(4);
-    const Animal* starter = FarmStore::Current()->GetAnimalAtId(0);
+    const Animal* starter = DataHolder::GetAnimalAtId(0).get();
     ASSERT_NE(starter, nullptr);
     const auto& active = pools.GetActiveAnimalItemFromPool();
     ASSERT_EQ(active.size(), 3u);
@@ -179,11 +179,11 @@ TEST(Scenario, FiveRealHensMergeIntoOneOfTheNextTier) {
     RealFarm farm;
     farm.loadFarm();
     farm.frames(5);
-    FarmStore& store = *FarmStore::Current();
-    const Animal* hen = store.GetAnimalAtId(0);
+    const auto starter = DataHolder::GetAnimalAtId(0);
+    const Animal* hen = starter.get();
     ASSERT_NE(hen, nullptr);
-    const Animal* next =
-        store.GetMergeAbleAnimalAtType(hen->objectType, hen->animalLevel + 1, CurrencyType::Coin);
+    const auto next =
+        DataHolder::GetMergeAbleAnimalAtType(hen->objectType, hen->animalLevel + 1, CurrencyType::Coin);
     ASSERT_NE(next, nullptr) << "the catalogue has a second tier";
     for (int i = 0; i < 4; ++i)
         CallbackSystemExtension::PostEvent(nullptr, EventID::OnAddAnimal, Payload(hen));
@@ -234,4 +234,12 @@ TEST(Scenario, DeletingAllDataStartsOverFromTheLoadingScreenWithANewPlayer) {
     RealFarm::cleanUp();
 }
 
+#endif
+
+#ifndef NIGHTFOLD_TEST_PACKAGE
+// These scenarios play the real content package; without it they are reported as skipped.
+TEST(FlowScenarios, NeedTheContentPackage) {
+    GTEST_SKIP()
+        << "built without the content package: the scenarios of start-up, days and merges did not run";
+}
 #endif

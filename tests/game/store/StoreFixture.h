@@ -9,7 +9,7 @@
 #include "game/data/DataHolder.h"
 #include "game/data/DataHolderPlayer.h"
 #include "game/data/SaveObjectBinaryF.h"
-#include "game/quests/ProgressEvents.h"
+#include "game/services/CallbackSystemHandler.h"
 
 #include <gtest/gtest.h>
 
@@ -82,12 +82,17 @@ inline const char* kArchivements = R"({"archivementPoolItems": [
    "currencyType": "Coin", "maxValue": [10], "rewardValue": [100]}
 ]})";
 
-// Every event posted, in order, with its int payload (or -1).
-struct RecordedEvents : ProgressEvents {
+// Every event the progress rules post on the game's bus, in order, with its int payload (or -1).
+// The runtime needs a bus (CallbackSystemHandler) before listen().
+struct RecordedEvents {
     std::vector<std::pair<EventID, int>> posted;
-    using ProgressEvents::Post;
-    void Post(EventID eventId, const Payload& payload) override {
-        posted.emplace_back(eventId, payloadAs<int>(payload, -1));
+    void listen() {
+        for (EventID id : {EventID::OnAddCoin, EventID::OnAddDiamond, EventID::OnNoticeArchivement,
+                           EventID::OnNoticeQuest, EventID::OnClaimQuestReward})
+            CallbackSystemExtension::RegisterEvent(
+                nullptr, id, Listener{this, int(id), [this, id](const Payload& p) {
+                                          posted.emplace_back(id, payloadAs<int>(p, -1));
+                                      }});
     }
 };
 

@@ -34,6 +34,8 @@ struct QuestFixture : StoreFixture {
     RecordedEvents events;
     void SetUp() override {
         StoreFixture::SetUp();
+        rt->createObject("Bus").addComponent<CallbackSystemHandler>();
+        events.listen();
         Store::LoadNewDataPlayer(); // holds quests 10, 11, 12 and achievements 20, 21, 22
     }
 };
@@ -45,7 +47,7 @@ TEST_F(QuestFixture, CollectingAnEasterEggCountsTenIntoEveryQuestOfThePairAndThe
     const int32_t amount = QuestProgress::CollectedAmount(ItemType::EasterEgg, 1);
     EXPECT_EQ(amount, 10);
     Store::AddPlayerEgg(amount);
-    QuestProgress::Report(ObjectType::Eggs, ActionType::Collect, amount, events);
+    QuestProgress::Report(ObjectType::Eggs, ActionType::Collect, amount);
 
     EXPECT_EQ(Store::LoadPlayerEgg(), 10);
     EXPECT_EQ(questProgress(10), 10);
@@ -59,8 +61,8 @@ TEST_F(QuestFixture, CollectingAnEasterEggCountsTenIntoEveryQuestOfThePairAndThe
 }
 
 TEST_F(QuestFixture, QuestsStopAtTheirTargetWhileAchievementsKeepCounting) {
-    QuestProgress::Report(ObjectType::Eggs, ActionType::Collect, 15, events);
-    QuestProgress::Report(ObjectType::Eggs, ActionType::Collect, 150, events);
+    QuestProgress::Report(ObjectType::Eggs, ActionType::Collect, 15);
+    QuestProgress::Report(ObjectType::Eggs, ActionType::Collect, 150);
     EXPECT_EQ(questProgress(10), 10);
     EXPECT_EQ(questProgress(12), 20);
     EXPECT_EQ(archivementProgress(20), 165) << "past the target of 100";
@@ -71,7 +73,7 @@ TEST_F(QuestFixture, QuestsStopAtTheirTargetWhileAchievementsKeepCounting) {
     EXPECT_EQ(questProgress(12), 0);
     EXPECT_EQ(archivementProgress(20), 0);
     // A pair no catalogue entry has changes nothing; nor does a quest the player does not hold.
-    QuestProgress::Report(ObjectType::Day, ActionType::Reach, 5, events);
+    QuestProgress::Report(ObjectType::Day, ActionType::Reach, 5);
     Store::AddPlayerQuestValueAtType(ObjectType::Milks, ActionType::Collect, 5); // quest 13 is not held
     EXPECT_EQ(Store::LoadPlayerQuestDataAtID(13), nullptr);
     EXPECT_EQ(Store::LoadPlayerArchivementDataAtType(ObjectType::Day, ActionType::Reach), nullptr);
@@ -99,15 +101,15 @@ TEST_F(QuestFixture, CollectedItemsCountByTheirProduct) {
 TEST_F(QuestFixture, ClaimingAnAchievementAt130Of100LeavesThirtyAtTheNextLevel) {
     auto egg = DataHolder::GetArchivementDataAtID(20);
     ASSERT_TRUE(egg);
-    QuestProgress::Report(ObjectType::Eggs, ActionType::Collect, 99, events);
+    QuestProgress::Report(ObjectType::Eggs, ActionType::Collect, 99);
     EXPECT_FALSE(QuestProgress::HasClaimableArchivement());
-    EXPECT_FALSE(QuestProgress::ClaimArchivementLevel(*egg, events)) << "99 of 100 is not claimable";
+    EXPECT_FALSE(QuestProgress::ClaimArchivementLevel(*egg)) << "99 of 100 is not claimable";
     EXPECT_EQ(Store::LoadPlayerDiamond(), 5);
 
-    QuestProgress::Report(ObjectType::Eggs, ActionType::Collect, 31, events);
+    QuestProgress::Report(ObjectType::Eggs, ActionType::Collect, 31);
     EXPECT_TRUE(QuestProgress::HasClaimableArchivement());
     events.posted.clear();
-    ASSERT_TRUE(QuestProgress::ClaimArchivementLevel(*egg, events));
+    ASSERT_TRUE(QuestProgress::ClaimArchivementLevel(*egg));
     auto entry = Store::LoadPlayerArchivemenDataAtID(20);
     EXPECT_EQ(entry->CurrentValue(), 30);
     EXPECT_EQ(entry->level, 1);
@@ -118,14 +120,14 @@ TEST_F(QuestFixture, ClaimingAnAchievementAt130Of100LeavesThirtyAtTheNextLevel) 
     EXPECT_FALSE(QuestProgress::HasClaimableArchivement());
 
     // The last level claimed, nothing is left to claim however much progress there is.
-    QuestProgress::Report(ObjectType::Eggs, ActionType::Collect, 1000, events);
-    ASSERT_TRUE(QuestProgress::ClaimArchivementLevel(*egg, events));
+    QuestProgress::Report(ObjectType::Eggs, ActionType::Collect, 1000);
+    ASSERT_TRUE(QuestProgress::ClaimArchivementLevel(*egg));
     EXPECT_EQ(entry->level, 2);
     EXPECT_EQ(entry->CurrentValue(), 530);
     EXPECT_EQ(QuestProgress::CurrentTarget(*entry, *egg), std::nullopt);
     EXPECT_FALSE(QuestProgress::IsArchivementClaimable(*entry, *egg));
     EXPECT_FALSE(QuestProgress::HasClaimableArchivement());
-    EXPECT_FALSE(QuestProgress::ClaimArchivementLevel(*egg, events));
+    EXPECT_FALSE(QuestProgress::ClaimArchivementLevel(*egg));
     EXPECT_EQ(Store::LoadPlayerDiamond(), 20);
 }
 
@@ -133,26 +135,26 @@ TEST_F(QuestFixture, ClaimingAQuestPaysItsRewardAndAnnouncesTheClaim) {
     auto eggs = DataHolder::GetQuestDataAtID(10);
     auto beasts = DataHolder::GetQuestDataAtID(11);
     ASSERT_TRUE(eggs && beasts);
-    QuestProgress::Report(ObjectType::Eggs, ActionType::Collect, 9, events);
+    QuestProgress::Report(ObjectType::Eggs, ActionType::Collect, 9);
     EXPECT_FALSE(QuestProgress::HasClaimableQuest());
-    EXPECT_FALSE(QuestProgress::ClaimQuestReward(*eggs, 7, events)) << "9 of 10";
-    QuestProgress::Report(ObjectType::Eggs, ActionType::Collect, 1, events);
+    EXPECT_FALSE(QuestProgress::ClaimQuestReward(*eggs, 7)) << "9 of 10";
+    QuestProgress::Report(ObjectType::Eggs, ActionType::Collect, 1);
     EXPECT_TRUE(QuestProgress::HasClaimableQuest());
 
     events.posted.clear();
-    ASSERT_TRUE(QuestProgress::ClaimQuestReward(*eggs, 7, events));
+    ASSERT_TRUE(QuestProgress::ClaimQuestReward(*eggs, 7));
     EXPECT_EQ(questProgress(10), 0);
     EXPECT_EQ(Store::LoadPlayerCoin(), 100);
     EXPECT_EQ(events.posted,
               (std::vector<std::pair<EventID, int>>{
                   {EventID::OnAddCoin, 50}, {EventID::OnClaimQuestReward, 7}, {EventID::OnNoticeQuest, -1}}));
 
-    QuestProgress::Report(ObjectType::Beasts, ActionType::ChaseAway, 3, events);
-    ASSERT_TRUE(QuestProgress::ClaimQuestReward(*beasts, 8, events));
+    QuestProgress::Report(ObjectType::Beasts, ActionType::ChaseAway, 3);
+    ASSERT_TRUE(QuestProgress::ClaimQuestReward(*beasts, 8));
     EXPECT_EQ(Store::LoadPlayerDiamond(), 7) << "a diamond quest pays diamonds";
 
     // A finished quest that is no longer active shows no badge.
-    QuestProgress::Report(ObjectType::Beasts, ActionType::ChaseAway, 3, events);
+    QuestProgress::Report(ObjectType::Beasts, ActionType::ChaseAway, 3);
     Store::LoadPlayerQuestDataAtID(11)->activeType = ActiveType::Done;
     EXPECT_FALSE(QuestProgress::HasClaimableQuest());
 }
@@ -247,8 +249,7 @@ TEST_F(StoreFixture, NewQuestsComeFromTheDaysOfferAndAchievementsAreAddedOnlyWhe
               (std::vector<std::tuple<int32_t, int32_t, int32_t>>{{21, 2, 40}, {20, 0, 0}, {22, 0, 0}}));
 }
 
-TEST_F(QuestFixture, ByDefaultTheRulesPostOnTheGameBus) {
-    rt->createObject("Bus").addComponent<CallbackSystemHandler>();
+TEST_F(QuestFixture, TheRulesPostOnTheGameBus) {
     std::vector<std::pair<EventID, int>> heard;
     for (EventID id : {EventID::OnAddCoin, EventID::OnClaimQuestReward, EventID::OnNoticeQuest})
         CallbackSystemHandler::Instance()->RegisterEvent(

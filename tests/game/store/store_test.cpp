@@ -2,6 +2,8 @@
 
 #include "game/data/SaveFormat.h"
 
+#include <iterator>
+
 using namespace storetest;
 
 namespace {
@@ -133,7 +135,19 @@ TEST_F(StoreFixture, DeleteAllRemovesTheFilesAndSettingsButNotTheLiveRecordsThen
 }
 
 TEST_F(StoreFixture, CountersAddWhatTheyAreGivenNegativeAmountsIncluded) {
-    Store::LoadPlayerData();
+    Store::LoadPlayerData(); // a new player: the progress and tutorial files are written
+    // Every file of the data folder, with its bytes: the counters must leave them all as they are.
+    auto folderContents = [this] {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::directory_iterator(data)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            files[entry.path().filename().string()] =
+                std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        return files;
+    };
+    const auto before = folderContents();
+    ASSERT_TRUE(before.count("save.t") && before.count("saveTutorial.t"));
     struct Case {
         void (*add)(int32_t);
         int32_t (*load)();
@@ -156,7 +170,16 @@ TEST_F(StoreFixture, CountersAddWhatTheyAreGivenNegativeAmountsIncluded) {
     Store::AddPlayerCoin(std::numeric_limits<int32_t>::max());
     Store::AddPlayerCoin(100);
     EXPECT_EQ(Store::LoadPlayerCoin(), std::numeric_limits<int32_t>::max());
-    EXPECT_FALSE(fileExists(SaveTimeData::pathNamePlayerData)) << "counters write nothing";
+    EXPECT_EQ(folderContents(), before) << "counters write nothing";
+}
+
+TEST_F(StoreFixture, ACatalogueAssetThatNoLongerReadsGivesNoneNotTheLastGoodCopy) {
+    ASSERT_NE(Store::GetAnimalAtId(0), nullptr);
+    writeCatalogue({{"assets/characterpool/AnimalPoolManager.json", "{ not a catalogue"}});
+    EXPECT_EQ(Store::GetAnimalFromAnimalPoolData(), nullptr);
+    EXPECT_EQ(Store::GetAnimalAtId(0), nullptr);
+    writeCatalogue({});
+    EXPECT_NE(Store::GetAnimalAtId(0), nullptr) << "and the mended asset is read again";
 }
 
 TEST_F(StoreFixture, PetLevelDamageAndPriceFollowTheStoredArithmetic) {

@@ -3,8 +3,9 @@
 // loader over a small package of panel templates, and a UI manager wired to nine HUD texts.
 
 #include "engine/assets/AssetCache.h"
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/EngineComponents.h"
 #include "engine/assets/Package.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Canvas.h"
@@ -12,7 +13,6 @@
 #include "game/content/AssetBundleManager.h"
 #include "game/content/ContentRegistration.h"
 #include "game/data/DataHolder.h"
-#include "game/flow/FarmStoreDataHolder.h"
 #include "game/flow/GameLogicController.h"
 #include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
@@ -49,7 +49,6 @@ struct UiFixture : ::testing::Test {
     nf::ComponentRegistry& registry = nf::ComponentRegistry::shared();
     std::unique_ptr<nf::Runtime> rt;
     std::shared_ptr<nf::assets::AssetCache> cache;
-    FarmStoreDataHolder store;
     UIManager* ui = nullptr;
     nf::Object* uiObject = nullptr;
     std::vector<EventID> posted; // open events seen on the bus, for the buttons
@@ -82,7 +81,6 @@ struct UiFixture : ::testing::Test {
         DataHolderPlayer::offlineTime = std::make_shared<OfflineTime>();
         DataHolderPlayer::tutorialData = std::make_shared<TutorialData>();
         DataHolderPlayer::InstallCatalogueLookups();
-        FarmStore::SetCurrent(&store);
 
         std::string error;
         AssetBundleManager::SetApplicationDataPath(NF_UI_TEST_DATA);
@@ -132,7 +130,6 @@ struct UiFixture : ::testing::Test {
     void TearDown() override {
         rt.reset();
         cache.reset();
-        FarmStore::SetCurrent(nullptr);
         nf::log::setSink(previousSink);
         std::error_code ec;
         fs::remove_all(folder, ec);

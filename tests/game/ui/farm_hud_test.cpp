@@ -3,10 +3,10 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiQuery.h"
 #include "game/data/DataHolder.h"
-#include "game/flow/FarmStore.h"
 #include "game/scenes/Scenes.h"
 #include "game/services/CallbackSystemHandler.h"
 #include "game/ui/UIManager.h"
@@ -44,7 +44,6 @@ struct Farm : ::testing::Test {
     }
     void TearDown() override {
         rt.reset();
-        FarmStore::SetCurrent(nullptr);
         fs::remove_all(folder);
     }
     void frame() { rt->step(1.0 / 60); }
@@ -60,7 +59,7 @@ struct Farm : ::testing::Test {
             nf::InputEvent e;
             e.kind = kind;
             e.screen = *at;
-            rt->input().queue(e);
+            rt->system<nf::Input>().queue(e);
             frame();
         }
     }
@@ -94,6 +93,8 @@ TEST_F(Farm, TheShopAndSettingsButtonsPostTheirOpenEventsByDay) {
         CallbackSystemHandler::Instance()->RegisterEvent(
             id, Listener{this, int(id), [&posted, id](const Payload&) { posted.push_back(id); }});
     tap("Canvas/Hud/Buttons/Settings");
+    // The settings panel's shade now covers the HUD; put it away before the next tap.
+    CallbackSystemHandler::Instance()->PostEvent(EventID::OnCloseSettingUI);
     tap("Canvas/Hud/Buttons/Shop");
     EXPECT_EQ(posted, (std::vector<EventID>{EventID::OnOpenSettingUI, EventID::OnOpenShopUI}));
 }

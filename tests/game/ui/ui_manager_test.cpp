@@ -3,6 +3,7 @@
 
 #include "UiFixture.h"
 
+#include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -369,7 +370,7 @@ TEST_F(UiFixture, HoldingAPressButtonShowsItsToolTipUntilThePointerLifts) {
         nf::InputEvent e;
         e.kind = kind;
         e.screen = at;
-        rt->input().queue(e);
+        rt->system<nf::Input>().queue(e);
         frame();
     };
     pointer(nf::InputEvent::Kind::PointerDown, {960, 540});

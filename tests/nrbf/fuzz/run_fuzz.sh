@@ -46,17 +46,21 @@ else
     done
 fi
 
+# Real saves are a few kilobytes (the large test player is 30 KB and is cut short): small inputs
+# keep the executions fast.
+[ "$name" = reader ] && max_len=8192 || max_len=16384
+
 if [ "$seconds" = replay ]; then
     # A pack is slower to load than a stream to read (files are written and read back): fewer copies.
     if [ "$name" = reader ]; then "$damage" "$work/seeds" "$work/inputs" 300 256
     else "$damage" "$work/seeds" "$work/inputs" 60 64; fi
     # -runs=0: every input once, nothing mutated. The time limit per input only catches a hang.
-    "$fuzzer" -runs=0 -max_len=40000 -rss_limit_mb=2048 -timeout=120 -print_final_stats=1 \
+    "$fuzzer" -runs=0 -max_len=$max_len -rss_limit_mb=2048 -timeout=120 -print_final_stats=1 \
         -artifact_prefix="$findings/" "$work/inputs"
     exit
 fi
 
 fork=""
 [ "$jobs" -gt 1 ] && fork="-fork=$jobs"
-exec "$fuzzer" $fork -max_total_time="$seconds" -max_len=40000 -rss_limit_mb=2048 -timeout=10 \
+exec "$fuzzer" $fork -max_total_time="$seconds" -max_len=$max_len -rss_limit_mb=2048 -timeout=10 \
     -print_final_stats=1 -artifact_prefix="$findings/" "$work/corpus" "$work/seeds"

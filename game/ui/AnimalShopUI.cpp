@@ -1,0 +1,207 @@
+#include "game/ui/AnimalShopUI.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "game/data/DataHolder.h"
+#include "game/pools/ObjectPoolManager.h"
+#include "game/services/AnimationStringName.h"
+#include "game/services/AudioManager.h"
+#include "game/services/CallbackSystemHandler.h"
+#include "game/ui/AnimalUI.h"
+#include "game/ui/PanelSlots.h"
+#include "game/ui/PetUI.h"
+
+namespace nightfold {
+
+using Bus = CallbackSystemExtension;
+
+namespace {
+// The top house level is the one after the last record that still offers a level-up.
+constexpr int32_t kLastLevelWithLevelUp = 9;
+
+void playClick() {
+    if (AudioManager* audio = AudioManager::Instance())
+        audio->PlaySoundAtIndex(1);
+}
+} // namespace
+
+void AnimalShopUI::describe(nf::ComponentType& type) {
+    type.field("slotPos", &AnimalShopUI::slotPos);
+    type.field("maxLvelPrefabs", &AnimalShopUI::maxLvelPrefabs);
+    type.field("_levelUpCost", &AnimalShopUI::_levelUpCost);
+    type.field("defaultTongle", &AnimalShopUI::defaultTongle);
+    type.method("UiCallback_LoadAnimalTab", &AnimalShopUI::UiCallback_LoadAnimalTab);
+    type.method("UiCallback_LoadPetTab", &AnimalShopUI::UiCallback_LoadPetTab);
+    type.method("UiCallback_AnimalTabChanged", &AnimalShopUI::UiCallback_AnimalTabChanged);
+    type.method("UiCallback_PetTabChanged", &AnimalShopUI::UiCallback_PetTabChanged);
+    type.method("LevelUpButton", &AnimalShopUI::LevelUpButton);
+    type.method("OnCloseUI", &AnimalShopUI::OnCloseUI);
+    type.method("UiCallback_InActiveUI", &AnimalShopUI::UiCallback_InActiveUI);
+    // The shared panel controller's closing event uses the other panels' spelling.
+    type.method("UiCallback_InactiveUI", &AnimalShopUI::UiCallback_InActiveUI);
+}
+
+void AnimalShopUI::awake() {
+    _animator = object().getComponent<nf::Animator>();
+    // The UI manager registered its own listener on the same event first, so the panel is shown
+    // by the time it draws. The bus outlives the panel; a listener of a panel that is gone does
+    // nothing.
+    Bus::RegisterEvent(this, EventID::OnOpenHouseUI,
+                       Listener{this, 1, [self = nf::Handle<AnimalShopUI>(this)](const Payload&) {
+                                    if (AnimalShopUI* shop = self.get())
+                                        shop->LoadAnimalShop();
+                                }});
+}
+
+void AnimalShopUI::LoadAnimalShop() {
+    GetHouseInfo();
+    if (nf::ui::Toggle* tab = defaultTongle.get())
+        tab->setIsOn(true);
+    currentTab = 0;
+    OnLoadPanel();
+}
+
+void AnimalShopUI::GetHouseInfo() {
+    _houseItem = DataHolder::GetAnimalHouseAtLevel(DataHolder::LoadPlayerHouseLevel());
+    const bool offer = _houseItem && _houseItem->levelAnimalHouse <= kLastLevelWithLevelUp;
+    if (offer) {
+        if (nf::ui::Text* cost = _levelUpCost.get())
+            cost->setText(std::to_string(_houseItem->priceUpAnimalHouse));
+    }
+    // No record for the level reads as the top: nothing to buy.
+    if (nf::Object* marker = maxLvelPrefabs.get())
+        marker->setActive(!offer);
+}
+
+void AnimalShopUI::OnLoadPanel() {
+    ClearShopPanel();
+    if (currentTab != 0)
+        OnLoadPet();
+    else
+        OnLoadAnimal();
+}
+
+void AnimalShopUI::ClearShopPanel() {
+    PanelSlots::Clear(slotPos.get());
+}
+
+void AnimalShopUI::OnLoadAnimal() {
+    auto catalogue = DataHolder::GetAnimalFromAnimalPoolData();
+    if (!catalogue)
+        return;
+    for (const Animal& record : catalogue->animalPoolItems) {
+        auto price = DataHolder::LoadPlayerAnimalPriceDataAtID(record.animalId);
+        if (!price)
+            continue; // an animal the player has no price for is not sold
+        nf::Object* slot = PanelSlots::Place(ObjecPoolManagerExtension::GetAnimalUIPrefabs(this),
+                                             slotPos.get(), PanelSlots::SlotName("Animal", record.animalId));
+        if (!slot)
+            return;
+        if (AnimalUI* ui = slot->getComponent<AnimalUI>())
+            ui->SetUp(std::shared_ptr<const Animal>(catalogue, &record), price, this);
+        slot->setActive(true);
+    }
+}
+
+void AnimalShopUI::OnLoadPet() {
+    auto catalogue = DataHolder::GetPetFromPetPoolData();
+    if (!catalogue)
+        return;
+    for (const Pet& record : catalogue->petPoolItems) {
+        nf::Object* slot = PanelSlots::Place(ObjecPoolManagerExtension::GetPetUIPrefabs(this), slotPos.get(),
+                                             PanelSlots::SlotName("Pet", record.petId));
+        if (!slot)
+            return;
+        const bool owned = DataHolder::LoadPlayerPetDataAtID(record.petId) != nullptr;
+        if (PetUI* ui = slot->getComponent<PetUI>())
+            ui->SetUp(std::shared_ptr<const Pet>(catalogue, &record), owned, this);
+        slot->setActive(true);
+    }
+}
+
+void AnimalShopUI::UiCallback_LoadAnimalTab() {
+    currentTab = 0;
+    OnLoadPanel();
+}
+
+void AnimalShopUI::UiCallback_LoadPetTab() {
+    currentTab = 1;
+    OnLoadPanel();
+}
+
+void AnimalShopUI::UiCallback_AnimalTabChanged(bool isOn) {
+    if (isOn)
+        UiCallback_LoadAnimalTab();
+}
+
+void AnimalShopUI::UiCallback_PetTabChanged(bool isOn) {
+    if (isOn)
+        UiCallback_LoadPetTab();
+}
+
+void AnimalShopUI::LevelUpButton() {
+    if (!_houseItem || DataHolder::LoadPlayerCoin() < _houseItem->priceUpAnimalHouse ||
+        _houseItem->levelAnimalHouse > kLastLevelWithLevelUp)
+        return; // not even the click
+    playClick();
+    Pay(CurrencyType::Coin, _houseItem->priceUpAnimalHouse);
+    DataHolder::AddPlayerArchivementValueAtType(ObjectType::House, ActionType::LevelUp, 1);
+    DataHolder::AddPlayerQuestValueAtType(ObjectType::House, ActionType::LevelUp, 1);
+    DataHolder::UpgradeHouseLevel(1);
+    OnLoadPanel();
+    GetHouseInfo();
+    Bus::PostEvent(this, EventID::OnHouseLevelUp, int32_t{1});
+    Bus::PostEvent(this, EventID::OnChangeCoinExtra, int32_t{_houseItem ? _houseItem->coinExtra : 0});
+    PostNotices();
+}
+
+void AnimalShopUI::OnBuyAnimal(const Animal& animal, int32_t c) {
+    DataHolder::AddPlayerArchivementValueAtType(animal.objectType, ActionType::Buy, 1);
+    DataHolder::AddPlayerQuestValueAtType(animal.objectType, ActionType::Buy, 1);
+    PostNotices();
+    Bus::PostEvent(this, EventID::OnAddAnimal, &animal);
+    Pay(animal.currencyType, c);
+}
+
+void AnimalShopUI::OnBuyPet(const Pet& pet, int32_t c) {
+    Bus::PostEvent(this, EventID::OnAddPet, &pet);
+    Pay(pet.currencyType, c);
+}
+
+void AnimalShopUI::OnLevelUpPet(const Pet& pet, int32_t c) {
+    DataHolder::AddPlayerQuestValueAtType(ObjectType::Pets, ActionType::LevelUp, 1);
+    DataHolder::AddPlayerArchivementValueAtType(ObjectType::Pets, ActionType::LevelUp, 1);
+    PostNotices();
+    Pay(pet.currencyType, c);
+}
+
+int32_t AnimalShopUI::FundsIn(CurrencyType currency) {
+    return currency != CurrencyType::Coin ? DataHolder::LoadPlayerDiamond() : DataHolder::LoadPlayerCoin();
+}
+
+void AnimalShopUI::Pay(CurrencyType currency, int32_t c) {
+    if (currency != CurrencyType::Coin) {
+        DataHolder::AddPlayerDiamond(-c);
+        Bus::PostEvent(this, EventID::OnAddDiamond, int32_t{-c});
+    } else {
+        DataHolder::AddPlayerCoin(-c);
+        Bus::PostEvent(this, EventID::OnAddCoin, int32_t{-c});
+    }
+}
+
+void AnimalShopUI::PostNotices() {
+    Bus::PostEvent(this, EventID::OnNoticeArchivement);
+    Bus::PostEvent(this, EventID::OnNoticeQuest);
+}
+
+void AnimalShopUI::OnCloseUI() {
+    if (AudioManager* audio = AudioManager::Instance())
+        audio->PlaySoundAtIndex(16);
+    if (nf::Animator* animator = _animator.get())
+        animator->play(AnimationStringName::Close);
+}
+
+void AnimalShopUI::UiCallback_InActiveUI() {
+    Bus::PostEvent(this, EventID::OnCloseHouseUI);
+}
+
+} // namespace nightfold

@@ -1,0 +1,100 @@
+#pragma once
+// The game under the automation driver, as a player's tools would run it: the real executable
+// reading commands from a pipe and answering each snapshot on another.
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#if defined(NIGHTFOLD_TEST_EXE) && defined(NIGHTFOLD_TEST_PACKAGE)
+
+namespace nightfold::testing {
+
+inline int run(const std::string& cmd) {
+    const int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+inline std::string quoted(const std::filesystem::path& p) {
+    return "'" + p.string() + "'";
+}
+
+// The game under the driver, reading commands from a pipe and answering snapshots on another.
+class DrivenGame {
+public:
+    // `extra` are more options of the game (a --clock, say).
+    DrivenGame(const std::filesystem::path& data, const std::filesystem::path& log, int seed = 3,
+               std::vector<std::string> extra = {}) {
+        std::vector<std::string> args{
+            NIGHTFOLD_TEST_EXE,     "--headless", "--seed",      std::to_string(seed), "--package",
+            NIGHTFOLD_TEST_PACKAGE, "--data-dir", data.string(), "--script",           "-"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        int toGame[2], fromGame[2];
+        if (::pipe(toGame) != 0 || ::pipe(fromGame) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(toGame[0], 0);
+            ::dup2(fromGame[1], 1);
+            if (std::FILE* err = std::fopen(log.c_str(), "w"))
+                ::dup2(::fileno(err), 2);
+            ::close(toGame[1]);
+            ::close(fromGame[0]);
+            std::vector<char*> argv;
+            for (std::string& a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(NIGHTFOLD_TEST_EXE, argv.data());
+            ::_exit(127);
+        }
+        ::close(toGame[0]);
+        ::close(fromGame[1]);
+        in_ = ::fdopen(toGame[1], "w");
+        out_ = ::fdopen(fromGame[0], "r");
+    }
+    ~DrivenGame() { finish(); }
+
+    bool started() const { return pid_ > 0 && in_ && out_; }
+    void send(const std::string& line) {
+        std::fputs((line + "\n").c_str(), in_);
+        std::fflush(in_);
+    }
+    nlohmann::json snapshot() {
+        send("snapshot");
+        char* line = nullptr;
+        size_t size = 0;
+        const ssize_t n = ::getline(&line, &size, out_);
+        nlohmann::json s =
+            n > 0 ? nlohmann::json::parse(std::string(line, static_cast<size_t>(n))) : nlohmann::json();
+        std::free(line);
+        return s;
+    }
+    void tap(double x, double y) { send("tap-world " + std::to_string(x) + " " + std::to_string(y)); }
+    // Quits and returns the exit code.
+    int finish() {
+        if (pid_ <= 0)
+            return -1;
+        send("quit");
+        std::fclose(in_);
+        std::fclose(out_);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::FILE* in_ = nullptr;
+    std::FILE* out_ = nullptr;
+};
+
+} // namespace nightfold::testing
+
+#endif
