@@ -237,21 +237,21 @@ TEST(Clickables, TheHouseSignAndTapsFollowDayAndNight) {
 }
 
 TEST(Clickables, TheHouseTheStallAndTheBarrelRefuseTapsAtNightAndOpenByDay) {
-    RealFarm farm;
-    farm.clearFarm();
-    ASSERT_NE(placeTemplate<BarrelReward>(farm, "Barrel", {3, -3}), nullptr);
-    EventLog log{EventID::OnOpenHouseUI, EventID::OnOpenMarketUI, EventID::OnOpenBarrelUI};
     struct Case {
         const char* what;
         nf::Vec2 at; // inside its collider
-        EventID opens, closes;
+        EventID opens;
     } cases[] = {
-        {"the house", {-6.7f, 1.6f}, EventID::OnOpenHouseUI, EventID::OnCloseHouseUI},
-        {"the market stall", {-6.7f, -3.0f}, EventID::OnOpenMarketUI, EventID::OnCloseMarketUI},
-        {"the barrel", {3, -2.5f}, EventID::OnOpenBarrelUI, EventID::OnCloseBarrelUI},
+        {"the house", {-6.7f, 1.6f}, EventID::OnOpenHouseUI},
+        {"the market stall", {-6.7f, -3.0f}, EventID::OnOpenMarketUI},
+        {"the barrel", {3, -2.5f}, EventID::OnOpenBarrelUI},
     };
+    // A farm of its own for each: the panel one of them opens would hold the others back.
     for (const Case& c : cases) {
-        log.posts.clear();
+        RealFarm farm;
+        farm.clearFarm();
+        ASSERT_NE(placeTemplate<BarrelReward>(farm, "Barrel", {3, -3}), nullptr);
+        EventLog log{EventID::OnOpenHouseUI, EventID::OnOpenMarketUI, EventID::OnOpenBarrelUI};
         farm.night(2);
         farm.tapWorld(c.at);
         farm.night(1);
@@ -260,10 +260,8 @@ TEST(Clickables, TheHouseTheStallAndTheBarrelRefuseTapsAtNightAndOpenByDay) {
         farm.tapWorld(c.at);
         farm.day(1);
         EXPECT_EQ(log.count(c.opens), 1u) << c.what << " by day";
-        // Its panel's shade would take the next tap.
-        CallbackSystemHandler::Instance()->PostEvent(c.closes);
+        CallbackSystemHandler::Instance()->ClearAllListeners();
     }
-    CallbackSystemHandler::Instance()->ClearAllListeners();
 }
 
 TEST(Clickables, OpenRulesByTutorialIndex) {
@@ -330,4 +328,12 @@ TEST(Items, ATapOnAnItemLyingOverAnAnimalPicksUpTheItem) {
     EXPECT_TRUE(egg->IsCollected());
 }
 
+#endif
+
+#ifndef NIGHTFOLD_TEST_PACKAGE
+// These scenarios play the real content package; without it they are reported as skipped.
+TEST(ItemScenarios, NeedTheContentPackage) {
+    GTEST_SKIP()
+        << "built without the content package: the scenarios of the items and clickables did not run";
+}
 #endif
