@@ -119,6 +119,10 @@ public:
     int findParameter(std::string_view name) const;
 
 private:
+    // The parts of fromJson that need the states and parameters read before them.
+    void readDefaultState(const Json& json, std::vector<std::string>& problems);
+    void readTransitions(const Json& json, std::vector<std::string>& problems);
+
     std::string name_;
     std::vector<Parameter> parameters_;
     std::vector<AnimationClip> clips_;

@@ -9,6 +9,7 @@
 #include "game/flow/GameLogicController.h"
 #include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
+#include "game/tutorial/TutorialState.h"
 
 namespace nightfold {
 
@@ -209,10 +210,10 @@ void Character::OnClick() {
 }
 
 void Character::onPointerTapped() {
-    if (auto* c = Controller(); c && c->IsTutoring()) {
-        if (c->IsIgnoreClickEvent())
+    if (const TutorialState* t = TutorialState::Current()) {
+        if (t->IgnoresTaps())
             return;
-        if (c->TutorialIndex() == 6)
+        if (t->IsShowingStep(6)) // tap a beast: any creature will do
             CallbackSystemExtension::PostEvent(this, EventID::OnCloseTutorial);
     }
     OnClick();

@@ -8,6 +8,7 @@
 #include "game/pools/ObjectPoolManager.h"
 #include "game/services/AnimationStringName.h"
 #include "game/services/AudioManager.h"
+#include "game/tutorial/TutorialState.h"
 
 namespace nightfold {
 
@@ -76,8 +77,8 @@ nf::Routine NPCAnimal::Idle() {
     SetBool(AnimationStringName::Walk, false);
     SetBool(AnimationStringName::Sleep, false);
     // The egg-collecting tutorial step always finds an egg to tap.
-    if (auto* c = Controller();
-        c && c->TutorialIndex() == 3 && !ObjecPoolManagerExtension::IsNormalEggActiveOnScreen(this))
+    if (const TutorialState* t = TutorialState::Current();
+        t && t->TutorialIndex() == 3 && !ObjecPoolManagerExtension::IsNormalEggActiveOnScreen(this))
         ItemSpawning();
     while (idleTime > 0 && !isAborted) {
         idleTime -= time().deltaTime();

@@ -16,6 +16,7 @@
 #include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
 #include "game/services/WaitForTime.h"
+#include "game/tutorial/TutorialState.h"
 
 #include <cmath>
 
@@ -295,8 +296,9 @@ int32_t NPCEnemy::HouseClickDamage() {
 }
 
 void NPCEnemy::OnClick() {
-    auto* c = Controller();
-    if (!c || c->TutorialIndex() <= 5 || _state == AnimalState::Run)
+    // Beasts take damage from step 6 of the tutorial on.
+    const TutorialState* t = TutorialState::Current();
+    if (!t || t->TutorialIndex() <= 5 || _state == AnimalState::Run)
         return;
     PlayNamedSound(SoundType::BeastHit9);
     TakeDamage(HouseClickDamage());

@@ -10,12 +10,19 @@
 #include "game/flow/GameLogicController.h"
 #include "game/pools/ObjectPoolManager.h"
 
+#include <map>
+
 namespace nightfold {
 
 namespace {
 std::function<nlohmann::json()>& panelsSource() {
     static std::function<nlohmann::json()> source;
     return source;
+}
+
+std::map<std::string, std::function<nlohmann::json()>>& partSources() {
+    static std::map<std::string, std::function<nlohmann::json()>> sources;
+    return sources;
 }
 
 template <class E> std::string nameOf(E value) {
@@ -86,6 +93,10 @@ void setOpenPanelsSource(std::function<nlohmann::json()> source) {
     panelsSource() = std::move(source);
 }
 
+void setSnapshotPart(const std::string& key, std::function<nlohmann::json()> source) {
+    partSources()[key] = std::move(source);
+}
+
 void fillSnapshot(nlohmann::json& s) {
     if (auto player = DataHolder::GetPlayerData())
         s["player"] = nlohmann::json::parse(SaveToJson(*player).dump());
@@ -117,6 +128,9 @@ void fillSnapshot(nlohmann::json& s) {
     }
     s["creatures"] = std::move(creatures);
     s["items"] = std::move(items);
+    for (const auto& [key, source] : partSources())
+        if (nlohmann::json part = source ? source() : nlohmann::json(); !part.is_null())
+            s[key] = std::move(part);
 }
 
 } // namespace nightfold

@@ -18,4 +18,9 @@ void fillSnapshot(nlohmann::json& snapshot);
 // widgets as nf::describeWidgets writes them); none until one is set.
 void setOpenPanelsSource(std::function<nlohmann::json()> source);
 
+// Another part of the snapshot, under its own key, filled by the subsystem that knows it (the HUD
+// buttons' badges); setting a key again replaces its source. A source that returns null leaves
+// the key out.
+void setSnapshotPart(const std::string& key, std::function<nlohmann::json()> source);
+
 } // namespace nightfold

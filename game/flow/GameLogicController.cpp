@@ -6,6 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "game/data/DataHolder.h"
 #include "game/data/OfflineTime.h"
+#include "game/flow/FarmMusic.h"
 #include "game/pools/ObjectPoolManager.h"
 #include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
@@ -58,6 +59,15 @@ void Gate::describe(nf::ComponentType&) {}
 
 // ---- first frame
 
+void GameLogicController::onSingletonAwake() {
+    TutorialState::SetCurrent(&tutorial_);
+}
+
+void GameLogicController::onSingletonDestroy() {
+    if (TutorialState::Current() == &tutorial_)
+        TutorialState::SetCurrent(nullptr);
+}
+
 void GameLogicController::start() {
     RegisterEvent();
     Init();
@@ -68,7 +78,7 @@ void GameLogicController::RegisterEvent() {
     auto on = [this](EventID id, int n, std::function<void(const Payload&)> call) {
         Bus::RegisterEvent(this, id, Listener{this, n, std::move(call)});
     };
-    on(EventID::OnLoadBeast, 1, [this](const Payload& p) { startRoutine(HandleLoadBeast(secondsOf(p))); });
+    on(EventID::OnLoadBeast, 1, [this](const Payload& p) { LoadBeast(secondsOf(p)); });
     on(EventID::OnAddAnimal, 2, [this](const Payload& p) { AddAnimal(recordOf<Animal>(p)); });
     on(EventID::OnAddPet, 3, [this](const Payload& p) { AddPet(recordOf<Pet>(p)); });
     on(EventID::OnNewDay, 4, [this](const Payload&) { HandleNewDayEvent(); });
@@ -80,14 +90,9 @@ void GameLogicController::RegisterEvent() {
 }
 
 void GameLogicController::Init() {
-    isStartTutorial_ = false;
-    timeExtraCoin_ = kIncomeInterval;
-    coinExtra_ = 0;
-    if (auto house = DataHolder::GetAnimalHouseAtLevel(DataHolder::LoadPlayerHouseLevel()))
-        coinExtra_ = house->coinExtraPerSecond;
-    mergeList.clear();
-    mergeList.reserve(countMerge);
-    activeAnimalPool.clear();
+    tutorial_.SetIsStartTutorial(false);
+    income_.Init();
+    merge_.Init();
     // The ads identifier and test mode are settings: the scene gives defaults, the store may override.
     nf::Settings& settings = runtime().settings();
     if (settings.hasKey(kAdsGameIdKey))
@@ -154,50 +159,19 @@ void GameLogicController::AddPet(const Pet* pet) {
 }
 
 void GameLogicController::CheckActivedStateAnimal() {
-    AnimalPoolInfo* pool = Pools::GetMergeablePoolInfo(this);
-    if (!pool)
-        return;
-    if (!(time().time() > timeCooldownCheckActiveAnimal_))
-        return;
-    CheckAndSetMergeStateAnimal(*pool);
-    timeCooldownCheckActiveAnimal_ = time().time() + timeIntervalCheckActivedAnimal;
+    if (auto merged = merge_.CheckActivedStateAnimal(time().time(), isDay_))
+        OnMerged(merged);
 }
 
 void GameLogicController::CheckAndSetMergeStateAnimal(AnimalPoolInfo& item) {
-    if (!isDay_)
-        return;
-    mergeList.clear();
-    // The kind and level come from the pool's template, as the pooled animals carry them.
-    ObjectType kind = ObjectType::Chickens;
-    int32_t level = 0;
-    bool known = false;
-    if (nf::Object* prefab = DataHolder::GetCharacterPrefabAtAssetName(item.assetName))
-        if (auto* animal = prefab->getComponent<PooledAnimal>()) {
-            kind = animal->AnimalObjectType();
-            level = animal->AnimalLevel();
-            known = true;
-        }
-    if (!known)
-        return;
-    newAnimal_ = DataHolder::GetMergeAbleAnimalAtType(kind, level + 1, CurrencyType::Coin);
-    if (!newAnimal_)
-        return; // the top level does not merge
-    for (const auto& handle : item.itemPool) {
-        nf::Object* o = handle.get();
-        if (!o || !o->activeSelf())
-            continue;
-        if (auto* animal = o->getComponent<PooledAnimal>())
-            mergeList.push_back(animal);
-        if (static_cast<int>(mergeList.size()) == countMerge) {
-            for (PooledAnimal* a : mergeList)
-                a->SetupMergeState(AnimalState::Merge);
-            mergeList.clear();
-            startRoutine(UpgradeAnimal(newAnimal_));
-            DataHolder::AddPlayerQuestValueAtType(newAnimal_->objectType, ActionType::Merge, 1);
-            DataHolder::AddPlayerArchivementValueAtType(newAnimal_->objectType, ActionType::Merge, 1);
-            return;
-        }
-    }
+    if (auto merged = merge_.CheckAndSetMergeStateAnimal(item, isDay_))
+        OnMerged(merged);
+}
+
+void GameLogicController::OnMerged(const std::shared_ptr<const Animal>& animal) {
+    startRoutine(UpgradeAnimal(animal));
+    DataHolder::AddPlayerQuestValueAtType(animal->objectType, ActionType::Merge, 1);
+    DataHolder::AddPlayerArchivementValueAtType(animal->objectType, ActionType::Merge, 1);
 }
 
 nf::Routine GameLogicController::UpgradeAnimal(std::shared_ptr<const Animal> animal) {
@@ -208,19 +182,11 @@ nf::Routine GameLogicController::UpgradeAnimal(std::shared_ptr<const Animal> ani
 }
 
 void GameLogicController::ValueAddedCoin() {
-    if (!(timeExtraCoin_ > 0))
-        return;
-    timeExtraCoin_ -= time().deltaTime();
-    if (timeExtraCoin_ <= 0) {
-        DataHolder::AddPlayerCoin(coinExtra_);
-        Bus::PostEvent(this, EventID::OnAddCoin, Payload(coinExtra_));
-        timeExtraCoin_ = kIncomeInterval;
-    }
+    income_.ValueAddedCoin(this, time().deltaTime());
 }
 
 void GameLogicController::OnChangeCoinExtraValue() {
-    if (auto house = DataHolder::GetAnimalHouseAtLevel(DataHolder::LoadPlayerHouseLevel()))
-        coinExtra_ = house->coinExtraPerSecond;
+    income_.OnChangeCoinExtraValue();
 }
 
 void GameLogicController::AddAnimalCatchedList(const std::vector<PooledAnimal*>* animalCatched) {
@@ -267,95 +233,34 @@ nf::Object* GameLogicController::GetItemRectTransform(ItemType itemtype) const {
 // ---- barrel
 
 void GameLogicController::HandleBarrelEvent() {
-    if (!isDay_ || isOpenBarrel_)
-        return;
-    timeCooldownBarrel_ -= time().deltaTime();
-    if (timeCooldownBarrel_ <= 0) {
-        const nf::Vec3 at = barrelPos ? barrelPos->transform().position() : nf::Vec3{};
-        Pools::SpawnBarrel(this, {at.x, at.y});
-        isOpenBarrel_ = true;
-        timeCooldownBarrel_ = timeIntervalBarrel;
-    }
+    const nf::Vec3 at = barrelPos ? barrelPos->transform().position() : nf::Vec3{};
+    barrel_.HandleBarrelEvent(this, time().deltaTime(), isDay_, {at.x, at.y});
 }
 
 int32_t GameLogicController::BarrelRewardValue() const {
-    const int64_t sum =
-        int64_t(DataHolder::LoadPlayerHouseLevel()) * 50 + int64_t(DataHolder::LoadPlayerDayCounting()) * 20;
-    return sum >= kBarrelRewardCap ? kBarrelRewardCap : static_cast<int32_t>(sum);
+    return BarrelTimer::BarrelRewardValue();
 }
 
 // ---- beasts
 
 void GameLogicController::LoadBeast(float nightShiftTime) {
-    startRoutine(HandleLoadBeast(nightShiftTime));
-}
-
-nf::Routine GameLogicController::HandleLoadBeast(float nightShiftTime) {
-    auto challenge = DataHolder::GetBeastChallengeData(DataHolder::LoadPlayerDayCounting() - 1);
-    if (!challenge)
-        co_return;
-    // Copied: the routine outlives this frame, the catalogue could in principle be reloaded meanwhile.
-    const BeastChallenge night = *challenge;
-    spawnBeastTimeInterVal_ = nightShiftTime / float(night.TotalSpawnTimesCount + 3);
-    spawnBeastTime_ = spawnBeastTimeInterVal_;
-    co_await WaitForTime::TwoSeconds();
-    for (const BeastSpawn& entry : night.beastSpawnList) {
-        const auto beast = DataHolder::GetBeastAtType(entry.beastType);
-        for (int i = 0; i < entry.spawnTimesCount; ++i) {
-            if (isDay_)
-                continue; // daybreak: the rest of the night's beasts stay away
-            Pools::LoadBeast(this, beast.get(), EntrancePoint());
-            if (!isCompleteTutorial_)
-                startRoutine(WaitforSettingHitBeastTutorial());
-            while (true) {
-                co_await nf::nextFrame();
-                if (spawnBeastTime_ > 0)
-                    spawnBeastTime_ -= time().deltaTime();
-                if (spawnBeastTime_ <= 0) {
-                    spawnBeastTime_ = spawnBeastTimeInterVal_;
-                    break;
-                }
-            }
-        }
-    }
+    startRoutine(beasts_.HandleLoadBeast(*this, nightShiftTime));
 }
 
 nf::Routine GameLogicController::WaitforSettingHitBeastTutorial() {
     co_await WaitForTime::TwoSeconds();
-    isActiveBeast_ = true;
+    tutorial_.SetActiveBeast();
 }
 
 nf::Vec3 GameLogicController::EntrancePoint() {
-    int marked = 0;
-    for (const auto& g : gateList)
-        if (g && g->IsOpening())
-            ++marked;
-    if (marked > 2)
-        SetGateOpenStatus();
-    for (int pass = 0; pass < 2; ++pass) {
-        for (const auto& g : gateList)
-            if (g && !g->IsOpening()) {
-                g->SetIsOpening(true);
-                return g->transform().localPosition();
-            }
-        // Every gate was marked (fewer than three gates): start the cycle again.
-        SetGateOpenStatus();
-    }
-    return {};
+    return NightBeasts::EntrancePoint(gateList);
 }
 
 void GameLogicController::SetGateOpenStatus() {
-    for (const auto& g : gateList)
-        if (g)
-            g->SetIsOpening(false);
+    NightBeasts::SetGateOpenStatus(gateList);
 }
 
 // ---- day and night frames
-
-MusicType GameLogicController::dayMusic() const {
-    const int32_t day = DataHolder::LoadPlayerDayCounting();
-    return (day % 2 != 0) ? MusicType::Day1 : MusicType::Day2;
-}
 
 void GameLogicController::OnNightMode() {
     isDay_ = false;
@@ -373,23 +278,19 @@ void GameLogicController::OnDayMode() {
 }
 
 void GameLogicController::PlayDayMusic() {
-    if (AudioManager* audio = AudioManager::Instance())
-        audio->PlayMusicAtType(dayMusic());
+    FarmMusic::PlayDayMusic();
 }
 
 void GameLogicController::PlayNightMusic() {
-    if (AudioManager* audio = AudioManager::Instance())
-        audio->PlayMusicAtType(MusicType::Night);
+    FarmMusic::PlayNightMusic();
 }
 
 void GameLogicController::MuteBackgroundMusic() {
-    if (AudioManager* audio = AudioManager::Instance())
-        audio->MuteMusicAtType(dayMusic());
+    FarmMusic::MuteBackgroundMusic();
 }
 
 void GameLogicController::UnMuteBackgroundMusic() {
-    if (AudioManager* audio = AudioManager::Instance())
-        audio->UnMuteMusicAtType(dayMusic());
+    FarmMusic::UnMuteBackgroundMusic();
 }
 
 void GameLogicController::SetSleepStateAnimal(bool sleep) {
@@ -447,7 +348,7 @@ void GameLogicController::HandleNewDayEvent() {
 }
 
 void GameLogicController::NewDayReward() {
-    if (!isCompleteTutorial_)
+    if (!IsCompleteTutorial())
         return;
     const int32_t day = DataHolder::LoadPlayerDayCounting();
     int32_t reward = 5;
@@ -461,36 +362,11 @@ void GameLogicController::NewDayReward() {
 }
 
 void GameLogicController::LoadWelcomeBackReward() {
-    // Asked once per run: the panel's reward is for one return to the farm.
-    if (welcomeBackAsked_)
-        return;
-    if (DataHolder::LoadPlayerLogOutTime() && isCompleteTutorial_) {
-        welcomeBackAsked_ = true;
-        Bus::PostEvent(this, EventID::OnOpenWBReward);
-    }
+    welcomeBack_.LoadWelcomeBackReward(this, IsCompleteTutorial());
 }
 
 int32_t GameLogicController::GetWelcomeBackReward() const {
-    double minutes = 0;
-    if (auto text = DataHolder::LoadPlayerLogOutTime())
-        if (auto then = ParseLogOutTime(*text)) {
-            const int64_t seconds = runtime().localClock().nowSeconds() - then->toSeconds();
-            // A clock set back gives no time away rather than a reward below zero.
-            minutes = seconds > 0 ? double(seconds) / 60.0 : 0.0;
-        }
-    const auto house = DataHolder::GetAnimalHouseAtLevel(DataHolder::LoadPlayerHouseLevel());
-    const double perMinute = house ? double(house->coinExtra) : 0.0;
-    const double product = std::trunc(minutes * perMinute);
-    const int32_t v = product > 2147483647.0 ? 2147483647 : static_cast<int32_t>(product);
-    const int32_t d = DataHolder::LoadPlayerDayCounting();
-    auto capped = [v](int32_t cap) { return v > cap ? cap : v + minNewDayReward; };
-    if (d >= 1 && d <= 5)
-        return capped(50);
-    if (d >= 6 && d <= 10)
-        return capped(100);
-    if (d >= 11 && d <= 13)
-        return capped(500);
-    return 1000;
+    return WelcomeBack::GetWelcomeBackReward(runtime().localClock().nowSeconds());
 }
 
 std::string GameLogicController::FormatLogOutTime(const nf::DateTime& t) {
@@ -517,79 +393,23 @@ void GameLogicController::onApplicationPause(bool) {
 // ---- tutorial state
 
 void GameLogicController::GetKeyTutorialIndex() {
-    const int32_t stored = DataHolder::LoadPlayerTutorialIndex();
-    tutorialIndex_ = stored;
-    if (stored < 7) {
-        isCompleteTutorial_ = false;
-        isTutoring_ = false;
-        Bus::PostEvent(this, EventID::OnCreatTutorialPanel);
-    } else {
-        isCompleteTutorial_ = true;
-    }
+    tutorial_.GetKeyTutorialIndex(this);
 }
 
 void GameLogicController::LoadTutorialIndex() {
-    if (isCompleteTutorial_)
-        return;
-    if (timeTutorialCooldown_ > 0 && !isOpenUIPanel_) {
-        timeTutorialCooldown_ -= time().deltaTime();
-        if (tutorialIndex_ <= 0)
-            tutorialIndex_ = 1; // in memory only until a step is stored
-        if (timeTutorialCooldown_ <= 0)
-            isStartTutorial_ = true;
-    }
-    if (isStartTutorial_) {
-        SetTutorialState();
-        OnPlayTutorial();
-    }
+    tutorial_.LoadTutorialIndex(this, time().deltaTime(), isOpenUIPanel_);
 }
 
 void GameLogicController::SetTutorialState() {
-    if (isTutoring_)
-        return;
-    switch (tutorialIndex_) {
-    case 1:
-    case 5:
-        isTutoring_ = true;
-        break;
-    case 2:
-        if (auto purchases = DataHolder::LoadPlayerArchivemenDataAtID(1);
-            !purchases || purchases->CurrentValue() <= 0)
-            isTutoring_ = true;
-        break;
-    case 3:
-        if (!isOpenUIPanel_ && !Pools::GetListOfActiveCollectableItemOnScreen(this).empty() &&
-            Pools::IsNormalEggActiveOnScreen(this))
-            isTutoring_ = true;
-        break;
-    case 4:
-        if (!isOpenUIPanel_ && DataHolder::LoadPlayerEgg() >= 1)
-            isTutoring_ = true;
-        break;
-    case 6:
-        if (isActiveBeast_) {
-            timeBeastAppranceCooldown_ -= time().deltaTime();
-            if (timeBeastAppranceCooldown_ <= 0)
-                isTutoring_ = true;
-        }
-        break;
-    default:
-        break;
-    }
+    tutorial_.SetTutorialState(time().deltaTime(), isOpenUIPanel_);
 }
 
 void GameLogicController::OnPlayTutorial() {
-    if (!isTutoring_)
-        return;
-    static constexpr EventID steps[] = {EventID::OnPlayTutorial1, EventID::OnPlayTutorial2,
-                                        EventID::OnPlayTutorial3, EventID::OnPlayTutorial4,
-                                        EventID::OnPlayTutorial5, EventID::OnPlayTutorial6};
-    if (tutorialIndex_ >= 1 && tutorialIndex_ <= 6)
-        Bus::PostEvent(this, steps[tutorialIndex_ - 1]);
+    tutorial_.OnPlayTutorial(this);
 }
 
 void GameLogicController::SaveTutorialIndex(int32_t index) {
-    DataHolder::SavePlayerTutorialIndex(index);
+    TutorialState::SaveTutorialIndex(index);
 }
 
 } // namespace nightfold

@@ -6,13 +6,29 @@
 // clock are its per-frame ticks for day-only and night-only work: music, sleep, merges, the husky
 // and the unicorn. Each night it brings the night's beasts through the gates in turn.
 //
+// Each job has a small collaborator the controller owns, and the controller keeps the game's names
+// for them as thin forwards:
+//   FarmIncome (game/flow)     the house's coin income
+//   MergeCheck (game/flow)     five animals of a tier into one of the next
+//   BarrelTimer (game/flow)    the barrel every 55 s of daytime and its reward
+//   NightBeasts (game/flow)    each night's beasts and the gates they come through
+//   FarmMusic (game/flow)      the day and night tracks
+//   WelcomeBack (game/flow)    the reward for time away
+//   TutorialState (game/tutorial) the tutorial's step, countdowns and start rule
+//
 // It changes progress only through the store and places creatures only through the pools; the
 // farm's animals reach the save file at the clock's save moments, never from here.
 
 #include "engine/core/Singleton.h"
 #include "game/content/CatalogueRecords.h"
+#include "game/flow/BarrelTimer.h"
+#include "game/flow/FarmIncome.h"
 #include "game/flow/Gate.h"
+#include "game/flow/MergeCheck.h"
+#include "game/flow/NightBeasts.h"
+#include "game/flow/WelcomeBack.h"
 #include "game/pools/PoolActors.h"
+#include "game/tutorial/TutorialState.h"
 
 #include <memory>
 #include <optional>
@@ -46,29 +62,30 @@ public:
     static inline const std::string kAdsTestModeKey = "AdsTestMode";
 
     // ---- properties
-    bool isOpenBarrel() const { return isOpenBarrel_; }
-    void setIsOpenBarrel(bool v) { isOpenBarrel_ = v; }
+    bool isOpenBarrel() const { return barrel_.isOpenBarrel(); }
+    void setIsOpenBarrel(bool v) { barrel_.setIsOpenBarrel(v); }
     bool IsOpenUIPanel() const { return isOpenUIPanel_; }
     void SetIsOpenUIPanel(bool v) { isOpenUIPanel_ = v; }
     bool IsDay() const { return isDay_; }
     void SetIsDay(bool v) { isDay_ = v; }
-    bool IsTutoring() const { return isTutoring_; }
-    void SetIsTutoring(bool v) { isTutoring_ = v; }
-    int32_t TutorialIndex() const { return tutorialIndex_; }
-    void SetTutorialIndex(int32_t v) { tutorialIndex_ = v; }
-    bool IsIgnoreClickEvent() const { return isIgnoreClickEvent_; }
-    void SetIsIgnoreClickEvent(bool v) { isIgnoreClickEvent_ = v; }
-    bool IsCompleteTutorial() const { return isCompleteTutorial_; }
-    void SetIsCompleteTutorial(bool v) { isCompleteTutorial_ = v; }
+    bool IsTutoring() const { return tutorial_.IsTutoring(); }
+    void SetIsTutoring(bool v) { tutorial_.SetIsTutoring(v); }
+    int32_t TutorialIndex() const { return tutorial_.TutorialIndex(); }
+    void SetTutorialIndex(int32_t v) { tutorial_.SetTutorialIndex(v); }
+    bool IsIgnoreClickEvent() const { return tutorial_.IsIgnoreClickEvent(); }
+    void SetIsIgnoreClickEvent(bool v) { tutorial_.SetIsIgnoreClickEvent(v); }
+    bool IsCompleteTutorial() const { return tutorial_.IsCompleteTutorial(); }
+    void SetIsCompleteTutorial(bool v) { tutorial_.SetIsCompleteTutorial(v); }
+    TutorialState& Tutorial() { return tutorial_; }
 
     // ---- fixed values of the controller
-    static constexpr int32_t minNewDayReward = 5;
-    static constexpr int countMerge = 5;
+    static constexpr int32_t minNewDayReward = WelcomeBack::minNewDayReward;
+    static constexpr int countMerge = MergeCheck::countMerge;
     static constexpr float timeIntervalSetActiveStateUnicorn = 60;
-    static constexpr float timeIntervalCheckActivedAnimal = 5;
-    static constexpr float timeIntervalBarrel = 55;
-    static constexpr float kIncomeInterval = 5;
-    static constexpr int32_t kBarrelRewardCap = 1000;
+    static constexpr float timeIntervalCheckActivedAnimal = MergeCheck::timeIntervalCheckActivedAnimal;
+    static constexpr float timeIntervalBarrel = BarrelTimer::timeIntervalBarrel;
+    static constexpr float kIncomeInterval = FarmIncome::kIncomeInterval;
+    static constexpr int32_t kBarrelRewardCap = BarrelTimer::kBarrelRewardCap;
 
     // ---- first frame
     void RegisterEvent();
@@ -98,6 +115,8 @@ public:
     void LoadBeast(float nightShiftTime);
     nf::Vec3 EntrancePoint();
     void SetGateOpenStatus();
+    // After each beast while the tutorial runs: 2.5 s, then the tap-a-beast wait is over.
+    nf::Routine WaitforSettingHitBeastTutorial();
     void OnNightMode();
     void OnDayMode();
     void PlayDayMusic();
@@ -115,7 +134,7 @@ public:
     // Stores the local date and time as the log-out time (focus lost, paused or resumed).
     void SaveLogOutTime();
 
-    // ---- tutorial state
+    // ---- tutorial state (TutorialState)
     void GetKeyTutorialIndex();
     void LoadTutorialIndex();
     void SetTutorialState();
@@ -123,19 +142,21 @@ public:
     void SaveTutorialIndex(int32_t index);
 
     // ---- read by tests, the snapshot and the panels
-    int32_t coinExtra() const { return coinExtra_; }
-    float timeExtraCoin() const { return timeExtraCoin_; }
-    float timeCooldownBarrel() const { return timeCooldownBarrel_; }
-    float spawnBeastTimeInterVal() const { return spawnBeastTimeInterVal_; }
-    bool isActiveBeast() const { return isActiveBeast_; }
-    bool isStartTutorial() const { return isStartTutorial_; }
+    int32_t coinExtra() const { return income_.coinExtra(); }
+    float timeExtraCoin() const { return income_.timeExtraCoin(); }
+    float timeCooldownBarrel() const { return barrel_.timeCooldownBarrel(); }
+    float spawnBeastTimeInterVal() const { return beasts_.spawnBeastTimeInterVal(); }
+    bool isActiveBeast() const { return tutorial_.isActiveBeast(); }
+    bool isStartTutorial() const { return tutorial_.isStartTutorial(); }
     nf::Vec2 startpos() const { return startpos_; }
-    const Animal* newAnimal() const { return newAnimal_.get(); }
+    const Animal* newAnimal() const { return merge_.newAnimal(); }
     // The log-out time text format, and reading it back (none when it does not parse).
     static std::string FormatLogOutTime(const nf::DateTime& time);
     static std::optional<nf::DateTime> ParseLogOutTime(const std::string& text);
 
 protected:
+    void onSingletonAwake() override;
+    void onSingletonDestroy() override;
     void start() override;
     void lateUpdate() override;
     void onApplicationFocus(bool focused) override;
@@ -144,33 +165,20 @@ protected:
 private:
     nf::Routine WaittoLoadAnimalData();
     nf::Routine UpgradeAnimal(std::shared_ptr<const Animal> animal);
-    nf::Routine HandleLoadBeast(float nightShiftTime);
-    nf::Routine WaitforSettingHitBeastTutorial();
-    MusicType dayMusic() const;
+    // Starts the new animal's placement and counts the merge.
+    void OnMerged(const std::shared_ptr<const Animal>& animal);
 
-    bool isOpenBarrel_ = false;
     bool isOpenUIPanel_ = false;
-    nf::Vec2 startpos_{0, 0};
-    int32_t coinExtra_ = 0;
-    float timeExtraCoin_ = 0;
-    float timeCooldownSetActiveStateUnicorn_ = 60;
-    double timeCooldownCheckActiveAnimal_ = 0;
-    float timeCooldownBarrel_ = 55;
-    float timeTutorialCooldown_ = 5;
-    float timeBeastAppranceCooldown_ = 10;
-    std::shared_ptr<const Animal> newAnimal_;
     bool isDay_ = false;
-    bool isActiveBeast_ = false;
-    std::vector<PooledAnimal*> mergeList;
-    std::vector<AnimalPoolInfo*> activeAnimalPool;
-    bool isTutoring_ = false;
-    int32_t tutorialIndex_ = 0;
-    bool isIgnoreClickEvent_ = false;
-    bool isCompleteTutorial_ = false;
-    bool isStartTutorial_ = false;
-    float spawnBeastTimeInterVal_ = 0;
-    float spawnBeastTime_ = 0;
-    bool welcomeBackAsked_ = false;
+    nf::Vec2 startpos_{0, 0};
+    float timeCooldownSetActiveStateUnicorn_ = 60;
+
+    FarmIncome income_;
+    MergeCheck merge_;
+    BarrelTimer barrel_;
+    NightBeasts beasts_;
+    WelcomeBack welcomeBack_;
+    TutorialState tutorial_;
 };
 
 } // namespace nightfold

@@ -6,18 +6,14 @@
 #include "engine/input/PointerWorld.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Text.h"
-#include "game/flow/GameLogicController.h"
 #include "game/services/CallbackSystemHandler.h"
+#include "game/tutorial/TutorialState.h"
 
 namespace nightfold {
 
 namespace {
 // Listener ids of the clickables, one per event they hear.
 enum : int { kDayListener = 1, kNightListener = 2, kCloseBarrelListener = 3 };
-
-bool ignoringClicks(const GameLogicController& c) {
-    return c.IsTutoring() && c.IsIgnoreClickEvent();
-}
 } // namespace
 
 void Clickable::describe(nf::ComponentType& type) {
@@ -76,10 +72,10 @@ void AnimalShopHouse::OnNightMode() {
 }
 
 void AnimalShopHouse::OnClickEvent() {
-    auto* c = GameLogicController::Instance();
-    if (!canOpen || !c || ignoringClicks(*c) || c->TutorialIndex() == 0)
+    const TutorialState* t = TutorialState::Current();
+    if (!canOpen || !t || t->IgnoresTaps() || t->TutorialIndex() == 0)
         return;
-    if (c->IsTutoring() && c->TutorialIndex() == 1)
+    if (t->IsShowingStep(1))
         CallbackSystemExtension::PostEvent(this, EventID::OnCloseTutorial);
     CallbackSystemExtension::PostEvent(this, EventID::OnOpenHouseUI);
 }
@@ -91,10 +87,10 @@ void StoreBox::describe(nf::ComponentType& type) {
 }
 
 void StoreBox::OnClickEvent() {
-    auto* c = GameLogicController::Instance();
-    if (!canOpen || !c || ignoringClicks(*c) || c->TutorialIndex() <= 3)
+    const TutorialState* t = TutorialState::Current();
+    if (!canOpen || !t || t->IgnoresTaps() || t->TutorialIndex() <= 3)
         return;
-    if (c->IsTutoring() && c->TutorialIndex() == 4)
+    if (t->IsShowingStep(4))
         CallbackSystemExtension::PostEvent(this, EventID::OnCloseTutorial);
     CallbackSystemExtension::PostEvent(this, EventID::OnOpenMarketUI);
 }
@@ -117,8 +113,8 @@ void BarrelReward::OnStart() {
 }
 
 void BarrelReward::OnClickEvent() {
-    auto* c = GameLogicController::Instance();
-    if (!canOpen || (c && ignoringClicks(*c)))
+    const TutorialState* t = TutorialState::Current();
+    if (!canOpen || (t && t->IgnoresTaps()))
         return;
     CallbackSystemExtension::PostEvent(this, EventID::OnOpenBarrelUI);
 }

@@ -13,6 +13,7 @@
 #include "game/quests/QuestProgress.h"
 #include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
+#include "game/tutorial/TutorialState.h"
 
 namespace nightfold {
 
@@ -85,17 +86,13 @@ void ItemCollecting::DetectItemType() {
 }
 
 void ItemCollecting::onPointerTapped() {
-    auto* c = GameLogicController::Instance();
-    if (!c)
+    const TutorialState* t = TutorialState::Current();
+    if (!t || t->IgnoresTaps() || t->TutorialIndex() < 3)
         return;
-    if (c->IsTutoring() && c->IsIgnoreClickEvent())
-        return;
-    if (c->TutorialIndex() < 3)
-        return;
-    if (c->IsTutoring() && c->TutorialIndex() == 3)
+    if (t->IsShowingStep(3))
         CallbackSystemExtension::PostEvent(this, EventID::OnCloseTutorial);
     // Closing the egg step raises the index at once, so the same tap picks the egg up.
-    if (c->TutorialIndex() > 3 && !c->IsTutoring())
+    if (t->TutorialIndex() > 3 && !t->IsTutoring())
         StartPickUp();
 }
 

@@ -97,26 +97,31 @@ bool QuestProgress::ClaimQuestReward(const Quest& quest, const Payload& row) {
     return true;
 }
 
+bool QuestProgress::SharesPairWithHeld(const Quest& quest, const List<PlayerQuestData>& held) {
+    for (const auto& entry : held)
+        if (auto heldQuest = DataHolder::GetQuestDataAtID(entry->QuestID());
+            heldQuest && samePair(*heldQuest, quest))
+            return true;
+    return false;
+}
+
 QuestProgress::QuestList QuestProgress::ReplacementCandidates(int32_t day) {
-    QuestList held;
-    for (const auto& entry : *DataHolder::LoadPlayerQuestData())
-        if (auto quest = DataHolder::GetQuestDataAtID(entry->QuestID()))
-            held.push_back(std::move(quest));
+    // Every held entry counts, the quest about to be replaced included, so a replacement never
+    // brings back the pair it replaces.
+    const auto held = DataHolder::LoadPlayerQuestData();
     QuestList candidates;
-    for (auto& offered : DataHolder::GetActiveQuestListOnCurrentDay(day)) {
-        bool taken = false;
-        for (const auto& h : held)
-            taken = taken || samePair(*h, *offered);
-        if (!taken)
+    for (auto& offered : DataHolder::GetActiveQuestListOnCurrentDay(day))
+        if (!SharesPairWithHeld(*offered, *held))
             candidates.push_back(std::move(offered));
-    }
     return candidates;
 }
 
-std::shared_ptr<const Quest> QuestProgress::ReplaceQuest(const Quest& old, int32_t day, nf::Random& random) {
-    const QuestList candidates = ReplacementCandidates(day);
+std::shared_ptr<const Quest> QuestProgress::ReplaceQuest(const Quest& old, const QuestList& candidates,
+                                                         nf::Random& random) {
     if (candidates.empty()) {
-        nf::log::info("no other quest is offered on day ", day, "; quest ", old.questId, " stays");
+        nf::log::info(
+            "quest ", old.questId, " \"", old.questName,
+            "\" stays: no quest offered today has an (object, action) pair the player does not hold");
         return nullptr;
     }
     auto chosen = candidates[size_t(random.range(0, int(candidates.size())))];
@@ -124,6 +129,10 @@ std::shared_ptr<const Quest> QuestProgress::ReplaceQuest(const Quest& old, int32
     if (auto entry = DataHolder::LoadPlayerQuestDataAtID(old.questId))
         DataHolder::GetPlayerData()->RemovePlayerQuestData(*entry);
     return chosen;
+}
+
+std::shared_ptr<const Quest> QuestProgress::ReplaceQuest(const Quest& old, int32_t day, nf::Random& random) {
+    return ReplaceQuest(old, ReplacementCandidates(day), random);
 }
 
 // ---- achievements

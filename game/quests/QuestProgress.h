@@ -16,6 +16,7 @@
 // achievement whose levels are all claimed has no target: it is not claimable and shows no badge.
 
 #include "game/content/CatalogueRecords.h"
+#include "game/data/List.h"
 #include "game/data/PlayerRecords.h"
 #include "game/services/CallbackSystemHandler.h"
 
@@ -54,10 +55,16 @@ public:
     // (OnAddDiamond / OnAddCoin with the amount), then OnClaimQuestReward with `row` and OnNoticeQuest.
     // False, and nothing changes, when the player holds no entry of it or it is not claimable.
     static bool ClaimQuestReward(const Quest& quest, const Payload& row);
+    // Whether some entry of `held` is of a quest with the same (object, action) pair as `quest`.
+    static bool SharesPairWithHeld(const Quest& quest, const List<PlayerQuestData>& held);
     // The quests offered on `day` whose (object, action) pair no held quest has, in catalogue order.
     static QuestList ReplacementCandidates(int32_t day);
-    // Replaces the held quest `old` by a candidate of `day` drawn uniformly and returns it. With no
-    // candidate the player keeps the old quest and none is returned.
+    // Replaces the held quest `old` by one of `candidates` drawn uniformly and returns it: the new
+    // quest is held from 0 and the old entry goes. With no candidate the player keeps the old quest,
+    // the reason is logged and none is returned.
+    static std::shared_ptr<const Quest> ReplaceQuest(const Quest& old, const QuestList& candidates,
+                                                     nf::Random& random);
+    // The same with the candidates of `day`.
     static std::shared_ptr<const Quest> ReplaceQuest(const Quest& old, int32_t day, nf::Random& random);
 
     // ---- achievements

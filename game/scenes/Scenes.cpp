@@ -18,6 +18,7 @@
 #include "game/data/SaveObjectBinaryF.h"
 #include "game/flow/FlowRegistration.h"
 #include "game/items/ItemRegistration.h"
+#include "game/quests/QuestRegistration.h"
 #include "game/ui/UiRegistration.h"
 
 // The two scenes are scene files of the content package: the loading screen (bundle loader, pool
@@ -47,6 +48,7 @@ void registerGameComponents(nf::ComponentRegistry& registry) {
     registerItemComponents(registry);
     registerGameUiComponents(registry);
     registerAdsComponents(registry);
+    registerGameQuestComponents(registry);
 }
 
 bool registerScenes(nf::Runtime& runtime, const GameOptions& options) {

@@ -235,3 +235,11 @@ TEST(Scenario, DeletingAllDataStartsOverFromTheLoadingScreenWithANewPlayer) {
 }
 
 #endif
+
+#ifndef NIGHTFOLD_TEST_PACKAGE
+// These scenarios play the real content package; without it they are reported as skipped.
+TEST(FlowScenarios, NeedTheContentPackage) {
+    GTEST_SKIP()
+        << "built without the content package: the scenarios of start-up, days and merges did not run";
+}
+#endif

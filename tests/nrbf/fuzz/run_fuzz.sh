@@ -33,7 +33,10 @@ else
     done
 fi
 
+# Real saves are a few kilobytes (the large test player is 30 KB and is cut short): small inputs
+# keep the executions fast.
+[ "$name" = reader ] && max_len=8192 || max_len=16384
 fork=""
 [ "$jobs" -gt 1 ] && fork="-fork=$jobs"
-exec "$fuzzer" $fork -max_total_time="$seconds" -max_len=40000 -rss_limit_mb=2048 -timeout=10 \
+exec "$fuzzer" $fork -max_total_time="$seconds" -max_len=$max_len -rss_limit_mb=2048 -timeout=10 \
     -print_final_stats=1 -artifact_prefix="$work/findings/" "$work/corpus" "$work/seeds"

@@ -1,0 +1,90 @@
+#include "game/quests/ArchivementUI.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Runtime.h"
+#include "game/data/DataHolder.h"
+#include "game/pools/ObjectPoolManager.h"
+#include "game/quests/ArchivementItem.h"
+#include "game/services/AnimationStringName.h"
+#include "game/services/AudioManager.h"
+#include "game/services/CallbackSystemHandler.h"
+#include "game/ui/PanelSlots.h"
+
+namespace nightfold {
+
+using Bus = CallbackSystemExtension;
+
+void ArchivementUI::describe(nf::ComponentType& type) {
+    type.field("slotPos", &ArchivementUI::slotPos);
+    type.method("OnCloseUI", &ArchivementUI::OnCloseUI);
+    type.method("UiCallback_InactiveUI", &ArchivementUI::UiCallback_InactiveUI);
+}
+
+void ArchivementUI::awake() {
+    _animator = object().getComponent<nf::Animator>();
+    // The UI manager's listener on the same event runs first and shows the panel; this one draws
+    // the slots (made at the first opening, refreshed at every later one).
+    Bus::RegisterEvent(this, EventID::OnOpenArchivementUI,
+                       Listener{this, 1, [self = nf::Handle<ArchivementUI>(this)](const Payload&) {
+                                    if (ArchivementUI* panel = self.get())
+                                        panel->ReLoadArchivement();
+                                }});
+}
+
+void ArchivementUI::LoadArchivement() {
+    ClearArchivementUI();
+    auto entries = DataHolder::LoadPlayerArchivementData();
+    if (!entries)
+        return;
+    for (const auto& entry : *entries) {
+        auto record = DataHolder::GetArchivementDataAtID(entry->ArchivementID());
+        if (!record)
+            continue;
+        nf::Object* made =
+            PanelSlots::Place(ObjecPoolManagerExtension::GetArchivementUIPrefab(this), slotPos.get(),
+                              PanelSlots::SlotName("Achievement", record->archivementID));
+        ArchivementItem* slot = made ? made->getComponent<ArchivementItem>() : nullptr;
+        if (!slot)
+            continue;
+        archivementObject.emplace_back(made);
+        slot->LoadCurrentArchivement(*entry, record);
+        made->setActive(true);
+    }
+}
+
+void ArchivementUI::ReLoadArchivement() {
+    if (!loaded_) {
+        loaded_ = true;
+        LoadArchivement();
+        return;
+    }
+    for (const auto& handle : archivementObject) {
+        ArchivementItem* slot = handle.get() ? handle.get()->getComponent<ArchivementItem>() : nullptr;
+        if (!slot)
+            continue;
+        auto entry = DataHolder::LoadPlayerArchivemenDataAtID(slot->ArchivementID);
+        auto record = DataHolder::GetArchivementDataAtID(slot->ArchivementID);
+        if (entry && record)
+            slot->LoadCurrentArchivement(*entry, record);
+    }
+}
+
+void ArchivementUI::ClearArchivementUI() {
+    PanelSlots::Clear(slotPos.get());
+}
+
+void ArchivementUI::OnCloseUI() {
+    if (AudioManager* audio = AudioManager::Instance())
+        audio->PlaySoundAtIndex(16);
+    if (nf::Animator* animator = _animator.get())
+        animator->play(AnimationStringName::Close);
+    // The close animation must run: the panel paused the game.
+    if (time().timeScale() == 0)
+        time().setTimeScale(1);
+}
+
+void ArchivementUI::UiCallback_InactiveUI() {
+    Bus::PostEvent(this, EventID::OnCloseArchivementUI);
+}
+
+} // namespace nightfold

@@ -1,0 +1,45 @@
+#pragma once
+// ArchivementUI: the achievements panel. It pauses the game while shown. Its slots, one per player
+// entry in the player's order, are taken from the pool at its first showing and kept for the run;
+// every later showing refreshes the same slots from the store.
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Object.h"
+
+#include <vector>
+
+namespace nf {
+class ComponentType;
+}
+
+namespace nightfold {
+
+class ArchivementItem;
+
+class ArchivementUI : public nf::Cloneable<ArchivementUI> {
+public:
+    static void describe(nf::ComponentType& type);
+    std::string_view typeName() const override { return "ArchivementUI"; }
+
+    nf::Handle<nf::Animator> _animator;
+    nf::Handle<nf::Object> slotPos;                        // parent of the slots
+    std::vector<nf::Handle<nf::Object>> archivementObject; // the slots made, in order
+
+    // Takes one slot per player entry from the pool and draws it.
+    void LoadArchivement();
+    // Redraws the slots from the store; the first call makes them.
+    void ReLoadArchivement();
+    void ClearArchivementUI();
+
+    // ---- buttons and animation events
+    void OnCloseUI();
+    void UiCallback_InactiveUI();
+
+protected:
+    void awake() override;
+
+private:
+    bool loaded_ = false;
+};
+
+} // namespace nightfold

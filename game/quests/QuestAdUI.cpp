@@ -1,0 +1,80 @@
+#include "game/quests/QuestAdUI.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "game/quests/QuestItem.h"
+#include "game/services/AnimationStringName.h"
+#include "game/services/AudioManager.h"
+#include "game/services/CallbackSystemHandler.h"
+#include "game/ui/RewardedVideoPanel.h"
+
+namespace nightfold {
+
+using Bus = CallbackSystemExtension;
+
+void QuestAdUI::describe(nf::ComponentType& type) {
+    type.field("rewardAdButton", &QuestAdUI::rewardAdButton);
+    type.field("requestNewQuestID", &QuestAdUI::requestNewQuestID);
+    type.method("WatchVideo", &QuestAdUI::WatchVideo);
+    type.method("OnCloseUI", &QuestAdUI::OnCloseUI);
+    type.method("UiCallback_InactiveUI", &QuestAdUI::UiCallback_InactiveUI);
+}
+
+void QuestAdUI::awake() {
+    _animator = object().getComponent<nf::Animator>();
+    Bus::RegisterEvent(this, EventID::OnOpenQuestAdUI,
+                       Listener{this, 1, [self = nf::Handle<QuestAdUI>(this)](const Payload& p) {
+                                    if (QuestAdUI* panel = self.get())
+                                        panel->OnGetQuestUI(p);
+                                }});
+    RewardedVideoPanel::Listen(*this);
+}
+
+void QuestAdUI::onDestroy() {
+    RewardedVideoPanel::StopListening(*this);
+}
+
+void QuestAdUI::OnGetQuestUI(const std::any& payload) {
+    // Anything but a quest slot leaves no slot to replace.
+    _questUI = payloadAs<nf::Handle<QuestItem>>(payload);
+}
+
+void QuestAdUI::WatchVideo() {
+    RewardedVideoPanel::Watch(requestNewQuestID);
+}
+
+void QuestAdUI::OnCloseUI() {
+    if (AudioManager* audio = AudioManager::Instance())
+        audio->PlaySoundAtType(SoundType::UIClose17, 17);
+    // The game stays paused until the close event; the animation runs in unscaled time.
+    if (nf::Animator* animator = _animator.get())
+        animator->play(AnimationStringName::Close);
+}
+
+void QuestAdUI::UiCallback_InactiveUI() {
+    Bus::PostEvent(this, EventID::OnCloseQuestAdUI);
+}
+
+void QuestAdUI::OnAdsReady(const std::string& placementId) {
+    if (placementId == requestNewQuestID)
+        if (nf::Object* button = rewardAdButton.get())
+            button->setActive(true);
+}
+
+void QuestAdUI::OnAdsDidError(const std::string&) {}
+
+void QuestAdUI::OnAdsDidStart(const std::string& placementId) {
+    if (placementId == requestNewQuestID)
+        Bus::PostEvent(this, EventID::StopBackGroundMusic);
+}
+
+void QuestAdUI::OnAdsDidFinish(const std::string& placementId, ShowResult result) {
+    if (placementId != requestNewQuestID)
+        return;
+    if (RewardedVideoPanel::Rewarded(result))
+        Bus::PostEvent(this, EventID::OnWatchQuestAdVideo, _questUI);
+    Bus::PostEvent(this, EventID::PlayBackGroundMusic);
+    // Closed at once, without the close animation.
+    Bus::PostEvent(this, EventID::OnCloseQuestAdUI);
+}
+
+} // namespace nightfold

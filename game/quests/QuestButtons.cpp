@@ -1,0 +1,94 @@
+#include "game/quests/QuestButtons.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Runtime.h"
+#include "game/flow/FarmSnapshot.h"
+#include "game/quests/QuestProgress.h"
+#include "game/services/CallbackSystemHandler.h"
+
+namespace nightfold {
+
+namespace {
+
+using Bus = CallbackSystemExtension;
+
+void showBadge(const nf::Handle<nf::Object>& badge, bool show) {
+    if (nf::Object* o = badge.get())
+        o->setActive(show);
+}
+
+// The bus outlives the farm's HUD across a scene change; a listener of a button that is gone does
+// nothing.
+template <class Button> void listen(Button* button, EventID id, void (Button::*call)()) {
+    Bus::RegisterEvent(button, id,
+                       Listener{button, int(id), [self = nf::Handle<Button>(button), call](const Payload&) {
+                                    if (Button* b = self.get())
+                                        (b->*call)();
+                                }});
+}
+
+// The snapshot's "hudButtons": each quest button by its object's name, whether it is drawn grey
+// and whether its badge shows, so a script sees what the player sees on the HUD.
+nlohmann::json describeHudButtons() {
+    nlohmann::json out = nlohmann::json::object();
+    auto add = [&out](const BaseButton* button, const nf::Handle<nf::Object>& badge) {
+        if (!button)
+            return;
+        const nf::ui::Image* image = button->_imageBtt.get();
+        const nf::Object* b = badge.get();
+        out[button->object().name()] = {{"grey", image && image->grey}, {"badge", b && b->activeSelf()}};
+    };
+    if (const auto* quests = nf::runtime().findObjectOfType<QuestLogButton>())
+        add(quests, quests->noticeObject);
+    if (const auto* achievements = nf::runtime().findObjectOfType<ArchivementButton>())
+        add(achievements, achievements->noticeObject);
+    return out.empty() ? nlohmann::json() : out;
+}
+
+} // namespace
+
+void QuestLogButton::describe(nf::ComponentType& type) {
+    BaseButton::describe(type);
+    type.field("noticeObject", &QuestLogButton::noticeObject);
+    type.method("UiCallback_OpenQuestLogButton", &QuestLogButton::UiCallback_OpenQuestLogButton);
+}
+
+void QuestLogButton::OnStart() {
+    BaseButton::OnStart();
+    listen(this, EventID::OnNoticeQuest, &QuestLogButton::SetNoticeQuest);
+    SetNoticeQuest();
+    setSnapshotPart("hudButtons", describeHudButtons);
+}
+
+void QuestLogButton::SetNoticeQuest() {
+    showBadge(noticeObject, QuestProgress::HasClaimableQuest());
+}
+
+void QuestLogButton::UiCallback_OpenQuestLogButton() {
+    if (canOpen)
+        Bus::PostEvent(this, EventID::OnOpenQuestLog);
+}
+
+void ArchivementButton::describe(nf::ComponentType& type) {
+    BaseButton::describe(type);
+    type.field("noticeObject", &ArchivementButton::noticeObject);
+    type.method("UiCallback_OpenArchivementButton", &ArchivementButton::UiCallback_OpenArchivementButton);
+}
+
+void ArchivementButton::OnStart() {
+    BaseButton::OnStart();
+    listen(this, EventID::OnNoticeArchivement, &ArchivementButton::SetNoticeArchivement);
+    SetNoticeArchivement();
+    setSnapshotPart("hudButtons", describeHudButtons);
+}
+
+void ArchivementButton::SetNoticeArchivement() {
+    showBadge(noticeObject, QuestProgress::HasClaimableArchivement());
+}
+
+void ArchivementButton::UiCallback_OpenArchivementButton() {
+    if (canOpen)
+        Bus::PostEvent(this, EventID::OnOpenArchivementUI);
+}
+
+} // namespace nightfold

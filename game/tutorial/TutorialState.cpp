@@ -1,0 +1,98 @@
+#include "game/tutorial/TutorialState.h"
+
+#include "game/data/DataHolder.h"
+#include "game/pools/ObjectPoolManager.h"
+#include "game/services/CallbackSystemHandler.h"
+
+namespace nightfold {
+
+namespace {
+TutorialState* gCurrent = nullptr;
+using Pools = ObjecPoolManagerExtension;
+} // namespace
+
+TutorialState* TutorialState::Current() {
+    return gCurrent;
+}
+
+void TutorialState::SetCurrent(TutorialState* state) {
+    gCurrent = state;
+}
+
+void TutorialState::GetKeyTutorialIndex(const nf::Component* sender) {
+    const int32_t stored = DataHolder::LoadPlayerTutorialIndex();
+    tutorialIndex_ = stored;
+    if (stored < kComplete) {
+        isCompleteTutorial_ = false;
+        isTutoring_ = false;
+        CallbackSystemExtension::PostEvent(sender, EventID::OnCreatTutorialPanel);
+    } else {
+        isCompleteTutorial_ = true;
+    }
+}
+
+void TutorialState::LoadTutorialIndex(const nf::Component* sender, float deltaTime, bool panelOpen) {
+    if (isCompleteTutorial_)
+        return;
+    if (timeTutorialCooldown_ > 0 && !panelOpen) {
+        timeTutorialCooldown_ -= deltaTime;
+        if (tutorialIndex_ <= 0)
+            tutorialIndex_ = kFirstStep; // in memory only until a step is stored
+        if (timeTutorialCooldown_ <= 0)
+            isStartTutorial_ = true;
+    }
+    if (isStartTutorial_) {
+        SetTutorialState(deltaTime, panelOpen);
+        OnPlayTutorial(sender);
+    }
+}
+
+void TutorialState::SetTutorialState(float deltaTime, bool panelOpen) {
+    if (isTutoring_)
+        return;
+    switch (tutorialIndex_) {
+    case 1:
+    case 5:
+        isTutoring_ = true;
+        break;
+    case 2:
+        if (auto purchases = DataHolder::LoadPlayerArchivemenDataAtID(kPurchaseArchivementId);
+            !purchases || purchases->CurrentValue() <= 0)
+            isTutoring_ = true;
+        break;
+    case 3:
+        if (!panelOpen && !Pools::GetListOfActiveCollectableItemOnScreen(nullptr).empty() &&
+            Pools::IsNormalEggActiveOnScreen(nullptr))
+            isTutoring_ = true;
+        break;
+    case 4:
+        if (!panelOpen && DataHolder::LoadPlayerEgg() >= 1)
+            isTutoring_ = true;
+        break;
+    case 6:
+        if (isActiveBeast_) {
+            timeBeastAppranceCooldown_ -= deltaTime;
+            if (timeBeastAppranceCooldown_ <= 0)
+                isTutoring_ = true;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TutorialState::OnPlayTutorial(const nf::Component* sender) const {
+    if (!isTutoring_)
+        return;
+    static constexpr EventID steps[] = {EventID::OnPlayTutorial1, EventID::OnPlayTutorial2,
+                                        EventID::OnPlayTutorial3, EventID::OnPlayTutorial4,
+                                        EventID::OnPlayTutorial5, EventID::OnPlayTutorial6};
+    if (tutorialIndex_ >= kFirstStep && tutorialIndex_ <= kLastStep)
+        CallbackSystemExtension::PostEvent(sender, steps[tutorialIndex_ - 1]);
+}
+
+void TutorialState::SaveTutorialIndex(int32_t index) {
+    DataHolder::SavePlayerTutorialIndex(index);
+}
+
+} // namespace nightfold

@@ -1,0 +1,362 @@
+// A new player's first quests and achievement, played through the executable's driver the way a
+// player's tools would: the game fed one command at a time on its standard input, every decision
+// (which egg to tap, which button to press) taken from the snapshots it answers with.
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#if defined(NIGHTFOLD_TEST_EXE) && defined(NIGHTFOLD_TEST_SAVE_TOOL) && defined(NIGHTFOLD_TEST_PACKAGE) &&   \
+    defined(NIGHTFOLD_QUEST_CATALOGUE)
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+int run(const std::string& cmd) {
+    const int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string quoted(const fs::path& p) {
+    return "'" + p.string() + "'";
+}
+
+// The game under the driver, reading commands from a pipe and answering snapshots on another.
+class DrivenGame {
+public:
+    DrivenGame(const fs::path& data, const fs::path& log) {
+        int toGame[2], fromGame[2];
+        if (::pipe(toGame) != 0 || ::pipe(fromGame) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(toGame[0], 0);
+            ::dup2(fromGame[1], 1);
+            if (std::FILE* err = std::fopen(log.c_str(), "w"))
+                ::dup2(::fileno(err), 2);
+            ::close(toGame[1]);
+            ::close(fromGame[0]);
+            ::execl(NIGHTFOLD_TEST_EXE, NIGHTFOLD_TEST_EXE, "--headless", "--seed", "5", "--package",
+                    NIGHTFOLD_TEST_PACKAGE, "--data-dir", data.c_str(), "--script", "-",
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(toGame[0]);
+        ::close(fromGame[1]);
+        in_ = ::fdopen(toGame[1], "w");
+        out_ = ::fdopen(fromGame[0], "r");
+    }
+    ~DrivenGame() { finish(); }
+
+    bool started() const { return pid_ > 0 && in_ && out_; }
+    void send(const std::string& line) {
+        std::fputs((line + "\n").c_str(), in_);
+        std::fflush(in_);
+    }
+    json snapshot() {
+        send("snapshot");
+        char* line = nullptr;
+        size_t size = 0;
+        const ssize_t n = ::getline(&line, &size, out_);
+        json s = n > 0 ? json::parse(std::string(line, static_cast<size_t>(n))) : json();
+        std::free(line);
+        return s;
+    }
+    void tapWorld(double x, double y) { send("tap-world " + std::to_string(x) + " " + std::to_string(y)); }
+    // A tap on a UI object takes two frames (press, release); one more lets the panel settle.
+    json tapUi(const std::string& path) {
+        send("tap-ui " + path);
+        send("frames 1");
+        return snapshot();
+    }
+    int finish() {
+        if (pid_ <= 0)
+            return -1;
+        send("quit");
+        std::fclose(in_);
+        std::fclose(out_);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::FILE* in_ = nullptr;
+    std::FILE* out_ = nullptr;
+};
+
+// The catalogue, read from the sources: quests by id and achievements by id.
+struct Catalogue {
+    std::map<int, json> quests, achievements;
+    Catalogue() {
+        const fs::path dir = NIGHTFOLD_QUEST_CATALOGUE;
+        const json questFile = json::parse(std::ifstream(dir / "QuestLogManager.json"));
+        for (const auto& q : questFile["questPoolItems"])
+            quests[q["questId"].get<int>()] = q;
+        const json achievementFile = json::parse(std::ifstream(dir / "ArchivementPoolManager.json"));
+        for (const auto& a : achievementFile["archivementPoolItems"])
+            achievements[a["archivementID"].get<int>()] = a;
+    }
+    std::pair<std::string, std::string> pairOf(int questId) const {
+        const json& q = quests.at(questId);
+        return {q["objectType"], q["actionType"]};
+    }
+};
+
+const json* panel(const json& s, const std::string& name) {
+    for (const auto& p : s["openPanels"])
+        if (p["name"] == name)
+            return &p;
+    return nullptr;
+}
+
+// The shown widget whose path ends with `tail`, or none.
+const json* widget(const json& s, const std::string& panelName, const std::string& tail) {
+    const json* p = panel(s, panelName);
+    if (!p)
+        return nullptr;
+    for (const auto& w : (*p)["widgets"]) {
+        const std::string path = w["path"];
+        if (path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0)
+            return &w;
+    }
+    return nullptr;
+}
+
+// The quest ids the log shows, in order.
+std::vector<int> shownQuests(const json& s) {
+    std::vector<int> ids;
+    const json* p = panel(s, "QuestLog");
+    if (!p)
+        return ids;
+    const std::string marker = "/Slots/Quest_";
+    for (const auto& w : (*p)["widgets"]) {
+        const std::string path = w["path"];
+        const auto at = path.find(marker);
+        if (at != std::string::npos && path.size() > 5 && path.compare(path.size() - 5, 5, "/Name") == 0)
+            ids.push_back(std::stoi(path.substr(at + marker.size())));
+    }
+    return ids;
+}
+
+const json& questEntry(const json& s, int id) {
+    static const json none;
+    for (const auto& q : s["player"]["questList"])
+        if (q["<QuestID>k__BackingField"] == id)
+            return q;
+    return none;
+}
+
+const json& achievementEntry(const json& s, int id) {
+    static const json none;
+    for (const auto& a : s["player"]["archivementList"])
+        if (a["<ArchivementID>k__BackingField"] == id)
+            return a;
+    return none;
+}
+
+bool badge(const json& s, const std::string& button) {
+    return s["hudButtons"][button]["badge"].get<bool>();
+}
+
+// Whether some held quest has reached its target, by the player's record and the catalogue.
+bool anyQuestReached(const json& s, const std::map<int, json>& quests) {
+    for (const auto& q : s["player"]["questList"])
+        if (auto it = quests.find(q["<QuestID>k__BackingField"].get<int>());
+            it != quests.end() && q["currentValue"].get<int>() >= it->second["questValue"].get<int>())
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST(QuestDriver, ANewPlayerClaimsAQuestAndAnAchievementAndFindsTheButtonsClosedAtNight) {
+    const fs::path dir = fs::temp_directory_path() / ("nightfold-quests-" + std::to_string(::getpid()));
+    const fs::path data = dir / "data";
+    fs::remove_all(dir);
+    fs::create_directories(data);
+    const std::string game = quoted(NIGHTFOLD_TEST_EXE), tool = quoted(NIGHTFOLD_TEST_SAVE_TOOL);
+    const Catalogue catalogue;
+
+    // A new player as the first start writes it (day 1, three hens, the first three quests), with
+    // the guided first steps already behind them.
+    std::ofstream(dir / "quit.txt") << "frames 2\nquit\n";
+    ASSERT_EQ(run(game + " --headless --package " + quoted(NIGHTFOLD_TEST_PACKAGE) + " --data-dir " +
+                  quoted(data) + " --script " + quoted(dir / "quit.txt") + " >/dev/null 2>&1"),
+              0);
+    std::ofstream(dir / "tutorial.json") << R"({"tutorialIndex": 8})";
+    ASSERT_EQ(run(tool + " write tutorial " + quoted(dir / "tutorial.json") + " " +
+                  quoted(data / "saveTutorial.t")),
+              0);
+
+    DrivenGame farm(data, dir / "log.txt");
+    ASSERT_TRUE(farm.started());
+    json s;
+    for (int i = 0; i < 100 && !s.contains("hudButtons"); ++i) {
+        farm.send("frames 10");
+        s = farm.snapshot();
+    }
+    ASSERT_EQ(s["dayNight"], "day");
+    ASSERT_EQ(s["player"]["dayCounting"], 1);
+    std::vector<int> held;
+    for (const auto& q : s["player"]["questList"])
+        held.push_back(q["<QuestID>k__BackingField"]);
+    ASSERT_EQ(held.size(), 3u);
+    const int eggQuest = held[0];
+    ASSERT_EQ(catalogue.pairOf(eggQuest), (std::pair<std::string, std::string>{"Eggs", "Collect"}));
+    const int eggTarget = catalogue.quests.at(eggQuest)["questValue"];
+    EXPECT_FALSE(badge(s, "QuestLog"));
+    EXPECT_FALSE(badge(s, "Achievement"));
+
+    // Tap every egg laid (again, if a tap missed it) until the egg quest has its target; the badge
+    // lights with the last one. At night, tap the beasts away from the hens.
+    std::map<int, int> tapped; // egg id -> snapshot it was last tapped at
+    int snapshots = 0;
+    auto play = [&] {
+        ++snapshots;
+        for (const auto& item : s["items"]) {
+            if (item["type"] != "NormalEgg" && item["type"] != "EasterEgg")
+                continue;
+            auto [at, first] = tapped.emplace(item["id"].get<int>(), snapshots);
+            if (first || snapshots - at->second >= 10) {
+                at->second = snapshots;
+                farm.tapWorld(item["x"].get<double>(), item["y"].get<double>() + 0.2);
+            }
+        }
+        for (const auto& c : s["creatures"])
+            if (c["kind"] == "Beast" && c["state"] != "Run")
+                farm.tapWorld(c["x"].get<double>(), c["y"].get<double>() + 0.5);
+    };
+    int badgeWrong = 0;
+    for (int i = 0;
+         i < 4000 && (questEntry(s, eggQuest)["currentValue"] < eggTarget || s["dayNight"] != "day"); ++i) {
+        farm.send("frames 6");
+        s = farm.snapshot();
+        badgeWrong += badge(s, "QuestLog") != anyQuestReached(s, catalogue.quests);
+        play();
+    }
+    EXPECT_EQ(badgeWrong, 0) << "the badge shows exactly while some quest has its target";
+    ASSERT_EQ(questEntry(s, eggQuest)["currentValue"], eggTarget);
+    EXPECT_TRUE(badge(s, "QuestLog"));
+
+    // The log shows the claim button of the egg quest and the progress of the others.
+    s = farm.tapUi("Canvas/Hud/Buttons/QuestLog");
+    ASSERT_NE(panel(s, "QuestLog"), nullptr);
+    EXPECT_EQ(shownQuests(s), held);
+    const std::string eggSlot = "/Slots/Quest_" + std::to_string(eggQuest);
+    const json* claim = widget(s, "QuestLog", eggSlot + "/Claim");
+    ASSERT_NE(claim, nullptr);
+    EXPECT_TRUE((*claim)["button"].get<bool>());
+    EXPECT_EQ(widget(s, "QuestLog", eggSlot + "/Progress"), nullptr) << "the claim button takes its place";
+    const json* other = widget(s, "QuestLog", "/Slots/Quest_" + std::to_string(held[1]) + "/Progress");
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ((*other)["text"],
+              "0 / " + std::to_string(catalogue.quests.at(held[1])["questValue"].get<int>()));
+
+    // Claim: the reward on the counter, and a quest of a pair none of the three had in its place.
+    const int coins = s["player"]["coin"];
+    s = farm.tapUi((*claim)["path"]);
+    const int paid = s["player"]["coin"].get<int>() - coins;
+    const int reward = catalogue.quests.at(eggQuest)["rewardValue"];
+    EXPECT_TRUE(paid == reward || paid == reward + 1) << paid << " (the farm's income may add its coin)";
+    EXPECT_EQ(badge(s, "QuestLog"), anyQuestReached(s, catalogue.quests));
+    const std::vector<int> now = shownQuests(s);
+    ASSERT_EQ(now.size(), 3u);
+    EXPECT_EQ(std::count(now.begin(), now.end(), eggQuest), 0);
+    std::set<std::pair<std::string, std::string>> pairsBefore, pairsNow;
+    for (int id : held)
+        pairsBefore.insert(catalogue.pairOf(id));
+    for (int id : now)
+        pairsNow.insert(catalogue.pairOf(id));
+    EXPECT_EQ(pairsNow.size(), 3u) << "no two quests share a pair";
+    EXPECT_EQ(pairsBefore.count(catalogue.pairOf(now.back())), 0u)
+        << "quest " << now.back() << " brings a pair none of the three had";
+    EXPECT_EQ(questEntry(s, now.back())["currentValue"], 0);
+    std::printf("claimed quest %d on day %d for %d coins; quest %d came in\n", eggQuest,
+                s["player"]["dayCounting"].get<int>(), paid, now.back());
+    s = farm.tapUi("UIManager/Quest_UI/Frame/Close");
+    farm.send("frames 20");
+    s = farm.snapshot();
+    EXPECT_EQ(panel(s, "QuestLog"), nullptr);
+
+    // On to the egg achievement, night included: at night both buttons are grey and open nothing.
+    const int eggAchievement = 2;
+    const json& record = catalogue.achievements.at(eggAchievement);
+    ASSERT_EQ(record["objectType"], "Eggs");
+    const int target = record["maxValue"][0];
+    bool nightSeen = false;
+    for (int i = 0; i < 20000 && achievementEntry(s, eggAchievement)["currentValue"] <= target; ++i) {
+        farm.send("frames 6");
+        s = farm.snapshot();
+        play();
+        if (s["dayNight"] == "night" && !nightSeen) {
+            nightSeen = true;
+            EXPECT_TRUE(s["hudButtons"]["QuestLog"]["grey"].get<bool>());
+            EXPECT_TRUE(s["hudButtons"]["Achievement"]["grey"].get<bool>());
+            s = farm.tapUi("Canvas/Hud/Buttons/QuestLog");
+            s = farm.tapUi("Canvas/Hud/Buttons/Achievement");
+            EXPECT_TRUE(s["openPanels"].empty()) << s["openPanels"].dump();
+        }
+    }
+    EXPECT_TRUE(nightSeen);
+    for (int i = 0; i < 2000 && s["dayNight"] != "day"; ++i) {
+        farm.send("frames 6");
+        s = farm.snapshot();
+        play();
+    }
+    ASSERT_EQ(s["dayNight"], "day");
+    EXPECT_FALSE(s["hudButtons"]["Achievement"]["grey"].get<bool>());
+    EXPECT_TRUE(badge(s, "Achievement"));
+
+    // The panel shows it reached, "T / T", with its claim button; the claim carries the surplus over.
+    s = farm.tapUi("Canvas/Hud/Buttons/Achievement");
+    ASSERT_NE(panel(s, "ArchivementPanel"), nullptr);
+    const std::string slot = "/Slots/Achievement_" + std::to_string(eggAchievement);
+    const json* bar = widget(s, "ArchivementPanel", slot + "/Bar/Value");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ((*bar)["text"], std::to_string(target) + " / " + std::to_string(target));
+    const json* claimLevel = widget(s, "ArchivementPanel", slot + "/Claim");
+    ASSERT_NE(claimLevel, nullptr);
+    const int before = achievementEntry(s, eggAchievement)["currentValue"];
+    const int coinsBefore = s["player"]["coin"];
+    s = farm.tapUi((*claimLevel)["path"]);
+    const json& entry = achievementEntry(s, eggAchievement);
+    EXPECT_EQ(entry["level"], 1);
+    EXPECT_EQ(entry["currentValue"], before - target);
+    EXPECT_GT(before - target, 0) << "some progress carried over";
+    EXPECT_EQ(s["player"]["coin"].get<int>() - coinsBefore, record["rewardValue"][0].get<int>())
+        << "paused: no income in between";
+    bar = widget(s, "ArchivementPanel", slot + "/Bar/Value");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ((*bar)["text"],
+              std::to_string(before - target) + " / " + std::to_string(record["maxValue"][1].get<int>()));
+    EXPECT_EQ(widget(s, "ArchivementPanel", slot + "/Claim"), nullptr);
+    RecordProperty("eggsTapped", int(tapped.size()));
+    RecordProperty("carriedOver", before - target);
+    RecordProperty("day", s["player"]["dayCounting"].get<int>());
+    std::printf("eggs tapped %zu, carried over %d, day %d\n", tapped.size(), before - target,
+                s["player"]["dayCounting"].get<int>());
+    EXPECT_EQ(farm.finish(), 0);
+    fs::remove_all(dir);
+}
+
+#else
+
+TEST(QuestDriver, NeedsTheGameTheSaveToolAndThePackage) {
+    GTEST_SKIP() << "built without the game, the save tool or the content package";
+}
+
+#endif
