@@ -13,6 +13,7 @@ using Bus = CallbackSystemExtension;
 
 void QuestAdUI::describe(nf::ComponentType& type) {
     type.field("rewardAdButton", &QuestAdUI::rewardAdButton);
+    type.field("messageText", &QuestAdUI::messageText);
     type.field("requestNewQuestID", &QuestAdUI::requestNewQuestID);
     type.method("WatchVideo", &QuestAdUI::WatchVideo);
     type.method("OnCloseUI", &QuestAdUI::OnCloseUI);
@@ -36,6 +37,11 @@ void QuestAdUI::onDestroy() {
 void QuestAdUI::OnGetQuestUI(const std::any& payload) {
     // Anything but a quest slot leaves no slot to replace.
     _questUI = payloadAs<nf::Handle<QuestItem>>(payload);
+    nf::ui::Text* message = messageText.get();
+    const QuestItem* slot = _questUI.get();
+    if (message && slot && slot->GetCurrentQuest())
+        message->setText("Watch a short video to swap \"" + slot->GetCurrentQuest()->questName +
+                         "\" for a new quest.");
 }
 
 void QuestAdUI::WatchVideo() {

@@ -371,6 +371,7 @@ TEST(QuestLog, TheQuestAdPanelReplacesItsSlotsQuestOnlyForAFinishedVideoAndClose
         EXPECT_FALSE(farm.controller().IsOpenUIPanel());
     };
     watchWith(log.slot(1), ShowResult::Skipped);
+    EXPECT_NE(textOf(ad.messageText).find("\"Collect 10 eggs\""), std::string::npos) << "it names the quest";
     EXPECT_EQ(heldIds(), (std::vector<int32_t>{1, 2, 3})) << "a skipped video replaces nothing";
     EXPECT_EQ(events.count(EventID::OnCloseQuestAdUI), 1u);
     EXPECT_EQ(events.count(EventID::PlayBackGroundMusic), 1u);
