@@ -5,6 +5,7 @@
 #include "game/services/AnimationStringName.h"
 #include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
+#include "game/ui/PanelSupport.h"
 #include "game/ui/RewardedVideoPanel.h"
 
 namespace nightfold {
@@ -22,11 +23,7 @@ void QuestAdUI::describe(nf::ComponentType& type) {
 
 void QuestAdUI::awake() {
     _animator = object().getComponent<nf::Animator>();
-    Bus::RegisterEvent(this, EventID::OnOpenQuestAdUI,
-                       Listener{this, 1, [self = nf::Handle<QuestAdUI>(this)](const Payload& p) {
-                                    if (QuestAdUI* panel = self.get())
-                                        panel->OnGetQuestUI(p);
-                                }});
+    ListenWhileAlive(this, EventID::OnOpenQuestAdUI, 1, [this](const Payload& p) { OnGetQuestUI(p); });
     RewardedVideoPanel::Listen(*this);
 }
 
