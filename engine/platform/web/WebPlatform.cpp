@@ -30,7 +30,7 @@ PageState& page() {
 }
 
 // Asks pre.js to copy the data folder to IndexedDB (it coalesces requests while one is running).
-EM_JS(void, requestDataSync, (), { Module.nightfoldSyncData && Module.nightfoldSyncData(); });
+EM_JS(void, requestDataSync, (), { Module.nightfoldSyncData&& Module.nightfoldSyncData(); });
 
 // The canvas size in CSS pixels against its drawable size gives the page's scale.
 Vec2 cssScale(Vec2 drawable) {
@@ -67,7 +67,9 @@ public:
     }
     int64_t localSeconds() override { return window_->localSeconds(); }
     Vec2 screenSize() const override { return window_->screenSize(); }
-    void startAudio(int sampleRate, AudioPull pull) override { window_->startAudio(sampleRate, std::move(pull)); }
+    void startAudio(int sampleRate, AudioPull pull) override {
+        window_->startAudio(sampleRate, std::move(pull));
+    }
     void afterFrame(double seconds) override { window_->afterFrame(seconds); }
 
 private:
