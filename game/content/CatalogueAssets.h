@@ -178,6 +178,9 @@ public:
     static constexpr BundleName kBundle = BundleName::beastchallenge;
     static constexpr const char* kListName = "beastChallengeList";
     using Element = BeastChallenge;
+    // Days past the list repeat the last week: a night drawn from these positions (days 26 to 31),
+    // so the list needs at least kLateDaysLast + 1 nights.
+    static constexpr int kLateDaysFirst = 25, kLateDaysLast = 30;
 
     std::vector<BeastChallenge> beastChallengeList;
 

@@ -628,10 +628,12 @@ private:
             return;
         const auto file = fileOf<BeastChallengeManager>();
         const auto& list = challenges_->beastChallengeList;
-        if (list.size() < 31)
+        constexpr size_t nights = BeastChallengeManager::kLateDaysLast + 1;
+        if (list.size() < nights)
             error(file, "beastChallengeList",
-                  "needs at least 31 nights (late days repeat nights 26 to 31), has " +
-                      std::to_string(list.size()));
+                  "needs at least " + std::to_string(nights) + " nights (late days repeat nights " +
+                      std::to_string(BeastChallengeManager::kLateDaysFirst + 1) + " to " +
+                      std::to_string(nights) + "), has " + std::to_string(list.size()));
         for (size_t i = 0; i < list.size(); ++i) {
             const auto& c = list[i];
             const char* L = "beastChallengeList";

@@ -97,11 +97,10 @@ public:
     // The pet at that position (the game passes a petId); none outside the list.
     static std::shared_ptr<const Pet> GetPetData(int index);
     // The challenge at that position (day − 1). At or past the end of the list a uniform position
-    // from kLateDaysFirst to kLateDaysLast is used instead, drawn from the running game's random
-    // numbers: late days repeat the challenges of days 26 to 31. A list shorter than that gives none
-    // for those days. Negative positions give none.
+    // from BeastChallengeManager::kLateDaysFirst to kLateDaysLast is used instead, drawn from the
+    // running game's random numbers: late days repeat the challenges of days 26 to 31. A list
+    // shorter than that gives none for those days. Negative positions give none.
     static std::shared_ptr<const BeastChallenge> GetBeastChallengeData(int index);
-    static constexpr int kLateDaysFirst = 25, kLateDaysLast = 30; // positions: days 26 to 31
 
     // ---- where the content comes from
     // Puts a catalogue in place of the content bundles (none: the bundles again). For tests; the

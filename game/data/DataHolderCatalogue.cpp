@@ -252,7 +252,7 @@ std::shared_ptr<const BeastChallenge> DataHolder::GetBeastChallengeData(int inde
     if (index >= static_cast<int>(challenges->beastChallengeList.size())) {
         static nf::Random fallback;
         nf::Random& random = nf::Runtime::current() ? nf::Runtime::current()->random() : fallback;
-        index = random.range(kLateDaysFirst, kLateDaysLast + 1);
+        index = random.range(BeastChallengeManager::kLateDaysFirst, BeastChallengeManager::kLateDaysLast + 1);
     }
     return atPosition(challenges, index);
 }

@@ -383,6 +383,31 @@ TEST_F(Catalogue, CurrencyIconsTemplatesAndTheGreyMaterial) {
     EXPECT_EQ(resolver.templates,
               (std::vector<std::string>{"characterpool/Cow_4", "item/Reset_Warning", "characterpool/Agent"}));
 
+    // Each lookup goes to its own bundle: with one bundle closed, only the other's requests reach
+    // the resolver.
+    auto* loader = AssetBundleManager::Instance();
+    auto askAll = [&] {
+        resolver.templates.clear();
+        resolver.sprites.clear();
+        DataHolder::GetCharacterPrefabAtAssetName(AssetName::Cow_3);
+        DataHolder::GetItemPrefabAtAssetName(AssetName::DeleteDataWarning_UI);
+        DataHolder::GetAgenPrefab();
+        DataHolder::GetCurrencyIcon(CurrencyType::Coin);
+    };
+    auto items = loader->bundles.extract("item");
+    askAll();
+    EXPECT_EQ(resolver.templates, (std::vector<std::string>{"characterpool/Cow_4", "characterpool/Agent"}))
+        << "the item bundle is closed";
+    EXPECT_TRUE(resolver.sprites.empty()) << "the currency icons live in the item bundle";
+    EXPECT_FALSE(DataHolder::GetGreyMaterial());
+    loader->bundles.insert(std::move(items));
+    auto characters = loader->bundles.extract("characterpool");
+    askAll();
+    EXPECT_EQ(resolver.templates, (std::vector<std::string>{"item/Reset_Warning"}))
+        << "the character bundle is closed";
+    EXPECT_EQ(resolver.sprites, (std::vector<std::string>{"item/CoinSprite"}));
+    loader->bundles.insert(std::move(characters));
+
     auto grey = DataHolder::GetGreyMaterial();
     ASSERT_TRUE(grey);
     EXPECT_EQ(grey->saturation, 0.0f);

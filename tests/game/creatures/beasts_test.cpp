@@ -237,3 +237,10 @@ TEST(Beasts, ACarrierDrivenOffKeepsOneFlightAndAnAnimalIsTakenOnce) {
 }
 
 #endif
+
+#ifndef NIGHTFOLD_TEST_PACKAGE
+// These scenarios play the real content package; without it they are reported as skipped.
+TEST(BeastScenarios, NeedTheContentPackage) {
+    GTEST_SKIP() << "built without the content package: the scenarios of the beasts at night did not run";
+}
+#endif

@@ -297,3 +297,10 @@ TEST(Character, TheFirstFrameStartsOneBehaviourRoutine) {
 }
 
 #endif
+
+#ifndef NIGHTFOLD_TEST_PACKAGE
+// These scenarios play the real content package; without it they are reported as skipped.
+TEST(CreatureScenarios, NeedTheContentPackage) {
+    GTEST_SKIP() << "built without the content package: the scenarios of the animals on the farm did not run";
+}
+#endif

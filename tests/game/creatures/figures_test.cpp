@@ -200,3 +200,11 @@ TEST(Figures, ACreatureFacesItsDestinationAndStraightUpOrDownCountsAsRight) {
 }
 
 #endif
+
+#ifndef NIGHTFOLD_TEST_PACKAGE
+// These scenarios play the real content package; without it they are reported as skipped.
+TEST(FigureScenarios, NeedTheContentPackage) {
+    GTEST_SKIP() << "built without the content package: the scenarios of the figures of the real catalogue "
+                    "did not run";
+}
+#endif

@@ -329,3 +329,11 @@ TEST(Items, ATapOnAnItemLyingOverAnAnimalPicksUpTheItem) {
 }
 
 #endif
+
+#ifndef NIGHTFOLD_TEST_PACKAGE
+// These scenarios play the real content package; without it they are reported as skipped.
+TEST(ItemScenarios, NeedTheContentPackage) {
+    GTEST_SKIP()
+        << "built without the content package: the scenarios of the items and clickables did not run";
+}
+#endif

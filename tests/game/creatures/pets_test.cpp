@@ -142,3 +142,10 @@ TEST(Pets, TheUnicornsPoseMakesHensWithinFourUnitsLayByDayOnly) {
 }
 
 #endif
+
+#ifndef NIGHTFOLD_TEST_PACKAGE
+// These scenarios play the real content package; without it they are reported as skipped.
+TEST(PetScenarios, NeedTheContentPackage) {
+    GTEST_SKIP() << "built without the content package: the scenarios of the pets did not run";
+}
+#endif

@@ -83,3 +83,10 @@ TEST(Story, AReturningPlayersDayAndNight) {
 }
 
 #endif
+
+#ifndef NIGHTFOLD_TEST_PACKAGE
+// These scenarios play the real content package; without it they are reported as skipped.
+TEST(StoryScenarios, NeedTheContentPackage) {
+    GTEST_SKIP() << "built without the content package: the scenarios of a night on the farm did not run";
+}
+#endif

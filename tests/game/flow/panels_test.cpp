@@ -172,3 +172,10 @@ TEST(PanelLook, ToolTipsShowNextToTheirSlotAboveThePanelAndWrapOnlyPastTheLimit)
 }
 
 #endif
+
+#ifndef NIGHTFOLD_TEST_PACKAGE
+// These scenarios play the real content package; without it they are reported as skipped.
+TEST(PanelScenarios, NeedTheContentPackage) {
+    GTEST_SKIP() << "built without the content package: the scenarios of the shared panel pieces did not run";
+}
+#endif

@@ -93,4 +93,10 @@ TEST_F(BusFixture, SecondBusDestroysItselfAndDestroyingTheBusClearsListeners) {
     EXPECT_EQ(CallbackSystemHandler::Instance(), nullptr);
     CallbackSystemExtension::PostEvent(nullptr, EventID::OnAddCoin, 5); // no bus: nothing happens
     EXPECT_TRUE(calls.empty());
+    // The listeners went with their bus: a new bus (as after delete-all) starts without them.
+    rt.createObject("Bus3").addComponent<CallbackSystemHandler>();
+    ASSERT_NE(CallbackSystemHandler::Instance(), nullptr);
+    EXPECT_FALSE(CallbackSystemHandler::Instance()->HasKey(EventID::OnAddCoin));
+    CallbackSystemExtension::PostEvent(nullptr, EventID::OnAddCoin, 6);
+    EXPECT_TRUE(calls.empty()) << "a listener of the old bus ran on the new one";
 }
