@@ -99,7 +99,7 @@ void ArchivementItem::OnActiveClaimBtt() {
     if (!entry || !QuestProgress::IsArchivementClaimable(*entry, *record))
         return; // a stale tap: nothing is paid twice
     if (AudioManager* audio = AudioManager::Instance())
-        audio->PlaySoundAtIndex(2);
+        audio->PlayNamedSound(SoundType::ButtonCollect3);
     // The effect appears where the reward is paid and flies to the counter by itself.
     nf::Object* effect = record->currencyType == CurrencyType::Coin
                              ? ObjecPoolManagerExtension::SpawnCoinUIEffectAtCurrencyType(this)

@@ -75,7 +75,7 @@ void QuestItem::CollectDailyQuestReward() {
     if (!entry || !QuestProgress::IsQuestClaimable(*entry, *currentQuest_))
         return; // a stale tap: nothing is paid twice
     if (AudioManager* audio = AudioManager::Instance())
-        audio->PlaySoundAtType(SoundType::ButtonCollect3, 3);
+        audio->PlayNamedSound(SoundType::ButtonCollect3);
     // The effect is shown first, where the reward is paid, and flies to the counter by itself.
     nf::Object* effect = currentQuest_->currencyType == CurrencyType::Coin
                              ? ObjecPoolManagerExtension::SpawnCoinUIEffectAtCurrencyType(this)
@@ -93,7 +93,7 @@ void QuestItem::CollectDailyQuestReward() {
 
 void QuestItem::ResetQuestUIBtt() {
     if (AudioManager* audio = AudioManager::Instance())
-        audio->PlaySoundAtType(SoundType::ButtonClick2, 2);
+        audio->PlayNamedSound(SoundType::ButtonClick2);
     CallbackSystemExtension::PostEvent(this, EventID::OnOpenQuestAdUI, nf::Handle<QuestItem>(this));
 }
 
