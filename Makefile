@@ -2,12 +2,13 @@
 PRESET ?= default
 JOBS ?= $(shell nproc)
 
-.PHONY: play test build deps asan bench clean format format-check fuzz kill-test
+.PHONY: play test build deps asan bench clean format format-check fuzz kill-test web web-build web-deps serve-web \
+	web-for-tests
 
 play: build
 	./scripts/play.sh
 
-test: build
+test: build web-for-tests
 	ctest --preset $(PRESET) -j $(JOBS)
 
 build: deps
@@ -16,6 +17,35 @@ build: deps
 
 deps:
 	./scripts/install-deps.sh
+
+# The browser build: the native content tools first (the package with Ogg music, the icons), then
+# Debian's SDL2 source, then the WebAssembly game with the package preloaded (build/web/app/).
+web: web-deps web-build
+
+web-deps:
+	./scripts/install-deps.sh --web
+
+web-build:
+	cmake --preset default
+	cmake --build --preset default --target nightfold_web_content -j $(JOBS)
+	./scripts/fetch-sdl2-source.sh build/web-sdl2
+	cmake --preset web
+	cmake --build --preset web -j $(JOBS)
+
+# A static server on this machine only; the page works offline once it has been opened.
+serve-web: web
+	@echo "serve-web: Nightfold at http://localhost:8080/ (Ctrl-C stops the server)"
+	python3 -m http.server 8080 --bind 127.0.0.1 --directory build/web/app
+
+# The browser part of `make test`: built and given its test tools wherever the toolchain can be
+# installed; the browser tests then say they were skipped, and why, where it cannot.
+web-for-tests:
+	@if [ "$(PRESET)" != default ]; then exit 0; fi; \
+	if ./scripts/install-deps.sh --web; then \
+		$(MAKE) --no-print-directory web-build && ./scripts/web-test-deps.sh; \
+	else \
+		echo "make test: the browser toolchain cannot be installed here; the browser tests will be skipped"; \
+	fi
 
 asan:
 	$(MAKE) test PRESET=asan

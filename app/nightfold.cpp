@@ -14,7 +14,9 @@
 #include "game/flow/FarmSnapshot.h"
 #include "game/scenes/Scenes.h"
 
-#if NIGHTFOLD_HAVE_SDL
+#if NIGHTFOLD_WEB
+#include "engine/platform/web/WebPlatform.h"
+#elif NIGHTFOLD_HAVE_SDL
 #include "engine/platform/sdl/SdlPlatform.h"
 #endif
 
@@ -23,6 +25,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -110,7 +113,13 @@ std::unique_ptr<nf::Platform> createPlatform(const Options& o) {
     if (o.headless)
         return std::make_unique<nf::HeadlessPlatform>(
             (o.clockStart ? *o.clockStart : nf::DateTime{2026, 1, 1, 8, 0, 0}).toSeconds());
-#if NIGHTFOLD_HAVE_SDL
+#if NIGHTFOLD_WEB
+    std::string error;
+    auto platform = nf::web::createPlatform(&error);
+    if (!platform)
+        std::fprintf(stderr, "nightfold: %s\n", error.c_str());
+    return platform;
+#elif NIGHTFOLD_HAVE_SDL
     std::string error;
     nf::SdlOptions sdl;
     auto platform = nf::createSdlPlatform(sdl, &error);
@@ -121,6 +130,26 @@ std::unique_ptr<nf::Platform> createPlatform(const Options& o) {
     std::fprintf(stderr, "nightfold: this build has no window support; run with --headless --script FILE\n");
     return nullptr;
 #endif
+}
+
+// Runs script lines one by one; false once one of them ends the game (`quit`, the window closed) or
+// is not a command, which `errors` hears of.
+bool runScriptText(nf::ScriptDriver& driver, std::istream& in, const std::string& source,
+                   std::ostream& errors, int* exitCode) {
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        std::optional<nf::ScriptCommand> c;
+        try {
+            c = nf::parseScriptLine(line, number);
+        } catch (const nf::ScriptError& e) {
+            errors << "nightfold: " << source << ": " << e.what() << "\n";
+            *exitCode = kBadUsage;
+            return false;
+        }
+        if (c && !driver.run(*c))
+            return false;
+    }
+    return true;
 }
 
 // Reads a whole script file first so that a bad line stops the run before anything happens.
@@ -162,6 +191,9 @@ int main(int argc, char** argv) {
     std::unique_ptr<nf::Platform> platform = createPlatform(options);
     if (!platform)
         return 1;
+#if NIGHTFOLD_WEB
+    nf::web::persistDataFolder(*dataFolder); // before the game's first save
+#endif
 
     nf::Runtime runtime(options.seed);
     runtime.settings().open(*dataFolder / "settings.json");
@@ -190,28 +222,37 @@ int main(int argc, char** argv) {
     };
     nf::ScriptDriver driver(runtime, *platform, hooks, std::cout);
     int exitCode = 0;
-    if (!options.script) {
+    bool playing = true;
+    if (options.script && *options.script != "-") {
+        for (const auto& c : fileScript)
+            if (!(playing = driver.run(c)))
+                break;
+    } else if (options.script) {
+        playing = runScriptText(driver, std::cin, "stdin", std::cerr, &exitCode);
+    }
+#if NIGHTFOLD_WEB
+    // On a page the game goes on after a script (unless it quit), and the page can drive it.
+    if (playing) {
+        std::ostringstream pageOut;
+        nf::ScriptDriver pageDriver(runtime, *platform, hooks, pageOut);
+        nf::web::PageHooks page;
+        page.run = [&](const std::string& script) {
+            std::istringstream in(script);
+            std::ostringstream errors;
+            int ignored = 0;
+            pageOut.str({});
+            runScriptText(pageDriver, in, "page", errors, &ignored);
+            return pageOut.str() + errors.str();
+        };
+        page.worldToScreen = hooks.worldToScreen;
+        nf::web::setPageHooks(std::move(page));
+        nf::web::runFrameLoop([&] { return nf::runFrame(runtime, *platform); });
+    }
+#else
+    if (!options.script)
         while (nf::runFrame(runtime, *platform)) {
         }
-    } else if (*options.script != "-") {
-        for (const auto& c : fileScript)
-            if (!driver.run(c))
-                break;
-    } else {
-        std::string line;
-        for (int number = 1; std::getline(std::cin, line); ++number) {
-            std::optional<nf::ScriptCommand> c;
-            try {
-                c = nf::parseScriptLine(line, number);
-            } catch (const nf::ScriptError& e) {
-                std::fprintf(stderr, "nightfold: stdin: %s\n", e.what());
-                exitCode = kBadUsage;
-                break;
-            }
-            if (c && !driver.run(*c))
-                break;
-        }
-    }
+#endif
     runtime.settings().save();
     return exitCode;
 }

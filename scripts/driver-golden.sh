@@ -9,10 +9,12 @@
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 if [[ $# -ge 2 ]]; then build=$1; out=$2; else build=$top/build/default; out=${1:?usage: driver-golden.sh [BUILD_DIR] OUT_DIR}; fi
-game=$build/app/nightfold
+# NIGHTFOLD_GAME plays the same games with another build of the game on the same package and tools,
+# e.g. the browser build's copy for node: NIGHTFOLD_GAME="node build/web/app/nightfold-node.js".
+if [[ -n "${NIGHTFOLD_GAME:-}" ]]; then read -ra game <<<"$NIGHTFOLD_GAME"; else game=("$build/app/nightfold"); fi
 tool=$build/app/nightfold-save
 package=$build/app/nightfold.pak
-for f in "$game" "$tool" "$package"; do
+for f in "${game[-1]}" "$tool" "$package"; do
     [[ -e "$f" ]] || { echo "driver-golden: $f is missing; build first" >&2; exit 1; }
 done
 mkdir -p "$out"
@@ -22,9 +24,9 @@ trap 'rm -rf "$work"' EXIT
 # Runs one game: NAME SEED SCRIPT_FILE DATA_DIR; keeps stdout, stderr and a dump of every save file.
 play() {
     local name=$1 seed=$2 script=$3 data=$4
-    "$game" --headless --seed "$seed" --package "$package" --data-dir "$data" --script "$script" \
+    "${game[@]}" --headless --seed "$seed" --package "$package" --data-dir "$data" --script "$script" \
         >"$out/$name.out" 2>"$out/$name.err" || echo "exit $?" >>"$out/$name.err"
-    for f in save.t savetime.t saveTutorial.t; do
+    for f in save.t savetime.t saveTutorial.t save.t.bak; do
         if [[ -f "$data/$f" ]]; then "$tool" dump "$data/$f" >"$out/$name.$f.json" 2>&1 || true; fi
     done
 }
@@ -41,7 +43,7 @@ play driver-short 11 "$work/short.txt" "$work/short"
 
 mkdir -p "$work/back"
 printf 'frames 2\nquit\n' >"$work/first.txt"
-"$game" --headless --package "$package" --data-dir "$work/back" --script "$work/first.txt" >/dev/null 2>&1
+"${game[@]}" --headless --package "$package" --data-dir "$work/back" --script "$work/first.txt" >/dev/null 2>&1
 "$tool" dump "$work/back/save.t" >"$work/new.json"
 python3 - "$work/new.json" "$work/player.json" <<'EOF'
 import json, sys

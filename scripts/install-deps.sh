@@ -1,7 +1,15 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian machine lacks to build, test and play Nightfold.
 # Only missing packages are fetched, so a second run costs nothing.
+#   --web  also what the browser build and its tests need (scripts/packages.d/web/*.txt)
 set -euo pipefail
+web=false
+for arg in "$@"; do
+    case $arg in
+    --web) web=true ;;
+    *) echo "usage: install-deps.sh [--web]" >&2; exit 2 ;;
+    esac
+done
 
 packages=(
     cmake ninja-build g++ pkg-config
@@ -16,6 +24,13 @@ if compgen -G "$here/packages.d/*.txt" >/dev/null; then
     while read -r pkg; do
         [[ -n "$pkg" && "$pkg" != \#* ]] && packages+=("$pkg")
     done < <(cat "$here"/packages.d/*.txt)
+fi
+if $web; then
+    while read -r pkg; do
+        [[ -n "$pkg" && "$pkg" != \#* ]] && packages+=("$pkg")
+    done < <(cat "$here"/packages.d/web/*.txt)
+    # npm comes with node where node is not Debian's own; Debian's npm would conflict there.
+    command -v npm >/dev/null || packages+=(npm)
 fi
 
 missing=()

@@ -15,6 +15,11 @@ namespace nf::files {
 namespace fs = std::filesystem;
 
 namespace {
+std::function<void(const fs::path&)>& writeListener() {
+    static std::function<void(const fs::path&)> listener;
+    return listener;
+}
+
 void setError(std::string* error, std::string message) {
     if (error)
         *error = std::move(message);
@@ -53,6 +58,22 @@ bool writeDurably(const fs::path& path, std::string_view bytes, std::string* err
         return false;
     }
     return true;
+}
+
+// Puts a second name on the old contents for the backup. A hard link costs nothing; file systems
+// without them (the browser's in-memory and IndexedDB ones, FAT) get a durable copy instead.
+bool keepOldContents(const fs::path& path, const fs::path& backupTemp) {
+    if (::link(path.c_str(), backupTemp.c_str()) == 0)
+        return true;
+    if (errno != EMLINK && errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP && errno != EXDEV)
+        return false;
+    const int why = errno;
+    const std::optional<std::string> old = readFile(path, nullptr);
+    if (!old) {
+        errno = why;
+        return false;
+    }
+    return writeDurably(backupTemp, *old, nullptr);
 }
 
 void syncFolder(const fs::path& folder) {
@@ -143,13 +164,12 @@ bool writeFileAtomically(const fs::path& path, std::string_view bytes, KeepBacku
         return false;
     }
     if (keep == KeepBackup::Yes && fs::exists(path)) {
-        // A hard link keeps the old contents under the backup name while the file itself stays in
-        // place, so there is no moment at which neither exists.
+        // The old contents get the backup name while the file itself stays in place, so there is
+        // no moment at which neither exists.
         const fs::path backup = backupPathFor(path);
         const fs::path backupTemp = temporaryPathFor(backup);
         ::unlink(backupTemp.c_str());
-        if (::link(path.c_str(), backupTemp.c_str()) != 0 ||
-            ::rename(backupTemp.c_str(), backup.c_str()) != 0) {
+        if (!keepOldContents(path, backupTemp) || ::rename(backupTemp.c_str(), backup.c_str()) != 0) {
             setError(error, "cannot keep a backup of " + path.string() + ": " + errnoText());
             ::unlink(backupTemp.c_str());
             ::unlink(temp.c_str());
@@ -162,7 +182,13 @@ bool writeFileAtomically(const fs::path& path, std::string_view bytes, KeepBacku
         return false;
     }
     syncFolder(path.parent_path());
+    if (writeListener())
+        writeListener()(path);
     return true;
+}
+
+void setWriteListener(std::function<void(const fs::path&)> listener) {
+    writeListener() = std::move(listener);
 }
 
 std::optional<std::string> readFile(const fs::path& path, std::string* error) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,5 +37,10 @@ std::filesystem::path temporaryPathFor(const std::filesystem::path& path);
 // was killed midway: "<path>.tmp-<pid>" and "<path>.bak.tmp-<pid>" whose process is no longer
 // running (or is this one, before it writes). Nothing else is touched. Returns how many went.
 std::size_t removeStaleTemporaries(const std::filesystem::path& path);
+
+// Told the path of every file writeFileAtomically has replaced, once it is in place. A platform
+// whose files live in memory until copied out (the browser's) persists them from here. One
+// listener at a time; an empty function removes it.
+void setWriteListener(std::function<void(const std::filesystem::path&)> listener);
 
 } // namespace nf::files

@@ -9,14 +9,14 @@
 
 namespace nf {
 
-coro::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+void Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
     promise_type& p = h.promise();
     if (p.continuation && !p.state->cancelled) {
         p.state->current = p.continuation;
-        return p.continuation;
+        p.state->handOff = p.continuation; // the caller goes on at once
+        return;
     }
     p.state->finished = true;
-    return coro::noop_coroutine();
 }
 
 void Routine::promise_type::unhandled_exception() {
@@ -33,12 +33,12 @@ void Routine::promise_type::unhandled_exception() {
         state->cancelled = true;
 }
 
-coro::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
+void Routine::await_suspend(Handle parent) noexcept {
     promise_type& child = handle_.promise();
     child.state = parent.promise().state;
     child.continuation = parent;
     child.state->current = handle_;
-    return handle_;
+    child.state->handOff = handle_; // the nested routine starts at once
 }
 
 namespace detail {
@@ -90,10 +90,19 @@ RoutineId RoutineScheduler::start(Component& owner, Routine routine) {
     owner.routines_.push_back(&s);
     const RoutineId id{s.id};
     s.running = true;
-    s.current.resume();
+    resumeSteps(s);
     s.running = false;
     finishIfDone(s);
     return id;
+}
+
+void RoutineScheduler::resumeSteps(detail::RoutineState& s) {
+    s.current.resume();
+    while (s.handOff) {
+        coro::coroutine_handle<> next = s.handOff;
+        s.handOff = {};
+        next.resume();
+    }
 }
 
 void RoutineScheduler::finishIfDone(detail::RoutineState& s) {
@@ -156,7 +165,7 @@ void RoutineScheduler::resumeDue() {
             continue;
         s->wait = {};
         s->running = true;
-        s->current.resume();
+        resumeSteps(*s);
         s->running = false;
         finishIfDone(*s);
     }

@@ -5,6 +5,10 @@
 // while the time scale is 0), real seconds, or until a predicate holds. A wait never ends in the
 // frame it began. A routine may await another routine, which then runs as a nested step. All
 // routines of a component end when its object leaves the active hierarchy or is destroyed.
+//
+// Passing control between a routine and a nested one goes through a small trampoline in the
+// scheduler rather than a handle returned from await_suspend: returning a handle needs tail calls,
+// which WebAssembly in older browsers lacks.
 
 #include "engine/core/Coroutine.h"
 
@@ -34,6 +38,7 @@ struct RoutineState {
     Component* owner = nullptr;
     coro::coroutine_handle<> root;
     coro::coroutine_handle<> current; // innermost nested routine, the one to resume
+    coro::coroutine_handle<> handOff; // set while suspending: resume this one straight away
     Wait wait;
     bool finished = false;
     bool cancelled = false;
@@ -49,7 +54,7 @@ public:
 
     struct FinalAwaiter {
         bool await_ready() const noexcept { return false; }
-        coro::coroutine_handle<> await_suspend(Handle h) noexcept;
+        void await_suspend(Handle h) noexcept;
         void await_resume() const noexcept {}
     };
 
@@ -82,7 +87,7 @@ public:
 
     // Awaiting a routine from a routine runs it as a nested step of the caller.
     bool await_ready() const noexcept { return !handle_ || handle_.done(); }
-    coro::coroutine_handle<> await_suspend(Handle parent) noexcept;
+    void await_suspend(Handle parent) noexcept;
     void await_resume() const noexcept {}
 
     // Hands the coroutine over to the scheduler.
@@ -141,6 +146,8 @@ public:
 
 private:
     bool due(const detail::Wait& wait) const;
+    // Resumes the routine's innermost step, then every step it hands control to, until one waits.
+    static void resumeSteps(detail::RoutineState& state);
     void finishIfDone(detail::RoutineState& state);
     void cancel(detail::RoutineState& state);
 

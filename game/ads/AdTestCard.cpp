@@ -42,8 +42,10 @@ void AdTestCard::Show() {
     if (nf::ui::Text* text = _countdownText.get())
         text->setText(over ? std::string("Thanks for watching!")
                            : "Reward in " + std::to_string(int(std::ceil(remaining_))) + " s");
-    if (nf::ui::Image* fill = _progressFill.get())
-        fill->setFillAmount(videoLength > 0 ? 1 - std::max(remaining_, 0.0f) / videoLength : 1);
+    if (nf::ui::RectTransform* fill = _progressFill.get()) {
+        const float done = videoLength > 0 ? 1 - std::max(remaining_, 0.0f) / videoLength : 1;
+        fill->setAnchorMax({done, fill->anchorMax().y});
+    }
     if (nf::Object* skip = _skipButton.get())
         skip->setActive(!over);
     if (nf::Object* close = _closeButton.get())

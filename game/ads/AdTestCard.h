@@ -4,7 +4,7 @@
 // goes and "Close" ends it as watched.
 
 #include "engine/core/Object.h"
-#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
 #include <string>
@@ -24,7 +24,7 @@ public:
     float videoLength = 5;
     nf::Handle<nf::ui::Text> _countdownText;
     nf::Handle<nf::ui::Text> _placementText;
-    nf::Handle<nf::ui::Image> _progressFill;
+    nf::Handle<nf::ui::RectTransform> _progressFill; // its right edge follows the countdown
     nf::Handle<nf::Object> _skipButton;
     nf::Handle<nf::Object> _closeButton;
 

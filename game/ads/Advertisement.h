@@ -30,6 +30,10 @@ class AdvertisementService;
 // still registered takes itself off its service, so the service never calls a dead listener.
 class AdsListener {
 public:
+    AdsListener() = default;
+    // A copy (a template instantiated) is not registered until it adds itself.
+    AdsListener(const AdsListener&) {}
+    AdsListener& operator=(const AdsListener&) { return *this; }
     virtual ~AdsListener();
 
     virtual void OnAdsReady(const std::string& placementId) = 0;

@@ -2,8 +2,8 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "game/data/DataHolder.h"
-#include "game/pools/ObjectPoolManager.h"
 #include "game/quests/QuestProgress.h"
+#include "game/quests/RewardEffect.h"
 #include "game/services/AudioManager.h"
 #include "game/ui/CurrencyIcon.h"
 
@@ -100,16 +100,7 @@ void ArchivementItem::OnActiveClaimBtt() {
         return; // a stale tap: nothing is paid twice
     if (AudioManager* audio = AudioManager::Instance())
         audio->PlayNamedSound(SoundType::ButtonCollect3);
-    // The effect appears where the reward is paid and flies to the counter by itself.
-    nf::Object* effect = record->currencyType == CurrencyType::Coin
-                             ? ObjecPoolManagerExtension::SpawnCoinUIEffectAtCurrencyType(this)
-                             : ObjecPoolManagerExtension::SpawnDiamondUIEffectAtCurrencyType(this);
-    currencyUIEffect = effect;
-    if (effect) {
-        if (nf::Object* at = rewartPos.get())
-            effect->transform().setPosition(at->transform().position());
-        effect->setActive(true);
-    }
+    currencyUIEffect = ShowRewardEffect(this, record->currencyType, rewartPos.get());
     // Takes the target off, raises the level, pays the completed level's reward, posts
     // OnAddCoin / OnAddDiamond and OnNoticeArchivement.
     QuestProgress::ClaimArchivementLevel(*record);

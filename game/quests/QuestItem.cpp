@@ -2,8 +2,8 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "game/data/DataHolder.h"
-#include "game/pools/ObjectPoolManager.h"
 #include "game/quests/QuestProgress.h"
+#include "game/quests/RewardEffect.h"
 #include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
 #include "game/ui/CurrencyIcon.h"
@@ -76,16 +76,7 @@ void QuestItem::CollectDailyQuestReward() {
         return; // a stale tap: nothing is paid twice
     if (AudioManager* audio = AudioManager::Instance())
         audio->PlayNamedSound(SoundType::ButtonCollect3);
-    // The effect is shown first, where the reward is paid, and flies to the counter by itself.
-    nf::Object* effect = currentQuest_->currencyType == CurrencyType::Coin
-                             ? ObjecPoolManagerExtension::SpawnCoinUIEffectAtCurrencyType(this)
-                             : ObjecPoolManagerExtension::SpawnDiamondUIEffectAtCurrencyType(this);
-    currencyUIEffect = effect;
-    if (effect) {
-        if (nf::Object* at = rewartPos.get())
-            effect->transform().setPosition(at->transform().position());
-        effect->setActive(true);
-    }
+    currencyUIEffect = ShowRewardEffect(this, currentQuest_->currencyType, rewartPos.get());
     // Pays, then OnClaimQuestReward with this slot (the log replaces the quest), then OnNoticeQuest.
     const std::shared_ptr<const Quest> quest = currentQuest_;
     QuestProgress::ClaimQuestReward(*quest, nf::Handle<QuestItem>(this));

@@ -1,7 +1,6 @@
 #include "game/quests/QuestLogUI.h"
 
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Log.h"
 #include "game/data/DataHolder.h"
 #include "game/pools/ObjectPoolManager.h"
 #include "game/quests/QuestItem.h"

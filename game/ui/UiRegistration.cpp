@@ -1,12 +1,17 @@
 #include "game/ui/UiRegistration.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "game/ui/AnimalCatchedListUI.h"
 #include "game/ui/AnimalShopUI.h"
 #include "game/ui/AnimalUI.h"
 #include "game/ui/BaseButton.h"
 #include "game/ui/CloseUI.h"
+#include "game/ui/CurrencyUIEffect.h"
 #include "game/ui/DeleteDataWarningUI.h"
+#include "game/ui/MarketAdUI.h"
+#include "game/ui/MarketShopUI.h"
 #include "game/ui/PetUI.h"
+#include "game/ui/RewardPanels.h"
 #include "game/ui/SettingUI.h"
 #include "game/ui/ShopMarkers.h"
 #include "game/ui/ToolTipUI.h"
@@ -28,6 +33,14 @@ void registerGameUiComponents(nf::ComponentRegistry& registry) {
     registry.add<SelectBtt>("SelectBtt");
     registry.add<SettingUI>("SettingUI");
     registry.add<DeleteDataWarningUI>("DeleteDataWarningUI");
+    registry.add<MarketShopUI>("MarketShopUI");
+    registry.add<MarketAdUI>("MarketAdUI");
+    registry.add<BarrelUI>("BarrelUI");
+    registry.add<WBRewardUI>("WBRewardUI");
+    registry.add<ShopUI>("ShopUI");
+    registry.add<AnimalCatchedListUI>("AnimalCatchedListUI");
+    registry.add<AnimalCatchedUI>("AnimalCatchedUI");
+    registry.add<CurrencyUIEffect>("CurrencyUIEffect");
 }
 
 } // namespace nightfold

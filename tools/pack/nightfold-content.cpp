@@ -91,10 +91,18 @@ bool readWhole(const fs::path& p, std::string& out) {
     return !in.bad();
 }
 
-int pack(const std::vector<std::string>& args) {
+// What `pack` was asked to do.
+struct PackRequest {
     nightfold::ContentCheckOptions options;
     bool runCheck = false;
-    std::vector<std::string> excludes, positional;
+    std::vector<std::string> excludes;
+    fs::path output;
+    std::vector<fs::path> roots;
+};
+
+// 0 with `request` filled, or the exit code after saying what was wrong.
+int readPackArguments(const std::vector<std::string>& args, PackRequest& request) {
+    std::vector<std::string> positional;
     for (size_t i = 0; i < args.size(); ++i) {
         const auto& a = args[i];
         if (a == "--exclude") {
@@ -102,13 +110,13 @@ int pack(const std::vector<std::string>& args) {
                 std::fprintf(stderr, "nightfold-content: --exclude needs a PREFIX\n");
                 return kBadUsage;
             }
-            excludes.push_back(args[++i]);
+            request.excludes.push_back(args[++i]);
         } else if (a == "--check") {
-            runCheck = true;
+            request.runCheck = true;
         } else if (a == "--missing-files-are-warnings") {
-            options.missingFilesAreWarnings = true;
+            request.options.missingFilesAreWarnings = true;
         } else if (a == "--missing-templates-are-warnings") {
-            options.missingTemplatesAreWarnings = true;
+            request.options.missingTemplatesAreWarnings = true;
         } else if (a.rfind("--", 0) == 0) {
             std::fprintf(stderr, "nightfold-content: unknown option '%s'\n", a.c_str());
             return kBadUsage;
@@ -120,12 +128,15 @@ int pack(const std::vector<std::string>& args) {
         std::fprintf(stderr, "nightfold-content: pack needs OUTPUT and at least one ROOT\n");
         return kBadUsage;
     }
-    const fs::path output = positional[0];
+    request.output = positional[0];
+    request.roots.assign(positional.begin() + 1, positional.end());
+    return 0;
+}
 
-    // Inner path -> file on disk; later roots replace earlier ones.
-    std::map<std::string, fs::path> files;
-    for (size_t r = 1; r < positional.size(); ++r) {
-        const fs::path root = positional[r];
+// Inner path -> file on disk of every file below ROOT/assets/ of every root; later roots replace
+// earlier ones. False (after saying why) when a root cannot be read.
+bool collectFiles(const PackRequest& request, std::map<std::string, fs::path>& files) {
+    for (const fs::path& root : request.roots) {
         std::error_code ec;
         if (!fs::is_directory(root / "assets", ec)) {
             // A generator that has nothing to make yet leaves no folder; the check reports what
@@ -144,7 +155,7 @@ int pack(const std::vector<std::string>& args) {
             if (name.empty() || name[0] == '.' || it->path().extension() == ".md")
                 continue; // notes for the people who edit content, not content
             bool excluded = false;
-            for (const auto& x : excludes)
+            for (const auto& x : request.excludes)
                 excluded = excluded || inner.rfind(x, 0) == 0;
             if (!excluded)
                 files[inner] = it->path();
@@ -152,36 +163,32 @@ int pack(const std::vector<std::string>& args) {
         if (ec) {
             std::fprintf(stderr, "nightfold-content: cannot read %s: %s\n", root.string().c_str(),
                          ec.message().c_str());
-            return 1;
+            return false;
         }
     }
+    return true;
+}
 
-    std::vector<nf::assets::PackedFile> packed;
+// The files' bytes in inner-path order; false (after saying which) when one cannot be read.
+bool readFiles(const std::map<std::string, fs::path>& files, std::vector<nf::assets::PackedFile>& packed,
+               std::uintmax_t& bytes) {
     packed.reserve(files.size());
-    std::uintmax_t bytes = 0;
     for (const auto& [inner, disk] : files) {
         nf::assets::PackedFile f{inner, {}};
         if (!readWhole(disk, f.bytes)) {
             std::fprintf(stderr, "nightfold-content: cannot read %s\n", disk.string().c_str());
-            return 1;
+            return false;
         }
         bytes += f.bytes.size();
         packed.push_back(std::move(f));
     }
-    const std::string archive = nf::assets::writeTarArchive(packed);
+    return true;
+}
 
-    std::string existing;
-    if (readWhole(output, existing) && existing == archive) {
-        // Unchanged content, but the checker itself may have changed: check again.
-        const int rc = runCheck ? printReport(output.string(), nightfold::checkContent(output, options)) : 0;
-        if (rc != 0) {
-            std::error_code removeError;
-            fs::remove(output, removeError); // a package that fails the check must not stay in use
-        } else
-            std::printf("nightfold-content: %s is up to date (%zu files)\n", output.string().c_str(),
-                        packed.size());
-        return rc;
-    }
+// Writes `archive` beside the output, checks it when asked and only then renames it over the
+// output; a failed check leaves no package behind. The exit code.
+int replacePackage(const PackRequest& request, const std::string& archive) {
+    const fs::path& output = request.output;
     std::error_code ec;
     fs::create_directories(output.parent_path().empty() ? fs::path(".") : output.parent_path(), ec);
     const fs::path temp = output.string() + ".new";
@@ -195,8 +202,8 @@ int pack(const std::vector<std::string>& args) {
             return 1;
         }
     }
-    if (runCheck) {
-        const int rc = printReport(output.string(), nightfold::checkContent(temp, options));
+    if (request.runCheck) {
+        const int rc = printReport(output.string(), nightfold::checkContent(temp, request.options));
         if (rc != 0) {
             fs::remove(temp, ec);
             fs::remove(output, ec); // no stale package stays behind a failed build
@@ -210,6 +217,37 @@ int pack(const std::vector<std::string>& args) {
         fs::remove(temp, ec);
         return 1;
     }
+    return 0;
+}
+
+int pack(const std::vector<std::string>& args) {
+    PackRequest request;
+    if (const int rc = readPackArguments(args, request); rc != 0)
+        return rc;
+    std::map<std::string, fs::path> files;
+    std::vector<nf::assets::PackedFile> packed;
+    std::uintmax_t bytes = 0;
+    if (!collectFiles(request, files) || !readFiles(files, packed, bytes))
+        return 1;
+    const std::string archive = nf::assets::writeTarArchive(packed);
+    const fs::path& output = request.output;
+
+    std::string existing;
+    if (readWhole(output, existing) && existing == archive) {
+        // Unchanged content, but the checker itself may have changed: check again.
+        const int rc = request.runCheck
+                           ? printReport(output.string(), nightfold::checkContent(output, request.options))
+                           : 0;
+        if (rc != 0) {
+            std::error_code removeError;
+            fs::remove(output, removeError); // a package that fails the check must not stay in use
+        } else
+            std::printf("nightfold-content: %s is up to date (%zu files)\n", output.string().c_str(),
+                        packed.size());
+        return rc;
+    }
+    if (const int rc = replacePackage(request, archive); rc != 0)
+        return rc;
     std::printf("nightfold-content: packed %zu files (%ju bytes of content) into %s\n", packed.size(), bytes,
                 output.string().c_str());
     return 0;

@@ -285,7 +285,7 @@ struct SdlPlatform::Impl {
         last = frame;
         if (minimised) {
             // Nothing is visible, and a swap may not wait: idle a display frame instead of spinning.
-            if (!options.unpaced)
+            if (!options.unpaced && !options.hostPacesFrames)
                 std::this_thread::sleep_for(std::chrono::milliseconds(16));
             lastPresent = Clock::now();
             return;
@@ -294,7 +294,7 @@ struct SdlPlatform::Impl {
         renderer->render(frame, drawableW, drawableH);
         SDL_GL_SwapWindow(window);
         const auto swapped = Clock::now();
-        if (options.unpaced) {
+        if (options.unpaced || options.hostPacesFrames) {
             lastPresent = swapped;
             return;
         }
@@ -498,8 +498,10 @@ std::unique_ptr<Platform> createSdlPlatform(const SdlOptions& options, std::stri
     SDL_SetMainReady();
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // Without a Wayland session Wayland's probe only prints a complaint; leave it out.
-    if (envOrEmpty("SDL_VIDEODRIVER").empty() && envOrEmpty("WAYLAND_DISPLAY").empty() &&
-        envOrEmpty("XDG_RUNTIME_DIR").empty())
+    if (!options.videoDriver.empty())
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, options.videoDriver.c_str());
+    else if (envOrEmpty("SDL_VIDEODRIVER").empty() && envOrEmpty("WAYLAND_DISPLAY").empty() &&
+             envOrEmpty("XDG_RUNTIME_DIR").empty())
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,KMSDRM,offscreen,dummy");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return fail(noDisplayMessage());
@@ -539,8 +541,10 @@ std::unique_ptr<Platform> createSdlPlatform(const SdlOptions& options, std::stri
     SDL_DisplayMode mode{};
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(p.window), &mode) == 0 && mode.refresh_rate > 0)
         p.refreshSeconds = 1.0 / mode.refresh_rate;
-    const int interval = options.vsync && !options.unpaced ? 1 : 0;
-    p.vsyncOn = SDL_GL_SetSwapInterval(interval) == 0 && interval == 1;
+    if (!options.hostPacesFrames) {
+        const int interval = options.vsync && !options.unpaced ? 1 : 0;
+        p.vsyncOn = SDL_GL_SetSwapInterval(interval) == 0 && interval == 1;
+    }
 
     p.renderer = std::make_unique<gl::Renderer>();
     std::string why;

@@ -23,6 +23,11 @@ struct SdlOptions {
     bool vsync = true;
     // For benchmarks: never wait, neither for the display nor for a frame rate.
     bool unpaced = false;
+    // The host calls each frame when the display wants one (a browser's animation frames): never
+    // wait in present and leave the swap interval to the host.
+    bool hostPacesFrames = false;
+    // SDL's video driver by name ("emscripten" in a browser); empty picks a visible one.
+    std::string videoDriver;
 };
 
 class SdlPlatform : public Platform {

@@ -10,6 +10,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #if defined(NIGHTFOLD_TEST_EXE) && defined(NIGHTFOLD_TEST_PACKAGE)
 
@@ -27,7 +28,13 @@ inline std::string quoted(const std::filesystem::path& p) {
 // The game under the driver, reading commands from a pipe and answering snapshots on another.
 class DrivenGame {
 public:
-    DrivenGame(const std::filesystem::path& data, const std::filesystem::path& log) {
+    // `extra` are more options of the game (a --clock, say).
+    DrivenGame(const std::filesystem::path& data, const std::filesystem::path& log, int seed = 3,
+               std::vector<std::string> extra = {}) {
+        std::vector<std::string> args{
+            NIGHTFOLD_TEST_EXE,     "--headless", "--seed",      std::to_string(seed), "--package",
+            NIGHTFOLD_TEST_PACKAGE, "--data-dir", data.string(), "--script",           "-"};
+        args.insert(args.end(), extra.begin(), extra.end());
         int toGame[2], fromGame[2];
         if (::pipe(toGame) != 0 || ::pipe(fromGame) != 0)
             return;
@@ -39,9 +46,11 @@ public:
                 ::dup2(::fileno(err), 2);
             ::close(toGame[1]);
             ::close(fromGame[0]);
-            ::execl(NIGHTFOLD_TEST_EXE, NIGHTFOLD_TEST_EXE, "--headless", "--seed", "3", "--package",
-                    NIGHTFOLD_TEST_PACKAGE, "--data-dir", data.c_str(), "--script", "-",
-                    static_cast<char*>(nullptr));
+            std::vector<char*> argv;
+            for (std::string& a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(NIGHTFOLD_TEST_EXE, argv.data());
             ::_exit(127);
         }
         ::close(toGame[0]);

@@ -6,6 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "game/data/DataHolder.h"
 #include "game/scenes/Scenes.h"
+#include "game/ui/UIManager.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,20 @@ struct RealFarm {
     void frames(int n) {
         for (int i = 0; i < n; ++i)
             rt.step(kFrame);
+    }
+    // Frames as a player who dismisses the rescue list at once whenever a morning opens it (the
+    // list pauses the game; closing it forfeits the animals on it).
+    void framesDismissingRescue(int n) {
+        for (int i = 0; i < n; ++i) {
+            rt.step(kFrame);
+            UIManager* ui = UIManager::Instance();
+            nf::Object* list = ui ? ui->PanelOf(ShopName::AnimalCatchedPanel) : nullptr;
+            if (list && list->activeSelf()) {
+                if (auto caught = DataHolder::LoadPlayerAnimalCatched())
+                    caught->Clear();
+                ui->CloseUI(ShopName::AnimalCatchedPanel);
+            }
+        }
     }
     bool onFarm() const { return nightfold::onFarm(rt); }
     // Frames until the farm is shown (or `limit`).

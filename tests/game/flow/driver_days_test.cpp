@@ -39,14 +39,25 @@ TEST(DriverDays, ANewPlayerLivesThroughThreeDaysHeadless) {
     fs::remove_all(dir);
     fs::create_directories(dir / "data");
     // Snapshots: 10 s into day 1, 10 s into each night (56 s into each pass) and at each new morning.
+    // Through each morning the player taps the rescue list's close button once a second: a morning
+    // after a raid opens the list, which pauses the game until it is closed.
+    auto dismissingRescue = [](int seconds) {
+        std::string lines;
+        for (int i = 0; i < seconds; ++i)
+            lines += "tap-ui UIManager/SaveAnimal_UI/Frame/Close\nframes 58\n";
+        return lines;
+    };
     std::ofstream(dir / "script.txt") << "seconds 12\nsnapshot\n"
-                                         "seconds 56\nsnapshot\n"
-                                         "seconds 56\nsnapshot\n"
-                                         "seconds 64\nsnapshot\n"
-                                         "seconds 56\nsnapshot\n"
-                                         "seconds 64\nsnapshot\n"
-                                         "seconds 56\nsnapshot\n"
-                                         "focus-lost\nframes 1\nquit\n";
+                                         "seconds 56\nsnapshot\n" +
+                                             dismissingRescue(56) +
+                                             "snapshot\n"
+                                             "seconds 64\nsnapshot\n" +
+                                             dismissingRescue(56) +
+                                             "snapshot\n"
+                                             "seconds 64\nsnapshot\n" +
+                                             dismissingRescue(56) +
+                                             "snapshot\n"
+                                             "focus-lost\nframes 1\nquit\n";
     const std::string cmd = std::string("'") + NIGHTFOLD_TEST_EXE + "' --headless --seed 5 --package '" +
                             NIGHTFOLD_TEST_PACKAGE + "' --data-dir '" + (dir / "data").string() +
                             "' --script '" + (dir / "script.txt").string() + "' >'" +

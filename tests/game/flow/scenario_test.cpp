@@ -101,14 +101,14 @@ TEST(Scenario, IncomeAPassOfTheClockAndTheSaveMoments) {
         farm.frames(60 * 30);
         EXPECT_EQ(fs::last_write_time(farm.folder / "save.t"), saved) << "no save between the marks";
         // Through the evening mark, the night and the morning mark: a whole pass of the bar.
-        farm.frames(60 * 90);
+        farm.framesDismissingRescue(60 * 90);
         EXPECT_EQ(DataHolderPlayer::LoadPlayerDayCounting(), 2) << "the morning mark raised the day once";
         ASSERT_NE(farmClock(), nullptr);
         EXPECT_NEAR(farmClock()->ArrowPosition().x, -275, 1.0) << "125 s: the bar wrapped 5 s ago";
         auto onDisk = SaveDataPlayer_dayCount(farm.folder);
         EXPECT_EQ(onDisk, 2) << "the morning save holds the new day";
         // Night at 56 s of the second pass: losing focus then keeps the farm file as it was.
-        farm.frames(60 * 60);
+        farm.framesDismissingRescue(60 * 60);
         ASSERT_FALSE(farmClock()->isDay());
         const auto beforeFocus = fs::last_write_time(farm.folder / "save.t");
         farm.rt.setFocus(false);

@@ -235,6 +235,10 @@ std::vector<int32_t> heldIds() {
 TEST(QuestLog, AClaimPaysAndReplacesTheQuestByOneOfANewPair) {
     QuestFarm farm;
     LogOnFarm log(farm);
+    // The replacements follow the day: day 4 offers another set of quests than day 1.
+    DataHolderPlayer::playerData->dayCounting = 4;
+    CallbackSystemHandler::Instance()->PostEvent(EventID::OnNewDay);
+    EXPECT_EQ(log.log->currentDayCount, 4);
     log.open();
     ASSERT_EQ(log.shownIds(), (std::vector<int32_t>{1, 2, 3}));
     QuestItem* eggs = log.slot(1);
@@ -271,6 +275,7 @@ TEST(QuestLog, AClaimPaysAndReplacesTheQuestByOneOfANewPair) {
     EXPECT_EQ(log.shownIds(), held) << "the slots show what the player holds, in order";
     auto next = DataHolder::GetQuestDataAtID(held.back());
     EXPECT_EQ(heldBefore.count(pairOf(*next)), 0u) << next->questName;
+    EXPECT_TRUE(next->minDaySpawn <= 4 && 4 < next->maxDaySpawn) << next->questName << " is offered on day 4";
     EXPECT_EQ(DataHolder::LoadPlayerQuestDataAtID(next->questId)->CurrentValue(), 0);
     EXPECT_FALSE(eggs->object().activeSelf()) << "the old slot went back to its pool";
     EXPECT_FALSE(farm.badgeShown("QuestLog"));

@@ -1,0 +1,84 @@
+#pragma once
+// The rescue list: one pooled slot per animal the beasts carried off, each with its picture and a
+// rescue price in coins, and a watch-video button that rescues one of them at random for free. A
+// rescued animal walks back onto the farm. Closing the list forfeits every animal still on it.
+//
+// Rescue price from the player's current purchase price P of the animal: coin animals half of P
+// (truncated), diamond animals 50 x P in coins.
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Object.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
+#include "game/ads/Advertisement.h"
+#include "game/content/CatalogueRecords.h"
+
+#include <memory>
+#include <string>
+
+namespace nf {
+class ComponentType;
+}
+
+namespace nightfold {
+
+class AnimalCatchedListUI;
+
+// One slot of the list.
+class AnimalCatchedUI : public nf::Cloneable<AnimalCatchedUI> {
+public:
+    static void describe(nf::ComponentType& type);
+    std::string_view typeName() const override { return "AnimalCatchedUI"; }
+
+    // ---- set in the template
+    nf::Handle<nf::ui::Image> animalIcon;
+    nf::Handle<nf::ui::Text> animalPrice;
+
+    std::shared_ptr<const Animal> animal;
+    nf::Handle<AnimalCatchedListUI> animalList;
+
+    void SetUp(std::shared_ptr<const Animal> currentAnimal, AnimalCatchedListUI* currentAnimalList);
+    void DetectCurrencyType(const Animal& animal);
+    // The rescue button.
+    void BuyAnimal();
+
+    // What rescuing the animal costs in coins; none when the player has no price entry for it.
+    static std::optional<int32_t> RescuePrice(const Animal& animal);
+};
+
+class AnimalCatchedListUI : public nf::Cloneable<AnimalCatchedListUI>, public AdsListener {
+public:
+    static void describe(nf::ComponentType& type);
+    std::string_view typeName() const override { return "AnimalCatchedListUI"; }
+
+    // ---- set in the template
+    nf::Handle<nf::Object> slotPos;
+    nf::Handle<nf::Object> rewardAdButton;
+    std::string recuseAnimalAdID = "Recuse_Animal";
+    nf::Handle<nf::Animator> _animator;
+
+    void LoadAnimalCatchedShop();
+    void OnLoadAnimal();
+    void SetActiveWatchVideoButton();
+    void ReloadAnimalCatchedList();
+    void OnBuyAnimal(const std::shared_ptr<const Animal>& animal, int32_t c);
+    void WatchVideoButton();
+    void LoadRandomSaveAnimal();
+    void OnCloseUI();
+    void UiCallback_InactiveUI();
+
+    void OnAdsReady(const std::string& placementId) override;
+    void OnAdsDidError(const std::string& message) override;
+    void OnAdsDidStart(const std::string& placementId) override;
+    void OnAdsDidFinish(const std::string& placementId, ShowResult result) override;
+
+protected:
+    void awake() override;
+    void onDestroy() override;
+
+private:
+    void HideSlots();
+    void Rescue(const std::shared_ptr<const Animal>& animal);
+};
+
+} // namespace nightfold

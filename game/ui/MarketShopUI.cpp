@@ -1,0 +1,226 @@
+#include "game/ui/MarketShopUI.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Runtime.h"
+#include "game/data/DataHolder.h"
+#include "game/flow/GameLogicController.h"
+#include "game/services/AnimationStringName.h"
+#include "game/services/AudioManager.h"
+
+#include <string>
+
+namespace nightfold {
+
+namespace {
+
+using Bus = CallbackSystemExtension;
+
+void setText(const nf::Handle<nf::ui::Text>& text, int32_t value) {
+    if (nf::ui::Text* t = text.get())
+        t->setText(std::to_string(value));
+}
+
+void playSound(SoundType sound) {
+    if (AudioManager* audio = AudioManager::Instance())
+        audio->PlayNamedSound(sound);
+}
+
+int32_t stockOf(ItemType item) {
+    switch (item) {
+    case ItemType::NormalEgg:
+        return DataHolder::LoadPlayerEgg();
+    case ItemType::Wool:
+        return DataHolder::LoadPlayerWool();
+    case ItemType::Milk:
+        return DataHolder::LoadPlayerMilk();
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+void MarketShopUI::describe(nf::ComponentType& type) {
+    type.field("_currentEggVolumeText", &MarketShopUI::_currentEggVolumeText);
+    type.field("_currentWoolVolumeText", &MarketShopUI::_currentWoolVolumeText);
+    type.field("_currentMilkVolumeText", &MarketShopUI::_currentMilkVolumeText);
+    type.field("_currentEggRateText", &MarketShopUI::_currentEggRateText);
+    type.field("_currentWoolRateText", &MarketShopUI::_currentWoolRateText);
+    type.field("_currentMilkRateText", &MarketShopUI::_currentMilkRateText);
+    type.method("OnSell1Egg", &MarketShopUI::OnSell1Egg);
+    type.method("OnSell1Wool", &MarketShopUI::OnSell1Wool);
+    type.method("OnSell1Milk", &MarketShopUI::OnSell1Milk);
+    type.method("OnSell5Egg", &MarketShopUI::OnSell5Egg);
+    type.method("OnSell5Wool", &MarketShopUI::OnSell5Wool);
+    type.method("OnSell5Milk", &MarketShopUI::OnSell5Milk);
+    type.method("OnSellAllEgg", &MarketShopUI::OnSellAllEgg);
+    type.method("OnSellAllWool", &MarketShopUI::OnSellAllWool);
+    type.method("OnSellAllMilk", &MarketShopUI::OnSellAllMilk);
+    type.method("ResetRateBtt", &MarketShopUI::ResetRateBtt);
+    type.method("OnCloseUI", &MarketShopUI::OnCloseUI);
+    type.method("UiCallback_InactiveUI", &MarketShopUI::UiCallback_InactiveUI);
+}
+
+void MarketShopUI::awake() {
+    _animator = object().getComponent<nf::Animator>();
+    showings_.Created();
+    ListenWhileAlive(this, EventID::OnNewDay, 1, [this](const Payload&) { ResetMaketRate(); });
+    ListenWhileAlive(this, EventID::OnAddEgg, 2, [this](const Payload&) { OnAddEggValue(); });
+    ListenWhileAlive(this, EventID::OnAddWool, 3, [this](const Payload&) { OnAddWoolValue(); });
+    ListenWhileAlive(this, EventID::OnAddMilk, 4, [this](const Payload&) { OnAddMilkValue(); });
+    ListenWhileAlive(this, EventID::OnWatchMarketAdVideo, 5, [this](const Payload&) { ResetMaketRate(); });
+}
+
+void MarketShopUI::onEnable() {
+    bool first = false;
+    if (showings_.Enabled(first) && first)
+        LoadMarketShop();
+}
+
+// ---- rates and stock
+
+void MarketShopUI::DrawRates() {
+    nf::Random& random = runtime().random();
+    _currentEggRate = random.range(kEggRateMin, kEggRateEnd);
+    _currentWoolRate = random.range(kWoolRateMin, kWoolRateEnd);
+    _currentMilkRate = random.range(kMilkRateMin, kMilkRateEnd);
+}
+
+void MarketShopUI::WriteRates() {
+    setText(_currentEggRateText, _currentEggRate);
+    setText(_currentWoolRateText, _currentWoolRate);
+    setText(_currentMilkRateText, _currentMilkRate);
+}
+
+void MarketShopUI::LoadMarketShop() {
+    DrawRates();
+    OnAddEggValue();
+    OnAddWoolValue();
+    OnAddMilkValue();
+    WriteRates();
+}
+
+void MarketShopUI::ResetMaketRate() {
+    DrawRates();
+    WriteRates();
+}
+
+void MarketShopUI::OnAddEggValue() {
+    setText(_currentEggVolumeText, DataHolder::LoadPlayerEgg());
+}
+void MarketShopUI::OnAddWoolValue() {
+    setText(_currentWoolVolumeText, DataHolder::LoadPlayerWool());
+}
+void MarketShopUI::OnAddMilkValue() {
+    setText(_currentMilkVolumeText, DataHolder::LoadPlayerMilk());
+}
+
+bool MarketShopUI::CanSellEgg(int32_t value) const {
+    return DataHolder::LoadPlayerEgg() >= value;
+}
+bool MarketShopUI::CanSellWool(int32_t value) const {
+    return DataHolder::LoadPlayerWool() >= value;
+}
+bool MarketShopUI::CanSellMilk(int32_t value) const {
+    return DataHolder::LoadPlayerMilk() >= value;
+}
+
+// ---- selling
+
+void MarketShopUI::OnSellBtt(ItemType item, int32_t c) {
+    EventID productEvent;
+    int32_t coins = 0;
+    switch (item) {
+    case ItemType::NormalEgg:
+        coins = c * _currentEggRate;
+        productEvent = EventID::OnAddEgg;
+        break;
+    case ItemType::Wool:
+        coins = c * _currentWoolRate;
+        productEvent = EventID::OnAddWool;
+        break;
+    case ItemType::Milk:
+        coins = c * _currentMilkRate;
+        productEvent = EventID::OnAddMilk;
+        break;
+    default:
+        return; // nothing else sells here
+    }
+    DataHolder::AddPlayerCoin(coins);
+    switch (item) {
+    case ItemType::NormalEgg:
+        DataHolder::AddPlayerEgg(-c);
+        break;
+    case ItemType::Wool:
+        DataHolder::AddPlayerWool(-c);
+        break;
+    default:
+        DataHolder::AddPlayerMilk(-c);
+        break;
+    }
+    Bus::PostEvent(this, productEvent, int32_t(-c));
+    Bus::PostEvent(this, EventID::OnAddCoin, coins);
+}
+
+// Every sell button plays the sell sound, also when there is not enough to sell; `units` < 0
+// sells the whole stock.
+void MarketShopUI::Sell(ItemType item, int32_t needed, int32_t units) {
+    playSound(kSellSound);
+    const int32_t stock = stockOf(item);
+    if (stock < needed)
+        return;
+    OnSellBtt(item, units < 0 ? stock : units);
+}
+
+void MarketShopUI::OnSell1Egg() {
+    Sell(ItemType::NormalEgg, 1, 1);
+    // The tutorial's sell step ends on this button, sold or not.
+    if (const GameLogicController* game = GameLogicController::Instance())
+        if (game->IsTutoring() && game->TutorialIndex() == 5)
+            Bus::PostEvent(this, EventID::OnCloseTutorial);
+}
+void MarketShopUI::OnSell1Wool() {
+    Sell(ItemType::Wool, 1, 1);
+}
+void MarketShopUI::OnSell1Milk() {
+    Sell(ItemType::Milk, 1, 1);
+}
+void MarketShopUI::OnSell5Egg() {
+    Sell(ItemType::NormalEgg, 5, 5);
+}
+void MarketShopUI::OnSell5Wool() {
+    Sell(ItemType::Wool, 5, 5);
+}
+void MarketShopUI::OnSell5Milk() {
+    Sell(ItemType::Milk, 5, 5);
+}
+void MarketShopUI::OnSellAllEgg() {
+    Sell(ItemType::NormalEgg, 0, -1);
+}
+void MarketShopUI::OnSellAllWool() {
+    Sell(ItemType::Wool, 0, -1);
+}
+void MarketShopUI::OnSellAllMilk() {
+    Sell(ItemType::Milk, 0, -1);
+}
+
+// ---- rates by video, closing
+
+void MarketShopUI::ResetRateBtt() {
+    playSound(kClickSound);
+    Bus::PostEvent(this, EventID::OnOpenMarketAdUI);
+}
+
+void MarketShopUI::OnCloseUI() {
+    playSound(kCloseSound);
+    if (nf::Animator* animator = _animator.get())
+        animator->play(AnimationStringName::Close);
+    if (time().timeScale() == 0)
+        time().setTimeScale(1);
+}
+
+void MarketShopUI::UiCallback_InactiveUI() {
+    Bus::PostEvent(this, EventID::OnCloseMarketUI);
+}
+
+} // namespace nightfold

@@ -1,0 +1,347 @@
+#include "game/ui/RewardPanels.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "game/data/DataHolder.h"
+#include "game/flow/GameLogicController.h"
+#include "game/pools/ObjectPoolManager.h"
+#include "game/services/AnimationStringName.h"
+#include "game/services/AudioManager.h"
+#include "game/services/CallbackSystemHandler.h"
+#include "game/ui/RewardedVideoPanel.h"
+
+#include <string>
+
+namespace nightfold {
+
+namespace {
+
+using Bus = CallbackSystemExtension;
+constexpr SoundType kClickSound = SoundType::ButtonClick2;
+
+void playSound(SoundType sound) {
+    if (AudioManager* audio = AudioManager::Instance())
+        audio->PlayNamedSound(sound);
+}
+
+void playClose(const nf::Handle<nf::Animator>& animator) {
+    if (nf::Animator* a = animator.get())
+        a->play(AnimationStringName::Close);
+}
+
+void show(const nf::Handle<nf::Object>& object, bool shown) {
+    if (nf::Object* o = object.get())
+        o->setActive(shown);
+}
+
+// A coin effect from the pool, shown where the panel pays and flying from there to the counter.
+nf::Object* coinEffectAt(const nf::Component* panel, const nf::Handle<nf::Object>& at) {
+    nf::Object* effect = ObjecPoolManagerExtension::SpawnCoinUIEffectAtCurrencyType(panel);
+    if (!effect)
+        return nullptr;
+    effect->setActive(true);
+    if (nf::Object* where = at.get())
+        effect->transform().setPosition(where->transform().position());
+    return effect;
+}
+
+// A point on the farm, x and y each uniform in -2..2.
+nf::Vec2 randomFarmPoint(nf::Random& random) {
+    const float x = random.range(-2.0f, 2.0f);
+    const float y = random.range(-2.0f, 2.0f);
+    return {x, y};
+}
+
+} // namespace
+
+// ---- barrel
+
+void BarrelUI::describe(nf::ComponentType& type) {
+    type.field("rewardPos", &BarrelUI::rewardPos);
+    type.field("rewardValueText", &BarrelUI::rewardValueText);
+    type.field("rewardAdButton", &BarrelUI::rewardAdButton);
+    type.field("barellAdID", &BarrelUI::barellAdID);
+    type.method("SkipVideoButton", &BarrelUI::SkipVideoButton);
+    type.method("WatchVideoButton", &BarrelUI::WatchVideoButton);
+    type.method("UiCallback_InactiveUI", &BarrelUI::UiCallback_InactiveUI);
+}
+
+void BarrelUI::awake() {
+    _animator = object().getComponent<nf::Animator>();
+    showings_.Created();
+    RewardedVideoPanel::Listen(*this);
+}
+
+void BarrelUI::onDestroy() {
+    RewardedVideoPanel::StopListening(*this);
+}
+
+void BarrelUI::onEnable() {
+    bool first = false;
+    if (showings_.Enabled(first) && first)
+        LoadBarrel();
+}
+
+// Computed once: every later barrel of the run shows and pays the same amount.
+void BarrelUI::LoadBarrel() {
+    const GameLogicController* game = GameLogicController::Instance();
+    const int32_t value = game ? game->BarrelRewardValue() : 0;
+    rewardValueBase = int32_t(float(value) * 0.5f);
+    SetUpBarrel(rewardValueBase);
+}
+
+void BarrelUI::SetUpBarrel(int32_t value) {
+    if (nf::ui::Text* text = rewardValueText.get())
+        text->setText(std::to_string(value));
+}
+
+void BarrelUI::SkipVideoButton() {
+    playSound(kClickSound);
+    playClose(_animator);
+}
+
+void BarrelUI::WatchVideoButton() {
+    RewardedVideoPanel::Watch(barellAdID);
+}
+
+void BarrelUI::GetRandomVideoReward() {
+    nf::Random& random = runtime().random();
+    if (random.range(0, 11) > 5)
+        SpawnCoin();
+    else
+        ObjecPoolManagerExtension::SpawnItem(this, ItemType::Diamond, kDiamondValue, randomFarmPoint(random));
+}
+
+void BarrelUI::SpawnCoin() {
+    coinUIEffect = coinEffectAt(this, rewardPos);
+    DataHolder::AddPlayerCoin(rewardValueBase);
+    Bus::PostEvent(this, EventID::OnAddCoin, rewardValueBase);
+}
+
+void BarrelUI::UiCallback_InactiveUI() {
+    Bus::PostEvent(this, EventID::OnCloseBarrelUI);
+    if (GameLogicController* game = GameLogicController::Instance())
+        game->setIsOpenBarrel(false);
+}
+
+void BarrelUI::OnAdsReady(const std::string& placementId) {
+    if (placementId == barellAdID)
+        show(rewardAdButton, true);
+}
+
+void BarrelUI::OnAdsDidError(const std::string&) {}
+
+void BarrelUI::OnAdsDidStart(const std::string& placementId) {
+    if (placementId == barellAdID)
+        Bus::PostEvent(this, EventID::StopBackGroundMusic);
+}
+
+void BarrelUI::OnAdsDidFinish(const std::string& placementId, ShowResult result) {
+    if (placementId != barellAdID)
+        return;
+    if (RewardedVideoPanel::Rewarded(result))
+        GetRandomVideoReward();
+    Bus::PostEvent(this, EventID::PlayBackGroundMusic);
+    UiCallback_InactiveUI(); // closed at once, without the animation
+}
+
+// ---- welcome back
+
+void WBRewardUI::describe(nf::ComponentType& type) {
+    type.field("rewardPos", &WBRewardUI::rewardPos);
+    type.field("rewardValueText", &WBRewardUI::rewardValueText);
+    type.field("rewardAdButton", &WBRewardUI::rewardAdButton);
+    type.field("welcomeBackdAdID", &WBRewardUI::welcomeBackdAdID);
+    type.method("UiCallback_SkipVideoButton", &WBRewardUI::UiCallback_SkipVideoButton);
+    type.method("UiCallback_WatchVideoButton", &WBRewardUI::UiCallback_WatchVideoButton);
+    type.method("UiCallback_InactiveUI", &WBRewardUI::UiCallback_InactiveUI);
+}
+
+void WBRewardUI::awake() {
+    _animator = object().getComponent<nf::Animator>();
+    showings_.Created();
+    RewardedVideoPanel::Listen(*this);
+}
+
+void WBRewardUI::onDestroy() {
+    RewardedVideoPanel::StopListening(*this);
+}
+
+void WBRewardUI::onEnable() {
+    bool first = false;
+    if (showings_.Enabled(first) && first)
+        LoadWelcomebackPanel();
+}
+
+void WBRewardUI::LoadWelcomebackPanel() {
+    const GameLogicController* game = GameLogicController::Instance();
+    const int32_t reward = game ? game->GetWelcomeBackReward() : 0;
+    rewardValueBase = int32_t(float(reward) * 0.5f);
+    rewardValueVideo = reward;
+    SetUpUI(rewardValueBase);
+    SetupRewardButton();
+}
+
+void WBRewardUI::SetUpUI(int32_t value) {
+    if (nf::ui::Text* text = rewardValueText.get())
+        text->setText(std::to_string(value));
+}
+
+void WBRewardUI::SetupRewardButton() {
+    if (Advertisement::Service().IsReady(welcomeBackdAdID))
+        show(rewardAdButton, true);
+}
+
+// The collect button. Once the half is collected, or a video is on, the other button does nothing:
+// the reward goes out once.
+void WBRewardUI::UiCallback_SkipVideoButton() {
+    playSound(kClickSound);
+    if (paid_)
+        return;
+    paid_ = true;
+    SpawnCoin(rewardValueBase);
+    playClose(_animator);
+    if (time().timeScale() == 0)
+        time().setTimeScale(1);
+}
+
+void WBRewardUI::UiCallback_WatchVideoButton() {
+    if (paid_) {
+        playSound(kClickSound);
+        return;
+    }
+    if (RewardedVideoPanel::Watch(welcomeBackdAdID))
+        paid_ = true;
+}
+
+void WBRewardUI::SpawnCoin(int32_t value) {
+    coinUIEffect = coinEffectAt(this, rewardPos);
+    DataHolder::AddPlayerCoin(value);
+    Bus::PostEvent(this, EventID::OnAddCoin, value);
+}
+
+// Shown at most once a run: the panel ends itself at its first close.
+void WBRewardUI::UiCallback_InactiveUI() {
+    if (closing_)
+        return;
+    closing_ = true;
+    Bus::PostEvent(this, EventID::OnCloseWBReward);
+    runtime().destroy(object());
+}
+
+void WBRewardUI::OnAdsReady(const std::string& placementId) {
+    if (placementId == welcomeBackdAdID)
+        show(rewardAdButton, true);
+}
+
+void WBRewardUI::OnAdsDidError(const std::string&) {
+    nf::log::info("error");
+}
+
+void WBRewardUI::OnAdsDidStart(const std::string& placementId) {
+    if (placementId == welcomeBackdAdID)
+        Bus::PostEvent(this, EventID::StopBackGroundMusic);
+}
+
+void WBRewardUI::OnAdsDidFinish(const std::string& placementId, ShowResult result) {
+    if (placementId != welcomeBackdAdID)
+        return;
+    if (RewardedVideoPanel::Rewarded(result))
+        SpawnCoin(rewardValueVideo);
+    Bus::PostEvent(this, EventID::PlayBackGroundMusic);
+    UiCallback_InactiveUI();
+}
+
+// ---- diamond shop
+
+void ShopUI::describe(nf::ComponentType& type) {
+    type.field("rewardAdButton", &ShopUI::rewardAdButton);
+    type.field("shopRewardAdID", &ShopUI::shopRewardAdID);
+    type.method("UiCallback_OnBuy300GBtt", &ShopUI::UiCallback_OnBuy300GBtt);
+    type.method("UiCallback_OnBuy1000GBtt", &ShopUI::UiCallback_OnBuy1000GBtt);
+    type.method("UiCallback_OnBuy4500GBtt", &ShopUI::UiCallback_OnBuy4500GBtt);
+    type.method("WatchVideo", &ShopUI::WatchVideo);
+    type.method("UiCallback_OnCloseUI", &ShopUI::UiCallback_OnCloseUI);
+    type.method("UiCallback_InactiveUI", &ShopUI::UiCallback_InactiveUI);
+}
+
+void ShopUI::awake() {
+    _animator = object().getComponent<nf::Animator>();
+    RewardedVideoPanel::Listen(*this);
+}
+
+void ShopUI::onDestroy() {
+    RewardedVideoPanel::StopListening(*this);
+}
+
+void ShopUI::Buy(const Offer& offer) {
+    if (AudioManager* audio = AudioManager::Instance())
+        audio->PlayNamedSound(SoundType::ButtonClick2);
+    if (DataHolder::LoadPlayerDiamond() < offer.diamonds)
+        return;
+    AddItem(ItemType::Coin, offer.coins);
+    AddItem(ItemType::Diamond, -offer.diamonds);
+}
+
+void ShopUI::UiCallback_OnBuy300GBtt() {
+    Buy(kOffers[0]);
+}
+void ShopUI::UiCallback_OnBuy1000GBtt() {
+    Buy(kOffers[1]);
+}
+void ShopUI::UiCallback_OnBuy4500GBtt() {
+    Buy(kOffers[2]);
+}
+
+void ShopUI::AddItem(ItemType type, int32_t value) {
+    if (type == ItemType::Diamond) {
+        DataHolder::AddPlayerDiamond(value);
+        Bus::PostEvent(this, EventID::OnAddDiamond, value);
+    } else if (type == ItemType::Coin) {
+        DataHolder::AddPlayerCoin(value);
+        Bus::PostEvent(this, EventID::OnAddCoin, value);
+    }
+}
+
+void ShopUI::WatchVideo() {
+    RewardedVideoPanel::Watch(shopRewardAdID);
+}
+
+void ShopUI::SpawnDiamond() {
+    ObjecPoolManagerExtension::SpawnItem(this, ItemType::Diamond, 1, randomFarmPoint(runtime().random()));
+}
+
+void ShopUI::UiCallback_OnCloseUI() {
+    if (AudioManager* audio = AudioManager::Instance())
+        audio->PlayNamedSound(SoundType::UIClose17);
+    playClose(_animator);
+    if (time().timeScale() == 0)
+        time().setTimeScale(1);
+}
+
+void ShopUI::UiCallback_InactiveUI() {
+    Bus::PostEvent(this, EventID::OnCloseShopUI);
+}
+
+void ShopUI::OnAdsReady(const std::string& placementId) {
+    if (placementId == shopRewardAdID)
+        show(rewardAdButton, true);
+}
+
+void ShopUI::OnAdsDidError(const std::string&) {}
+
+void ShopUI::OnAdsDidStart(const std::string& placementId) {
+    if (placementId == shopRewardAdID)
+        Bus::PostEvent(this, EventID::StopBackGroundMusic);
+}
+
+void ShopUI::OnAdsDidFinish(const std::string& placementId, ShowResult result) {
+    if (placementId != shopRewardAdID)
+        return;
+    if (RewardedVideoPanel::Rewarded(result))
+        SpawnDiamond();
+    Bus::PostEvent(this, EventID::PlayBackGroundMusic);
+}
+
+} // namespace nightfold
