@@ -21,7 +21,7 @@ constexpr int32_t kLastLevelWithLevelUp = 9;
 
 void playClick() {
     if (AudioManager* audio = AudioManager::Instance())
-        audio->PlaySoundAtIndex(1);
+        audio->PlayNamedSound(SoundType::ButtonClick2);
 }
 } // namespace
 
@@ -192,7 +192,7 @@ void AnimalShopUI::PostNotices() {
 
 void AnimalShopUI::OnCloseUI() {
     if (AudioManager* audio = AudioManager::Instance())
-        audio->PlaySoundAtIndex(16);
+        audio->PlayNamedSound(SoundType::UIClose17);
     if (nf::Animator* animator = _animator.get())
         animator->play(AnimationStringName::Close);
 }
