@@ -72,7 +72,7 @@ void ArchivementUI::ClearArchivementUI() {
 
 void ArchivementUI::OnCloseUI() {
     if (AudioManager* audio = AudioManager::Instance())
-        audio->PlaySoundAtIndex(16);
+        audio->PlayNamedSound(SoundType::UIClose17);
     if (nf::Animator* animator = _animator.get())
         animator->play(AnimationStringName::Close);
     // The close animation must run: the panel paused the game.

@@ -47,7 +47,7 @@ void QuestAdUI::WatchVideo() {
 
 void QuestAdUI::OnCloseUI() {
     if (AudioManager* audio = AudioManager::Instance())
-        audio->PlaySoundAtType(SoundType::UIClose17, 17);
+        audio->PlayNamedSound(SoundType::UIClose17);
     // The game stays paused until the close event; the animation runs in unscaled time.
     if (nf::Animator* animator = _animator.get())
         animator->play(AnimationStringName::Close);
