@@ -180,8 +180,8 @@ void RealFarmFrame(benchmark::State& state) {
             rt->step(kFrame);
         if (ObjectPoolManager* pools = ObjectPoolManager::Instance())
             for (int i = 0; i < 6; ++i)
-                pools->LoadBeast(DataHolder::GetBeastAtType(BeastType::Fox1).get(),
-                                 GameLogicController::Instance()->EntrancePoint());
+                if (auto gate = GameLogicController::Instance()->EntrancePoint())
+                    pools->LoadBeast(DataHolder::GetBeastAtType(BeastType::Fox1).get(), *gate);
     }
     for (int i = 0; i < 30; ++i)
         rt->step(kFrame);

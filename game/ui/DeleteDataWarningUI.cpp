@@ -4,16 +4,12 @@
 #include "engine/core/Runtime.h"
 #include "game/data/DataHolder.h"
 #include "game/flow/GameLogicController.h"
+#include "game/flow/SceneIndex.h"
 #include "game/pools/ObjectPoolManager.h"
 #include "game/services/CallbackSystemHandler.h"
 #include "game/ui/UIManager.h"
 
 namespace nightfold {
-
-namespace {
-// Every game starts from build index 0, the loading scene.
-constexpr int kFirstScene = 0;
-} // namespace
 
 void DeleteDataWarningUI::describe(nf::ComponentType& type) {
     type.method("UiCallback_DeleteData", &DeleteDataWarningUI::UiCallback_DeleteData);
@@ -39,7 +35,7 @@ void DeleteDataWarningUI::UiCallback_DeleteData() {
     // The settings panel beneath paused the game, and nothing of it is left to start the clock
     // again: the new game must not begin frozen.
     rt.time().setTimeScale(1);
-    rt.loadScene(kFirstScene);
+    rt.loadScene(kLoadingSceneIndex);
 }
 
 void DeleteDataWarningUI::UiCallback_NoDeleteData() {

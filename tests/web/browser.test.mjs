@@ -165,6 +165,7 @@ test("without WebGL the page says what is missing instead of starting", async ()
         await other.goto(server.url);
         await other.locator("#problem").waitFor({state: "visible", timeout: 10000});
         assert.match(await other.locator("#problem").innerText(), /WebGL/);
+        await other.screenshot({path: join(shots, "no-webgl.png")});
         assert.equal(await other.evaluate(() => !!window.Module), false, "the game did not start");
     } finally {
         await bare.close();

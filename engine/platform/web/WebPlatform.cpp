@@ -30,7 +30,10 @@ PageState& page() {
 }
 
 // Asks pre.js to copy the data folder to IndexedDB (it coalesces requests while one is running).
-EM_JS(void, requestDataSync, (), { Module.nightfoldSyncData&& Module.nightfoldSyncData(); });
+EM_JS(void, requestDataSync, (), {
+    if (Module.nightfoldSyncData)
+        Module.nightfoldSyncData();
+});
 
 // The canvas size in CSS pixels against its drawable size gives the page's scale.
 Vec2 cssScale(Vec2 drawable) {

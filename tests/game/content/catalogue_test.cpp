@@ -383,8 +383,7 @@ TEST_F(Catalogue, CurrencyIconsTemplatesAndTheGreyMaterial) {
     EXPECT_EQ(resolver.templates,
               (std::vector<std::string>{"characterpool/Cow_4", "item/Reset_Warning", "characterpool/Agent"}));
 
-    // Each lookup goes to its own bundle: with one bundle closed, only the other's requests reach
-    // the resolver (which is asked by name alone).
+    // A closed bundle is asked nothing: only the other bundle's requests reach the resolver.
     auto* loader = AssetBundleManager::Instance();
     auto askAll = [&] {
         resolver.templates.clear();
@@ -396,16 +395,16 @@ TEST_F(Catalogue, CurrencyIconsTemplatesAndTheGreyMaterial) {
     };
     auto items = loader->bundles.extract("item");
     askAll();
-    EXPECT_EQ(resolver.templates, (std::vector<std::string>{"Cow_4", "Agent"}))
+    EXPECT_EQ(resolver.templates, (std::vector<std::string>{"characterpool/Cow_4", "characterpool/Agent"}))
         << "the item bundle is closed";
     EXPECT_TRUE(resolver.sprites.empty()) << "the currency icons live in the item bundle";
     EXPECT_FALSE(DataHolder::GetGreyMaterial());
     loader->bundles.insert(std::move(items));
     auto characters = loader->bundles.extract("characterpool");
     askAll();
-    EXPECT_EQ(resolver.templates, (std::vector<std::string>{"Reset_Warning"}))
+    EXPECT_EQ(resolver.templates, (std::vector<std::string>{"item/Reset_Warning"}))
         << "the character bundle is closed";
-    EXPECT_EQ(resolver.sprites, (std::vector<std::string>{"CoinSprite"}));
+    EXPECT_EQ(resolver.sprites, (std::vector<std::string>{"item/CoinSprite"}));
     loader->bundles.insert(std::move(characters));
 
     auto grey = DataHolder::GetGreyMaterial();
