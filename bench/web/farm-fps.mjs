@@ -3,6 +3,7 @@
 // frame, cold (nothing cached) and warm (the service worker's copy), and the frame rate of a farm
 // with 100 animals. Run after `make web` and scripts/web-test-deps.sh:
 //     node bench/web/farm-fps.mjs [build/default]
+// NIGHTFOLD_DPR=1 measures at one device pixel per CSS pixel instead of two.
 // Prints one JSON line per figure. Nothing is asserted: the figures depend on the machine's load.
 import {execFileSync} from "node:child_process";
 import {mkdtempSync, readFileSync, rmSync, writeFileSync} from "node:fs";
@@ -46,7 +47,7 @@ async function timeToFarm(page, url) {
 const server = await h.servePage(join(top, "build/web/app"), {"/quit.txt": "quit\n"});
 const browser = await h.launchChromium(h.loadPlaywright(top));
 try {
-    const context = await browser.newContext(h.phoneLandscape);
+    const context = await browser.newContext({...h.phoneLandscape, deviceScaleFactor: Number(process.env.NIGHTFOLD_DPR || 2)});
     const page = await context.newPage();
     report({figure: "first farm frame, cold", ms: await timeToFarm(page, server.url)});
     await page.evaluate(() => navigator.serviceWorker.ready);

@@ -21,6 +21,10 @@ void DeleteDataWarningUI::UiCallback_DeleteData() {
     nf::Runtime& rt = runtime();
     rt.destroy(object());
     DataHolder::DeleteAllData();
+    // The store keeps its live records; the new player replaces the progress and the tutorial, but
+    // nothing would replace a log-out time this run wrote (no file is left to read it from), and
+    // the new player would inherit the old run's absence.
+    DataHolder::offlineTime = std::make_shared<OfflineTime>();
     // In this order; each goes at the end of this frame (this call runs inside a click on a
     // child of the UI manager, which must not vanish under its own feet), and the loading scene
     // comes at the next frame's start, so nothing of this run is left when the new one begins.

@@ -93,10 +93,15 @@ export async function waitForFarm(page, timeoutMs = 60000) {
     }
 }
 
-// Puts save files (name → bytes) into the page's data folder and waits until IndexedDB has them.
+// Replaces what the page's data folder holds (saves, settings, logout time) with these files
+// (name → bytes) and waits until IndexedDB has them.
 export async function writeSaves(page, files) {
     const encoded = Object.fromEntries(Object.entries(files).map(([name, bytes]) => [name, Buffer.from(bytes).toString("base64")]));
     await page.evaluate((all) => new Promise((resolve, reject) => {
+        const FS = window.Module.FS;
+        for (const name of FS.readdir("/data"))
+            if (FS.isFile(FS.stat("/data/" + name).mode))
+                FS.unlink("/data/" + name);
         for (const [name, base64] of Object.entries(all))
             window.Module.FS.writeFile("/data/" + name, Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
         window.Module.FS.syncfs(false, (e) => (e ? reject(new Error(String(e))) : resolve()));
