@@ -69,7 +69,14 @@ std::optional<AnySave> load(const std::string& path, int& status, std::string* l
     return decoded.save;
 }
 
-int storeBytes(const std::string& path, const std::string& bytes) {
+// Writes a save's bytes over `path`; `source` names the input in the one-line reason. What the
+// game would refuse to load is never written: the bytes go through the same reader first.
+int storeBytes(const std::string& path, const std::string& bytes, const std::string& source) {
+    if (auto back = DecodeAnySave(bytes); !back.save) {
+        std::cerr << "nightfold-save: " << source << ": the save would not load (" << back.error.reason
+                  << ")\n";
+        return kBadFile;
+    }
     std::string error;
     // The file may be a live save: the version it replaces is kept as its backup, as the game does.
     if (!nf::files::writeFileAtomically(path, bytes, nf::files::KeepBackup::Yes, &error)) {
@@ -77,10 +84,6 @@ int storeBytes(const std::string& path, const std::string& bytes) {
         return kFailed;
     }
     return kOk;
-}
-
-int store(const std::string& path, const AnySave& save, const std::string& library = {}) {
-    return storeBytes(path, EncodeAnySave(save, library));
 }
 
 int dump(const std::string& path) {
@@ -149,14 +152,7 @@ int write(const std::string& kindWord, const std::string& jsonPath, const std::s
         std::cerr << "nightfold-save: " << jsonPath << ": " << e.what() << "\n";
         return kBadFile;
     }
-    // What the game would refuse to load is never written: the bytes go through the same reader.
-    const std::string bytes = EncodeAnySave(*save);
-    if (auto back = DecodeAnySave(bytes); !back.save) {
-        std::cerr << "nightfold-save: " << jsonPath << ": the save would not load (" << back.error.reason
-                  << ")\n";
-        return kBadFile;
-    }
-    return storeBytes(out, bytes);
+    return storeBytes(out, EncodeAnySave(*save), jsonPath);
 }
 
 // Unchanged includes the library name the file carries.
@@ -166,7 +162,7 @@ int copy(const std::string& in, const std::string& out) {
     auto save = load(in, status, &library);
     if (!save)
         return status;
-    return store(out, *save, library);
+    return storeBytes(out, EncodeAnySave(*save, library), in);
 }
 
 } // namespace

@@ -134,6 +134,19 @@ std::unique_ptr<nf::Platform> createPlatform(const Options& o) {
 
 // Runs script lines one by one; false once one of them ends the game (`quit`, the window closed) or
 // is not a command, which `errors` hears of.
+// One command; false when the run ends here: quit, a closed window, or a command the game cannot
+// follow where it stands (a clock-advance past the last date), which is one line and exit code 2.
+bool runCommand(nf::ScriptDriver& driver, const nf::ScriptCommand& c, const std::string& source,
+                std::ostream& errors, int* exitCode) {
+    try {
+        return driver.run(c);
+    } catch (const nf::ScriptError& e) {
+        errors << "nightfold: " << source << ": " << e.what() << "\n";
+        *exitCode = kBadUsage;
+        return false;
+    }
+}
+
 bool runScriptText(nf::ScriptDriver& driver, std::istream& in, const std::string& source,
                    std::ostream& errors, int* exitCode) {
     std::string line;
@@ -146,7 +159,7 @@ bool runScriptText(nf::ScriptDriver& driver, std::istream& in, const std::string
             *exitCode = kBadUsage;
             return false;
         }
-        if (c && !driver.run(*c))
+        if (c && !runCommand(driver, *c, source, errors, exitCode))
             return false;
     }
     return true;
@@ -225,7 +238,7 @@ int main(int argc, char** argv) {
     bool playing = true;
     if (options.script && *options.script != "-") {
         for (const auto& c : fileScript)
-            if (!(playing = driver.run(c)))
+            if (!(playing = runCommand(driver, c, *options.script, std::cerr, &exitCode)))
                 break;
     } else if (options.script) {
         playing = runScriptText(driver, std::cin, "stdin", std::cerr, &exitCode);

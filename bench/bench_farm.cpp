@@ -4,6 +4,7 @@
 // their own, so the figures are the flow's share of a frame: the per-frame queries, the day and
 // night handlers, income, barrel and tutorial timers, and the clock.
 
+#include "engine/render/FrameDrawList.h"
 #include "game/flow/DayNightControl.h"
 #include "game/scenes/Scenes.h"
 #include "tests/game/flow/FlowFixture.h"
@@ -113,6 +114,8 @@ std::unique_ptr<nf::Runtime> startRealGame(const std::filesystem::path& folder,
     options.package = package;
     options.executable = folder / "nightfold";
     startGame(*rt, options);
+    // As the headless game runs it: nothing presents these frames, so they build no quads.
+    nf::render::FrameDrawList::setPresented(*rt, false);
     return rt;
 }
 
@@ -177,8 +180,8 @@ void RealFarmFrame(benchmark::State& state) {
             rt->step(kFrame);
         if (ObjectPoolManager* pools = ObjectPoolManager::Instance())
             for (int i = 0; i < 6; ++i)
-                pools->LoadBeast(DataHolder::GetBeastAtType(BeastType::Fox1).get(),
-                                 GameLogicController::Instance()->EntrancePoint());
+                if (auto gate = GameLogicController::Instance()->EntrancePoint())
+                    pools->LoadBeast(DataHolder::GetBeastAtType(BeastType::Fox1).get(), *gate);
     }
     for (int i = 0; i < 30; ++i)
         rt->step(kFrame);
@@ -196,9 +199,11 @@ BENCHMARK(RealFarmFrame)
     ->Args({10, 0})
     ->Args({100, 0})
     ->Args({1000, 0})
+    ->Args({5000, 0})
     ->Args({10, 1})
     ->Args({100, 1})
     ->Args({1000, 1})
+    ->Args({5000, 1})
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(0.5);
 

@@ -88,6 +88,20 @@ void BM_PresentSprites(benchmark::State& state) {
 }
 BENCHMARK(BM_PresentSprites)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The floor under every frame of this run: clearing the window and swapping, with nothing to draw.
+// The sprite figures above read best as a multiple of this one.
+void BM_PresentClearOnly(benchmark::State& state) {
+    if (!gPlatform) {
+        state.SkipWithError("no window");
+        return;
+    }
+    render::DrawList list;
+    list.view.aspect = 16.0f / 9.0f;
+    for (auto _ : state)
+        gPlatform->present(list);
+}
+BENCHMARK(BM_PresentClearOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // A texture whose pixels change every frame (a glyph atlas taking new letters, at worst) costs its
 // upload and the page's mipmaps on top of the frame.
 void BM_PresentWithAChangingTexture(benchmark::State& state) {

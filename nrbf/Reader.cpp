@@ -59,6 +59,7 @@ public:
         for (const auto& [id, slot] : slots_)
             if (!defined_[slot])
                 fail(firstSeen_[slot], "object " + std::to_string(id) + " is referenced but never defined");
+        checkStringSlots();
         auto root = slots_.find(rootId_);
         if (root == slots_.end())
             fail(pos_, "the root object " + std::to_string(rootId_) + " is missing");
@@ -119,6 +120,28 @@ private:
         std::string s(in_.substr(pos_, length));
         pos_ += length;
         return s;
+    }
+
+    // A member or an element typed String holds a string: a reference from there may point at an
+    // object defined anywhere in the stream, so that is only known once every object is read.
+    void checkStringSlots() const {
+        auto check = [this](const Value& v, std::size_t owner) {
+            const auto* ref = std::get_if<Ref>(&v);
+            if (ref && !graph_.objects[ref->index].string())
+                throw Failure{graph_.offsets[owner], "a string member or element refers to an object that is "
+                                                     "not a string"};
+        };
+        for (std::size_t i = 0; i < graph_.objects.size(); ++i) {
+            const Object& o = graph_.objects[i];
+            if (const auto* c = o.object()) {
+                for (const auto& m : c->members)
+                    if (m.type.type == BinaryType::String)
+                        check(m.value, i);
+            } else if (const auto* a = o.array(); a && a->element.type == BinaryType::String) {
+                for (const auto& e : a->elements)
+                    check(e, i);
+            }
+        }
     }
 
     // ---- header and libraries ----
@@ -398,7 +421,8 @@ private:
                 m.value = single(false);
                 if (auto* p = std::get_if<Primitive>(&m.value))
                     m.type = TypeInfo::ofPrimitive(p->type);
-                else if (auto* r = std::get_if<Ref>(&m.value); r && graph_.objects[r->index].string())
+                else if (auto* r = std::get_if<Ref>(&m.value);
+                         r && defined_[r->index] && graph_.objects[r->index].string())
                     m.type = TypeInfo::ofString();
                 else
                     m.type = TypeInfo::ofObject();

@@ -27,6 +27,6 @@ for name in "${targets[@]}"; do
         echo "fuzz: $name stopped on a finding; see $work/log and $work/findings" >&2
         status=1
     fi
-    grep -E "stat::number_of_executed_units|stat::average_exec_per_sec|^#[0-9]+.*DONE" "$work/log" | tail -3 || true
+    grep -E "stat::number_of_executed_units|stat::average_exec_per_sec|^#[0-9]+.*DONE|^#[0-9]+: cov" "$work/log" | tail -3 || true
 done
 exit $status

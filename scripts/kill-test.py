@@ -124,11 +124,17 @@ def one_round(build, folder, rng, stats):
         else:
             raise Failure("the farm never loaded")
 
+        # The progress file is saved by day only: a night is played through before the saves.
+        for _ in range(40):
+            if game.snapshot()["dayNight"] == "day":
+                break
+            game.send("seconds 30")
+
         confirmed_egg = on_disk["egg"]  # what the last completed save of the progress holds
         confirmed_time = time_on_disk
-        saves = rng.randrange(1, 6)
+        saves = rng.randrange(2, 7)
         for cycle in range(saves + 1):
-            game.send("clock-advance 1", "seconds 3")
+            game.send("clock-advance 1", "seconds 4")
             for item in game.snapshot()["items"]:
                 if "Egg" in item["type"]:
                     game.send(f"tap-world {item['x']} {item['y']}")
@@ -144,8 +150,10 @@ def one_round(build, folder, rng, stats):
             game.send("focus-lost", "frames 1")
             after = game.snapshot()  # answered once the save is done
             confirmed_time = datetime.datetime.strptime(before["localTime"], "%Y-%m-%d %H:%M:%S")
+            stats["completed log-out saves checked"] += 1
             if before["dayNight"] == "day" and after["dayNight"] == "day":
                 confirmed_egg = before["player"]["egg"]
+                stats["completed saves checked"] += 1
             game.send("resume")
     except Failure:
         game.kill()
@@ -181,16 +189,23 @@ def main():
     build = os.path.abspath(args.build)
     root = tempfile.mkdtemp(prefix="nightfold-kill-")
     failures, done = [], [0]
-    stats = {"temporaries after kills": 0, "rounds with new progress kept": 0}
+    keys = ["temporaries after kills", "rounds with new progress kept", "completed saves checked",
+            "completed log-out saves checked", "fresh farms"]
+    stats = dict.fromkeys(keys, 0)
     lock = threading.Lock()
     started = time.time()
 
     def farm(index, rounds):
         rng = random.Random(args.seed * 1000 + index)
         folder = new_folder(build, root, index)
-        local = {"temporaries after kills": 0, "rounds with new progress kept": 0, "live eggs": 0}
+        local = dict.fromkeys(keys + ["live eggs"], 0)
         for r in range(rounds):
             try:
+                if len(load(build, folder, "save.t")["animalList"]) < 3:
+                    # The beasts took the hens: no more eggs to save, so a fresh farm goes on.
+                    local["fresh farms"] += 1
+                    shutil.rmtree(folder)
+                    folder = new_folder(build, root, index)
                 one_round(build, folder, rng, local)
             except Failure as e:
                 with lock:
@@ -215,6 +230,9 @@ def main():
     for t in threads:
         t.join()
     print(f"kill-test: {done[0]} rounds in {time.time() - started:.0f} s: {len(failures)} failed; "
+          f"{stats['completed saves checked']} completed progress saves and "
+          f"{stats['completed log-out saves checked']} completed log-out time saves checked; "
+          f"{stats['fresh farms']} fresh farms after the beasts took the hens; "
           f"{stats['rounds with new progress kept']} kills kept progress made in their round; "
           f"{stats['temporaries after kills']} temporaries found right after kills (all cleared at the next start)")
     if failures:

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Retakes the pictures of docs/quests.md: the quest log with a quest ready to claim and the
-# achievements panel with a level ready to claim, on a day-1 farm whose record the save tool
+# Retakes the pictures of docs/quests.md: the quest log with a quest ready to claim, the quest-ad
+# panel over it, and the achievements panel with a level ready to claim, on a day-1 farm whose record the save tool
 # edits (the egg quest at its target, the egg achievement past its first target, a few levels
 # claimed elsewhere). Runs the built game in a window under a private Xvfb and writes
-# docs/quest-log.png and docs/achievements.png (or into the folder given). Look at them before
+# docs/quest-log.png, docs/quest-ad.png and docs/achievements.png (or into the folder given). Look at them before
 # committing them.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -45,6 +45,11 @@ seconds 4
 tap-ui Canvas/Hud/Buttons/QuestLog
 frames 30
 screenshot $out/quest-log.png
+tap-ui UIManager/Quest_UI/Frame/Content/List/Viewport/Slots/Quest_2/Replace
+frames 60
+screenshot $out/quest-ad.png
+tap-ui UIManager/Quest_ad/Frame/Close
+frames 30
 tap-ui UIManager/Quest_UI/Frame/Close
 frames 30
 tap-ui Canvas/Hud/Buttons/Achievement
@@ -54,4 +59,4 @@ quit
 SCRIPT
 xvfb-run -a -s "-screen 0 1920x1080x24" "$app/nightfold" --data-dir "$work/data" --seed 1 \
     --script "$work/script.txt" >/dev/null 2>"$work/log.txt"
-echo "quest-screenshots: $out/quest-log.png and $out/achievements.png"
+echo "quest-screenshots: $out/quest-log.png, $out/quest-ad.png and $out/achievements.png"

@@ -1,6 +1,7 @@
 #include "engine/anim/Animator.h"
 
 #include "engine/core/Animatable.h"
+#include "engine/core/Destructions.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 
@@ -273,21 +274,35 @@ Animator::Bound& Animator::bound(int clip, size_t track) {
     if (list.size() <= track)
         list.resize(controller_->clips()[size_t(clip)].tracks.size());
     Bound& b = list[track];
-    if (b.resolved && b.object)
+    if (b.object && b.checkedAt != detail::destructionCount) {
+        // Something was destroyed since the last look: trust only what the handles still reach.
+        b.object = b.objectHandle.get();
+        b.color = b.color ? dynamic_cast<ColorAnimatable*>(b.colorHandle.get()) : nullptr;
+        b.sprite = b.sprite ? dynamic_cast<SpriteAnimatable*>(b.spriteHandle.get()) : nullptr;
+        b.checkedAt = detail::destructionCount;
+    }
+    if (b.object)
         return b;
     const AnimationTrack& t = controller_->clips()[size_t(clip)].tracks[track];
     b = Bound{};
-    b.resolved = true;
+    b.checkedAt = detail::destructionCount;
     Object* target = t.target.empty() ? &object() : object().find(t.target);
     if (!target)
         return b;
-    b.object = Handle<Object>(target);
+    b.object = target;
+    b.objectHandle = Handle<Object>(target);
     for (size_t i = 0; i < target->componentCount(); ++i) {
         Component& c = target->componentAt(i);
-        if (!b.color && dynamic_cast<ColorAnimatable*>(&c))
-            b.color = Handle<Component>(&c);
-        if (!b.sprite && dynamic_cast<SpriteAnimatable*>(&c))
-            b.sprite = Handle<Component>(&c);
+        if (!b.color)
+            if (auto* animatable = dynamic_cast<ColorAnimatable*>(&c)) {
+                b.color = animatable;
+                b.colorHandle = Handle<Component>(&c);
+            }
+        if (!b.sprite)
+            if (auto* animatable = dynamic_cast<SpriteAnimatable*>(&c)) {
+                b.sprite = animatable;
+                b.spriteHandle = Handle<Component>(&c);
+            }
     }
     return b;
 }
@@ -306,7 +321,7 @@ void Animator::sample() {
         if (track.keys.empty())
             continue;
         Bound& b = bound(s.clip, i);
-        Object* target = b.object.get();
+        Object* target = b.object;
         if (!target)
             continue;
         // The key pair around t; before the first key or after the last, that key holds.
@@ -337,18 +352,18 @@ void Animator::sample() {
             break;
         }
         case AnimationTrack::Property::Color:
-            if (auto* c = dynamic_cast<ColorAnimatable*>(b.color.get()))
+            if (ColorAnimatable* c = b.color)
                 c->setAnimatedColor({v[0], v[1], v[2], v[3]});
             break;
         case AnimationTrack::Property::Alpha:
-            if (auto* c = dynamic_cast<ColorAnimatable*>(b.color.get())) {
+            if (ColorAnimatable* c = b.color) {
                 Color col = c->animatedColor();
                 col.a = v[0];
                 c->setAnimatedColor(col);
             }
             break;
         case AnimationTrack::Property::Sprite:
-            if (auto* sp = dynamic_cast<SpriteAnimatable*>(b.sprite.get()))
+            if (SpriteAnimatable* sp = b.sprite)
                 sp->setAnimatedSprite(a.sprite);
             break;
         }

@@ -7,6 +7,7 @@
 // routines; an object entering the active hierarchy starts again from the default state.
 
 #include "engine/anim/AnimatorController.h"
+#include "engine/core/Animatable.h"
 #include "engine/core/ComponentList.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Object.h"
@@ -66,10 +67,15 @@ protected:
     void onDisable() override;
 
 private:
+    // A track's target, found once. The raw pointers are what a frame uses; the handles vouch for
+    // them again only after something in the process was destroyed.
     struct Bound {
-        bool resolved = false;
-        Handle<Object> object;
-        Handle<Component> color, sprite;
+        uint64_t checkedAt = 0; // detail::destructionCount when the pointers were last known good
+        Object* object = nullptr;
+        ColorAnimatable* color = nullptr;
+        SpriteAnimatable* sprite = nullptr;
+        Handle<Object> objectHandle;
+        Handle<Component> colorHandle, spriteHandle;
     };
     void reset();
     void enter(int state, float normalizedTime);

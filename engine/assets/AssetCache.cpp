@@ -520,6 +520,7 @@ bool checkTemplates(const Package& package, const ComponentRegistry& registry,
         Scene scene(runtime, stemOf(file, ".json"), -1);
         buildSceneFile(*text, file, scene, runtime, registry, &cache, problems);
     }
+    cache.templates().destroyBuilt();
     return problems.size() == before;
 }
 

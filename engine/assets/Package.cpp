@@ -208,7 +208,8 @@ private:
         while (pos + kBlock <= total) {
             const char* h = bytes_.data() + pos;
             if (allZero(h, kBlock)) {
-                ended = true;
+                // The end is two zero blocks: an archive cut short by one block has lost the second.
+                ended = pos + 2 * kBlock <= total && allZero(h + kBlock, kBlock);
                 break;
             }
             if (!checksumMatches(h)) {
@@ -250,7 +251,11 @@ private:
                     name.append(cField(h, 100));
                 }
                 longName.reset();
-                auto key = normaliseInner(name);
+                // An absolute name is refused like one that climbs out with "..": a package names
+                // files inside itself only.
+                const bool absolute = !name.empty() && (name[0] == '/' || name[0] == '\\' ||
+                                                        (name.size() > 1 && name[1] == ':'));
+                auto key = absolute ? std::nullopt : normaliseInner(name);
                 if (!key || key->empty()) {
                     *why = "archive entry \"" + name + "\" names a path outside the package";
                     return false;
@@ -266,7 +271,9 @@ private:
             pos = dataPos + (n + kBlock - 1) / kBlock * kBlock;
         }
         if (!ended) {
-            if (pos < total)
+            if (pos + kBlock <= total)
+                *why = "archive is truncated (its end marker is one zero block, not two)";
+            else if (pos < total)
                 *why = "archive is truncated (a partial header at byte " + std::to_string(pos) + ")";
             else
                 *why = "archive is truncated (no end-of-archive marker)";

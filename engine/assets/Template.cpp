@@ -535,6 +535,13 @@ Object* TemplateLibrary::get(std::string_view name) {
     return root;
 }
 
+void TemplateLibrary::destroyBuilt() {
+    for (auto& [name, handle] : built_)
+        if (Object* root = handle.get())
+            runtime_.destroy(*root);
+    built_.clear();
+}
+
 Object* TemplateLibrary::get(std::string_view name, std::vector<Problem>& problems) {
     if (auto it = built_.find(name); it != built_.end() && it->second)
         return it->second.get();

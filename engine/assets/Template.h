@@ -108,6 +108,9 @@ public:
     const std::vector<Problem>& indexProblems() const { return indexProblems_; }
 
     void setAssets(AssetResolver* assets) { assets_ = assets; }
+    // Destroys every template built so far, at the end of the frame (a check that ran in a live game
+    // leaves nothing behind).
+    void destroyBuilt();
 
 private:
     Runtime& runtime_;

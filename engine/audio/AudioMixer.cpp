@@ -56,6 +56,14 @@ bool AudioMixer::isPlaying(VoiceId voice) const {
     return false;
 }
 
+double AudioMixer::time(VoiceId voice) const {
+    std::lock_guard<std::mutex> guard(core_->lock);
+    for (const Voice& v : core_->voices)
+        if (v.id == voice && v.clip && v.clip->sampleRate() > 0 && v.position > 0)
+            return v.position / v.clip->sampleRate();
+    return 0;
+}
+
 void AudioMixer::setVolume(VoiceId voice, float volume) {
     std::lock_guard<std::mutex> guard(core_->lock);
     for (Voice& v : core_->voices)

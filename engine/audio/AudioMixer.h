@@ -37,6 +37,8 @@ public:
     VoiceId play(std::shared_ptr<const AudioClip> clip, VoiceSettings settings);
     void stop(VoiceId voice);
     bool isPlaying(VoiceId voice) const;
+    // Seconds into its clip of a playing voice; 0 when it does not play.
+    double time(VoiceId voice) const;
     void setVolume(VoiceId voice, float volume);
     void setLoop(VoiceId voice, bool loop);
     void stopAll();

@@ -65,6 +65,11 @@ bool AudioSource::isPlaying() const {
     return m && m->isPlaying(voice_);
 }
 
+double AudioSource::time() const {
+    AudioMixer* m = voice_ ? mixer() : nullptr;
+    return m ? m->time(voice_) : 0;
+}
+
 void AudioSource::playOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale) {
     if (AudioMixer* m = mixer())
         m->play(std::move(clip), {volume_ * volumeScale, false, priority_});

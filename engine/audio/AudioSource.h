@@ -31,6 +31,8 @@ public:
     void play();
     void stop();
     bool isPlaying() const;
+    // How far into its clip the source plays, in seconds; 0 when it does not play.
+    double time() const;
     // Plays a clip once beside whatever this source plays, at this source's volume times `scale`.
     void playOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale = 1);
 

@@ -1,6 +1,7 @@
 #include "engine/automation/ScriptDriver.h"
 #include "engine/input/Input.h"
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/FrameLoop.h"
@@ -34,6 +35,12 @@ const CommandSyntax kCommands[] = {
     {"screenshot", 1, 1, "screenshot FILE     a PNG of the current frame (needs a window)"},
     {"quit", 0, 0, "quit                stop the game"},
 };
+
+// The largest amounts a line may ask for. A run of more frames than this (about 19 days of play at
+// 60 frames a second) is a typo, not a test; coordinates beyond a million are off any screen and
+// farm, and would not even fit the engine's single-precision points.
+constexpr double kMaxFrames = 100'000'000;
+constexpr double kMaxCoordinate = 1'000'000;
 
 double parseNumber(const std::string& text, int line, const char* what) {
     size_t used = 0;
@@ -93,9 +100,21 @@ std::optional<ScriptCommand> parseScriptLine(const std::string& text, int lineNu
         if (cmd.number < 0 || (cmd.name == "frames" && cmd.number != std::floor(cmd.number)))
             throw ScriptError(where + cmd.name + " takes a whole, non-negative amount: '" + cmd.args[0] +
                               "'");
+        const double frames = cmd.name == "frames" ? cmd.number : cmd.name == "seconds" ? cmd.number * 60 : 0;
+        if (frames > kMaxFrames)
+            throw ScriptError(where + cmd.name + " asks for more than 100000000 frames: '" + cmd.args[0] +
+                              "'");
+        const double span = double(DateTime::lastSecond() - DateTime::firstSecond()) / 60;
+        if (cmd.name == "clock-advance" && cmd.number > span)
+            throw ScriptError(where +
+                              "clock-advance goes past the last date the clock keeps (9999-12-31): '" +
+                              cmd.args[0] + "'");
     } else if (cmd.name == "tap-world" || cmd.name == "tap-screen") {
         cmd.number = parseNumber(cmd.args[0], lineNumber, "X");
         cmd.number2 = parseNumber(cmd.args[1], lineNumber, "Y");
+        if (std::fabs(cmd.number) > kMaxCoordinate || std::fabs(cmd.number2) > kMaxCoordinate)
+            throw ScriptError(where + cmd.name + " takes coordinates within a million: '" + cmd.args[0] +
+                              " " + cmd.args[1] + "'");
     } else if (cmd.name == "ad-result") {
         const std::string& r = cmd.args[0];
         if (r != "finished" && r != "skipped" && r != "failed")
@@ -187,7 +206,10 @@ bool ScriptDriver::run(const ScriptCommand& c) {
         return true;
     }
     if (n == "clock-advance") {
-        runtime_.localClock().advanceMinutes(c.number);
+        if (!runtime_.localClock().advanceMinutes(c.number))
+            throw ScriptError("line " + std::to_string(c.line) + ": clock-advance " + c.args[0] +
+                              " goes past the last date the clock keeps (9999-12-31); it is " +
+                              runtime_.localClock().now().toIsoString());
         return true;
     }
     if (n == "ad-result") {

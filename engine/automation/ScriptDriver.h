@@ -56,7 +56,9 @@ public:
 
     ScriptDriver(Runtime& runtime, Platform& platform, Hooks hooks, std::ostream& out);
 
-    // Runs one command. Returns false after `quit` or once the window was closed.
+    // Runs one command. Returns false after `quit` or once the window was closed. Throws
+    // ScriptError for a command the game cannot follow where it stands (a clock-advance past the
+    // last date the clock keeps).
     bool run(const ScriptCommand& command);
     // The snapshot as the `snapshot` command writes it.
     nlohmann::json snapshot() const;

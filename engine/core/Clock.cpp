@@ -1,5 +1,7 @@
 #include "engine/core/Clock.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace nf {
@@ -32,9 +34,18 @@ int daysInMonth(int y, int m) {
 }
 } // namespace
 
+int64_t DateTime::firstSecond() {
+    return DateTime{kFirstYear, 1, 1, 0, 0, 0}.toSeconds();
+}
+
+int64_t DateTime::lastSecond() {
+    return DateTime{kLastYear, 12, 31, 23, 59, 59}.toSeconds();
+}
+
 bool DateTime::valid() const {
-    return month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month) && hour >= 0 &&
-           hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60;
+    return year >= kFirstYear && year <= kLastYear && month >= 1 && month <= 12 && day >= 1 &&
+           day <= daysInMonth(year, month) && hour >= 0 && hour < 24 && minute >= 0 && minute < 60 &&
+           second >= 0 && second < 60;
 }
 
 int64_t DateTime::toSeconds() const {
@@ -74,7 +85,29 @@ bool DateTime::parseIso(const std::string& text, DateTime& out) {
 }
 
 int64_t LocalClock::nowSeconds() const {
-    return (source_ ? source_() : 0) + offsetSeconds_;
+    const int64_t source = source_ ? source_() : 0;
+    const int64_t first = DateTime::firstSecond(), last = DateTime::lastSecond();
+    // In range before the sum, so that no source and offset can overflow it.
+    const int64_t base = std::clamp(source, first, last);
+    return std::clamp(base + offsetSeconds_, first, last);
+}
+
+bool LocalClock::advanceMinutes(double minutes) {
+    if (!std::isfinite(minutes))
+        return false;
+    const double seconds = std::trunc(minutes * 60.0);
+    // The offset only grows (the driver moves the clock forward); it never needs to pass the whole
+    // range of dates, which keeps every sum of it far inside 64 bits.
+    const double span = double(DateTime::lastSecond() - DateTime::firstSecond());
+    const double offset = double(offsetSeconds_) + seconds;
+    if (seconds < 0 || offset > span)
+        return false;
+    const int64_t source =
+        std::clamp(source_ ? source_() : 0, DateTime::firstSecond(), DateTime::lastSecond());
+    if (double(source) + offset > double(DateTime::lastSecond()))
+        return false;
+    offsetSeconds_ += int64_t(seconds);
+    return true;
 }
 
 DateTime LocalClock::now() const {

@@ -11,6 +11,12 @@ namespace nf {
 struct DateTime {
     int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0;
 
+    // The dates the game keeps: years 1 to 9999, the range a four-digit year and the log-out time's
+    // "MM/dd/yyyy" can say.
+    static constexpr int kFirstYear = 1, kLastYear = 9999;
+    static int64_t firstSecond(); // 0001-01-01 00:00:00
+    static int64_t lastSecond();  // 9999-12-31 23:59:59
+
     // Seconds since 1970-01-01 00:00:00 of the same (local, zone-less) calendar.
     int64_t toSeconds() const;
     static DateTime fromSeconds(int64_t seconds);
@@ -26,9 +32,12 @@ public:
     using Source = std::function<int64_t()>; // local seconds since 1970
 
     void setSource(Source source) { source_ = std::move(source); }
+    // Within years 1 to 9999 whatever the source says.
     DateTime now() const;
     int64_t nowSeconds() const;
-    void advanceMinutes(double minutes) { offsetSeconds_ += int64_t(minutes * 60.0); }
+    // Moves the clock `minutes` on (whole seconds). False, and nothing moves, when that would take
+    // it past the last date or the amount is not a finite number.
+    bool advanceMinutes(double minutes);
 
 private:
     Source source_;

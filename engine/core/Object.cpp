@@ -1,4 +1,5 @@
 #include "engine/core/Object.h"
+#include "engine/core/Destructions.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -103,7 +104,9 @@ Vec3 Transform::inverseTransformPoint(Vec3 world) const {
 
 // ---------------------------------------------------------------- Component
 
-Component::~Component() = default;
+Component::~Component() {
+    ++detail::destructionCount;
+}
 
 Transform& Component::transform() const {
     return owner_->transform();
@@ -161,7 +164,9 @@ void Component::stopAllRoutines() {
 Object::Object(Runtime& runtime, std::string name)
     : runtime_(runtime), id_(runtime.nextObjectId()), name_(std::move(name)), transform_(*this) {}
 
-Object::~Object() = default;
+Object::~Object() {
+    ++detail::destructionCount;
+}
 
 Object& Object::root() {
     Object* o = this;

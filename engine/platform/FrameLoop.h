@@ -12,6 +12,7 @@ inline bool runFrame(Runtime& runtime, Platform& platform) {
     if (!platform.pollEvents(runtime))
         return false;
     const double seconds = platform.nextFrameSeconds();
+    render::FrameDrawList::setPresented(runtime, platform.presents());
     runtime.step(seconds);
     platform.present(render::FrameDrawList::of(runtime));
     platform.afterFrame(seconds);

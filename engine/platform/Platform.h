@@ -31,6 +31,8 @@ public:
     virtual double nextFrameSeconds() = 0;
     // Draws a frame (a window waits for the display here when the frame rate asks for it).
     virtual void present(const render::DrawList& frame) = 0;
+    // False where present() shows nothing (headless): the frame then builds no quads at all.
+    virtual bool presents() const { return true; }
     virtual bool screenshot(const std::filesystem::path& file, std::string* error) = 0;
     // Local wall-clock seconds since 1970 (zone-less local time).
     virtual int64_t localSeconds() = 0;

@@ -16,4 +16,12 @@ DrawList& FrameDrawList::of(Runtime& runtime) {
     return runtime.system<FrameDrawList>().list;
 }
 
+bool FrameDrawList::presented(Runtime& runtime) {
+    return runtime.system<FrameDrawList>().willBePresented;
+}
+
+void FrameDrawList::setPresented(Runtime& runtime, bool presented) {
+    runtime.system<FrameDrawList>().willBePresented = presented;
+}
+
 } // namespace nf::render

@@ -22,8 +22,14 @@ public:
 
     // The list of `runtime`'s frame (made on first use).
     static DrawList& of(Runtime& runtime);
+    // Whether anyone will look at the frame's quads. A frame nobody presents (headless) still gets
+    // its view, clear colour and light, which the pointer's world point reads, but no quads: the
+    // sprites and the UI skip building and sorting them.
+    static bool presented(Runtime& runtime);
+    static void setPresented(Runtime& runtime, bool presented);
 
     DrawList list;
+    bool willBePresented = true;
 
 private:
     Runtime& runtime_;

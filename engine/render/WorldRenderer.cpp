@@ -53,6 +53,9 @@ void WorldRenderer::render(render::DrawList& list) {
         list.lightColor = {1, 1, 1, 1};
     }
 
+    if (!render::FrameDrawList::presented(runtime_))
+        return;
+
     // What the view shows, with a margin, for culling.
     const render::View& v = list.view;
     const float halfW = v.orthographicSize * v.aspect * 1.1f, halfH = v.orthographicSize * 1.1f;

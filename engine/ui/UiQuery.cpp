@@ -2,6 +2,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -42,6 +43,20 @@ void collectTexts(const Object& o, nlohmann::json& texts) {
         collectTexts(o.child(i), texts);
 }
 
+// Whether the centre of `o` lies outside a mask above it (scrolled out of its list), where a tap
+// would not reach it.
+bool clipped(const Object& o) {
+    const auto* rect = o.getComponent<ui::RectTransform>();
+    if (!rect)
+        return false;
+    const Vec2 centre = rect->worldCenter();
+    for (const Object* p = o.parent(); p; p = p->parent())
+        if (const auto* mask = p->getComponent<ui::RectMask>(); shown(mask))
+            if (const auto* r = p->getComponent<ui::RectTransform>(); r && !r->worldBounds().contains(centre))
+                return true;
+    return false;
+}
+
 void describe(const Object& o, nlohmann::json& out) {
     if (!o.activeInHierarchy())
         return;
@@ -60,11 +75,17 @@ void describe(const Object& o, nlohmann::json& out) {
         nlohmann::json texts = nlohmann::json::array();
         collectTexts(o, texts);
         entry["texts"] = std::move(texts);
+        if (clipped(o))
+            entry["clipped"] = true;
         out.push_back(std::move(entry));
         return;
     }
-    if (const auto* t = o.getComponent<ui::Text>(); shown(t))
-        out.push_back({{"path", uiPath(o)}, {"text", t->text()}});
+    if (const auto* t = o.getComponent<ui::Text>(); shown(t)) {
+        nlohmann::json entry{{"path", uiPath(o)}, {"text", t->text()}};
+        if (clipped(o))
+            entry["clipped"] = true;
+        out.push_back(std::move(entry));
+    }
     for (size_t i = 0; i < o.childCount(); ++i)
         describe(o.child(i), out);
 }

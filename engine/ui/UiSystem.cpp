@@ -319,6 +319,8 @@ void UiSystem::render() {
     auto& list = render::FrameDrawList::of(runtime_);
     if (!canvases.empty())
         list.canvasSize = canvases.front()->size();
+    if (!render::FrameDrawList::presented(runtime_))
+        return;
     draw(canvases, list.ui, 0, [](Canvas& c) { return c.scale(); });
 }
 
@@ -328,6 +330,8 @@ void UiSystem::renderWorld() {
         return;
     for (Canvas* c : canvases)
         layoutCanvas(*c);
+    if (!render::FrameDrawList::presented(runtime_))
+        return;
     auto& list = render::FrameDrawList::of(runtime_);
     // Window pixels per canvas unit: the canvas's scale in world units times the view's pixels per unit.
     const float pixelsPerWorldUnit =

@@ -1,5 +1,7 @@
 #include "game/data/SaveJson.h"
 
+#include "nrbf/Reader.h"
+
 #include <limits>
 #include <set>
 #include <string_view>
@@ -152,15 +154,18 @@ public:
 
     std::string error;
 
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
+    bool null() override { return value(); }
+    bool boolean(bool) override { return value(); }
+    bool number_integer(number_integer_t) override { return value(); }
+    bool number_unsigned(number_unsigned_t) override { return value(); }
+    bool number_float(number_float_t, const string_t&) override { return value(); }
+    bool string(string_t&) override { return value(); }
+    bool binary(binary_t&) override { return value(); }
     bool start_object(std::size_t) override {
+        if (!value())
+            return false;
         members_.emplace_back();
+        entries_.push_back(kNotAnArray);
         return enter();
     }
     bool key(string_t& name) override {
@@ -170,11 +175,18 @@ public:
     }
     bool end_object() override {
         members_.pop_back();
+        entries_.pop_back();
         --depth_;
         return true;
     }
-    bool start_array(std::size_t) override { return enter(); }
+    bool start_array(std::size_t) override {
+        if (!value())
+            return false;
+        entries_.push_back(0);
+        return enter();
+    }
     bool end_array() override {
+        entries_.pop_back();
         --depth_;
         return true;
     }
@@ -188,6 +200,13 @@ public:
     }
 
 private:
+    // An array longer than a save's arrays may be is refused before it is built.
+    bool value() {
+        if (!entries_.empty() && entries_.back() != kNotAnArray && ++entries_.back() > kMaxEntries)
+            return fail("an array of more than " + std::to_string(kMaxEntries) +
+                        " entries, more than a save holds");
+        return true;
+    }
     bool enter() {
         if (++depth_ > kMaxDepth)
             return fail("nested deeper than " + std::to_string(kMaxDepth) + " levels");
@@ -198,8 +217,12 @@ private:
         return false;
     }
 
+    static inline const std::size_t kMaxEntries = nrbf::ReadLimits().maxElements;
+
     std::size_t depth_ = 0;
     std::vector<std::set<std::string>> members_; // the members seen in each open object
+    static constexpr std::size_t kNotAnArray = ~std::size_t(0);
+    std::vector<std::size_t> entries_; // the entries so far of each open array (objects: kNotAnArray)
 };
 
 } // namespace

@@ -151,12 +151,14 @@ void SaveObjectBinaryF::DeleteObject(std::string_view name) {
     fs::remove(path, ec);
     if (ec)
         nf::log::error("cannot delete ", path.string(), ": ", ec.message());
-    // The damaged versions kept aside are the player's data too.
-    const std::string prefix = path.filename().string() + ".unreadable-";
+    // The damaged versions kept aside, of the file and of its backup, are the player's data too.
+    const std::string prefixes[] = {path.filename().string() + ".unreadable-",
+                                    nf::files::backupPathFor(path).filename().string() + ".unreadable-"};
     std::vector<fs::path> copies;
     for (fs::directory_iterator it(folder(), ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().filename().string().rfind(prefix, 0) == 0)
-            copies.push_back(it->path());
+        for (const auto& prefix : prefixes)
+            if (it->path().filename().string().rfind(prefix, 0) == 0)
+                copies.push_back(it->path());
     for (const fs::path& copy : copies) {
         fs::remove(copy, ec);
         if (ec)

@@ -20,6 +20,23 @@ float sq(nf::Vec2 a, nf::Vec2 b) {
     const float dx = a.x - b.x, dy = a.y - b.y;
     return dx * dx + dy * dy;
 }
+
+// Whether the arrow reached a mark (came within the square root of `sqRadius`) on its way from
+// `from` to `to` this frame: where it stopped, or on the way when it stepped clean over the mark.
+// A slow frame moves it farther than the narrow marks are wide. Leaving a mark it stood on at the
+// frame's start is not reaching it again.
+bool reached(nf::Vec2 from, nf::Vec2 to, nf::Vec2 mark, float sqRadius) {
+    if (sq(to, mark) <= sqRadius)
+        return true;
+    if (sq(from, mark) <= sqRadius)
+        return false;
+    const float dx = to.x - from.x, dy = to.y - from.y;
+    const float length = dx * dx + dy * dy;
+    if (length <= 0)
+        return false;
+    const float t = std::clamp(((mark.x - from.x) * dx + (mark.y - from.y) * dy) / length, 0.0f, 1.0f);
+    return sq({from.x + dx * t, from.y + dy * t}, mark) <= sqRadius;
+}
 } // namespace
 
 void DayNightControl::describe(nf::ComponentType& type) {
@@ -57,6 +74,7 @@ void DayNightControl::update() {
 }
 
 void DayNightControl::ArrowMoving() {
+    frameFrom_ = frameTo_ = ArrowPosition();
     if (!(_temp < _lengthDay) || !_arrowTransform)
         return;
     deltaDistance = time().deltaTime() * _speed;
@@ -68,7 +86,8 @@ void DayNightControl::ArrowMoving() {
         next = {from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k};
     }
     _arrowTransform->setAnchoredPosition(next);
-    if (sq(next, at(_dayStartPoint)) <= 0.05f && !isNewDay) {
+    frameTo_ = next;
+    if (reached(from, next, at(_dayStartPoint), 0.05f) && !isNewDay) {
         isNewDay = true;
         DataHolder::AddPlayerDayCounting(1);
     }
@@ -110,16 +129,15 @@ nf::Routine DayNightControl::WaitToLoadBeast() {
 }
 
 void DayNightControl::PlaySoundAndSaveDataToFile() {
-    const nf::Vec2 arrow = ArrowPosition();
     AudioManager* audio = AudioManager::Instance();
-    if (sq(arrow, at(_dayStartPoint)) <= 0.5f) {
+    if (reached(frameFrom_, frameTo_, at(_dayStartPoint), 0.5f)) {
         if (audio)
             audio->PlayNamedSound(SoundType::MorningStart10);
         SaveDataPlayerToFile();
     }
-    if (sq(arrow, at(_beforeNightStart)) <= 0.5f)
+    if (reached(frameFrom_, frameTo_, at(_beforeNightStart), 0.5f))
         SaveDataPlayerToFile();
-    if (sq(arrow, at(_nightStartPoint)) <= 0.05f && audio)
+    if (reached(frameFrom_, frameTo_, at(_nightStartPoint), 0.05f) && audio)
         audio->PlayNamedSound(SoundType::NighStart11);
 }
 

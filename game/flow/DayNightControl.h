@@ -60,6 +60,8 @@ private:
     static nf::Vec2 at(const nf::Handle<nf::ui::RectTransform>& rect);
 
     float deltaDistance = 0;
+    // This frame's way of the arrow, before a wrap to the start: the marks test all of it.
+    nf::Vec2 frameFrom_{}, frameTo_{};
     float _speed = kSpeed;
     float _newIntensity = 1;
     float _lengthDay = 0;

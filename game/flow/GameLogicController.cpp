@@ -252,7 +252,7 @@ nf::Routine GameLogicController::WaitforSettingHitBeastTutorial() {
     tutorial_.SetActiveBeast();
 }
 
-nf::Vec3 GameLogicController::EntrancePoint() {
+std::optional<nf::Vec3> GameLogicController::EntrancePoint() {
     return NightBeasts::EntrancePoint(gateList);
 }
 

@@ -113,7 +113,9 @@ public:
     void HandleBarrelEvent();
     int32_t BarrelRewardValue() const;
     void LoadBeast(float nightShiftTime);
-    nf::Vec3 EntrancePoint();
+    // The next gate's position, marking it; none when the scene has no gate (the content check
+    // refuses such a scene), and the beast then stays away.
+    std::optional<nf::Vec3> EntrancePoint();
     void SetGateOpenStatus();
     // After each beast while the tutorial runs: 2.5 s, then the tap-a-beast wait is over.
     nf::Routine WaitforSettingHitBeastTutorial();

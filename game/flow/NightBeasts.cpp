@@ -1,5 +1,6 @@
 #include "game/flow/NightBeasts.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/data/DataHolder.h"
 #include "game/flow/GameLogicController.h"
@@ -22,7 +23,14 @@ nf::Routine NightBeasts::HandleLoadBeast(GameLogicController& game, float nightS
         for (int i = 0; i < entry.spawnTimesCount; ++i) {
             if (game.IsDay())
                 continue; // daybreak: the rest of the night's beasts stay away
-            ObjecPoolManagerExtension::LoadBeast(&game, beast.get(), game.EntrancePoint());
+            const std::optional<nf::Vec3> gate = game.EntrancePoint();
+            if (!gate) {
+                if (!saidNoGate_)
+                    nf::log::warning("the farm has no gate: tonight's beasts stay away");
+                saidNoGate_ = true;
+                continue;
+            }
+            ObjecPoolManagerExtension::LoadBeast(&game, beast.get(), *gate);
             if (!game.IsCompleteTutorial())
                 game.startRoutine(game.WaitforSettingHitBeastTutorial());
             while (true) {
@@ -38,7 +46,7 @@ nf::Routine NightBeasts::HandleLoadBeast(GameLogicController& game, float nightS
     }
 }
 
-nf::Vec3 NightBeasts::EntrancePoint(const std::vector<nf::Handle<Gate>>& gateList) {
+std::optional<nf::Vec3> NightBeasts::EntrancePoint(const std::vector<nf::Handle<Gate>>& gateList) {
     int marked = 0;
     for (const auto& g : gateList)
         if (g && g->IsOpening())
@@ -54,7 +62,7 @@ nf::Vec3 NightBeasts::EntrancePoint(const std::vector<nf::Handle<Gate>>& gateLis
         // Every gate was marked (fewer than three gates): start the cycle again.
         SetGateOpenStatus(gateList);
     }
-    return {};
+    return std::nullopt;
 }
 
 void NightBeasts::SetGateOpenStatus(const std::vector<nf::Handle<Gate>>& gateList) {

@@ -9,6 +9,7 @@
 #include "engine/core/Routine.h"
 #include "game/flow/Gate.h"
 
+#include <optional>
 #include <vector>
 
 namespace nightfold {
@@ -19,13 +20,15 @@ class NightBeasts {
 public:
     // The night's schedule, run as a routine of the controller.
     nf::Routine HandleLoadBeast(GameLogicController& game, float nightShiftTime);
-    // The first gate not yet used, marked as used; all marks clear once more than two are set.
-    static nf::Vec3 EntrancePoint(const std::vector<nf::Handle<Gate>>& gateList);
+    // The first gate not yet used, marked as used; all marks clear once more than two are set, or
+    // when every gate is marked (fewer than three). None without a gate: the beast stays away.
+    static std::optional<nf::Vec3> EntrancePoint(const std::vector<nf::Handle<Gate>>& gateList);
     static void SetGateOpenStatus(const std::vector<nf::Handle<Gate>>& gateList);
 
     float spawnBeastTimeInterVal() const { return spawnBeastTimeInterVal_; }
 
 private:
+    bool saidNoGate_ = false;
     float spawnBeastTimeInterVal_ = 0;
     float spawnBeastTime_ = 0;
 };

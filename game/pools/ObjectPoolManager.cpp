@@ -361,13 +361,13 @@ nf::Object* ObjectPoolManager::SpawnFXAtFxType(FxType fxType, nf::Vec2 pos) {
 
 nf::Object* ObjectPoolManager::screenSpace(ItemType type) {
     if (!canvas)
-        canvas = nf::Handle<nf::Object>(runtime().find("Canvas"));
+        canvas = nf::Handle<nf::Object>(runtime().find(kScreenSpaceCanvas));
     nf::Object* object = GetItemObjectPool(type);
     if (!object)
         return nullptr;
     if (nf::Object* c = canvas.get()) {
         object->setParent(c, false);
-        object->setAsLastSibling(); // above the panels
+        object->setAsLastSibling(); // above what the canvas shows already
     }
     object->setActive(false);
     return object;

@@ -81,7 +81,10 @@ public:
     void SpawnDiamondPopUp(int32_t itemValue, nf::Vec2 pos);
     // Returned inactive; the caller activates it, which starts it afresh.
     nf::Object* SpawnFXAtFxType(FxType fxType, nf::Vec2 pos);
-    // Screen-space objects: parented to the canvas, drawn above the panels, returned inactive.
+    // Screen-space objects (fly effects, tool-tips): parented last to the effects canvas, which the
+    // farm scene draws above the HUD's and the panels' canvases, and returned inactive. Without one
+    // they keep their parent.
+    static constexpr const char* kScreenSpaceCanvas = "EffectsCanvas";
     nf::Object* SpawnCoinUIEffect() { return screenSpace(ItemType::CoinUIEffect); }
     nf::Object* SpawnDiamondUIEffect() { return screenSpace(ItemType::DiamondUIEffect); }
     nf::Object* SpawnToolTip() { return screenSpace(ItemType::ToolTip); }

@@ -99,7 +99,7 @@ void ArchivementItem::OnActiveClaimBtt() {
     if (!entry || !QuestProgress::IsArchivementClaimable(*entry, *record))
         return; // a stale tap: nothing is paid twice
     if (AudioManager* audio = AudioManager::Instance())
-        audio->PlaySoundAtIndex(2);
+        audio->PlayNamedSound(SoundType::ButtonCollect3);
     currencyUIEffect = ShowRewardEffect(this, record->currencyType, rewartPos.get());
     // Takes the target off, raises the level, pays the completed level's reward, posts
     // OnAddCoin / OnAddDiamond and OnNoticeArchivement.

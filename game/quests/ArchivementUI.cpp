@@ -9,6 +9,7 @@
 #include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
 #include "game/ui/PanelSlots.h"
+#include "game/ui/PanelSupport.h"
 
 namespace nightfold {
 
@@ -24,11 +25,7 @@ void ArchivementUI::awake() {
     _animator = object().getComponent<nf::Animator>();
     // The UI manager's listener on the same event runs first and shows the panel; this one draws
     // the slots (made at the first opening, refreshed at every later one).
-    Bus::RegisterEvent(this, EventID::OnOpenArchivementUI,
-                       Listener{this, 1, [self = nf::Handle<ArchivementUI>(this)](const Payload&) {
-                                    if (ArchivementUI* panel = self.get())
-                                        panel->ReLoadArchivement();
-                                }});
+    ListenWhileAlive(this, EventID::OnOpenArchivementUI, 1, [this](const Payload&) { ReLoadArchivement(); });
 }
 
 void ArchivementUI::LoadArchivement() {
@@ -75,7 +72,7 @@ void ArchivementUI::ClearArchivementUI() {
 
 void ArchivementUI::OnCloseUI() {
     if (AudioManager* audio = AudioManager::Instance())
-        audio->PlaySoundAtIndex(16);
+        audio->PlayNamedSound(SoundType::UIClose17);
     if (nf::Animator* animator = _animator.get())
         animator->play(AnimationStringName::Close);
     // The close animation must run: the panel paused the game.

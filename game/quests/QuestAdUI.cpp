@@ -5,6 +5,7 @@
 #include "game/services/AnimationStringName.h"
 #include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
+#include "game/ui/PanelSupport.h"
 #include "game/ui/RewardedVideoPanel.h"
 
 namespace nightfold {
@@ -13,6 +14,7 @@ using Bus = CallbackSystemExtension;
 
 void QuestAdUI::describe(nf::ComponentType& type) {
     type.field("rewardAdButton", &QuestAdUI::rewardAdButton);
+    type.field("messageText", &QuestAdUI::messageText);
     type.field("requestNewQuestID", &QuestAdUI::requestNewQuestID);
     type.method("WatchVideo", &QuestAdUI::WatchVideo);
     type.method("OnCloseUI", &QuestAdUI::OnCloseUI);
@@ -21,11 +23,7 @@ void QuestAdUI::describe(nf::ComponentType& type) {
 
 void QuestAdUI::awake() {
     _animator = object().getComponent<nf::Animator>();
-    Bus::RegisterEvent(this, EventID::OnOpenQuestAdUI,
-                       Listener{this, 1, [self = nf::Handle<QuestAdUI>(this)](const Payload& p) {
-                                    if (QuestAdUI* panel = self.get())
-                                        panel->OnGetQuestUI(p);
-                                }});
+    ListenWhileAlive(this, EventID::OnOpenQuestAdUI, 1, [this](const Payload& p) { OnGetQuestUI(p); });
     RewardedVideoPanel::Listen(*this);
 }
 
@@ -36,6 +34,11 @@ void QuestAdUI::onDestroy() {
 void QuestAdUI::OnGetQuestUI(const std::any& payload) {
     // Anything but a quest slot leaves no slot to replace.
     _questUI = payloadAs<nf::Handle<QuestItem>>(payload);
+    nf::ui::Text* message = messageText.get();
+    const QuestItem* slot = _questUI.get();
+    if (message && slot && slot->GetCurrentQuest())
+        message->setText("Watch a short video to swap \"" + slot->GetCurrentQuest()->questName +
+                         "\" for a new quest.");
 }
 
 void QuestAdUI::WatchVideo() {
@@ -44,7 +47,7 @@ void QuestAdUI::WatchVideo() {
 
 void QuestAdUI::OnCloseUI() {
     if (AudioManager* audio = AudioManager::Instance())
-        audio->PlaySoundAtType(SoundType::UIClose17, 17);
+        audio->PlayNamedSound(SoundType::UIClose17);
     // The game stays paused until the close event; the animation runs in unscaled time.
     if (nf::Animator* animator = _animator.get())
         animator->play(AnimationStringName::Close);

@@ -6,6 +6,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Object.h"
+#include "engine/ui/Text.h"
 #include "game/ads/Advertisement.h"
 
 #include <string>
@@ -24,12 +25,13 @@ public:
     // A copy is a new listener of its own.
     QuestAdUI(const QuestAdUI& other)
         : nf::Cloneable<QuestAdUI>(other), AdsListener(), rewardAdButton(other.rewardAdButton),
-          requestNewQuestID(other.requestNewQuestID) {}
+          messageText(other.messageText), requestNewQuestID(other.requestNewQuestID) {}
 
     static void describe(nf::ComponentType& type);
     std::string_view typeName() const override { return "QuestAdUI"; }
 
     nf::Handle<nf::Object> rewardAdButton; // the watch-video button
+    nf::Handle<nf::ui::Text> messageText;  // names the quest a video would replace
     std::string requestNewQuestID = "Request_New_Quest";
     nf::Handle<nf::Animator> _animator;
     nf::Handle<QuestItem> _questUI; // the slot whose quest a finished video replaces

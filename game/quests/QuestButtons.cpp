@@ -5,6 +5,7 @@
 #include "game/flow/FarmSnapshot.h"
 #include "game/quests/QuestProgress.h"
 #include "game/services/CallbackSystemHandler.h"
+#include "game/ui/PanelSupport.h"
 
 namespace nightfold {
 
@@ -15,16 +16,6 @@ using Bus = CallbackSystemExtension;
 void showBadge(const nf::Handle<nf::Object>& badge, bool show) {
     if (nf::Object* o = badge.get())
         o->setActive(show);
-}
-
-// The bus outlives the farm's HUD across a scene change; a listener of a button that is gone does
-// nothing.
-template <class Button> void listen(Button* button, EventID id, void (Button::*call)()) {
-    Bus::RegisterEvent(button, id,
-                       Listener{button, int(id), [self = nf::Handle<Button>(button), call](const Payload&) {
-                                    if (Button* b = self.get())
-                                        (b->*call)();
-                                }});
 }
 
 // The snapshot's "hudButtons": each quest button by its object's name, whether it is drawn grey
@@ -55,7 +46,8 @@ void QuestLogButton::describe(nf::ComponentType& type) {
 
 void QuestLogButton::OnStart() {
     BaseButton::OnStart();
-    listen(this, EventID::OnNoticeQuest, &QuestLogButton::SetNoticeQuest);
+    // Numbered past the base's day and night listeners.
+    ListenWhileAlive(this, EventID::OnNoticeQuest, 3, [this](const Payload&) { SetNoticeQuest(); });
     SetNoticeQuest();
     setSnapshotPart("hudButtons", describeHudButtons);
 }
@@ -77,7 +69,8 @@ void ArchivementButton::describe(nf::ComponentType& type) {
 
 void ArchivementButton::OnStart() {
     BaseButton::OnStart();
-    listen(this, EventID::OnNoticeArchivement, &ArchivementButton::SetNoticeArchivement);
+    ListenWhileAlive(this, EventID::OnNoticeArchivement, 3,
+                     [this](const Payload&) { SetNoticeArchivement(); });
     SetNoticeArchivement();
     setSnapshotPart("hudButtons", describeHudButtons);
 }

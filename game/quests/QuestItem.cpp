@@ -75,7 +75,7 @@ void QuestItem::CollectDailyQuestReward() {
     if (!entry || !QuestProgress::IsQuestClaimable(*entry, *currentQuest_))
         return; // a stale tap: nothing is paid twice
     if (AudioManager* audio = AudioManager::Instance())
-        audio->PlaySoundAtType(SoundType::ButtonCollect3, 3);
+        audio->PlayNamedSound(SoundType::ButtonCollect3);
     currencyUIEffect = ShowRewardEffect(this, currentQuest_->currencyType, rewartPos.get());
     // Pays, then OnClaimQuestReward with this slot (the log replaces the quest), then OnNoticeQuest.
     const std::shared_ptr<const Quest> quest = currentQuest_;
@@ -84,7 +84,7 @@ void QuestItem::CollectDailyQuestReward() {
 
 void QuestItem::ResetQuestUIBtt() {
     if (AudioManager* audio = AudioManager::Instance())
-        audio->PlaySoundAtType(SoundType::ButtonClick2, 2);
+        audio->PlayNamedSound(SoundType::ButtonClick2);
     CallbackSystemExtension::PostEvent(this, EventID::OnOpenQuestAdUI, nf::Handle<QuestItem>(this));
 }
 

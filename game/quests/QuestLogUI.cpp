@@ -8,6 +8,7 @@
 #include "game/services/AnimationStringName.h"
 #include "game/services/AudioManager.h"
 #include "game/ui/PanelSlots.h"
+#include "game/ui/PanelSupport.h"
 
 namespace nightfold {
 
@@ -30,22 +31,11 @@ void QuestLogUI::describe(nf::ComponentType& type) {
 void QuestLogUI::awake() {
     _animator = object().getComponent<nf::Animator>();
     GetDayCounting();
-    // Listeners live as long as the bus, which may outlive the panel.
-    int n = 0;
-    auto on = [this, &n](EventID id, std::function<void(QuestLogUI&, const Payload&)> call) {
-        Bus::RegisterEvent(
-            this, id,
-            Listener{this, ++n,
-                     [self = nf::Handle<QuestLogUI>(this), call = std::move(call)](const Payload& p) {
-                         if (QuestLogUI* log = self.get())
-                             call(*log, p);
-                     }});
-    };
-    on(EventID::OnNewDay, [](QuestLogUI& log, const Payload&) { log.GetDayCounting(); });
-    on(EventID::OnWatchQuestAdVideo, [](QuestLogUI& log, const Payload& p) { log.Replace(p); });
-    on(EventID::OnOpenQuestLog, [](QuestLogUI& log, const Payload&) { log.LoadDailyQuest(); });
-    on(EventID::OnClaimQuestReward, [](QuestLogUI& log, const Payload& p) { log.Replace(p); });
-    on(EventID::OnNoticeQuest, [](QuestLogUI& log, const Payload&) { log.RefreshShownSlots(); });
+    ListenWhileAlive(this, EventID::OnNewDay, 1, [this](const Payload&) { GetDayCounting(); });
+    ListenWhileAlive(this, EventID::OnWatchQuestAdVideo, 2, [this](const Payload& p) { Replace(p); });
+    ListenWhileAlive(this, EventID::OnOpenQuestLog, 3, [this](const Payload&) { LoadDailyQuest(); });
+    ListenWhileAlive(this, EventID::OnClaimQuestReward, 4, [this](const Payload& p) { Replace(p); });
+    ListenWhileAlive(this, EventID::OnNoticeQuest, 5, [this](const Payload&) { RefreshShownSlots(); });
 }
 
 void QuestLogUI::GetDayCounting() {
@@ -129,7 +119,7 @@ void QuestLogUI::RefreshShownSlots() {
 
 void QuestLogUI::OnCloseUI() {
     if (AudioManager* audio = AudioManager::Instance())
-        audio->PlaySoundAtType(SoundType::UIClose17, 17);
+        audio->PlayNamedSound(SoundType::UIClose17);
     if (nf::Animator* animator = _animator.get())
         animator->play(AnimationStringName::Close);
 }

@@ -19,6 +19,7 @@
 #include "game/flow/FlowRegistration.h"
 #include "game/items/ItemRegistration.h"
 #include "game/quests/QuestRegistration.h"
+#include "game/scenes/GameContentChecks.h"
 #include "game/ui/UiRegistration.h"
 
 // The two scenes are scene files of the content package: the loading screen (bundle loader, pool
@@ -53,6 +54,8 @@ void registerGameComponents(nf::ComponentRegistry& registry) {
 
 bool registerScenes(nf::Runtime& runtime, const GameOptions& options) {
     std::string error;
+    // The same checks as the content tool's: a package it refuses does not start.
+    addGameContentChecks();
     if (!prepareContent(options.package, options.executable, &error)) {
         nf::log::error(error);
         return false;

@@ -66,11 +66,17 @@ void AudioManager::SetSoundVolume() {
 
 namespace {
 // Hands the source every music clip in list order (it keeps the last) at the given volume;
-// playback itself is left as it is.
+// playback itself is left as it is. A source that plays keeps its track: handing it another clip
+// would stop it, and the switch turned back on would start the day's music over instead of
+// letting it go on at the new volume.
 void walkMusic(nf::AudioSource* source, float volume) {
     auto music = DataHolder::GetMusicData();
     if (!source || !music)
         return;
+    if (source->isPlaying()) {
+        source->setVolume(volume);
+        return;
+    }
     for (const MusicAudioClipData& entry : music->list()) {
         source->setClip(DataHolder::GetAudioClip(entry.audioClip));
         source->setVolume(volume);

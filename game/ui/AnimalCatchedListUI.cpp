@@ -19,12 +19,12 @@ namespace nightfold {
 namespace {
 
 using Bus = CallbackSystemExtension;
-constexpr int kClickSound = 1;
-constexpr int kCloseSound = 16;
+constexpr SoundType kClickSound = SoundType::ButtonClick2;
+constexpr SoundType kCloseSound = SoundType::UIClose17;
 
-void playSound(int index) {
+void playSound(SoundType sound) {
     if (AudioManager* audio = AudioManager::Instance())
-        audio->PlaySoundAtIndex(index);
+        audio->PlayNamedSound(sound);
 }
 
 } // namespace

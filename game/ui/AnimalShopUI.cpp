@@ -8,6 +8,7 @@
 #include "game/services/CallbackSystemHandler.h"
 #include "game/ui/AnimalUI.h"
 #include "game/ui/PanelSlots.h"
+#include "game/ui/PanelSupport.h"
 #include "game/ui/PetUI.h"
 
 namespace nightfold {
@@ -20,7 +21,7 @@ constexpr int32_t kLastLevelWithLevelUp = 9;
 
 void playClick() {
     if (AudioManager* audio = AudioManager::Instance())
-        audio->PlaySoundAtIndex(1);
+        audio->PlayNamedSound(SoundType::ButtonClick2);
 }
 } // namespace
 
@@ -45,11 +46,7 @@ void AnimalShopUI::awake() {
     // The UI manager registered its own listener on the same event first, so the panel is shown
     // by the time it draws. The bus outlives the panel; a listener of a panel that is gone does
     // nothing.
-    Bus::RegisterEvent(this, EventID::OnOpenHouseUI,
-                       Listener{this, 1, [self = nf::Handle<AnimalShopUI>(this)](const Payload&) {
-                                    if (AnimalShopUI* shop = self.get())
-                                        shop->LoadAnimalShop();
-                                }});
+    ListenWhileAlive(this, EventID::OnOpenHouseUI, 1, [this](const Payload&) { LoadAnimalShop(); });
 }
 
 void AnimalShopUI::LoadAnimalShop() {
@@ -195,7 +192,7 @@ void AnimalShopUI::PostNotices() {
 
 void AnimalShopUI::OnCloseUI() {
     if (AudioManager* audio = AudioManager::Instance())
-        audio->PlaySoundAtIndex(16);
+        audio->PlayNamedSound(SoundType::UIClose17);
     if (nf::Animator* animator = _animator.get())
         animator->play(AnimationStringName::Close);
 }

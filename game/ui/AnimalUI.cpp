@@ -78,7 +78,7 @@ void AnimalUI::DetectTypeOfRewardIcon(const Animal& currentAnimal) {
 
 void AnimalUI::BuyAnimal() {
     if (AudioManager* audio = AudioManager::Instance())
-        audio->PlaySoundAtIndex(1);
+        audio->PlayNamedSound(SoundType::ButtonClick2);
     if (animal && price_ && AnimalShopUI::FundsIn(animal->currencyType) >= price_->CurrentPrice()) {
         if (AnimalShopUI* shop = shopUI.get())
             shop->OnBuyAnimal(*animal, price_->CurrentPrice());

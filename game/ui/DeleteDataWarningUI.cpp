@@ -4,16 +4,12 @@
 #include "engine/core/Runtime.h"
 #include "game/data/DataHolder.h"
 #include "game/flow/GameLogicController.h"
+#include "game/flow/SceneIndex.h"
 #include "game/pools/ObjectPoolManager.h"
 #include "game/services/CallbackSystemHandler.h"
 #include "game/ui/UIManager.h"
 
 namespace nightfold {
-
-namespace {
-// Every game starts from build index 0, the loading scene.
-constexpr int kFirstScene = 0;
-} // namespace
 
 void DeleteDataWarningUI::describe(nf::ComponentType& type) {
     type.method("UiCallback_DeleteData", &DeleteDataWarningUI::UiCallback_DeleteData);
@@ -25,6 +21,10 @@ void DeleteDataWarningUI::UiCallback_DeleteData() {
     nf::Runtime& rt = runtime();
     rt.destroy(object());
     DataHolder::DeleteAllData();
+    // The store keeps its live records; the new player replaces the progress and the tutorial, but
+    // nothing would replace a log-out time this run wrote (no file is left to read it from), and
+    // the new player would inherit the old run's absence.
+    DataHolder::offlineTime = std::make_shared<OfflineTime>();
     // In this order; each goes at the end of this frame (this call runs inside a click on a
     // child of the UI manager, which must not vanish under its own feet), and the loading scene
     // comes at the next frame's start, so nothing of this run is left when the new one begins.
@@ -39,7 +39,7 @@ void DeleteDataWarningUI::UiCallback_DeleteData() {
     // The settings panel beneath paused the game, and nothing of it is left to start the clock
     // again: the new game must not begin frozen.
     rt.time().setTimeScale(1);
-    rt.loadScene(kFirstScene);
+    rt.loadScene(kLoadingSceneIndex);
 }
 
 void DeleteDataWarningUI::UiCallback_NoDeleteData() {

@@ -56,7 +56,7 @@ void MarketAdUI::OnAdsDidFinish(const std::string& placementId, ShowResult resul
 
 void MarketAdUI::OnCloseUI() {
     if (AudioManager* audio = AudioManager::Instance())
-        audio->PlaySoundAtIndex(16);
+        audio->PlayNamedSound(SoundType::UIClose17);
     if (nf::Animator* animator = _animator.get())
         animator->play(AnimationStringName::Close);
 }

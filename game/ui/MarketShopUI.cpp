@@ -20,9 +20,9 @@ void setText(const nf::Handle<nf::ui::Text>& text, int32_t value) {
         t->setText(std::to_string(value));
 }
 
-void playSound(int index) {
+void playSound(SoundType sound) {
     if (AudioManager* audio = AudioManager::Instance())
-        audio->PlaySoundAtIndex(index);
+        audio->PlayNamedSound(sound);
 }
 
 int32_t stockOf(ItemType item) {

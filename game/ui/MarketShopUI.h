@@ -64,9 +64,9 @@ public:
     // End of the close animation.
     void UiCallback_InactiveUI();
 
-    static constexpr int kSellSound = 12;
-    static constexpr int kClickSound = 1;
-    static constexpr int kCloseSound = 16;
+    static constexpr SoundType kSellSound = SoundType::SellProduct13;
+    static constexpr SoundType kClickSound = SoundType::ButtonClick2;
+    static constexpr SoundType kCloseSound = SoundType::UIClose17;
 
 protected:
     void awake() override;

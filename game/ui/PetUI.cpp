@@ -27,7 +27,7 @@ void show(const nf::Handle<nf::Object>& o, bool shown) {
 
 void playClick() {
     if (AudioManager* audio = AudioManager::Instance())
-        audio->PlaySoundAtType(SoundType::ButtonClick2, 2);
+        audio->PlayNamedSound(SoundType::ButtonClick2);
 }
 
 int32_t truncated(float value) {

@@ -18,11 +18,11 @@ namespace nightfold {
 namespace {
 
 using Bus = CallbackSystemExtension;
-constexpr int kClickSound = 1;
+constexpr SoundType kClickSound = SoundType::ButtonClick2;
 
-void playSound(int index) {
+void playSound(SoundType sound) {
     if (AudioManager* audio = AudioManager::Instance())
-        audio->PlaySoundAtIndex(index);
+        audio->PlayNamedSound(sound);
 }
 
 void playClose(const nf::Handle<nf::Animator>& animator) {
@@ -277,7 +277,7 @@ void ShopUI::onDestroy() {
 
 void ShopUI::Buy(const Offer& offer) {
     if (AudioManager* audio = AudioManager::Instance())
-        audio->PlaySoundAtType(SoundType::ButtonClick2, 2);
+        audio->PlayNamedSound(SoundType::ButtonClick2);
     if (DataHolder::LoadPlayerDiamond() < offer.diamonds)
         return;
     AddItem(ItemType::Coin, offer.coins);
@@ -314,7 +314,7 @@ void ShopUI::SpawnDiamond() {
 
 void ShopUI::UiCallback_OnCloseUI() {
     if (AudioManager* audio = AudioManager::Instance())
-        audio->PlaySoundAtType(SoundType::UIClose17, 17);
+        audio->PlayNamedSound(SoundType::UIClose17);
     playClose(_animator);
     if (time().timeScale() == 0)
         time().setTimeScale(1);

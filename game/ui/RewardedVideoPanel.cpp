@@ -21,7 +21,7 @@ void RewardedVideoPanel::StopListening(AdsListener& panel) {
 
 bool RewardedVideoPanel::Watch(const std::string& placementId) {
     if (AudioManager* audio = AudioManager::Instance())
-        audio->PlaySoundAtIndex(1);
+        audio->PlayNamedSound(SoundType::ButtonClick2);
     AdvertisementService& ads = Advertisement::Service();
     if (!ads.IsReady(placementId)) {
         nf::log::info(Advertisement::kNotReady);

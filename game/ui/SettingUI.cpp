@@ -11,7 +11,7 @@ namespace nightfold {
 namespace {
 void playClick() {
     if (AudioManager* audio = AudioManager::Instance())
-        audio->PlaySoundAtType(SoundType::ButtonClick2, 2);
+        audio->PlayNamedSound(SoundType::ButtonClick2);
 }
 } // namespace
 
@@ -89,7 +89,7 @@ void SettingUI::UiCallback_DeleteDataBtt() {
 
 void SettingUI::UiCallback_OnCloseUI() {
     if (AudioManager* audio = AudioManager::Instance())
-        audio->PlaySoundAtType(SoundType::UIClose17, 17);
+        audio->PlayNamedSound(SoundType::UIClose17);
     if (nf::Animator* animator = _animator.get())
         animator->play(AnimationStringName::Close);
     if (time().timeScale() == 0)

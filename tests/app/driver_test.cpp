@@ -108,6 +108,15 @@ TEST(Driver, BadInputIsAOneLineErrorWithExitCodeTwo) {
         {"--headless --script -" + data, "tap-world 1\n", "line 1: usage: tap-world X Y"},
         {"--headless --script -" + data, "frames -3\n", "line 1: frames takes a whole, non-negative amount"},
         {"--headless --script -" + data, "ad-result maybe\n", "ad-result takes finished, skipped or failed"},
+        // Numbers beyond what a run can mean are refused, never converted out of range.
+        {"--headless --script -" + data, "frames 99999999999999999999\n", "more than 100000000 frames"},
+        {"--headless --script -" + data, "frames 1e308\n", "more than 100000000 frames"},
+        {"--headless --script -" + data, "seconds 1e300\n", "more than 100000000 frames"},
+        {"--headless --script -" + data, "tap-world 1e308 0\n", "coordinates within a million"},
+        {"--headless --script -" + data, "clock-advance 9223372036854775807\n", "goes past the last date"},
+        // Each advance fits; together they would leave year 9999.
+        {"--headless --script -" + data, "clock-advance 4000000000\nclock-advance 4000000000\n",
+         "line 2: clock-advance 4000000000 goes past the last date"},
         {"--headless --script '" + (dir / "bad-script.txt").string() + "'" + data, "",
          "bad-script.txt: line 4: unknown command 'fly'"},
         {"--headless --script '" + (dir / "missing.txt").string() + "'" + data, "", "cannot read the script"},

@@ -369,6 +369,51 @@ TEST(NrbfReader, NullRunsCannotBuildMoreThanTheStreamPaysFor) {
     }
 }
 
+// A reference may point anywhere in the stream, but from a member or element typed String it must
+// reach a string. Found by fuzzing: a String member referring to an inline value object read fine,
+// and the writer then put the value object where a string must stand.
+TEST(NrbfReader, StringSlotsReferToStringsOnly) {
+    auto holder = [](Bytes& b, RecordType element) {
+        // Root 1: class "H" (String s, Object v) of library 2; s refers to object 5.
+        b.header(1).library(2, "Lib");
+        b.rec(RecordType::ClassWithMembersAndTypes)
+            .i32(1)
+            .str("H")
+            .i32(2)
+            .str("s")
+            .str("v")
+            .u8(1)
+            .u8(2)
+            .i32(2);
+        b.rec(RecordType::MemberReference).i32(5);
+        if (element == RecordType::BinaryObjectString)
+            b.rec(RecordType::BinaryObjectString).i32(5).str("text");
+        else // an inline value object with a single Int32
+            b.rec(RecordType::ClassWithMembersAndTypes)
+                .i32(5)
+                .str("V")
+                .i32(1)
+                .str("x")
+                .u8(0)
+                .u8(8)
+                .i32(2)
+                .i32(7);
+        return b.end().str();
+    };
+    Bytes good, bad;
+    EXPECT_TRUE(nrbf::read(holder(good, RecordType::BinaryObjectString)));
+    auto r = nrbf::read(holder(bad, RecordType::ClassWithMembersAndTypes));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error.offset, 26u) << r.error.describe(); // the holder's record
+    EXPECT_NE(r.error.reason.find("refers to an object that is not a string"), std::string::npos);
+
+    Bytes array;
+    array.header(1).rec(RecordType::ArraySingleString).i32(1).i32(2);
+    array.rec(RecordType::MemberReference).i32(3).rec(RecordType::ObjectNull);
+    array.rec(RecordType::ArraySinglePrimitive).i32(3).i32(1).u8(8).i32(5).end();
+    EXPECT_FALSE(nrbf::read(array.str()));
+}
+
 TEST(NrbfReader, MaterialisesOnlyClassesTheCallerAllows) {
     Bytes b;
     b.header().library(2, "Lib");

@@ -8,7 +8,7 @@
 #include "engine/assets/Template.h"
 #include "engine/core/ComponentRegistry.h"
 #include "game/content/ContentCheck.h"
-#include "game/scenes/Scenes.h"
+#include "game/scenes/GameContentChecks.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -271,23 +271,8 @@ int list(const std::vector<std::string>& args) {
 
 } // namespace
 
-// Templates and scene files are checked against the components the game registers: an unknown
-// component, field, method or path is an error naming the asset and the field.
-void addTemplateCheck() {
-    nightfold::addContentCheck("templates",
-                               [](const nf::assets::Package& package, const nightfold::ContentCheckOptions&,
-                                  nightfold::ContentReport& report) {
-                                   nf::ComponentRegistry& registry = nf::ComponentRegistry::shared();
-                                   nightfold::registerGameComponents(registry);
-                                   std::vector<nf::assets::Problem> problems;
-                                   nf::assets::checkTemplates(package, registry, problems);
-                                   for (const nf::assets::Problem& problem : problems)
-                                       report.error(problem.text());
-                               });
-}
-
 int main(int argc, char** argv) {
-    addTemplateCheck();
+    nightfold::addGameContentChecks();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty() || args[0] == "--help" || args[0] == "-h") {
         usage();

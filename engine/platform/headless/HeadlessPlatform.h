@@ -16,6 +16,7 @@ public:
     bool pollEvents(Runtime& runtime) override;
     double nextFrameSeconds() override { return 1.0 / 60.0; }
     void present(const render::DrawList&) override {}
+    bool presents() const override { return false; }
     bool screenshot(const std::filesystem::path& file, std::string* error) override;
     int64_t localSeconds() override;
     Vec2 screenSize() const override { return {1920, 1080}; }

@@ -110,6 +110,25 @@ TEST_F(AnimatorTest, BoolsDriveTransitionsAndTweensFollowTheClip) {
     EXPECT_EQ(animator->currentState(), "Idle");
 }
 
+// Targets are found once per state, so a target destroyed while its state plays must be let go, and
+// a new object under the same path taken up, without the animator touching the old one.
+TEST_F(AnimatorTest, ATargetDestroyedMidStateIsDroppedAndItsReplacementAnimated) {
+    frames(3);
+    runtime.destroy(*body);
+    frames(1); // the destroy lands at the end of this frame
+    nf::Object& second = runtime.createObject("Body", hen);
+    frames(2); // 0.6 s into idle's loop
+    EXPECT_NEAR(second.transform().localPosition().x, 1.2f, 1e-4);
+    // The colour track too: a renderer destroyed under a live object is skipped, not written to.
+    auto& secondRenderer = second.addComponent<nf::SpriteRenderer>();
+    animator->setTrigger("isTap");
+    frames(1);
+    EXPECT_EQ(animator->currentState(), "Tap");
+    runtime.destroy(secondRenderer);
+    frames(2);
+    EXPECT_EQ(second.getComponent<nf::SpriteRenderer>(), nullptr);
+}
+
 TEST_F(AnimatorTest, ATriggerFiresOnceThenTheStateLeavesAtItsEndWithItsEvent) {
     frames(1);
     animator->setTrigger("isTap");

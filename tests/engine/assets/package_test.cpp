@@ -150,6 +150,9 @@ TEST(Package, CorruptOrPartialArchivesAreRefusedWithAReason) {
         {"cut inside data", good.substr(0, 512 + 100), "truncated"},
         {"cut inside a header", good.substr(0, 512 + 512 + 200), "truncated"},
         {"no end marker", good.substr(0, good.size() - 1024), "truncated"},
+        {"cut short by one block", good.substr(0, good.size() - 512), "truncated"},
+        {"an absolute name", nf::assets::writeTarArchive({{"/etc/nightfold.json", "{}"}}), "outside"},
+        {"a name that climbs out", nf::assets::writeTarArchive({{"assets/../../x.json", "{}"}}), "outside"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -172,4 +174,42 @@ TEST(Clock, CivilDatesRoundTrip) {
     EXPECT_TRUE(DateTime::parseIso("2026-02-28 08:00:00", parsed));
     EXPECT_FALSE(DateTime::parseIso("2026-02-29 08:00:00", parsed)) << "not a leap year";
     EXPECT_FALSE(DateTime::parseIso("yesterday", parsed));
+}
+
+TEST(Clock, StaysWithinYearsOneToNineThousandNineHundredNinetyNine) {
+    DateTime parsed;
+    EXPECT_FALSE(DateTime::parseIso("0000-06-01 00:00:00", parsed)) << "no year 0";
+    EXPECT_TRUE(DateTime::parseIso("0001-01-01 00:00:00", parsed));
+    EXPECT_TRUE(DateTime::parseIso("9999-12-31 23:59:59", parsed));
+    EXPECT_FALSE((DateTime{10000, 1, 1, 0, 0, 0}.valid()));
+
+    LocalClock clock;
+    int64_t source = DateTime{9999, 12, 31, 23, 0, 0}.toSeconds();
+    clock.setSource([&source] { return source; });
+    const int64_t last = DateTime{9999, 12, 31, 23, 59, 59}.toSeconds();
+    struct Case {
+        double minutes;
+        bool moves;
+    } cases[] = {
+        {59, true},
+        {1, false},  // 23:59: one more minute is past the last second
+        {0.5, true}, // 23:59:30
+        {9223372036854775807.0, false},
+        {1e308, false},
+        {-5, false},
+        {std::nan(""), false},
+    };
+    int64_t expected = source;
+    for (const Case& c : cases) {
+        EXPECT_EQ(clock.advanceMinutes(c.minutes), c.moves) << c.minutes;
+        if (c.moves)
+            expected += int64_t(c.minutes * 60);
+        EXPECT_EQ(clock.nowSeconds(), expected) << c.minutes;
+    }
+    // Frames go on moving the source: the clock stops at the last second rather than leave the range.
+    source += 3600;
+    EXPECT_EQ(clock.nowSeconds(), last);
+    EXPECT_EQ(clock.now(), (DateTime{9999, 12, 31, 23, 59, 59}));
+    source = std::numeric_limits<int64_t>::min();
+    EXPECT_EQ(clock.now().year, 1) << "a source far in the past reads as the first year";
 }

@@ -118,6 +118,20 @@ TEST_F(WorldRenderTest, ViewComesFromTheMainCameraAndLightFromThe2DLight) {
     EXPECT_FLOAT_EQ(frame().view.orthographicSize, 1);
 }
 
+// A frame nobody presents (headless) builds no quads but still carries the view and the light, which
+// the pointer's world point and world canvases read; presenting again brings the quads back.
+TEST_F(WorldRenderTest, AFrameNobodyPresentsKeepsItsViewButBuildsNoQuads) {
+    renderer("Hen", {1, 1, 0});
+    nf::Camera::main(runtime)->transform().setPosition({3, 4, -10});
+    nf::render::FrameDrawList::setPresented(runtime, false);
+    const auto& hidden = frame();
+    EXPECT_TRUE(hidden.world.empty());
+    EXPECT_EQ(hidden.view.center, nf::Vec2(3, 4));
+    EXPECT_FLOAT_EQ(hidden.view.orthographicSize, 5);
+    nf::render::FrameDrawList::setPresented(runtime, true);
+    EXPECT_EQ(frame().world.size(), 1u);
+}
+
 } // namespace
 
 namespace {

@@ -158,6 +158,22 @@ TEST_F(CanvasTest, WidgetsListShownTextsButtonsAndTogglesWithPathsAndInteractabi
         EXPECT_NE(findActiveUiObject(runtime, w["path"].get<std::string>()), nullptr) << w.dump();
 }
 
+TEST_F(CanvasTest, AWidgetScrolledOutOfItsMaskIsMarkedClipped) {
+    Object& view = element("View", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200}});
+    view.addComponent<RectMask>();
+    Object& inside = element("Inside", &view, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100}});
+    inside.addComponent<Image>();
+    inside.addComponent<Button>();
+    Object& below =
+        element("Below", &view, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -300}, {100, 100}});
+    below.addComponent<Text>().setText("9");
+    frame();
+    const nlohmann::json widgets = describeWidgets(view);
+    ASSERT_EQ(widgets.size(), 2u);
+    EXPECT_FALSE(widgets[0].contains("clipped")) << widgets[0].dump();
+    EXPECT_EQ(widgets[1].value("clipped", false), true) << widgets[1].dump();
+}
+
 TEST(ViewConversion, WorldAndScreenPointsRoundTripThroughTheView) {
     render::View view;
     view.center = {1, -2};

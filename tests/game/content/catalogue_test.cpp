@@ -383,8 +383,7 @@ TEST_F(Catalogue, CurrencyIconsTemplatesAndTheGreyMaterial) {
     EXPECT_EQ(resolver.templates,
               (std::vector<std::string>{"characterpool/Cow_4", "item/Reset_Warning", "characterpool/Agent"}));
 
-    // Each lookup goes to its own bundle: with one bundle closed, only the other's requests reach
-    // the resolver.
+    // A closed bundle is asked nothing: only the other bundle's requests reach the resolver.
     auto* loader = AssetBundleManager::Instance();
     auto askAll = [&] {
         resolver.templates.clear();

@@ -107,8 +107,13 @@ TEST_F(SaveFiles, DeletingAllDataLeavesNoCopyOfTheSavesBehind) {
     ASSERT_TRUE(SaveTimeData::SavePlayerData(OfflineTime{}));
     ASSERT_TRUE(SaveTutorialData::SavePlayerData(TutorialData{}));
     ASSERT_TRUE(SaveTutorialData::SavePlayerData(TutorialData{}));
+    overwrite(file("saveTutorial.t"), "damaged");
+    overwrite(file("saveTutorial.t.bak"), "damaged");
+    SaveTutorialData::LoadDataPlayer(); // both are set aside
+    ASSERT_TRUE(SaveTutorialData::SavePlayerData(TutorialData{}));
     ASSERT_EQ(setAside("save.t").size(), 2u);
     ASSERT_EQ(setAside("savetime.t").size(), 1u);
+    ASSERT_EQ(setAside("saveTutorial.t.bak").size(), 1u);
     // Files that are not copies of a save stay.
     const std::vector<std::string> others = {"save.tx", "notes.unreadable-20260101T000000Z", "settings.json"};
     for (const std::string& name : others)

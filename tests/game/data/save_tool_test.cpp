@@ -131,16 +131,21 @@ TEST_F(SaveTool, BadInputExitsTwoWithOneLineNamingOffsetAndReason) {
 // game's reader would refuse (too many entries for a save) is refused before it reaches a file.
 TEST_F(SaveTool, HostileJsonIsRefusedWithOneLine) {
     const std::string player = nftest::readBytes(NIGHTFOLD_SEED_JSON);
-    auto playerWith = [&](const std::string& list, const std::string& entries) {
-        std::string json = player;
+    auto playerWith = [&](const std::string& list, const std::string& entries, std::string json = {}) {
+        if (json.empty())
+            json = player;
         const std::string key = "\"" + list + "\": [";
         const auto at = json.find(key);
         EXPECT_NE(at, std::string::npos) << list;
         return json.insert(at + key.size(), entries + ",");
     };
-    std::string animals;
-    for (int i = 0; i < 300000; ++i)
-        animals += std::string(i ? "," : "") + R"({"<AnimalID>k__BackingField": 0})";
+    auto entries = [](int count, const char* member) {
+        std::string list;
+        for (int i = 0; i < count; ++i)
+            list += std::string(i ? "," : "") + "{\"" + member + "\": 0}";
+        return list;
+    };
+    const std::string animals = entries(300000, "<AnimalID>k__BackingField");
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     struct Case {
         const char* what;
@@ -159,7 +164,11 @@ TEST_F(SaveTool, HostileJsonIsRefusedWithOneLine) {
         {"duplicate member in an entry", "player",
          playerWith("animalList", R"({"<AnimalID>k__BackingField": 1, "<AnimalID>k__BackingField": 2})"),
          "appears twice"},
-        {"more animals than a save may hold", "player", playerWith("animalList", animals),
+        {"more animals than a save's array may hold", "player", playerWith("animalList", animals),
+         "more than 262144 entries"},
+        {"more entries than a save may hold", "player",
+         playerWith("animalList", entries(140000, "<AnimalID>k__BackingField"),
+                    playerWith("animalCatchedList", entries(140000, "<AnimalCatchedID>k__BackingField"))),
          "the save would not load"},
     };
     for (const auto& c : cases) {

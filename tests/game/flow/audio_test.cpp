@@ -1,7 +1,10 @@
 #include "FlowFixture.h"
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioMixer.h"
 #include "game/services/AudioManager.h"
+
+#include <vector>
 
 using namespace flowtest;
 
@@ -89,4 +92,30 @@ TEST(Audio, MusicSwitchesWithDayAndNightAndHonoursTheMusicSwitch) {
     farm.rt.settings().setInt("MutedMusic", 0);
     CallbackSystemExtension::PostEvent(nullptr, EventID::PlayBackGroundMusic);
     EXPECT_EQ(music.volume(), 1);
+}
+
+TEST(Audio, TheMusicSwitchChangesOnlyTheVolumeOfTheTrackThatPlays) {
+    Farm farm;
+    AudioManager& audio = addAudio(farm);
+    farm.store.day() = 3;
+    farm.addController();
+    farm.dayFrames(2);
+    nf::AudioSource& music = *audio.musicAudioSources;
+    ASSERT_TRUE(music.isPlaying());
+    ASSERT_EQ(music.clip()->name(), "day1");
+    std::vector<float> samples(2 * 22050);
+    farm.rt.system<nf::AudioMixer>().mix(samples.data(), 22050); // half a second of it
+    const double into = music.time();
+    ASSERT_GT(into, 0.4);
+
+    for (int muted : {1, 0}) {
+        farm.rt.settings().setInt("MutedMusic", muted);
+        audio.SetMusicVolume();
+        EXPECT_TRUE(music.isPlaying()) << "switch " << muted;
+        EXPECT_EQ(music.clip()->name(), "day1") << "switch " << muted;
+        EXPECT_EQ(music.volume(), muted ? 0.0f : 1.0f);
+        farm.dayFrames(2);
+        EXPECT_TRUE(music.isPlaying()) << "switch " << muted;
+        EXPECT_NEAR(music.time(), into, 1e-6) << "the same track goes on, not from its beginning";
+    }
 }

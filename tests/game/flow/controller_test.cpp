@@ -214,6 +214,42 @@ TEST(Controller, BeastsOfAFortySecondNightComeOnScheduleThroughTheGatesInTurn) {
     EXPECT_FALSE(farm.game->isActiveBeast()) << "the tutorial is complete";
 }
 
+TEST(Controller, BeastsUseTheGatesThereAreAndNeverTheOrigin) {
+    // The scene's gates at (7, 0), (1, 4), (1, -4); a case keeps the first `gates` of them, and one
+    // loses its middle gate to a destroyed object.
+    struct Case {
+        size_t gates;
+        bool destroyMiddle;
+        std::vector<nf::Vec3> entrances; // the five beasts of the night, in order
+    } cases[] = {
+        {0, false, {}},
+        {1, false, {{7, 0, 0}, {7, 0, 0}, {7, 0, 0}, {7, 0, 0}, {7, 0, 0}}},
+        {2, false, {{7, 0, 0}, {1, 4, 0}, {7, 0, 0}, {1, 4, 0}, {7, 0, 0}}},
+        {3, true, {{7, 0, 0}, {1, -4, 0}, {7, 0, 0}, {1, -4, 0}, {7, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.gates) + " gates" + (c.destroyMiddle ? ", the middle one gone" : ""));
+        Farm farm;
+        fortySecondNight(farm);
+        GameLogicController& game = farm.addController();
+        game.gateList.resize(c.gates);
+        if (c.destroyMiddle)
+            farm.rt.destroy(game.gateList[1]->object());
+        farm.frames(5);
+        beginNightAndAskForBeasts(farm);
+        farm.nightFrames(36 * 60);
+        std::vector<StandInBeast*> beasts;
+        for (StandInBeast* b : beastsIn(farm))
+            if (b->enteredTime >= 0)
+                beasts.push_back(b);
+        std::sort(beasts.begin(), beasts.end(),
+                  [](StandInBeast* a, StandInBeast* b) { return a->enteredTime < b->enteredTime; });
+        ASSERT_EQ(beasts.size(), c.entrances.size());
+        for (size_t i = 0; i < beasts.size(); ++i)
+            EXPECT_EQ(beasts[i]->enteredAt, c.entrances[i]) << "beast " << i + 1;
+    }
+}
+
 TEST(Controller, DaybreakCancelsTheRestOfTheNightsBeasts) {
     Farm farm;
     fortySecondNight(farm);

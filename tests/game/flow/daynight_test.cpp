@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "game/flow/DayNightControl.h"
+#include "game/services/AudioManager.h"
+
+#include <cmath>
+#include <vector>
 
 using namespace flowtest;
 
@@ -172,4 +176,45 @@ TEST(DayNight, ThreeDaysOfAFarmWithBeasts) {
     EXPECT_EQ(beasts, 6) << "two foxes a night (the stand-ins never leave)";
     EXPECT_EQ(farm.activeItems(ItemType::Diamond), 3) << "a diamond each new day";
     EXPECT_GT(clock.SaveCount(), 60);
+}
+
+TEST(DayNight, NoMarkIsSteppedOverAtLowFrameRates) {
+    // A slow phone's frame moves the arrow up to 0.5 bar units (a frame is capped at 0.1 s); the
+    // morning and night marks are only 0.45 wide. The arrow starts where the slowest frames step
+    // clean over both.
+    for (double step : {1.0 / 60, 0.05, 0.1}) {
+        SCOPED_TRACE("frames of " + std::to_string(step) + " s");
+        Farm farm;
+        for (int i = 1; i <= 19; ++i)
+            farm.store.sounds.push_back(
+                SoundAudioClipData{SoundType::ButtonClick2, ClipRef{"s" + std::to_string(i)}});
+        auto& audio = farm.rt.createObject("AudioManager").addComponent<AudioManager>();
+        farm.rt.settings().setFloat("x", -299.75f);
+        farm.rt.settings().setFloat("y", 0);
+        farm.record(EventID::OnNewDay);
+        DayNightControl& clock = addClock(farm);
+        farm.rt.step(step);
+        ASSERT_EQ(audio.SoundSources().size(), 19u);
+        std::vector<float> savedAt;
+        int saves = clock.SaveCount();
+        for (int frame = 0; frame < int(130 / step) && farm.count(EventID::OnNewDay) == 0; ++frame) {
+            farm.rt.step(step);
+            if (clock.SaveCount() != saves)
+                savedAt.push_back(clock.ArrowPosition().x);
+            saves = clock.SaveCount();
+        }
+        ASSERT_EQ(farm.count(EventID::OnNewDay), 1);
+        EXPECT_EQ(farm.store.day(), 2) << "the morning mark counted the day, once";
+        auto savedNear = [&](float mark) {
+            for (float x : savedAt)
+                if (std::abs(x - mark) < 1)
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(savedNear(-60)) << "the evening save";
+        EXPECT_TRUE(savedNear(180)) << "the morning save";
+        // Never mixed here, a started sound stays playing.
+        EXPECT_TRUE(audio.SoundSources()[9]->isPlaying()) << "the morning sound";
+        EXPECT_TRUE(audio.SoundSources()[10]->isPlaying()) << "the night sound";
+    }
 }

@@ -189,10 +189,10 @@ TEST(Pools, PopUpTexts) {
     EXPECT_TRUE(farm.pools->GetItemPoolInfo(ItemType::ProductPopUp)->itemPool.empty());
 }
 
-TEST(Pools, ScreenSpaceObjectsGoLastUnderTheCanvasInactive) {
+TEST(Pools, ScreenSpaceObjectsGoLastUnderTheEffectsCanvasInactive) {
     Farm farm;
-    nf::Object& canvas = farm.rt.createObject("Canvas");
-    farm.rt.createObject("Panel", &canvas);
+    nf::Object& canvas = farm.rt.createObject("EffectsCanvas");
+    farm.rt.createObject("Effect", &canvas);
     nf::Object* tip = farm.pools->SpawnToolTip();
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(tip->parent(), &canvas);

@@ -527,6 +527,11 @@ TEST(DataReset, ConfirmingStartsANewPlayerWithNothingLeftOfTheOldRun) {
     ASSERT_TRUE(farm.click("UIManager/House_UI/Frame/Close"));
     farm.frames(20);
     farm.rt.settings().setInt("MutedMusic", 1);
+    farm.rt.setFocus(false); // the player looked away: a log-out time is written
+    farm.frames(1);
+    farm.rt.setFocus(true);
+    farm.frames(1);
+    ASSERT_TRUE(DataHolder::LoadPlayerLogOutTime());
     farm.post(EventID::OnOpenSettingUI);
     farm.frames(2);
     ASSERT_TRUE(farm.click(kSettings + "DeleteData"));

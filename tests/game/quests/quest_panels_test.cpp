@@ -22,6 +22,7 @@
 #include "game/quests/QuestItem.h"
 #include "game/quests/QuestLogUI.h"
 #include "game/quests/QuestProgress.h"
+#include "game/ui/CurrencyUIEffect.h"
 #include "game/ui/UIManager.h"
 
 #include <functional>
@@ -267,6 +268,23 @@ TEST(QuestLog, AClaimPaysAndReplacesTheQuestByOneOfANewPair) {
     EXPECT_EQ(events.count(EventID::OnClaimQuestReward), 1u);
     EXPECT_EQ(farm.rt.find("Canvas/Hud/Counters/Coin/Value")->getComponent<nf::ui::Text>()->text(),
               std::to_string(coins + 30));
+    // A coin effect shows at the slot's reward picture and flies to the coin counter.
+    nf::Object* effect = eggs->currencyUIEffect.get();
+    ASSERT_NE(effect, nullptr);
+    ASSERT_NE(effect->getComponent<CurrencyUIEffect>(), nullptr);
+    EXPECT_EQ(effect->getComponent<CurrencyUIEffect>()->currency, ItemType::Coin);
+    EXPECT_TRUE(effect->activeInHierarchy());
+    const nf::Vec3 paidAt = eggs->rewartPos.get()->transform().position();
+    auto distance = [](nf::Vec3 a, nf::Vec3 b) { return nf::Vec2{a.x - b.x, a.y - b.y}.magnitude(); };
+    EXPECT_LT(distance(effect->transform().position(), paidAt), 1.0f);
+    const nf::Vec3 counter = farm.controller().GetItemRectTransform(ItemType::Coin)->transform().position();
+    float closest = distance(paidAt, counter);
+    for (int i = 0; i < 120 && effect->activeInHierarchy(); ++i) {
+        closest = std::min(closest, distance(effect->transform().position(), counter));
+        farm.day(1);
+    }
+    EXPECT_LT(closest, 20.0f) << "it reached the counter";
+    EXPECT_FALSE(effect->activeInHierarchy()) << "and went back to its pool";
 
     // Quest 1 is gone, replaced by one of day 1's offer whose pair none of the three held had.
     const auto held = heldIds();
@@ -371,6 +389,7 @@ TEST(QuestLog, TheQuestAdPanelReplacesItsSlotsQuestOnlyForAFinishedVideoAndClose
         EXPECT_FALSE(farm.controller().IsOpenUIPanel());
     };
     watchWith(log.slot(1), ShowResult::Skipped);
+    EXPECT_NE(textOf(ad.messageText).find("\"Collect 10 eggs\""), std::string::npos) << "it names the quest";
     EXPECT_EQ(heldIds(), (std::vector<int32_t>{1, 2, 3})) << "a skipped video replaces nothing";
     EXPECT_EQ(events.count(EventID::OnCloseQuestAdUI), 1u);
     EXPECT_EQ(events.count(EventID::PlayBackGroundMusic), 1u);
@@ -457,6 +476,8 @@ TEST(Achievements, OneSlotPerEntryMadeOnceAndAClaimCarriesTheSurplusOver) {
     const int32_t coins = DataHolder::LoadPlayerCoin();
     eggs->OnActiveClaimBtt();
     EXPECT_EQ(DataHolder::LoadPlayerCoin(), coins + 50) << "the reward of the level completed";
+    ASSERT_NE(eggs->currencyUIEffect.get(), nullptr);
+    EXPECT_TRUE(eggs->currencyUIEffect.get()->activeInHierarchy()) << "a coin effect is on its way";
     EXPECT_EQ(events.posts[EventID::OnAddCoin], (std::vector<int32_t>{50}));
     EXPECT_EQ(events.count(EventID::OnNoticeArchivement), 1u);
     auto entry = DataHolder::LoadPlayerArchivemenDataAtID(2);

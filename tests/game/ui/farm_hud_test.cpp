@@ -4,15 +4,19 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
+#include "engine/render/FrameDrawList.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiQuery.h"
 #include "game/data/DataHolder.h"
+#include "game/pools/ObjectPoolManager.h"
 #include "game/scenes/Scenes.h"
 #include "game/services/CallbackSystemHandler.h"
 #include "game/ui/UIManager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -97,6 +101,57 @@ TEST_F(Farm, TheShopAndSettingsButtonsPostTheirOpenEventsByDay) {
     CallbackSystemHandler::Instance()->PostEvent(EventID::OnCloseSettingUI);
     tap("Canvas/Hud/Buttons/Shop");
     EXPECT_EQ(posted, (std::vector<EventID>{EventID::OnOpenSettingUI, EventID::OnOpenShopUI}));
+}
+
+namespace {
+// Gives every graphic below `root` one colour, so its quads can be told apart in the draw list.
+void paint(nf::Object& root, nf::Color colour) {
+    if (auto* g = root.getComponent<nf::ui::Graphic>())
+        g->color = colour;
+    for (size_t i = 0; i < root.childCount(); ++i)
+        paint(root.child(i), colour);
+}
+// The positions in the frame's UI draw list of the quads of that colour.
+std::vector<size_t> quadsOf(nf::Runtime& rt, nf::Color colour) {
+    std::vector<size_t> at;
+    const auto& quads = nf::render::FrameDrawList::of(rt).ui;
+    for (size_t i = 0; i < quads.size(); ++i)
+        if (std::abs(quads[i].color.r - colour.r) < 1e-3f && std::abs(quads[i].color.g - colour.g) < 1e-3f &&
+            std::abs(quads[i].color.b - colour.b) < 1e-3f)
+            at.push_back(i);
+    return at;
+}
+} // namespace
+
+TEST_F(Farm, ToolTipsAreDrawnAboveAnOpenPanelWhicheverCameFirst) {
+    const nf::Color panelColour{0.31f, 0.62f, 0.93f, 1}, tipColour{0.17f, 0.41f, 0.77f, 1};
+    nf::Object* settings = UIManager::Instance()->PanelOf(ShopName::SettingPanel);
+    ASSERT_NE(settings, nullptr) << "the settings panel's template";
+    ObjectPoolManager& pools = *ObjectPoolManager::Instance();
+    for (bool tipFirst : {true, false}) {
+        SCOPED_TRACE(tipFirst ? "the tool-tip first" : "the panel first");
+        nf::Object* tip = nullptr;
+        auto showTip = [&] {
+            tip = pools.SpawnToolTip();
+            ASSERT_NE(tip, nullptr) << "the tool-tip's template";
+            paint(*tip, tipColour);
+            tip->setActive(true);
+        };
+        if (tipFirst)
+            showTip();
+        CallbackSystemHandler::Instance()->PostEvent(EventID::OnOpenSettingUI);
+        paint(*settings, panelColour);
+        if (!tipFirst)
+            showTip();
+        frame();
+        const std::vector<size_t> panel = quadsOf(*rt, panelColour), shownTip = quadsOf(*rt, tipColour);
+        ASSERT_FALSE(panel.empty());
+        ASSERT_FALSE(shownTip.empty());
+        EXPECT_GT(shownTip.front(), panel.back()) << "every quad of the tool-tip after the panel's";
+        tip->setActive(false);
+        CallbackSystemHandler::Instance()->PostEvent(EventID::OnCloseSettingUI);
+        frame();
+    }
 }
 
 } // namespace

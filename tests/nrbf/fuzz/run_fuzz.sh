@@ -4,9 +4,22 @@
 # With JOBS above 1 the target runs that many processes at once (libFuzzer's fork mode). The corpus
 # stays in WORK_DIR/corpus, so a later run goes on from where this one stopped; findings land in
 # WORK_DIR/findings.
+#
+# The suite's run: run_fuzz.sh NAME FUZZER SAVE_TOOL SEED_JSON PEER_EXE WORK_DIR replay DAMAGE_TOOL
+# runs the target once over a fixed set of damaged copies of the seeds (DAMAGE_TOOL writes them),
+# in a folder of its own. The same inputs on every run: no time budget that load could shorten, no
+# random exploration that finds a fault one run in three, no corpus shared with another run. A
+# finding is kept in WORK_DIR/findings.
 set -eu
 name=$1 fuzzer=$2 tool=$3 seed=$4 peer=$5 work=$6 seconds=$7 jobs=${8:-1}
-mkdir -p "$work/seeds" "$work/corpus" "$work/findings"
+findings=$work/findings
+if [ "$seconds" = replay ]; then
+    damage=$jobs
+    mkdir -p "$work" "$findings"
+    work=$(mktemp -d "$work/replay-XXXXXX")
+    trap 'rm -rf "$work"' EXIT
+fi
+mkdir -p "$work/seeds" "$work/corpus" "$findings"
 saves=$work/saves
 rm -rf "$saves" && mkdir -p "$saves"
 if [ -n "$peer" ] && command -v mono > /dev/null 2>&1 && [ -f "$peer" ]; then
@@ -36,7 +49,18 @@ fi
 # Real saves are a few kilobytes (the large test player is 30 KB and is cut short): small inputs
 # keep the executions fast.
 [ "$name" = reader ] && max_len=8192 || max_len=16384
+
+if [ "$seconds" = replay ]; then
+    # A pack is slower to load than a stream to read (files are written and read back): fewer copies.
+    if [ "$name" = reader ]; then "$damage" "$work/seeds" "$work/inputs" 300 256
+    else "$damage" "$work/seeds" "$work/inputs" 60 64; fi
+    # -runs=0: every input once, nothing mutated. The time limit per input only catches a hang.
+    "$fuzzer" -runs=0 -max_len=$max_len -rss_limit_mb=2048 -timeout=120 -print_final_stats=1 \
+        -artifact_prefix="$findings/" "$work/inputs"
+    exit
+fi
+
 fork=""
 [ "$jobs" -gt 1 ] && fork="-fork=$jobs"
 exec "$fuzzer" $fork -max_total_time="$seconds" -max_len=$max_len -rss_limit_mb=2048 -timeout=10 \
-    -print_final_stats=1 -artifact_prefix="$work/findings/" "$work/corpus" "$work/seeds"
+    -print_final_stats=1 -artifact_prefix="$findings/" "$work/corpus" "$work/seeds"

@@ -1,0 +1,245 @@
+#!/usr/bin/env python3
+"""Re-measures the game's performance table in one run and prints it.
+
+Usage: scripts/bench-table.py [BUILD_DIR] [--repeats N] [--only NAME,...]
+
+Each figure is the median of N runs (3 by default): the machine is shared, so one run says little.
+The rows:
+  frame     the real farm's frame by day at 10 / 100 / 1 000 / 5 000 hens, by night with six foxes
+            at 1 000 and 5 000 (bench_farm RealFarmFrame; a case whose set-up takes longer than
+            the time limit is reported as such)
+  startup   headless start from the loading screen to the farm (bench_farm RealFarmScene/0)
+  speed     headless game seconds per wall second: a new farm playing 600 s, and a farm of about
+            1 000 creatures playing 60 s (start-up subtracted, measured by a run of one frame)
+  memory    the windowed game's peak resident memory on a private Xvfb, new farm and ~1 000
+            creatures, ten seconds on the farm
+  render    bench_render: 500 creatures presented, against a bare clear-and-swap of the same run
+  save      our save encode and decode loops against Mono's BinaryFormatter (bench/save_vs_mono.sh)
+"""
+
+import argparse
+import json
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+TOP = Path(__file__).resolve().parent.parent
+FRAME_TIMEOUT = 300  # seconds a frame case may take in all, set-up included
+
+
+def median(values):
+    values = [v for v in values if v is not None]
+    return statistics.median(values) if values else None
+
+
+def run_bench(binary, pattern, repeats, timeout, extra=()):
+    """Median real time per benchmark name matching `pattern`, or None where the run timed out."""
+    cmd = [str(binary), f"--benchmark_filter={pattern}", "--benchmark_format=json",
+           f"--benchmark_repetitions={repeats}", "--benchmark_report_aggregates_only=true", *extra]
+    try:
+        out = subprocess.run(cmd, capture_output=True, text=True, timeout=timeout, check=False).stdout
+    except subprocess.TimeoutExpired:
+        return {"timeout": None}
+    figures = {}
+    try:
+        report = json.loads(out)
+    except json.JSONDecodeError:
+        return None
+    for b in report.get("benchmarks", []):
+        if b.get("aggregate_name") == "median" or (repeats == 1 and b.get("run_type") == "iteration"):
+            name = re.sub(r"/(min_time|iterations|real_time)[^/]*", "", b["run_name"])
+            figures[name] = (b["real_time"], b["time_unit"])
+    return figures
+
+
+def to_us(figure):
+    value, unit = figure
+    return value * {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[unit]
+
+
+class Game:
+    def __init__(self, build):
+        self.exe = build / "app" / "nightfold"
+        self.tool = build / "app" / "nightfold-save"
+        self.package = build / "app" / "nightfold.pak"
+        for f in (self.exe, self.tool, self.package):
+            if not f.exists():
+                sys.exit(f"bench-table: {f} is missing; build first")
+
+    def run(self, data, script, headless=True, env=None):
+        """Plays `script` on the data folder; returns (wall seconds, peak resident MB)."""
+        script_file = Path(data) / "script.txt"
+        script_file.write_text("\n".join(script) + "\n")
+        cmd = [str(self.exe), "--seed", "1", "--package", str(self.package), "--data-dir", str(data),
+               "--script", str(script_file)]
+        if headless:
+            cmd.insert(1, "--headless")
+        start = time.perf_counter()
+        with tempfile.TemporaryFile() as errors:
+            proc = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=errors, env=env)
+            _, status, usage = os.wait4(proc.pid, 0)
+            wall = time.perf_counter() - start
+            proc.returncode = os.waitstatus_to_exitcode(status)
+            if proc.returncode != 0:
+                errors.seek(0)
+                last = errors.read().decode(errors="replace").strip().splitlines()[-1:] or [""]
+                raise RuntimeError(f"the game exited {proc.returncode}: {last[0]}")
+        return wall, usage.ru_maxrss / 1024.0
+
+    def farm_folder(self, creatures):
+        """A data folder with a returning player: tutorial done, and `creatures` animals (0: new)."""
+        data = Path(tempfile.mkdtemp(prefix="nightfold-table-"))
+        if creatures == 0:
+            return data
+        self.run(data, ["frames 2", "quit"])
+        dump = subprocess.run([str(self.tool), "dump", str(data / "save.t")], capture_output=True,
+                              text=True, check=True).stdout
+        player = json.loads(dump)
+        player.update(dayCounting=4, coin=500)
+        kinds = [0, 4, 8]  # hens, sheep and cows of the first tier
+        player["animalList"] = [{"<AnimalID>k__BackingField": kinds[i % 3]} for i in range(creatures)]
+        (data / "player.json").write_text(json.dumps(player))
+        subprocess.run([str(self.tool), "write", "player", str(data / "player.json"), str(data / "save.t")],
+                       check=True, capture_output=True)
+        subprocess.run([str(self.tool), "write", "tutorial", "-", str(data / "saveTutorial.t")],
+                       input='{"tutorialIndex": 8}', text=True, check=True, capture_output=True)
+        return data
+
+    def speed(self, creatures, seconds, repeats):
+        ratios = []
+        for _ in range(repeats):
+            data = self.farm_folder(creatures)
+            keep = Path(tempfile.mkdtemp(prefix="nightfold-table-"))
+            for f in data.iterdir():
+                shutil.copy(f, keep / f.name)
+            start_only, _ = self.run(data, ["frames 1", "quit"])
+            wall, _ = self.run(keep, [f"seconds {seconds}", "quit"])
+            ratios.append(seconds / max(wall - start_only, 1e-6))
+            shutil.rmtree(data)
+            shutil.rmtree(keep)
+        return median(ratios)
+
+    def windowed_memory(self, creatures, repeats, display):
+        env = dict(os.environ, DISPLAY=display)
+        peaks = []
+        for _ in range(repeats):
+            data = self.farm_folder(creatures)
+            _, peak = self.run(data, ["seconds 10", "quit"], headless=False, env=env)
+            peaks.append(peak)
+            shutil.rmtree(data)
+        return median(peaks)
+
+
+def start_xvfb():
+    if not shutil.which("Xvfb"):
+        return None
+    read, write = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1920x1080x24", "-nolisten",
+                             "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write)
+    number = os.read(read, 32).decode().strip()
+    os.close(read)
+    if not number:
+        xvfb.terminate()
+        return None
+    return xvfb, ":" + number
+
+
+class Rows:
+    """Prints each figure as soon as it is measured."""
+
+    def append(self, row):
+        print(f"{row[0]:<48}  {row[1]}", flush=True)
+
+
+def fmt_time(us):
+    if us is None:
+        return "did not finish"
+    return f"{us / 1000:.2f} ms" if us >= 1000 else f"{us:.0f} µs"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("build", nargs="?", default=str(TOP / "build" / "default"))
+    parser.add_argument("--repeats", type=int, default=3)
+    parser.add_argument("--only", default="frame,startup,speed,memory,render,save")
+    args = parser.parse_args()
+    build = Path(args.build).resolve()
+    only = set(args.only.split(","))
+    bench = build / "bench"
+    r = args.repeats
+    rows = Rows()
+
+    if "frame" in only:
+        cases = [(10, 0), (100, 0), (1000, 0), (5000, 0), (1000, 1), (5000, 1)]
+        for animals, night in cases:
+            got = run_bench(bench / "bench_farm", f"^RealFarmFrame/{animals}/{night}/", r, FRAME_TIMEOUT)
+            label = f"real farm frame, {animals} animals, {'night, 6 foxes' if night else 'day'}"
+            if not got:
+                rows.append((label, "no such case in this build"))
+            elif "timeout" in got:
+                rows.append((label, f"did not finish in {FRAME_TIMEOUT} s"))
+            else:
+                us = to_us(next(iter(got.values())))
+                rows.append((label, f"{fmt_time(us)} ({us / animals:.2f} µs per animal)"))
+    if "startup" in only:
+        got = run_bench(bench / "bench_farm", "^RealFarmScene/0", r, FRAME_TIMEOUT) or {}
+        got.pop("timeout", 0)
+        rows.append(("headless start to the farm", fmt_time(to_us(next(iter(got.values()))) if got else None)))
+    game = Game(build) if only & {"speed", "memory"} else None
+    def measured(label, work):
+        try:
+            rows.append((label, work()))
+        except (RuntimeError, subprocess.CalledProcessError) as e:
+            rows.append((label, f"failed: {e}"))
+
+    if "speed" in only:
+        measured("headless speed, new farm (600 s)", lambda: f"{game.speed(0, 600, r):.0f}× real time")
+        measured("headless speed, ~1 000 creatures (60 s)", lambda: f"{game.speed(1000, 60, r):.1f}× real time")
+    if "memory" in only:
+        display = start_xvfb()  # one server for every windowed run
+        for creatures, label in ((0, "new farm"), (1000, "~1 000 creatures")):
+            if display is None:
+                rows.append((f"windowed peak memory, {label}", "not run (no Xvfb)"))
+                continue
+            measured(f"windowed peak memory, {label}",
+                     lambda creatures=creatures: f"{game.windowed_memory(creatures, r, display[1]):.0f} MB")
+        if display:
+            display[0].terminate()
+            display[0].wait()
+    if "render" in only:
+        got = run_bench(bench / "bench_render", "^BM_Present(Sprites/500|ClearOnly)", r, 600) or {}
+        got.pop("timeout", 0)
+        sprites, bare = got.get("BM_PresentSprites/500"), got.get("BM_PresentClearOnly")
+        if sprites and bare:
+            rows.append(("rendered frame, 500 creatures (Xvfb, software GL)",
+                         f"{fmt_time(to_us(sprites))} = {to_us(sprites) / to_us(bare):.1f}× the bare "
+                         f"clear-and-swap ({fmt_time(to_us(bare))})"))
+        else:
+            rows.append(("rendered frame, 500 creatures", "not run (no window)"))
+    if "save" in only:
+        out = subprocess.run([str(TOP / "bench" / "save_vs_mono.sh"), str(build)], capture_output=True,
+                             text=True, check=False)
+        figures = {m.group(1): (float(m.group(2)), float(m.group(3)))
+                   for m in re.finditer(r"^(encode|decode)\s+([\d.]+)\s+([\d.]+)", out.stdout, re.M)}
+        if len(figures) == 2:
+            ours = figures["encode"][0] + figures["decode"][0]
+            mono = figures["encode"][1] + figures["decode"][1]
+            rows.append(("save encode + decode vs Mono's BinaryFormatter",
+                         f"{mono / ours:.1f}× faster (ours {ours:.0f} µs, Mono {mono:.0f} µs; encode "
+                         f"{figures['encode'][1] / figures['encode'][0]:.1f}×, decode "
+                         f"{figures['decode'][1] / figures['decode'][0]:.1f}×)"))
+        else:
+            rows.append(("save vs Mono", "not run: " + (out.stderr.strip() or "no figures")))
+
+    print(f"(medians of {r} runs; load average at the end {os.getloadavg()[0]:.0f})")
+
+
+if __name__ == "__main__":
+    main()
