@@ -5,11 +5,11 @@ Usage: scripts/bench-table.py [BUILD_DIR] [--repeats N] [--only NAME,...]
 
 Each figure is the median of N runs (3 by default): the machine is shared, so one run says little.
 The rows:
-  frame     the real farm's frame by day at 10 / 100 / 1 000 / 5 000 hens, by night with six foxes
+  frame     (CPU time of the main thread) the real farm's frame by day at 10 / 100 / 1 000 / 5 000 hens, by night with six foxes
             at 1 000 and 5 000 (bench_farm RealFarmFrame; a case whose set-up takes longer than
             the time limit is reported as such)
-  startup   headless start from the loading screen to the farm (bench_farm RealFarmScene/0)
-  speed     headless game seconds per wall second: a new farm playing 600 s, and a farm of about
+  startup   (CPU time) headless start from the loading screen to the farm (bench_farm RealFarmScene/0)
+  speed     headless game seconds per CPU second of the game: a new farm playing 600 s, and a farm of about
             1 000 creatures playing 60 s (start-up subtracted, measured by a run of one frame)
   memory    the windowed game's peak resident memory on a private Xvfb, new farm and ~1 000
             creatures, ten seconds on the farm
@@ -38,8 +38,9 @@ def median(values):
     return statistics.median(values) if values else None
 
 
-def run_bench(binary, pattern, repeats, timeout, extra=()):
-    """Median real time per benchmark name matching `pattern`, or None where the run timed out."""
+def run_bench(binary, pattern, repeats, timeout, extra=(), clock="cpu_time"):
+    """Median time per benchmark name matching `pattern` ({"timeout": None} when the run timed out).
+    CPU time by default: on a loaded machine the wall time mostly measures the wait for a core."""
     cmd = [str(binary), f"--benchmark_filter={pattern}", "--benchmark_format=json",
            f"--benchmark_repetitions={repeats}", "--benchmark_report_aggregates_only=true", *extra]
     try:
@@ -54,7 +55,7 @@ def run_bench(binary, pattern, repeats, timeout, extra=()):
     for b in report.get("benchmarks", []):
         if b.get("aggregate_name") == "median" or (repeats == 1 and b.get("run_type") == "iteration"):
             name = re.sub(r"/(min_time|iterations|real_time)[^/]*", "", b["run_name"])
-            figures[name] = (b["real_time"], b["time_unit"])
+            figures[name] = (b[clock], b["time_unit"])
     return figures
 
 
@@ -90,6 +91,7 @@ class Game:
                 errors.seek(0)
                 last = errors.read().decode(errors="replace").strip().splitlines()[-1:] or [""]
                 raise RuntimeError(f"the game exited {proc.returncode}: {last[0]}")
+        self.last_cpu = usage.ru_utime + usage.ru_stime
         return wall, usage.ru_maxrss / 1024.0
 
     def farm_folder(self, creatures):
@@ -118,9 +120,12 @@ class Game:
             keep = Path(tempfile.mkdtemp(prefix="nightfold-table-"))
             for f in data.iterdir():
                 shutil.copy(f, keep / f.name)
-            start_only, _ = self.run(data, ["frames 1", "quit"])
-            wall, _ = self.run(keep, [f"seconds {seconds}", "quit"])
-            ratios.append(seconds / max(wall - start_only, 1e-6))
+            # CPU seconds of the game (all its threads), not wall time: on a loaded machine the wall
+            # clock mostly measures the wait for a core.
+            self.run(data, ["frames 1", "quit"])
+            start_only = self.last_cpu
+            self.run(keep, [f"seconds {seconds}", "quit"])
+            ratios.append(seconds / max(self.last_cpu - start_only, 1e-6))
             shutil.rmtree(data)
             shutil.rmtree(keep)
         return median(ratios)
@@ -214,7 +219,8 @@ def main():
             display[0].terminate()
             display[0].wait()
     if "render" in only:
-        got = run_bench(bench / "bench_render", "^BM_Present(Sprites/500|ClearOnly)", r, 600) or {}
+        # Wall time here: most of a frame is the rasteriser's threads and the X server, not this one.
+        got = run_bench(bench / "bench_render", "^BM_Present(Sprites/500|ClearOnly)", r, 600, clock="real_time") or {}
         got.pop("timeout", 0)
         sprites, bare = got.get("BM_PresentSprites/500"), got.get("BM_PresentClearOnly")
         if sprites and bare:
