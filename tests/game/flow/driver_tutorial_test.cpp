@@ -64,8 +64,9 @@ struct Session {
              ++i)
             s = frames(6);
         EXPECT_EQ(s["tutorial"]["index"], step);
-        EXPECT_EQ(s["tutorial"]["tutoring"], true) << "step " << step << " did not show: " << s["tutorial"].dump() << " at "
-                                             << s["dayNight"] << ", panels " << s["openPanels"].size();
+        EXPECT_EQ(s["tutorial"]["tutoring"], true)
+            << "step " << step << " did not show: " << s["tutorial"].dump() << " at " << s["dayNight"]
+            << ", panels " << s["openPanels"].size();
         return s;
     }
     // The index in the tutorial file, as the save tool reads it.
@@ -79,10 +80,12 @@ struct Session {
 };
 
 const std::string& tip(int step) {
-    static const std::string tips[] = {
-        "Tap the animal house to open the shop.", "Buy two hens. Every hen lays eggs for you.",
-        "Tap the egg to collect it.", "Tap the market stall to sell your goods.", "Sell an egg for coins.",
-        "A fox is after your hens! Tap it until it runs away."};
+    static const std::string tips[] = {"Tap the animal house to open the shop.",
+                                       "Buy two hens. Every hen lays eggs for you.",
+                                       "Tap the egg to collect it.",
+                                       "Tap the market stall to sell your goods.",
+                                       "Sell an egg for coins.",
+                                       "A fox is after your hens! Tap it until it runs away."};
     return tips[step - 1];
 }
 
