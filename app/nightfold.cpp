@@ -132,8 +132,6 @@ std::unique_ptr<nf::Platform> createPlatform(const Options& o) {
 #endif
 }
 
-// Runs script lines one by one; false once one of them ends the game (`quit`, the window closed) or
-// is not a command, which `errors` hears of.
 // One command; false when the run ends here: quit, a closed window, or a command the game cannot
 // follow where it stands (a clock-advance past the last date), which is one line and exit code 2.
 bool runCommand(nf::ScriptDriver& driver, const nf::ScriptCommand& c, const std::string& source,
@@ -147,6 +145,8 @@ bool runCommand(nf::ScriptDriver& driver, const nf::ScriptCommand& c, const std:
     }
 }
 
+// Runs script lines one by one; false once one of them ends the game (`quit`, the window closed) or
+// is not a command, which `errors` hears of.
 bool runScriptText(nf::ScriptDriver& driver, std::istream& in, const std::string& source,
                    std::ostream& errors, int* exitCode) {
     std::string line;

@@ -5,11 +5,11 @@ Usage: scripts/bench-table.py [BUILD_DIR] [--repeats N] [--only NAME,...]
 
 Each figure is the median of N runs (3 by default): the machine is shared, so one run says little.
 The rows:
-  frame     the real farm's frame by day at 10 / 100 / 1 000 / 5 000 hens, by night with six foxes
+  frame     (CPU time of the main thread) the real farm's frame by day at 10 / 100 / 1 000 / 5 000 hens, by night with six foxes
             at 1 000 and 5 000 (bench_farm RealFarmFrame; a case whose set-up takes longer than
             the time limit is reported as such)
-  startup   headless start from the loading screen to the farm (bench_farm RealFarmScene/0)
-  speed     headless game seconds per wall second: a new farm playing 600 s, and a farm of about
+  startup   (CPU time) headless start from the loading screen to the farm (bench_farm RealFarmScene/0)
+  speed     headless game seconds per CPU second of the game: a new farm playing 600 s, and a farm of about
             1 000 creatures playing 60 s (start-up subtracted, measured by a run of one frame)
   memory    the windowed game's peak resident memory on a private Xvfb, new farm and ~1 000
             creatures, ten seconds on the farm
@@ -38,8 +38,9 @@ def median(values):
     return statistics.median(values) if values else None
 
 
-def run_bench(binary, pattern, repeats, timeout, extra=()):
-    """Median real time per benchmark name matching `pattern`, or None where the run timed out."""
+def run_bench(binary, pattern, repeats, timeout, extra=(), clock="cpu_time"):
+    """Median time per benchmark name matching `pattern` ({"timeout": None} when the run timed out).
+    CPU time by default: on a loaded machine the wall time mostly measures the wait for a core."""
     cmd = [str(binary), f"--benchmark_filter={pattern}", "--benchmark_format=json",
            f"--benchmark_repetitions={repeats}", "--benchmark_report_aggregates_only=true", *extra]
     try:
@@ -54,7 +55,8 @@ def run_bench(binary, pattern, repeats, timeout, extra=()):
     for b in report.get("benchmarks", []):
         if b.get("aggregate_name") == "median" or (repeats == 1 and b.get("run_type") == "iteration"):
             name = re.sub(r"/(min_time|iterations|real_time)[^/]*", "", b["run_name"])
-            figures[name] = (b["real_time"], b["time_unit"])
+            figures[name] = (b[clock], b["time_unit"])
+            figures[name + " wall"] = (b["real_time"], b["time_unit"])
     return figures
 
 
@@ -90,6 +92,7 @@ class Game:
                 errors.seek(0)
                 last = errors.read().decode(errors="replace").strip().splitlines()[-1:] or [""]
                 raise RuntimeError(f"the game exited {proc.returncode}: {last[0]}")
+        self.last_cpu = usage.ru_utime + usage.ru_stime
         return wall, usage.ru_maxrss / 1024.0
 
     def farm_folder(self, creatures):
@@ -118,37 +121,32 @@ class Game:
             keep = Path(tempfile.mkdtemp(prefix="nightfold-table-"))
             for f in data.iterdir():
                 shutil.copy(f, keep / f.name)
-            start_only, _ = self.run(data, ["frames 1", "quit"])
-            wall, _ = self.run(keep, [f"seconds {seconds}", "quit"])
-            ratios.append(seconds / max(wall - start_only, 1e-6))
+            # CPU seconds of the game (all its threads), not wall time: on a loaded machine the wall
+            # clock mostly measures the wait for a core.
+            self.run(data, ["frames 1", "quit"])
+            start_only = self.last_cpu
+            self.run(keep, [f"seconds {seconds}", "quit"])
+            ratios.append(seconds / max(self.last_cpu - start_only, 1e-6))
             shutil.rmtree(data)
             shutil.rmtree(keep)
         return median(ratios)
 
-    def windowed_memory(self, creatures, repeats, display):
-        env = dict(os.environ, DISPLAY=display)
+    def windowed_memory(self, creatures, repeats):
+        """The windowed game's own peak resident MB (not the X server's), each run on its own Xvfb."""
         peaks = []
         for _ in range(repeats):
             data = self.farm_folder(creatures)
-            _, peak = self.run(data, ["seconds 10", "quit"], headless=False, env=env)
-            peaks.append(peak)
+            (data / "script.txt").write_text("seconds 10\nquit\n")
+            cmd = ["xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", "/usr/bin/time", "-f", "peak-kb %M",
+                   str(self.exe), "--seed", "1", "--package", str(self.package), "--data-dir", str(data),
+                   "--script", str(data / "script.txt")]
+            out = subprocess.run(cmd, capture_output=True, text=True, check=False)
+            found = re.findall(r"^peak-kb (\d+)", out.stderr, re.M)
+            if out.returncode != 0 or not found:
+                raise RuntimeError(f"the windowed game failed: {out.stderr.strip().splitlines()[-1:]}")
+            peaks.append(int(found[-1]) / 1024.0)
             shutil.rmtree(data)
         return median(peaks)
-
-
-def start_xvfb():
-    if not shutil.which("Xvfb"):
-        return None
-    read, write = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1920x1080x24", "-nolisten",
-                             "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write)
-    number = os.read(read, 32).decode().strip()
-    os.close(read)
-    if not number:
-        xvfb.terminate()
-        return None
-    return xvfb, ":" + number
 
 
 class Rows:
@@ -179,19 +177,21 @@ def main():
     if "frame" in only:
         cases = [(10, 0), (100, 0), (1000, 0), (5000, 0), (1000, 1), (5000, 1)]
         for animals, night in cases:
-            got = run_bench(bench / "bench_farm", f"^RealFarmFrame/{animals}/{night}/", r, FRAME_TIMEOUT)
+            got = run_bench(bench / "bench_farm", f"^RealFarmFrame/{animals}/{night}/", r, FRAME_TIMEOUT * r)
             label = f"real farm frame, {animals} animals, {'night, 6 foxes' if night else 'day'}"
             if not got:
                 rows.append((label, "no such case in this build"))
             elif "timeout" in got:
-                rows.append((label, f"did not finish in {FRAME_TIMEOUT} s"))
+                rows.append((label, f"did not finish in {FRAME_TIMEOUT * r} s"))
             else:
-                us = to_us(next(iter(got.values())))
-                rows.append((label, f"{fmt_time(us)} ({us / animals:.2f} µs per animal)"))
+                name = next(k for k in got if not k.endswith(" wall"))
+                us, wall = to_us(got[name]), to_us(got[name + " wall"])
+                rows.append((label, f"{fmt_time(us)} CPU ({us / animals:.2f} µs per animal), {fmt_time(wall)} wall"))
     if "startup" in only:
-        got = run_bench(bench / "bench_farm", "^RealFarmScene/0", r, FRAME_TIMEOUT) or {}
+        got = run_bench(bench / "bench_farm", "^RealFarmScene/0", r, FRAME_TIMEOUT * r) or {}
         got.pop("timeout", 0)
-        rows.append(("headless start to the farm", fmt_time(to_us(next(iter(got.values()))) if got else None)))
+        name = next((k for k in got if not k.endswith(" wall")), None)
+        rows.append(("headless start to the farm", f"{fmt_time(to_us(got[name]))} CPU, {fmt_time(to_us(got[name + ' wall']))} wall" if name else "did not finish"))
     game = Game(build) if only & {"speed", "memory"} else None
     def measured(label, work):
         try:
@@ -203,18 +203,15 @@ def main():
         measured("headless speed, new farm (600 s)", lambda: f"{game.speed(0, 600, r):.0f}× real time")
         measured("headless speed, ~1 000 creatures (60 s)", lambda: f"{game.speed(1000, 60, r):.1f}× real time")
     if "memory" in only:
-        display = start_xvfb()  # one server for every windowed run
         for creatures, label in ((0, "new farm"), (1000, "~1 000 creatures")):
-            if display is None:
-                rows.append((f"windowed peak memory, {label}", "not run (no Xvfb)"))
+            if not (shutil.which("xvfb-run") and Path("/usr/bin/time").exists()):
+                rows.append((f"windowed peak memory, {label}", "not run (needs xvfb-run and /usr/bin/time)"))
                 continue
             measured(f"windowed peak memory, {label}",
-                     lambda creatures=creatures: f"{game.windowed_memory(creatures, r, display[1]):.0f} MB")
-        if display:
-            display[0].terminate()
-            display[0].wait()
+                     lambda creatures=creatures: f"{game.windowed_memory(creatures, r):.0f} MB")
     if "render" in only:
-        got = run_bench(bench / "bench_render", "^BM_Present(Sprites/500|ClearOnly)", r, 600) or {}
+        # Wall time here: most of a frame is the rasteriser's threads and the X server, not this one.
+        got = run_bench(bench / "bench_render", "^BM_Present(Sprites/500|ClearOnly)", r, 600, clock="real_time") or {}
         got.pop("timeout", 0)
         sprites, bare = got.get("BM_PresentSprites/500"), got.get("BM_PresentClearOnly")
         if sprites and bare:

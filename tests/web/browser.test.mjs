@@ -114,8 +114,8 @@ test("a tap on an egg credits it, and a reload without a connection keeps the co
         assert.ok(Date.now() < until, "no hen laid an egg within 90 s: " + JSON.stringify(
             {frame: s.frame, clock: s.clock, timeScale: s.timeScale, panels: s.openPanels, creatures: s.creatures}).slice(0, 600));
         s = await h.snapshot(page);
-        // The first visit left a log-out time behind: the welcome-back reward comes and pauses the
-        // farm until it is collected, as a player would.
+        // Should a welcome-back reward come, it pauses the farm until collected: collect it, as a
+        // player would.
         if (s.openPanels.some((panel) => panel.name === "WelcomeBackPanel"))
             await h.run(page, "tap-ui UIManager/WB_Reward/Frame/Content/Collect\nframes 20");
         egg = s.items.find((item) => item.type === "NormalEgg");

@@ -76,6 +76,12 @@ public:
         return s;
     }
     void tap(double x, double y) { send("tap-world " + std::to_string(x) + " " + std::to_string(y)); }
+    // A tap on a UI object takes two frames (press, release); one more lets the panel settle.
+    nlohmann::json tapUi(const std::string& path) {
+        send("tap-ui " + path);
+        send("frames 1");
+        return snapshot();
+    }
     // Quits and returns the exit code.
     int finish() {
         if (pid_ <= 0)

@@ -2,6 +2,8 @@
 // player's tools would: the game fed one command at a time on its standard input, every decision
 // (which egg to tap, which button to press) taken from the snapshots it answers with.
 
+#include "tests/game/flow/DrivenGame.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -21,82 +23,11 @@
 namespace fs = std::filesystem;
 using nlohmann::json;
 
+using nightfold::testing::DrivenGame;
+using nightfold::testing::quoted;
+using nightfold::testing::run;
+
 namespace {
-
-int run(const std::string& cmd) {
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string quoted(const fs::path& p) {
-    return "'" + p.string() + "'";
-}
-
-// The game under the driver, reading commands from a pipe and answering snapshots on another.
-class DrivenGame {
-public:
-    DrivenGame(const fs::path& data, const fs::path& log) {
-        int toGame[2], fromGame[2];
-        if (::pipe(toGame) != 0 || ::pipe(fromGame) != 0)
-            return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(toGame[0], 0);
-            ::dup2(fromGame[1], 1);
-            if (std::FILE* err = std::fopen(log.c_str(), "w"))
-                ::dup2(::fileno(err), 2);
-            ::close(toGame[1]);
-            ::close(fromGame[0]);
-            ::execl(NIGHTFOLD_TEST_EXE, NIGHTFOLD_TEST_EXE, "--headless", "--seed", "5", "--package",
-                    NIGHTFOLD_TEST_PACKAGE, "--data-dir", data.c_str(), "--script", "-",
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(toGame[0]);
-        ::close(fromGame[1]);
-        in_ = ::fdopen(toGame[1], "w");
-        out_ = ::fdopen(fromGame[0], "r");
-    }
-    ~DrivenGame() { finish(); }
-
-    bool started() const { return pid_ > 0 && in_ && out_; }
-    void send(const std::string& line) {
-        std::fputs((line + "\n").c_str(), in_);
-        std::fflush(in_);
-    }
-    json snapshot() {
-        send("snapshot");
-        char* line = nullptr;
-        size_t size = 0;
-        const ssize_t n = ::getline(&line, &size, out_);
-        json s = n > 0 ? json::parse(std::string(line, static_cast<size_t>(n))) : json();
-        std::free(line);
-        return s;
-    }
-    void tapWorld(double x, double y) { send("tap-world " + std::to_string(x) + " " + std::to_string(y)); }
-    // A tap on a UI object takes two frames (press, release); one more lets the panel settle.
-    json tapUi(const std::string& path) {
-        send("tap-ui " + path);
-        send("frames 1");
-        return snapshot();
-    }
-    int finish() {
-        if (pid_ <= 0)
-            return -1;
-        send("quit");
-        std::fclose(in_);
-        std::fclose(out_);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    std::FILE* in_ = nullptr;
-    std::FILE* out_ = nullptr;
-};
 
 // The catalogue, read from the sources: quests by id and achievements by id.
 struct Catalogue {
@@ -202,7 +133,7 @@ TEST(QuestDriver, ANewPlayerClaimsAQuestAndAnAchievementAndFindsTheButtonsClosed
                   quoted(data / "saveTutorial.t")),
               0);
 
-    DrivenGame farm(data, dir / "log.txt");
+    DrivenGame farm(data, dir / "log.txt", 5);
     ASSERT_TRUE(farm.started());
     json s;
     for (int i = 0; i < 100 && !s.contains("hudButtons"); ++i) {
@@ -233,12 +164,12 @@ TEST(QuestDriver, ANewPlayerClaimsAQuestAndAnAchievementAndFindsTheButtonsClosed
             auto [at, first] = tapped.emplace(item["id"].get<int>(), snapshots);
             if (first || snapshots - at->second >= 10) {
                 at->second = snapshots;
-                farm.tapWorld(item["x"].get<double>(), item["y"].get<double>() + 0.2);
+                farm.tap(item["x"].get<double>(), item["y"].get<double>() + 0.2);
             }
         }
         for (const auto& c : s["creatures"])
             if (c["kind"] == "Beast" && c["state"] != "Run")
-                farm.tapWorld(c["x"].get<double>(), c["y"].get<double>() + 0.5);
+                farm.tap(c["x"].get<double>(), c["y"].get<double>() + 0.5);
     };
     int badgeWrong = 0;
     for (int i = 0;
