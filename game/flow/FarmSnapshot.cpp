@@ -101,10 +101,10 @@ void fillSnapshot(nlohmann::json& s) {
     if (auto player = DataHolder::GetPlayerData())
         s["player"] = nlohmann::json::parse(SaveToJson(*player).dump());
     if (GameLogicController* game = GameLogicController::Instance()) {
-        s["tutorial"] = {{"index", game->TutorialIndex()},
-                         {"complete", game->IsCompleteTutorial()},
-                         {"tutoring", game->IsTutoring()},
-                         {"stored", DataHolder::LoadPlayerTutorialIndex()}};
+        s["tutorial"] = {
+            {"index", game->TutorialIndex()},     {"complete", game->IsCompleteTutorial()},
+            {"tutoring", game->IsTutoring()},     {"started", game->isStartTutorial()},
+            {"beastSeen", game->isActiveBeast()}, {"stored", DataHolder::LoadPlayerTutorialIndex()}};
         s["barrelOut"] = game->isOpenBarrel();
     }
     // The test video playing, if any: its placement and the seconds left on its countdown.

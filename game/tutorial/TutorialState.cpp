@@ -56,8 +56,10 @@ void TutorialState::SetTutorialState(float deltaTime, bool panelOpen) {
         isTutoring_ = true;
         break;
     case 2:
+        // Shown until the purchase that brings the count to kPurchasesToBuy: a player who left
+        // after one purchase comes back to this step, not to a tutorial that waits for ever.
         if (auto purchases = DataHolder::LoadPlayerArchivemenDataAtID(kPurchaseArchivementId);
-            !purchases || purchases->CurrentValue() <= 0)
+            !purchases || purchases->CurrentValue() < kPurchasesToBuy)
             isTutoring_ = true;
         break;
     case 3:
@@ -72,7 +74,9 @@ void TutorialState::SetTutorialState(float deltaTime, bool panelOpen) {
     case 6:
         if (isActiveBeast_) {
             timeBeastAppranceCooldown_ -= deltaTime;
-            if (timeBeastAppranceCooldown_ <= 0)
+            // Only with a beast to point at: the one that started the wait may have left by now,
+            // and a step with nothing to tap would show no hand and never freeze the game.
+            if (timeBeastAppranceCooldown_ <= 0 && !Pools::GetListOfActiveEnemyOnScreen(nullptr).empty())
                 isTutoring_ = true;
         }
         break;

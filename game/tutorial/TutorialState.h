@@ -25,6 +25,8 @@ public:
     static constexpr float kBeastCountdown = 10; // seconds after the beast wait, before step 6
     // The achievement whose progress the purchase step watches.
     static constexpr int32_t kPurchaseArchivementId = 1;
+    // The purchases (that achievement's progress) the step asks for.
+    static constexpr int32_t kPurchasesToBuy = 2;
 
     // The state of the farm's game controller; none while there is no controller.
     static TutorialState* Current();

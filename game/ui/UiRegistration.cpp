@@ -15,6 +15,7 @@
 #include "game/ui/SettingUI.h"
 #include "game/ui/ShopMarkers.h"
 #include "game/ui/ToolTipUI.h"
+#include "game/ui/TutorialController.h"
 #include "game/ui/UIManager.h"
 
 namespace nightfold {
@@ -41,6 +42,8 @@ void registerGameUiComponents(nf::ComponentRegistry& registry) {
     registry.add<AnimalCatchedListUI>("AnimalCatchedListUI");
     registry.add<AnimalCatchedUI>("AnimalCatchedUI");
     registry.add<CurrencyUIEffect>("CurrencyUIEffect");
+    registry.add<TutorialController>("TutorialController");
+    registry.add<PointerTutorialUI>("PointerTutorialUI");
 }
 
 } // namespace nightfold

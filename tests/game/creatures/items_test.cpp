@@ -177,13 +177,7 @@ TEST(Items, TapsWaitForTheEggStepOfTheTutorialWhichTheSameTapCloses) {
     farm.controller().SetIsIgnoreClickEvent(false);
     farm.controller().SetTutorialIndex(3);
     EventLog log{EventID::OnCloseTutorial};
-    // What closing a step does in the tutorial: the next index, and the step ends at once.
-    auto* controller = &farm.controller();
-    CallbackSystemHandler::Instance()->RegisterEvent(
-        EventID::OnCloseTutorial, Listener{controller, 1, [controller](const Payload&) {
-                                               controller->SetTutorialIndex(controller->TutorialIndex() + 1);
-                                               controller->SetIsTutoring(false);
-                                           }});
+    // The tutorial overlay closes the step: the next index, and the step ends at once.
     farm.tapWorld({2, -0.8f});
     EXPECT_EQ(log.count(EventID::OnCloseTutorial), 1u);
     EXPECT_EQ(farm.controller().TutorialIndex(), 4) << "closing the step raised the index";

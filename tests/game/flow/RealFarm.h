@@ -5,6 +5,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Runtime.h"
 #include "game/data/DataHolder.h"
+#include "game/flow/GameLogicController.h"
 #include "game/scenes/Scenes.h"
 #include "game/ui/UIManager.h"
 
@@ -66,6 +67,16 @@ struct RealFarm {
         }
     }
     bool onFarm() const { return nightfold::onFarm(rt); }
+    // A player who has finished the tutorial, on disk and in the game controller: the farm runs
+    // without a tutorial step freezing it.
+    static void finishTutorial() {
+        nightfold::DataHolder::SavePlayerTutorialIndex(8);
+        if (auto* game = nightfold::GameLogicController::Instance()) {
+            game->SetTutorialIndex(8);
+            game->SetIsTutoring(false);
+            game->SetIsCompleteTutorial(true);
+        }
+    }
     // Frames until the farm is shown (or `limit`).
     int loadFarm(int limit = 600) { return stepUntilOnFarm(rt, kFrame, limit); }
 };

@@ -12,7 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#if defined(NIGHTFOLD_TEST_EXE) && defined(NIGHTFOLD_TEST_PACKAGE)
+#if defined(NIGHTFOLD_TEST_EXE) && defined(NIGHTFOLD_TEST_SAVE_TOOL) && defined(NIGHTFOLD_TEST_PACKAGE)
 
 namespace fs = std::filesystem;
 
@@ -38,6 +38,19 @@ TEST(DriverDays, ANewPlayerLivesThroughThreeDaysHeadless) {
     const fs::path dir = fs::temp_directory_path() / ("nightfold-days-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "data");
+    // A player who has just finished the tutorial (a tutorial step would freeze the clock): the
+    // first start creates the player, then the tutorial file says it is done.
+    const std::string game = std::string("'") + NIGHTFOLD_TEST_EXE + "' --headless --package '" +
+                             NIGHTFOLD_TEST_PACKAGE + "' --data-dir '" + (dir / "data").string() + "'";
+    std::ofstream(dir / "quit.txt") << "frames 2\nquit\n";
+    std::ofstream(dir / "tutorial.json") << R"({"tutorialIndex": 8})";
+    ASSERT_EQ(std::system((game + " --script '" + (dir / "quit.txt").string() + "' >/dev/null 2>&1").c_str()),
+              0);
+    ASSERT_EQ(std::system((std::string("'") + NIGHTFOLD_TEST_SAVE_TOOL + "' write tutorial '" +
+                           (dir / "tutorial.json").string() + "' '" +
+                           (dir / "data" / "saveTutorial.t").string() + "'")
+                              .c_str()),
+              0);
     // Snapshots: 10 s into day 1, 10 s into each night (56 s into each pass) and at each new morning.
     // Through each morning the player taps the rescue list's close button once a second: a morning
     // after a raid opens the list, which pauses the game until it is closed.

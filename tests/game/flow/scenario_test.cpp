@@ -93,6 +93,7 @@ TEST(Scenario, IncomeAPassOfTheClockAndTheSaveMoments) {
         RealFarm farm;
         farm.loadFarm();
         ASSERT_TRUE(farm.onFarm());
+        farm.finishTutorial();
         const int32_t perTick = GameLogicController::Instance()->coinExtra();
         ASSERT_GT(perTick, 0);
         farm.frames(60 * 5 + 2);
@@ -144,6 +145,7 @@ TEST(Scenario, ANewFarmHasThreeStarterAnimalsAndTheFirstNightBringsItsBeastsOnTi
     ObjectPoolManager& pools = *ObjectPoolManager::Instance();
     EXPECT_TRUE(pools.GetActiveAnimalItemFromPool().empty()) << "placed 0.05 s after the first frame";
     farm.frames(4);
+    farm.finishTutorial();
     const Animal* starter = DataHolder::GetAnimalAtId(0).get();
     ASSERT_NE(starter, nullptr);
     const auto& active = pools.GetActiveAnimalItemFromPool();

@@ -1,0 +1,271 @@
+// A new player's first start played through the executable's driver with taps only (tap-world on
+// what the farm shows, tap-ui on what the snapshot lists): every tutorial step shows in its turn
+// with the game frozen, ends at the tap it asks for, and leaves its index in the tutorial file.
+// A quit during step 4 resumes at step 4 on the next start.
+
+#include "DrivenGame.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#if defined(NIGHTFOLD_TEST_EXE) && defined(NIGHTFOLD_TEST_SAVE_TOOL) && defined(NIGHTFOLD_TEST_PACKAGE)
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using namespace nightfold::testing;
+
+namespace {
+
+const std::string kBuyHen = "UIManager/House_UI/Frame/Content/List/Viewport/Slots/Animal_0/Buy";
+const std::string kSellEgg = "UIManager/Market_UI/Frame/Content/Egg/Sell1";
+// Where the farm shows the animal house and the market stall.
+constexpr double kHouseX = -6.7, kHouseY = 1.0, kStallX = -6.7, kStallY = -3.0;
+
+// The tip the overlay shows, or null while it shows none.
+json tutorialTip(const json& s) {
+    for (const auto& panel : s["openPanels"])
+        if (panel["name"] == "Tutorial")
+            for (const auto& w : panel["widgets"])
+                if (w.contains("text") && w["path"].get<std::string>().ends_with("/Tip/Text"))
+                    return w["text"];
+    return nullptr;
+}
+
+bool isOpen(const json& s, const std::string& name) {
+    for (const auto& panel : s["openPanels"])
+        if (panel["name"] == name)
+            return true;
+    return false;
+}
+
+struct Session {
+    DrivenGame game;
+    fs::path data;
+    Session(const fs::path& dataDir, const fs::path& log) : game(dataDir, log), data(dataDir) {}
+
+    json frames(int n) {
+        game.send("frames " + std::to_string(n));
+        return game.snapshot();
+    }
+    json onFarm() {
+        json s;
+        for (int i = 0; i < 100 && !s.contains("dayNight"); ++i)
+            s = frames(10);
+        return s;
+    }
+    // Frames until `step` shows with its tip (the pointer has arrived), at most `seconds`.
+    json untilStepShows(int step, double seconds) {
+        json s = game.snapshot();
+        for (int i = 0; i < seconds * 10 && !(s["tutorial"]["tutoring"] == true && !tutorialTip(s).is_null());
+             ++i)
+            s = frames(6);
+        EXPECT_EQ(s["tutorial"]["index"], step);
+        EXPECT_EQ(s["tutorial"]["tutoring"], true)
+            << "step " << step << " did not show: " << s["tutorial"].dump() << " at " << s["dayNight"]
+            << ", panels " << s["openPanels"].size();
+        return s;
+    }
+    // The index in the tutorial file, as the save tool reads it.
+    int storedOnDisk() const {
+        const fs::path out = data.parent_path() / "tutorial-dump.json";
+        if (run(quoted(NIGHTFOLD_TEST_SAVE_TOOL) + " dump " + quoted(data / "saveTutorial.t") + " >" +
+                quoted(out)) != 0)
+            return -1;
+        return json::parse(std::ifstream(out))["tutorialIndex"].get<int>();
+    }
+};
+
+const std::string& tip(int step) {
+    static const std::string tips[] = {"Tap the animal house to open the shop.",
+                                       "Buy two hens. Every hen lays eggs for you.",
+                                       "Tap the egg to collect it.",
+                                       "Tap the market stall to sell your goods.",
+                                       "Sell an egg for coins.",
+                                       "A fox is after your hens! Tap it until it runs away."};
+    return tips[step - 1];
+}
+
+// Taps the first uncollected normal egg the snapshot lists; false when there is none.
+bool tapAnEgg(Session& farm, const json& s) {
+    for (const auto& item : s["items"])
+        if (item["type"] == "NormalEgg") {
+            farm.game.tap(item["x"].get<double>(), item["y"].get<double>() + 0.2);
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
+TEST(DriverTutorial, ANewPlayerIsLedThroughEveryStepAndAQuitAtStepFourResumesThere) {
+    const fs::path dir = fs::temp_directory_path() / ("nightfold-tutorial-" + std::to_string(::getpid()));
+    const fs::path data = dir / "data";
+    fs::remove_all(dir);
+    fs::create_directories(data);
+
+    {
+        Session farm(data, dir / "log-1.txt");
+        ASSERT_TRUE(farm.game.started());
+        json s = farm.onFarm();
+        ASSERT_EQ(s["tutorial"]["stored"], 0);
+        EXPECT_EQ(farm.storedOnDisk(), 0);
+        // The start countdown: nothing shows for the first seconds.
+        EXPECT_EQ(s["tutorial"]["tutoring"], false);
+        EXPECT_FALSE(isOpen(s, "Tutorial"));
+
+        // Step 1: the pointer glides to the house; the game stands still while it shows.
+        s = farm.untilStepShows(1, 8);
+        EXPECT_EQ(s["timeScale"], 0.0);
+        EXPECT_EQ(tutorialTip(s), tip(1));
+        const double clock = s["clock"];
+        s = farm.frames(30);
+        EXPECT_EQ(s["clock"], clock) << "frozen while the step shows";
+        farm.game.tap(kHouseX, kHouseY);
+        s = farm.frames(3);
+        EXPECT_EQ(s["tutorial"]["index"], 2);
+        EXPECT_EQ(farm.storedOnDisk(), 2);
+        EXPECT_TRUE(isOpen(s, "AnimalShopPanel"));
+
+        // Step 2 points at the first hen's buy button; one purchase is not enough, two are.
+        s = farm.untilStepShows(2, 3);
+        EXPECT_EQ(tutorialTip(s), tip(2));
+        EXPECT_EQ(s["timeScale"], 0.0);
+        farm.game.send("tap-ui " + kBuyHen);
+        s = farm.frames(3);
+        EXPECT_EQ(s["tutorial"]["index"], 2);
+        EXPECT_EQ(s["tutorial"]["tutoring"], true) << "the first purchase leaves the step showing";
+        farm.game.send("tap-ui " + kBuyHen);
+        s = farm.frames(3);
+        EXPECT_EQ(s["tutorial"]["index"], 3);
+        EXPECT_EQ(farm.storedOnDisk(), 3);
+        EXPECT_EQ(s["timeScale"], 1.0);
+        farm.game.send("tap-ui UIManager/House_UI/Frame/Close");
+        s = farm.frames(20);
+        EXPECT_FALSE(isOpen(s, "AnimalShopPanel"));
+
+        // Step 3: an egg is laid and the pointer goes to it; the tap collects it.
+        s = farm.untilStepShows(3, 30);
+        EXPECT_EQ(tutorialTip(s), tip(3));
+        const int eggs = s["player"]["egg"];
+        ASSERT_TRUE(tapAnEgg(farm, s));
+        s = farm.frames(120);
+        EXPECT_EQ(s["tutorial"]["index"], 4);
+        EXPECT_EQ(farm.storedOnDisk(), 4);
+        EXPECT_GT(s["player"]["egg"].get<int>(), eggs) << "the same tap collected the egg";
+
+        // Step 4 shows; the player quits there.
+        s = farm.untilStepShows(4, 10);
+        EXPECT_EQ(tutorialTip(s), tip(4));
+    }
+
+    Session farm(data, dir / "log-2.txt");
+    ASSERT_TRUE(farm.game.started());
+    json s = farm.onFarm();
+    EXPECT_EQ(s["tutorial"]["index"], 4) << "resumes at the stored step";
+    EXPECT_EQ(s["tutorial"]["tutoring"], false) << "after a new countdown";
+    // The eggs in stock were not saved at the quit: step 4 waits until one is collected.
+    for (int i = 0; i < 1500 && s["tutorial"]["tutoring"] == false; ++i) {
+        tapAnEgg(farm, s);
+        s = farm.frames(6);
+    }
+    s = farm.untilStepShows(4, 5);
+    EXPECT_GE(s["player"]["egg"].get<int>(), 1);
+    EXPECT_EQ(tutorialTip(s), tip(4));
+    farm.game.tap(kStallX, kStallY);
+    s = farm.frames(3);
+    EXPECT_EQ(s["tutorial"]["index"], 5);
+    EXPECT_EQ(farm.storedOnDisk(), 5);
+    EXPECT_TRUE(isOpen(s, "MarketPanel"));
+
+    // Step 5 points at the sell-one-egg button.
+    s = farm.untilStepShows(5, 3);
+    EXPECT_EQ(tutorialTip(s), tip(5));
+    const int coins = s["player"]["coin"];
+    farm.game.send("tap-ui " + kSellEgg);
+    s = farm.frames(3);
+    EXPECT_EQ(s["tutorial"]["index"], 6);
+    EXPECT_EQ(farm.storedOnDisk(), 6);
+    EXPECT_GT(s["player"]["coin"].get<int>(), coins);
+    farm.game.send("tap-ui UIManager/Market_UI/Frame/Close");
+    s = farm.frames(20);
+    EXPECT_FALSE(isOpen(s, "MarketPanel"));
+
+    // Step 6: at night a beast comes; 2.5 s later and after the 10 s countdown the step shows.
+    // A panel that comes up meanwhile (the rescue list after a beast took a hen) is closed, as a
+    // player would.
+    for (int i = 0; i < 3000 && s["tutorial"]["tutoring"] == false; ++i) {
+        for (const auto& panel : s["openPanels"])
+            if (panel["name"] != "Tutorial")
+                farm.game.send("tap-ui " + panel["path"].get<std::string>() + "/Frame/Close");
+        s = farm.frames(10);
+    }
+    s = farm.untilStepShows(6, 3);
+    EXPECT_EQ(s["tutorial"]["beastSeen"], true);
+    EXPECT_EQ(tutorialTip(s), tip(6));
+    EXPECT_EQ(s["timeScale"], 0.0);
+    bool tapped = false;
+    for (const auto& c : s["creatures"])
+        if (c["kind"] == "Beast" && !tapped) {
+            farm.game.tap(c["x"].get<double>(), c["y"].get<double>() + 0.5);
+            tapped = true;
+        }
+    ASSERT_TRUE(tapped);
+    s = farm.frames(3);
+    EXPECT_EQ(s["tutorial"]["index"], 8);
+    EXPECT_EQ(s["tutorial"]["complete"], true);
+    EXPECT_EQ(farm.storedOnDisk(), 8);
+    EXPECT_FALSE(isOpen(s, "Tutorial")) << "the overlay is gone";
+    EXPECT_EQ(s["timeScale"], 1.0);
+    EXPECT_EQ(farm.game.finish(), 0);
+    fs::remove_all(dir);
+}
+
+// A player who left step 2 after one purchase comes back to step 2 (the count is 1 of 2) and the
+// next purchase ends it.
+TEST(DriverTutorial, AStepTwoLeftAfterOnePurchaseShowsAgainAndTheNextPurchaseEndsIt) {
+    const fs::path dir = fs::temp_directory_path() / ("nightfold-tutorial2-" + std::to_string(::getpid()));
+    const fs::path data = dir / "data";
+    fs::remove_all(dir);
+    fs::create_directories(data);
+    const std::string game = quoted(NIGHTFOLD_TEST_EXE), tool = quoted(NIGHTFOLD_TEST_SAVE_TOOL);
+    std::ofstream(dir / "quit.txt") << "frames 2\nquit\n";
+    ASSERT_EQ(run(game + " --headless --package " + quoted(NIGHTFOLD_TEST_PACKAGE) + " --data-dir " +
+                  quoted(data) + " --script " + quoted(dir / "quit.txt") + " >/dev/null 2>&1"),
+              0);
+    ASSERT_EQ(run(tool + " dump " + quoted(data / "save.t") + " >" + quoted(dir / "new.json")), 0);
+    json player = json::parse(std::ifstream(dir / "new.json"));
+    bool found = false;
+    for (auto& a : player["archivementList"])
+        if (a["<ArchivementID>k__BackingField"] == 1) {
+            a["currentValue"] = 1;
+            found = true;
+        }
+    ASSERT_TRUE(found);
+    std::ofstream(dir / "player.json") << player.dump();
+    std::ofstream(dir / "tutorial.json") << R"({"tutorialIndex": 2})";
+    ASSERT_EQ(run(tool + " write player " + quoted(dir / "player.json") + " " + quoted(data / "save.t")), 0);
+    ASSERT_EQ(run(tool + " write tutorial " + quoted(dir / "tutorial.json") + " " +
+                  quoted(data / "saveTutorial.t")),
+              0);
+
+    Session farm(data, dir / "log.txt");
+    ASSERT_TRUE(farm.game.started());
+    json s = farm.onFarm();
+    EXPECT_EQ(s["tutorial"]["index"], 2);
+    s = farm.untilStepShows(2, 8);
+    EXPECT_TRUE(isOpen(s, "AnimalShopPanel")) << "the step opened the shop";
+    EXPECT_EQ(tutorialTip(s), tip(2));
+    farm.game.send("tap-ui " + kBuyHen);
+    s = farm.frames(3);
+    EXPECT_EQ(s["tutorial"]["index"], 3);
+    EXPECT_EQ(s["tutorial"]["tutoring"], false);
+    EXPECT_EQ(farm.storedOnDisk(), 3);
+    EXPECT_EQ(farm.game.finish(), 0);
+    fs::remove_all(dir);
+}
+
+#endif
