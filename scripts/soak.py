@@ -131,6 +131,8 @@ class Soak:
         self.stats = collections.Counter()
         self.game = None
         self.day = None
+        self.panels_seen = set()
+        self.most = collections.Counter()  # the highest coins, house level and herd the run reached
 
     # --- the checks ---------------------------------------------------------------------------
 
@@ -182,6 +184,10 @@ class Soak:
         bad = negatives(player)
         if bad:
             raise Violation("negative counters: " + ", ".join(bad[:8]))
+        self.panels_seen.update(p.get("name", "?") for p in s.get("openPanels", []))
+        for key, value in (("coin", player.get("coin", 0)), ("houseLevel", player.get("houseLevel", 0)),
+                           ("animals", len(player.get("animalList", [])))):
+            self.most[key] = max(self.most[key], value)
         day = player.get("dayCounting", 0)
         if self.day is not None and day > self.day:
             self.stats["days"] += day - self.day
@@ -337,6 +343,9 @@ def main():
     print("soak: steps by kind: " + ", ".join(f"{k} {st[k]}" for k in
                                                ["wait", "panel", "creature", "item", "house", "stall", "hud",
                                                 "focus", "pause", "resume", "clock", "ad", "restart"]))
+    print("soak: panels seen: " + ", ".join(sorted(soak.panels_seen)))
+    print("soak: the most coins, house level and animals reached: " +
+          ", ".join(f"{k} {v}" for k, v in soak.most.items()))
     if st["days"] < args.days:
         print(f"soak: stopped by the time limit before {args.days} days")
     shutil.rmtree(root)
