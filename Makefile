@@ -2,7 +2,7 @@
 PRESET ?= default
 JOBS ?= $(shell nproc)
 
-.PHONY: play test build deps asan bench clean format format-check fuzz kill-test web web-build web-deps serve-web \
+.PHONY: play test build deps asan bench clean format format-check fuzz kill-test soak web web-build web-deps serve-web \
 	web-for-tests
 
 play: build
@@ -60,6 +60,14 @@ fuzz: build
 ROUNDS ?= 100
 kill-test: build
 	python3 scripts/kill-test.py build/$(PRESET) $(ROUNDS)
+
+# Seeded random play for DAYS in-game days, checked after every step: make soak DAYS=100 [SEED=N]
+# Runs against the sanitizer build when build/asan exists (rebuilt first), otherwise build/$(PRESET).
+DAYS ?= 100
+soak: build
+	@if [ -d build/asan ]; then cmake --build --preset asan -j $(JOBS) && b=build/asan; else b=build/$(PRESET); fi; \
+	echo "make soak: $(DAYS) days against $$b"; \
+	python3 scripts/soak.py $$b --days $(DAYS) $(if $(SEED),--seed $(SEED))
 
 bench: build
 	./scripts/run-benchmarks.sh build/$(PRESET)
