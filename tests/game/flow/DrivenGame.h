@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +25,29 @@ inline int run(const std::string& cmd) {
 inline std::string quoted(const std::filesystem::path& p) {
     return "'" + p.string() + "'";
 }
+
+#if defined(NIGHTFOLD_TEST_SAVE_TOOL)
+// A first start on `data` writes a new player; this returns it as the save tool dumps it, for a test
+// to edit and write back (null when either step fails).
+inline nlohmann::json firstStartPlayer(const std::filesystem::path& dir, const std::filesystem::path& data) {
+    std::ofstream(dir / "quit.txt") << "frames 2\nquit\n";
+    if (run(quoted(NIGHTFOLD_TEST_EXE) + " --headless --package " + quoted(NIGHTFOLD_TEST_PACKAGE) +
+            " --data-dir " + quoted(data) + " --script " + quoted(dir / "quit.txt") + " >/dev/null 2>&1") !=
+            0 ||
+        run(quoted(NIGHTFOLD_TEST_SAVE_TOOL) + " dump " + quoted(data / "save.t") + " >" +
+            quoted(dir / "new.json")) != 0)
+        return nullptr;
+    return nlohmann::json::parse(std::ifstream(dir / "new.json"));
+}
+
+// Writes `value` as a save of `kind` (player, tutorial or time) with the save tool; its exit code.
+inline int writeSave(const std::filesystem::path& dir, const std::string& kind, const nlohmann::json& value,
+                     const std::filesystem::path& file) {
+    const std::filesystem::path json = dir / (kind + ".json");
+    std::ofstream(json) << value.dump();
+    return run(quoted(NIGHTFOLD_TEST_SAVE_TOOL) + " write " + kind + " " + quoted(json) + " " + quoted(file));
+}
+#endif
 
 // The game under the driver, reading commands from a pipe and answering snapshots on another.
 class DrivenGame {

@@ -63,25 +63,15 @@ int count(const json& s, const std::string& kind, const std::string& type = "") 
 // A returning farm: day 4, house level 3, four hens, two sheep and a cow, 34 eggs in stock, the
 // tutorial done, and a log-out time two hours before the game's clock.
 void writeReturningPlayer(const fs::path& dir, const fs::path& data) {
-    const std::string game = quoted(NIGHTFOLD_TEST_EXE), tool = quoted(NIGHTFOLD_TEST_SAVE_TOOL);
-    std::ofstream(dir / "quit.txt") << "frames 2\nquit\n";
-    ASSERT_EQ(run(game + " --headless --package " + quoted(NIGHTFOLD_TEST_PACKAGE) + " --data-dir " +
-                  quoted(data) + " --script " + quoted(dir / "quit.txt") + " >/dev/null 2>&1"),
-              0);
-    ASSERT_EQ(run(tool + " dump " + quoted(data / "save.t") + " >" + quoted(dir / "new.json")), 0);
-    json player = json::parse(std::ifstream(dir / "new.json"));
+    json player = firstStartPlayer(dir, data);
+    ASSERT_FALSE(player.is_null());
     player.update(json{{"coin", 1250}, {"diamond", 12}, {"egg", 34}, {"dayCounting", 4}, {"houseLevel", 3}});
     player["animalList"] = json::array();
     for (int id : {0, 0, 0, 0, 4, 4, 8})
         player["animalList"].push_back({{"<AnimalID>k__BackingField", id}});
-    std::ofstream(dir / "player.json") << player.dump();
-    std::ofstream(dir / "tutorial.json") << R"({"tutorialIndex": 8})";
-    std::ofstream(dir / "time.json") << R"({"savetime": "01/01/2026 06:00:00"})";
-    ASSERT_EQ(run(tool + " write player " + quoted(dir / "player.json") + " " + quoted(data / "save.t")), 0);
-    ASSERT_EQ(run(tool + " write tutorial " + quoted(dir / "tutorial.json") + " " +
-                  quoted(data / "saveTutorial.t")),
-              0);
-    ASSERT_EQ(run(tool + " write time " + quoted(dir / "time.json") + " " + quoted(data / "savetime.t")), 0);
+    ASSERT_EQ(writeSave(dir, "player", player, data / "save.t"), 0);
+    ASSERT_EQ(writeSave(dir, "tutorial", {{"tutorialIndex", 8}}, data / "saveTutorial.t"), 0);
+    ASSERT_EQ(writeSave(dir, "time", {{"savetime", "01/01/2026 06:00:00"}}, data / "savetime.t"), 0);
 }
 
 struct DriverPaying : ::testing::Test {

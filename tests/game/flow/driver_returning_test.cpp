@@ -40,27 +40,18 @@ TEST(DriverReturning, AReturningPlayersDayAndNightHeadless) {
     const fs::path data = dir / "data";
     fs::remove_all(dir);
     fs::create_directories(data);
-    const std::string game = quoted(NIGHTFOLD_TEST_EXE), tool = quoted(NIGHTFOLD_TEST_SAVE_TOOL);
 
     // A player record of our own making: a first start writes a new player, the save tool dumps it,
     // and the returning farm goes back in with the save tool: day 4, seven hens, two sheep, a cow.
-    std::ofstream(dir / "quit.txt") << "frames 2\nquit\n";
-    ASSERT_EQ(run(game + " --headless --package " + quoted(NIGHTFOLD_TEST_PACKAGE) + " --data-dir " +
-                  quoted(data) + " --script " + quoted(dir / "quit.txt") + " >/dev/null 2>&1"),
-              0);
-    ASSERT_EQ(run(tool + " dump " + quoted(data / "save.t") + " >" + quoted(dir / "new.json")), 0);
-    json player = json::parse(std::ifstream(dir / "new.json"));
+    json player = firstStartPlayer(dir, data);
+    ASSERT_FALSE(player.is_null());
     player["dayCounting"] = 4;
     player["coin"] = 500;
     player["animalList"] = json::array();
     for (int id : {0, 0, 0, 0, 0, 0, 0, 4, 4, 8})
         player["animalList"].push_back({{"<AnimalID>k__BackingField", id}});
-    std::ofstream(dir / "player.json") << player.dump();
-    std::ofstream(dir / "tutorial.json") << R"({"tutorialIndex": 8})";
-    ASSERT_EQ(run(tool + " write player " + quoted(dir / "player.json") + " " + quoted(data / "save.t")), 0);
-    ASSERT_EQ(run(tool + " write tutorial " + quoted(dir / "tutorial.json") + " " +
-                  quoted(data / "saveTutorial.t")),
-              0);
+    ASSERT_EQ(writeSave(dir, "player", player, data / "save.t"), 0);
+    ASSERT_EQ(writeSave(dir, "tutorial", {{"tutorialIndex", 8}}, data / "saveTutorial.t"), 0);
 
     DrivenGame farm(data, dir / "log.txt");
     ASSERT_TRUE(farm.started());

@@ -76,23 +76,14 @@ TEST(DriverShop, AReturningPlayerBuysHensLevelsTheHouseBuysAndLevelsAPetThenRese
     const fs::path data = dir / "data";
     fs::remove_all(dir);
     fs::create_directories(data);
-    const std::string game = quoted(NIGHTFOLD_TEST_EXE), tool = quoted(NIGHTFOLD_TEST_SAVE_TOOL);
 
     // A returning player who finished the tutorial, with 900 coins: two hens (20 + 24), the house
     // (150), a husky (500) and its first level-up (200) leave 6.
-    std::ofstream(dir / "quit.txt") << "frames 2\nquit\n";
-    ASSERT_EQ(run(game + " --headless --package " + quoted(NIGHTFOLD_TEST_PACKAGE) + " --data-dir " +
-                  quoted(data) + " --script " + quoted(dir / "quit.txt") + " >/dev/null 2>&1"),
-              0);
-    ASSERT_EQ(run(tool + " dump " + quoted(data / "save.t") + " >" + quoted(dir / "new.json")), 0);
-    json player = json::parse(std::ifstream(dir / "new.json"));
+    json player = firstStartPlayer(dir, data);
+    ASSERT_FALSE(player.is_null());
     player["coin"] = 900;
-    std::ofstream(dir / "player.json") << player.dump();
-    std::ofstream(dir / "tutorial.json") << R"({"tutorialIndex": 8})";
-    ASSERT_EQ(run(tool + " write player " + quoted(dir / "player.json") + " " + quoted(data / "save.t")), 0);
-    ASSERT_EQ(run(tool + " write tutorial " + quoted(dir / "tutorial.json") + " " +
-                  quoted(data / "saveTutorial.t")),
-              0);
+    ASSERT_EQ(writeSave(dir, "player", player, data / "save.t"), 0);
+    ASSERT_EQ(writeSave(dir, "tutorial", {{"tutorialIndex", 8}}, data / "saveTutorial.t"), 0);
 
     {
         Session farm(data, dir / "log-1.txt");

@@ -231,13 +231,8 @@ TEST(DriverTutorial, AStepTwoLeftAfterOnePurchaseShowsAgainAndTheNextPurchaseEnd
     const fs::path data = dir / "data";
     fs::remove_all(dir);
     fs::create_directories(data);
-    const std::string game = quoted(NIGHTFOLD_TEST_EXE), tool = quoted(NIGHTFOLD_TEST_SAVE_TOOL);
-    std::ofstream(dir / "quit.txt") << "frames 2\nquit\n";
-    ASSERT_EQ(run(game + " --headless --package " + quoted(NIGHTFOLD_TEST_PACKAGE) + " --data-dir " +
-                  quoted(data) + " --script " + quoted(dir / "quit.txt") + " >/dev/null 2>&1"),
-              0);
-    ASSERT_EQ(run(tool + " dump " + quoted(data / "save.t") + " >" + quoted(dir / "new.json")), 0);
-    json player = json::parse(std::ifstream(dir / "new.json"));
+    json player = firstStartPlayer(dir, data);
+    ASSERT_FALSE(player.is_null());
     bool found = false;
     for (auto& a : player["archivementList"])
         if (a["<ArchivementID>k__BackingField"] == 1) {
@@ -245,12 +240,8 @@ TEST(DriverTutorial, AStepTwoLeftAfterOnePurchaseShowsAgainAndTheNextPurchaseEnd
             found = true;
         }
     ASSERT_TRUE(found);
-    std::ofstream(dir / "player.json") << player.dump();
-    std::ofstream(dir / "tutorial.json") << R"({"tutorialIndex": 2})";
-    ASSERT_EQ(run(tool + " write player " + quoted(dir / "player.json") + " " + quoted(data / "save.t")), 0);
-    ASSERT_EQ(run(tool + " write tutorial " + quoted(dir / "tutorial.json") + " " +
-                  quoted(data / "saveTutorial.t")),
-              0);
+    ASSERT_EQ(writeSave(dir, "player", player, data / "save.t"), 0);
+    ASSERT_EQ(writeSave(dir, "tutorial", {{"tutorialIndex", 2}}, data / "saveTutorial.t"), 0);
 
     Session farm(data, dir / "log.txt");
     ASSERT_TRUE(farm.game.started());

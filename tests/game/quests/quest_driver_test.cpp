@@ -24,8 +24,10 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 using nightfold::testing::DrivenGame;
+using nightfold::testing::firstStartPlayer;
 using nightfold::testing::quoted;
 using nightfold::testing::run;
+using nightfold::testing::writeSave;
 
 namespace {
 
@@ -119,19 +121,12 @@ TEST(QuestDriver, ANewPlayerClaimsAQuestAndAnAchievementAndFindsTheButtonsClosed
     const fs::path data = dir / "data";
     fs::remove_all(dir);
     fs::create_directories(data);
-    const std::string game = quoted(NIGHTFOLD_TEST_EXE), tool = quoted(NIGHTFOLD_TEST_SAVE_TOOL);
     const Catalogue catalogue;
 
     // A new player as the first start writes it (day 1, three hens, the first three quests), with
     // the guided first steps already behind them.
-    std::ofstream(dir / "quit.txt") << "frames 2\nquit\n";
-    ASSERT_EQ(run(game + " --headless --package " + quoted(NIGHTFOLD_TEST_PACKAGE) + " --data-dir " +
-                  quoted(data) + " --script " + quoted(dir / "quit.txt") + " >/dev/null 2>&1"),
-              0);
-    std::ofstream(dir / "tutorial.json") << R"({"tutorialIndex": 8})";
-    ASSERT_EQ(run(tool + " write tutorial " + quoted(dir / "tutorial.json") + " " +
-                  quoted(data / "saveTutorial.t")),
-              0);
+    ASSERT_FALSE(firstStartPlayer(dir, data).is_null());
+    ASSERT_EQ(writeSave(dir, "tutorial", {{"tutorialIndex", 8}}, data / "saveTutorial.t"), 0);
 
     DrivenGame farm(data, dir / "log.txt", 5);
     ASSERT_TRUE(farm.started());
