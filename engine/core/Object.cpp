@@ -204,6 +204,8 @@ void Object::refreshActive(bool parentActive) {
     if (now == activeInHierarchy_)
         return;
     activeInHierarchy_ = now;
+    if (activityObserver_)
+        activityObserver_->activityChanged(*this);
     // Index loops: hooks may add components or children.
     if (now) {
         for (size_t i = 0; i < components_.size(); ++i) {
