@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,11 +35,26 @@ public:
     explicit Transform(Object& owner) : owner_(owner) {}
 
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    void setLocalPosition(Vec3 p) {
+        if (!sameBits(p, localPosition_)) {
+            localPosition_ = p;
+            localChanged();
+        }
+    }
     float localRotation() const { return localRotation_; }
-    void setLocalRotation(float degrees) { localRotation_ = degrees; }
+    void setLocalRotation(float degrees) {
+        if (!sameBits(degrees, localRotation_)) {
+            localRotation_ = degrees;
+            localChanged();
+        }
+    }
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalScale(Vec3 s) {
+        if (!sameBits(s, localScale_)) {
+            localScale_ = s;
+            localChanged();
+        }
+    }
 
     Vec3 position() const;
     void setPosition(Vec3 world);
@@ -61,13 +77,27 @@ private:
         Affine then(const Affine& outer) const;
         Affine inverse() const;
     };
-    Affine localMatrix() const;
-    Affine worldMatrix() const;
+    // Both matrices are cached until a local placement changes: the local one until this
+    // transform's own, the world one until its own or an ancestor's. The world matrix is folded
+    // from this transform up through its parents' local matrices, as it always was, so a cached
+    // one is bit for bit the one computed afresh.
+    const Affine& localMatrix() const;
+    const Affine& worldMatrix() const;
+    void localChanged();
+    // Drops the world matrix of this transform and of every descendant that holds one.
+    void worldChanged();
+    static bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+    static bool sameBits(Vec3 a, Vec3 b) {
+        return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z);
+    }
 
     Object& owner_;
     Vec3 localPosition_{};
     float localRotation_ = 0;
     Vec3 localScale_{1, 1, 1};
+    mutable Affine local_, world_;
+    mutable bool localValid_ = false, worldValid_ = false;
+    mutable bool descendantsCached_ = false; // some descendant may hold a world matrix
 };
 
 class Component {
@@ -249,6 +279,7 @@ private:
     // Used while copying a template: appends without touching scenes or hooks.
     void addChildForCopy(std::unique_ptr<Object> child) {
         child->parent_ = this;
+        child->transform_.worldChanged();
         children_.push_back(std::move(child));
     }
     std::vector<std::unique_ptr<Object>>& ownerList();

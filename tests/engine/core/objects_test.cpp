@@ -155,6 +155,46 @@ TEST(Objects, ParentingKeepsOrReplacesWorldPlacement) {
     expectNear(b.transform().localPosition(), {0, 0, 0});
 }
 
+TEST(Objects, WorldPlacementFollowsEveryChangeUpTheTree) {
+    // World matrices are cached; each read below comes after a change that must reach it.
+    Runtime rt;
+    Object& root = rt.createObject("root");
+    Object& mid = rt.createObject("mid", &root);
+    Object& leaf = rt.createObject("leaf", &mid);
+    Object& other = rt.createObject("other");
+    root.transform().setLocalPosition({10, 0, 0});
+    mid.transform().setLocalPosition({1, 0, 0});
+    leaf.transform().setLocalPosition({1, 0, 2});
+    expectNear(leaf.transform().position(), {12, 0, 2});
+    root.transform().setLocalScale({2, 2, 1});
+    expectNear(leaf.transform().position(), {14, 0, 2}); // a grandparent's scale
+    expectNear(mid.transform().position(), {12, 0, 0});
+    mid.transform().setLocalRotation(90);
+    expectNear(leaf.transform().position(), {12, 2, 2}); // a parent's rotation
+    expectNear(leaf.transform().transformPoint({1, 0, 0}), {12, 4, 2});
+    EXPECT_NEAR(leaf.transform().rotation(), 90, 1e-4);
+    root.transform().setLocalPosition({0, 0, 0});
+    expectNear(leaf.transform().position(), {2, 2, 2}); // the root moved after the middle was read
+    other.transform().setLocalPosition({0, -5, 0});
+    leaf.setParent(&other, false);
+    expectNear(leaf.transform().position(), {1, -5, 2}); // a new parent
+    other.transform().setLocalPosition({0, 0, 0});
+    expectNear(leaf.transform().position(), {1, 0, 2});
+    mid.setParent(&leaf, true);
+    expectNear(mid.transform().position(), {2, 0, 0}); // kept in place under a new parent
+    leaf.transform().setLocalPosition({0, 0, 0});
+    expectNear(mid.transform().position(), {1, 0, -2});
+    mid.setParent(nullptr, false);
+    expectNear(mid.transform().position(), {1, 0, -2}); // a root's position is its local one
+    leaf.setParent(&mid, false);
+    expectNear(leaf.transform().position(), {1, 0, -2});
+    mid.transform().setPosition({3, 3, 0});
+    expectNear(leaf.transform().position(), {3, 3, 0}); // placed by its world position
+    mid.transform().setRotation(180);
+    leaf.transform().setLocalPosition({1, 0, 0});
+    expectNear(leaf.transform().position(), {1, 3, 0}); // and by its world rotation
+}
+
 TEST(Objects, SiblingOrderAndMoveToLast) {
     Runtime rt;
     Object& p = rt.createObject("p");
