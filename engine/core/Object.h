@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace nf {
@@ -172,6 +174,53 @@ public:
     const detail::LifeToken& lifeToken() const { return life_; }
 };
 
+// `dynamic_cast<T*>(component)` with the answer remembered per most-derived type: whether a
+// component of a given type is a T, and where its T part sits, never changes, so after the first
+// look a cast is one type lookup instead of a walk of the type's bases comparing their names.
+// Same results as dynamic_cast, also for interfaces a component adds to its bases. The engine runs
+// its components on one thread, which these tables assume.
+template <class T> T* componentCast(Component* component) {
+    if (!component)
+        return nullptr;
+    struct Known {
+        const std::type_info* type = nullptr;
+        std::ptrdiff_t offset = 0; // from the component to its T part
+        bool is = false;
+    };
+    static std::vector<Known> table(16); // open addressing by type; at most half full
+    static size_t used = 0;
+    const std::type_info* type = &typeid(*component);
+    auto slotOf = [](const std::vector<Known>& t, const std::type_info* key) {
+        size_t i = (reinterpret_cast<uintptr_t>(key) >> 4) * 0x9E3779B97F4A7C15ull >> 7;
+        for (;; ++i)
+            if (const Known& k = t[i & (t.size() - 1)]; k.type == key || !k.type)
+                return i & (t.size() - 1);
+    };
+    size_t at = slotOf(table, type);
+    if (!table[at].type) {
+        T* cast = dynamic_cast<T*>(component);
+        if (2 * (used + 1) > table.size()) {
+            std::vector<Known> bigger(table.size() * 2);
+            for (const Known& k : table)
+                if (k.type)
+                    bigger[slotOf(bigger, k.type)] = k;
+            table.swap(bigger);
+            at = slotOf(table, type);
+        }
+        table[at] = {type,
+                     cast ? reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(component)
+                          : std::ptrdiff_t(0),
+                     cast != nullptr};
+        ++used;
+        return cast;
+    }
+    const Known& k = table[at];
+    return k.is ? reinterpret_cast<T*>(reinterpret_cast<char*>(component) + k.offset) : nullptr;
+}
+template <class T> const T* componentCast(const Component* component) {
+    return componentCast<T>(const_cast<Component*>(component));
+}
+
 // Gives a component class its clone(): class Hen : public Cloneable<Hen, Bird> { ... }.
 template <class Derived, class Base = Component> class Cloneable : public Base {
 public:
@@ -235,7 +284,7 @@ public:
     template <class T> T* getComponent() const {
         for (const auto& c : components_)
             if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get()))
+                if (auto* t = componentCast<T>(c.get()))
                     return t;
         return nullptr;
     }
@@ -255,7 +304,7 @@ public:
             return;
         for (const auto& c : components_)
             if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get()))
+                if (auto* t = componentCast<T>(c.get()))
                     out.push_back(t);
         for (const auto& child : children_)
             child->getComponentsInChildren<T>(out, includeInactive);

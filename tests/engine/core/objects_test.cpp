@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 using namespace nf;
 using nf::test::Journal;
@@ -271,6 +272,49 @@ TEST(Objects, InstantiateCopiesTreeAndRewiresInnerReferences) {
     rt.step(kFrame);
     EXPECT_FALSE(copyRoot->target);
     EXPECT_TRUE(root.target);
+}
+
+namespace {
+struct Noisy {
+    virtual ~Noisy() = default;
+    int volume = 7;
+};
+struct Quiet {
+    virtual ~Quiet() = default;
+};
+class Bird : public Cloneable<Bird> {};
+class Hen : public Cloneable<Hen, Bird>, public Noisy {};
+class Goose : public Cloneable<Goose, Bird>, public Quiet, public Noisy {};
+template <int N> class Kind : public Cloneable<Kind<N>>, public Quiet {};
+template <int... N> void addKinds(Object& o, std::integer_sequence<int, N...>) {
+    (o.addComponent<Kind<N>>(), ...);
+}
+} // namespace
+
+TEST(Objects, ComponentLookupsAnswerAsDynamicCastDoes) {
+    Runtime rt;
+    Object& o = rt.createObject("o");
+    addKinds(o, std::make_integer_sequence<int, 40>{}); // more types than a lookup table starts with
+    Hen& hen = o.addComponent<Hen>();
+    Goose& goose = o.addComponent<Goose>();
+    Bird& bird = o.addComponent<Bird>();
+    for (int round = 0; round < 2; ++round) { // the first round learns each type, the second recalls it
+        for (size_t i = 0; i < o.componentCount(); ++i) {
+            Component* c = &o.componentAt(i);
+            EXPECT_EQ(componentCast<Noisy>(c), dynamic_cast<Noisy*>(c)) << i;
+            EXPECT_EQ(componentCast<Quiet>(c), dynamic_cast<Quiet*>(c)) << i;
+            EXPECT_EQ(componentCast<Bird>(c), dynamic_cast<Bird*>(c)) << i;
+            EXPECT_EQ(componentCast<Hen>(c), dynamic_cast<Hen*>(c)) << i;
+        }
+        EXPECT_EQ(o.getComponent<Bird>(), &hen) << "the first that is one";
+        EXPECT_EQ(o.getComponent<Goose>(), &goose);
+        EXPECT_EQ(o.getComponent<Noisy>(), static_cast<Noisy*>(&hen));
+        EXPECT_EQ(o.getComponent<Quiet>(), static_cast<Quiet*>(static_cast<Kind<0>*>(&o.componentAt(0))));
+        EXPECT_EQ(o.getComponent<Kind<39>>(), &o.componentAt(39));
+        EXPECT_EQ(componentCast<Noisy>(static_cast<Component*>(&goose))->volume, 7);
+        EXPECT_EQ(componentCast<Hen>(static_cast<Component*>(&bird)), nullptr);
+        EXPECT_EQ(componentCast<Hen>(static_cast<Component*>(nullptr)), nullptr);
+    }
 }
 
 TEST(Objects, FindByNamePathAndTag) {
