@@ -109,8 +109,9 @@ protected:
     virtual void onEnable() {}
     virtual void onDisable() {}
     virtual void start() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
+    // The defaults tell the runtime there is nothing to call, so it stops visiting them.
+    virtual void update() { missingHooks_ |= kNoUpdate; }
+    virtual void lateUpdate() { missingHooks_ |= kNoLateUpdate; }
     virtual void onDestroy() {}
     virtual void onTriggerEnter(Collider&) {}
     virtual void onTriggerStay(Collider&) {}
@@ -128,7 +129,13 @@ private:
     bool destroyed_ = false;
     bool enableHookDone_ = false; // onEnable ran and onDisable has not
     std::vector<detail::RoutineState*> routines_;
-    size_t behaviourSlot_ = SIZE_MAX; // index in the runtime's update list
+    size_t behaviourSlot_ = SIZE_MAX; // index in the runtime's list of awake components
+    // The runtime's per-hook lists (update, late update): which ones this component is in, which
+    // hooks it turned out not to have, and its place in awake order, which the lists keep.
+    static constexpr uint8_t kNoUpdate = 1, kNoLateUpdate = 2;
+    uint8_t missingHooks_ = 0;
+    uint8_t inHookLists_ = 0;
+    uint64_t awakeOrder_ = 0;
 
 public:
     // For Handle<T>.
