@@ -520,9 +520,11 @@ void AssetCache::checkAll(std::vector<Problem>& problems) {
                 } else if (k == 1) {
                     // In a shipped pack an undecodable sound is a fault, even though the game survives it.
                     bool silent = false;
-                    loadClip(file, error, silent);
+                    auto clip = loadClip(file, error, silent);
                     if (silent)
                         problems.push_back({file, "", trimmed(error, file)});
+                    else if (clip && !clip->verify(error)) // a streamed clip is decoded only here
+                        problems.push_back({file, "", error});
                 } else {
                     if (!loadController(file, error))
                         problems.push_back({file, "", trimmed(error, file)});

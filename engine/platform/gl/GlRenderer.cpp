@@ -21,6 +21,7 @@ constexpr int kPad = 4;
 constexpr int kWhite = 4;
 // ES 2 guarantees 16-bit indices only.
 constexpr int kMaxQuadsPerBatch = 65536 / 4;
+constexpr size_t kKeptStagingBytes = size_t(1) << 20;
 // Shared pages kept before the atlas is repacked from what the current frame uses.
 constexpr int kMaxSharedPages = 4;
 
@@ -388,6 +389,10 @@ struct Renderer::Impl {
         ++stats.textureUploads;
         pages[size_t(e.page)].dirty = true;
         t.dropPixels();
+        // The staging copy of a large picture (the farm's background is 8 MB of it) goes too;
+        // a small one is kept for the next upload.
+        if (staging.capacity() > kKeptStagingBytes)
+            std::vector<uint8_t>().swap(staging);
         return true;
     }
 
