@@ -129,6 +129,8 @@ void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled)
         return;
     enabled_ = enabled;
+    if (owner_)
+        owner_->runtime().refreshHookLists(*this);
     if (!owner_ || !awoken_ || destroyed_ || !owner_->activeInHierarchy())
         return;
     if (enabled && !enableHookDone_) {
@@ -204,6 +206,10 @@ void Object::refreshActive(bool parentActive) {
     if (now == activeInHierarchy_)
         return;
     activeInHierarchy_ = now;
+    for (const auto& c : components_)
+        runtime_.refreshHookLists(*c);
+    if (activityObserver_)
+        activityObserver_->activityChanged(*this);
     // Index loops: hooks may add components or children.
     if (now) {
         for (size_t i = 0; i < components_.size(); ++i) {

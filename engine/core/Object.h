@@ -109,8 +109,9 @@ protected:
     virtual void onEnable() {}
     virtual void onDisable() {}
     virtual void start() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
+    // The defaults tell the runtime there is nothing to call, so it stops visiting them.
+    virtual void update() { missingHooks_ |= kNoUpdate; }
+    virtual void lateUpdate() { missingHooks_ |= kNoLateUpdate; }
     virtual void onDestroy() {}
     virtual void onTriggerEnter(Collider&) {}
     virtual void onTriggerStay(Collider&) {}
@@ -128,7 +129,13 @@ private:
     bool destroyed_ = false;
     bool enableHookDone_ = false; // onEnable ran and onDisable has not
     std::vector<detail::RoutineState*> routines_;
-    size_t behaviourSlot_ = SIZE_MAX; // index in the runtime's update list
+    size_t behaviourSlot_ = SIZE_MAX; // index in the runtime's list of awake components
+    // The runtime's per-hook lists (update, late update): which ones this component is in, which
+    // hooks it turned out not to have, and its place in awake order, which the lists keep.
+    static constexpr uint8_t kNoUpdate = 1, kNoLateUpdate = 2;
+    uint8_t missingHooks_ = 0;
+    uint8_t inHookLists_ = 0;
+    uint64_t awakeOrder_ = 0;
 
 public:
     // For Handle<T>.
@@ -142,6 +149,18 @@ public:
     std::unique_ptr<Component> clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
     }
+};
+
+// Told each time an object's active state in the hierarchy flips, whatever flipped it: its own flag,
+// an ancestor's, a move to another parent or its scene loading. An object has at most one observer,
+// which must outlive it or unregister itself (setActivityObserver(nullptr)). The pools keep their
+// free lists with it.
+class ActivityObserver {
+public:
+    virtual void activityChanged(Object& object) = 0;
+
+protected:
+    ~ActivityObserver() = default;
 };
 
 class Object {
@@ -163,6 +182,9 @@ public:
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void setActive(bool active);
+    // Not copied with the object.
+    void setActivityObserver(ActivityObserver* observer) { activityObserver_ = observer; }
+    ActivityObserver* activityObserver() const { return activityObserver_; }
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
@@ -258,6 +280,7 @@ private:
     Transform transform_;
     Object* parent_ = nullptr;
     Scene* scene_ = nullptr;
+    ActivityObserver* activityObserver_ = nullptr;
     std::vector<std::unique_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;
     detail::LifeToken life_ = std::make_shared<const char>('o');

@@ -125,7 +125,8 @@ protected:
     void onSingletonDestroy() override;
 
 private:
-    template <class Record> nf::Object* freeObject(Record& record, nf::Object* container, nf::Object* prefab);
+    template <class Records, class Record>
+    nf::Object* freeObject(Records& records, Record& record, nf::Object* container, nf::Object* prefab);
     nf::Object* slot(ItemType type);
     nf::Object* screenSpace(ItemType type);
     nf::Object* createFrom(nf::Object* prefab, nf::Object* container);
@@ -138,6 +139,7 @@ private:
     Pool<ItemPoolInfo, &ItemPoolInfo::itemType> itemPools;
     Pool<FxPoolInfo, &FxPoolInfo::fxType> fxPools;
     std::vector<nf::Handle<nf::Object>> agentPool;
+    FreeList agentFree;
 
     std::vector<AnimalPoolInfo*> activeAnimalPoolList, activeAnimalMergeablePoolList;
     std::vector<PooledAnimal*> activeNPCAnimalList;

@@ -6,29 +6,27 @@
 // A free object is one that is not active in the hierarchy; the first one in list order is handed
 // out unchanged. With none free the record grows by one object made from its template, unless the
 // record may not expand. Records are appended, never removed, so a lookup takes the first record of
-// a key and a second Init leaves its records empty.
+// a key and a second Init leaves its records empty. Each record's list has a FreeList beside it, so
+// a spawn does not walk the objects in use.
 
 #include "engine/core/Object.h"
+#include "game/pools/FreeList.h"
 
+#include <cstddef>
+#include <deque>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace nightfold {
 
-// Free: not active in the hierarchy (inactive itself, or under an inactive parent).
-inline bool IsFreePooled(const nf::Handle<nf::Object>& handle) {
-    nf::Object* o = handle.get();
-    return o && !o->isDestroyed() && !o->activeInHierarchy();
-}
-
-// A free object of `record` (any record with `itemPool` and `canExpand`), or a new one made by
-// `create(prefab, container)` and kept in the record.
+// A free object of `record` (any record with `itemPool` and `canExpand`; `free` keeps its list), or
+// a new one made by `create(prefab, container)` and kept in the record.
 template <class Record, class Create>
-nf::Object* TakeFreePooled(Record& record, nf::Object* container, nf::Object* prefab, Create create) {
-    for (const auto& handle : record.itemPool)
-        if (IsFreePooled(handle))
-            return handle.get();
+nf::Object* TakeFreePooled(Record& record, FreeList& free, nf::Object* container, nf::Object* prefab,
+                           Create create) {
+    if (nf::Object* o = free.First(record.itemPool))
+        return o;
     if (!record.canExpand)
         return nullptr;
     nf::Object* made = create(prefab, container);
@@ -43,8 +41,16 @@ public:
 
     // Appends one record per catalogue entry, made by `fill(entry)`.
     template <class Entries, class Fill> void Init(const Entries& entries, Fill fill) {
-        for (const auto& entry : entries)
+        for (const auto& entry : entries) {
             records_.push_back(fill(entry));
+            free_.emplace_back();
+        }
+    }
+
+    // A free object of one of these records; see TakeFreePooled.
+    template <class Create>
+    nf::Object* TakeFree(Record& record, nf::Object* container, nf::Object* prefab, Create create) {
+        return TakeFreePooled(record, free_[size_t(&record - records_.data())], container, prefab, create);
     }
 
     // The first record of that key; none when there is none.
@@ -60,6 +66,7 @@ public:
 
 private:
     std::vector<Record> records_;
+    std::deque<FreeList> free_; // one per record; a deque, as each is watched by its objects
 };
 
 } // namespace nightfold

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace nf;
 using nf::test::Journal;
 using nf::test::Recorder;
@@ -35,6 +37,74 @@ TEST(Objects, FrameOrderOfHooks) {
     EXPECT_EQ(j.lines, (std::vector<std::string>{"physics", "a:update", "animation", "a:late", "render"}));
 }
 
+namespace {
+// Logs its start, update and late update, and runs what a test gives it in the two updates.
+class Scripted : public Cloneable<Scripted> {
+public:
+    Scripted(Journal* journal, std::string label) : journal_(journal), label_(std::move(label)) {}
+    std::function<void()> onUpdate, onLate;
+
+protected:
+    void start() override { journal_->add(label_ + ":start"); }
+    void update() override {
+        journal_->add(label_ + ":update");
+        if (onUpdate)
+            onUpdate();
+    }
+    void lateUpdate() override {
+        journal_->add(label_ + ":late");
+        if (onLate)
+            onLate();
+    }
+
+private:
+    Journal* journal_;
+    std::string label_;
+};
+} // namespace
+
+TEST(Objects, UpdatesKeepAwakeOrderWhileHooksEnableAndDisableOthers) {
+    Journal j;
+    Runtime rt;
+    std::vector<Scripted*> s;
+    for (const char* label : {"a", "b", "c", "d", "e"})
+        s.push_back(&rt.createObject(label).addComponent<Scripted>(&j, label));
+    Scripted &a = *s[0], &b = *s[1], &c = *s[2], &d = *s[3], &e = *s[4];
+    rt.step(kFrame);
+    e.setEnabled(false);
+    // A later one disabled and another enabled; an earlier one disabled (the visit must not skip
+    // the one after the caller) and enabled again once passed; a later one enabled in late update;
+    // an object deactivated; a component born mid-visit, which waits for its start.
+    a.onUpdate = [&] {
+        c.setEnabled(false);
+        e.setEnabled(true);
+    };
+    b.onUpdate = [&] {
+        a.setEnabled(false);
+        d.object().setActive(false);
+    };
+    b.onLate = [&] {
+        a.setEnabled(true);
+        c.setEnabled(true);
+    };
+    e.onUpdate = [&] { rt.createObject("f").addComponent<Scripted>(&j, "f"); };
+    j.lines.clear();
+    rt.step(kFrame);
+    EXPECT_EQ(j.lines,
+              (std::vector<std::string>{"a:update", "b:update", "e:update", "b:late", "c:late", "e:late"}));
+    for (Scripted* one : s)
+        one->onUpdate = one->onLate = nullptr;
+    j.lines.clear();
+    rt.step(kFrame);
+    EXPECT_EQ(j.lines,
+              (std::vector<std::string>{"f:start", "a:update", "b:update", "c:update", "e:update", "f:update",
+                                        "a:late", "b:late", "c:late", "e:late", "f:late"}));
+    d.object().setActive(true);
+    j.lines.clear();
+    rt.step(kFrame);
+    EXPECT_EQ(j.lines[3], "d:update") << "back in its place once active again";
+}
+
 TEST(Objects, ActiveInHierarchyAndEnableHooks) {
     Journal j; // outlives the runtime, whose teardown still writes to it
     Runtime rt;
@@ -49,6 +119,33 @@ TEST(Objects, ActiveInHierarchyAndEnableHooks) {
     EXPECT_FALSE(child.activeInHierarchy()) << "its own flag still holds it back";
     child.setActive(true);
     EXPECT_EQ(j.lines, (std::vector<std::string>{"c:awake", "c:enable", "c:disable", "c:enable"}));
+}
+
+TEST(Objects, ActivityObserverHearsEveryFlipOfTheHierarchyState) {
+    struct Log : ActivityObserver {
+        std::vector<std::string> lines;
+        void activityChanged(Object& o) override {
+            lines.push_back(o.name() + (o.activeInHierarchy() ? " on" : " off"));
+        }
+    } log;
+    Runtime rt;
+    Object& parent = rt.createObject("p");
+    Object& other = rt.createObject("q");
+    Object& child = rt.createObject("c", &parent);
+    child.setActivityObserver(&log);
+    parent.setActive(false); // an ancestor
+    child.setActive(false);  // its own flag, already off in the hierarchy: no flip
+    parent.setActive(true);  // still held back by its own flag: no flip
+    child.setActive(true);   // its own flag
+    other.setActive(false);
+    child.setParent(&other);  // a move under an inactive parent
+    child.setParent(nullptr); // and back to a root
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"c off", "c on", "c off", "c on"}));
+    Object& copy = rt.instantiate(child);
+    EXPECT_EQ(copy.activityObserver(), nullptr) << "a copy starts unobserved";
+    child.setActivityObserver(nullptr);
+    child.setActive(false);
+    EXPECT_EQ(log.lines.size(), 4u);
 }
 
 TEST(Objects, ComponentOnInactiveObjectAwakesWhenFirstActivated) {
