@@ -232,6 +232,8 @@ void Object::refreshActive(bool parentActive) {
     activeInHierarchy_ = now;
     for (const auto& c : components_)
         runtime_.refreshHookLists(*c);
+    if (activityObserver_)
+        activityObserver_->activityChanged(*this);
     // Index loops: hooks may add components or children.
     if (now) {
         for (size_t i = 0; i < components_.size(); ++i) {

@@ -230,6 +230,18 @@ public:
     }
 };
 
+// Told each time an object's active state in the hierarchy flips, whatever flipped it: its own flag,
+// an ancestor's, a move to another parent or its scene loading. An object has at most one observer,
+// which must outlive it or unregister itself (setActivityObserver(nullptr)). The pools keep their
+// free lists with it.
+class ActivityObserver {
+public:
+    virtual void activityChanged(Object& object) = 0;
+
+protected:
+    ~ActivityObserver() = default;
+};
+
 class Object {
 public:
     Object(Runtime& runtime, std::string name);
@@ -249,6 +261,9 @@ public:
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void setActive(bool active);
+    // Not copied with the object.
+    void setActivityObserver(ActivityObserver* observer) { activityObserver_ = observer; }
+    ActivityObserver* activityObserver() const { return activityObserver_; }
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
@@ -345,6 +360,7 @@ private:
     Transform transform_;
     Object* parent_ = nullptr;
     Scene* scene_ = nullptr;
+    ActivityObserver* activityObserver_ = nullptr;
     std::vector<std::unique_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;
     detail::LifeToken life_ = std::make_shared<const char>('o');

@@ -122,6 +122,33 @@ TEST(Objects, ActiveInHierarchyAndEnableHooks) {
     EXPECT_EQ(j.lines, (std::vector<std::string>{"c:awake", "c:enable", "c:disable", "c:enable"}));
 }
 
+TEST(Objects, ActivityObserverHearsEveryFlipOfTheHierarchyState) {
+    struct Log : ActivityObserver {
+        std::vector<std::string> lines;
+        void activityChanged(Object& o) override {
+            lines.push_back(o.name() + (o.activeInHierarchy() ? " on" : " off"));
+        }
+    } log;
+    Runtime rt;
+    Object& parent = rt.createObject("p");
+    Object& other = rt.createObject("q");
+    Object& child = rt.createObject("c", &parent);
+    child.setActivityObserver(&log);
+    parent.setActive(false); // an ancestor
+    child.setActive(false);  // its own flag, already off in the hierarchy: no flip
+    parent.setActive(true);  // still held back by its own flag: no flip
+    child.setActive(true);   // its own flag
+    other.setActive(false);
+    child.setParent(&other);  // a move under an inactive parent
+    child.setParent(nullptr); // and back to a root
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"c off", "c on", "c off", "c on"}));
+    Object& copy = rt.instantiate(child);
+    EXPECT_EQ(copy.activityObserver(), nullptr) << "a copy starts unobserved";
+    child.setActivityObserver(nullptr);
+    child.setActive(false);
+    EXPECT_EQ(log.lines.size(), 4u);
+}
+
 TEST(Objects, ComponentOnInactiveObjectAwakesWhenFirstActivated) {
     Journal j; // outlives the runtime, whose teardown still writes to it
     Runtime rt;
