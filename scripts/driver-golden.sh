@@ -5,7 +5,9 @@
 #
 # The runs: a new player's first three in-game days (seed 5), the driver's short script with a tap,
 # a key and focus loss (seed 11), and a returning player (day 4, seven hens, two sheep, a cow, 500
-# coins) tapping at fixed farm points through a day and a night (seed 3).
+# coins) tapping at fixed farm points through a day and a night (seed 3), and a crowded farm (300
+# animals of every kind, seed 7) through a day and a night, where the order of updates, the pooled
+# products and the raids show in every creature's place.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 if [[ $# -ge 2 ]]; then build=$1; out=$2; else build=$top/build/default; out=${1:?usage: driver-golden.sh [BUILD_DIR] OUT_DIR}; fi
@@ -67,4 +69,28 @@ echo '{"tutorialIndex": 8}' | "$tool" write tutorial - "$work/back/saveTutorial.
     echo quit
 } >"$work/back.txt"
 play returning-day-night 3 "$work/back.txt" "$work/back"
+
+mkdir -p "$work/crowd"
+cp "$work/back/saveTutorial.t" "$work/crowd/"
+python3 - "$work/new.json" "$work/crowd.json" <<'EOF'
+import json, sys
+player = json.load(open(sys.argv[1]))
+player.update(dayCounting=9, coin=2000)
+player["animalList"] = [{"<AnimalID>k__BackingField": i % 11} for i in range(300)]
+json.dump(player, open(sys.argv[2], "w"))
+EOF
+"$tool" write player "$work/crowd.json" "$work/crowd/save.t"
+{
+    echo "frames 30"
+    echo snapshot
+    for i in $(seq 0 29); do
+        echo "tap-world $(((i * 5) % 11 - 5)) $(((i * 3) % 7 - 3))"
+        echo "seconds 5"
+        echo snapshot
+    done
+    echo focus-lost
+    echo "frames 1"
+    echo quit
+} >"$work/crowd.txt"
+play crowded-farm 7 "$work/crowd.txt" "$work/crowd"
 echo "driver-golden: $(ls "$out" | wc -l) files in $out"
