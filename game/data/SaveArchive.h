@@ -1,10 +1,10 @@
 #pragma once
 // SaveArchive: turns the player's records into the bytes of a save file, and the object graph of a
-// save file back into the records. A record
-// lists its members once, in file order, in its SaveMembers table; this file knows how each kind of
-// member is carried (Int32, Boolean, text, the ActiveType enumeration as an inline value object,
-// the generic list with its backing array) and checks on the way back that the file holds exactly
-// that. Identity is kept both ways: an entry or a list that appears twice is one object.
+// save file back into the records. A record lists its members once, in file order, in its
+// SaveMembers table; this file knows how each kind of member is carried (Int32, Boolean, text, the
+// ActiveType enumeration as an inline value object, the generic list with its backing array) and
+// checks on the way back that the file holds exactly that. Identity is kept both ways: an entry or
+// a list that appears twice is one object.
 
 #include "game/content/Enums.h"
 #include "game/data/List.h"
@@ -13,8 +13,6 @@
 #include "nrbf/Graph.h"
 
 #include <deque>
-#include <exception>
-#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -22,7 +20,6 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
-#include <unordered_map>
 
 namespace nightfold {
 
