@@ -9,8 +9,8 @@ The rows:
             at 1 000 and 5 000 (bench_farm RealFarmFrame; a case whose set-up takes longer than
             the time limit is reported as such)
   startup   (CPU time) headless start from the loading screen to the farm (bench_farm RealFarmScene/0)
-  speed     headless game seconds per CPU second of the game: a new farm playing 600 s, and a farm of about
-            1 000 creatures playing 60 s (start-up subtracted, measured by a run of one frame)
+  speed     headless game seconds per CPU second of the game: a new farm (the first start's three hens, the
+            tutorial done) playing 600 s, and a farm of about 1 000 creatures playing 60 s (start-up subtracted, measured by a run of one frame)
   memory    the windowed game's peak resident memory on a private Xvfb, new farm and ~1 000
             creatures, ten seconds on the farm
   render    bench_render: 500 creatures presented, against a bare clear-and-swap of the same run
@@ -96,11 +96,14 @@ class Game:
         return wall, usage.ru_maxrss / 1024.0
 
     def farm_folder(self, creatures):
-        """A data folder with a returning player: tutorial done, and `creatures` animals (0: new)."""
+        """A data folder with a returning player who finished the tutorial (whose first step holds the
+        farm's clock until it is tapped): `creatures` animals, or with 0 the first start's three hens."""
         data = Path(tempfile.mkdtemp(prefix="nightfold-table-"))
-        if creatures == 0:
-            return data
         self.run(data, ["frames 2", "quit"])
+        if creatures == 0:
+            subprocess.run([str(self.tool), "write", "tutorial", "-", str(data / "saveTutorial.t")],
+                           input='{"tutorialIndex": 8}', text=True, check=True, capture_output=True)
+            return data
         dump = subprocess.run([str(self.tool), "dump", str(data / "save.t")], capture_output=True,
                               text=True, check=True).stdout
         player = json.loads(dump)
