@@ -431,19 +431,31 @@ void Runtime::runUpdates(bool late) {
     HookList& list = hookLists_[late ? 1 : 0];
     const uint64_t end = nextAwakeOrder_;
     const uint8_t missing = late ? Component::kNoLateUpdate : Component::kNoUpdate;
+    size_t blanks = 0;
     size_t i = 0;
     while (i < list.entries.size()) {
         const ListedBehaviour entry = list.entries[i];
         if (entry.awakeOrder >= end)
             break;
+        if (!entry.component) {
+            ++i;
+            continue;
+        }
         const uint64_t version = list.version;
         Component& c = *entry.component;
         if (late)
             c.lateUpdate();
         else
             c.update();
-        if (c.missingHooks_ & missing)
+        if ((c.missingHooks_ & missing) && list.version == version) {
+            // It has no such hook: out for good. A blank until the visit ends, so that a frame which
+            // finds thousands of them (the first after a farm fills) moves the list once, not each time.
+            list.entries[i].component = nullptr;
+            c.inHookLists_ &= uint8_t(~(1u << (late ? 1 : 0)));
+            ++blanks;
+        } else if (c.missingHooks_ & missing) {
             refreshHookLists(c);
+        }
         if (list.version == version)
             ++i;
         else
@@ -451,6 +463,12 @@ void Runtime::runUpdates(bool late) {
                            list.entries.begin(), list.entries.end(), entry.awakeOrder,
                            [](uint64_t order, const ListedBehaviour& e) { return order < e.awakeOrder; }) -
                        list.entries.begin());
+    }
+    if (blanks) {
+        list.entries.erase(std::remove_if(list.entries.begin(), list.entries.end(),
+                                          [](const ListedBehaviour& e) { return !e.component; }),
+                           list.entries.end());
+        ++list.version;
     }
 }
 
