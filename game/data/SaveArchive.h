@@ -48,7 +48,14 @@ public:
     explicit SaveWriter(std::string_view library) : library_(library) {}
 
     template <class T> std::string Write(const T& root) {
-        out_.bytes.reserve(256);
+        // Room for the root's lists at once: a reference and an entry's record are about 14 bytes.
+        std::size_t entries = 0;
+        ForEachSaveMember(root, [&entries](std::string_view, const auto& value) {
+            if constexpr (SaveListOf<std::decay_t<decltype(value)>>::value)
+                entries += value ? value->Slots().size() : 0;
+        });
+        out_.bytes.reserve(512 + entries * 14);
+        queue_.reserve(16 + entries);
         const int32_t rootId = Refer(&root, &SaveWriter::WriteRecord<T>);
         out_.record(nrbf::RecordType::SerializedStreamHeader);
         out_.int32(rootId);
@@ -72,6 +79,10 @@ private:
     };
 
     // The id of an object written later: taken at its first reference, when it joins the queue.
+    // An object no one else holds cannot be met again, so it is not looked up.
+    template <class X> int32_t Refer(const std::shared_ptr<X>& object, WriteFn write) {
+        return object.use_count() == 1 ? Enqueue(object.get(), write) : Refer(object.get(), write);
+    }
     int32_t Refer(const void* object, WriteFn write) {
         if (const int32_t id = ids_.Find(object))
             return id;
@@ -180,7 +191,7 @@ private:
             out_.record(nrbf::RecordType::ObjectNull);
         } else {
             using Entry = typename SaveListOf<M>::Entry;
-            Reference(Refer(value.get(), &SaveWriter::WriteList<Entry>));
+            Reference(Refer(value, &SaveWriter::WriteList<Entry>));
         }
     }
 
@@ -260,7 +271,6 @@ private:
         out_.byte(static_cast<uint8_t>(nrbf::BinaryType::Class));
         out_.lengthPrefixed(T::ClassName);
         out_.int32(library);
-        out_.bytes.reserve(out_.bytes.size() + slots.size() * 14); // a reference and the entry's record
         uint32_t nulls = 0;
         for (const auto& slot : slots) {
             if (!slot) {
@@ -269,7 +279,7 @@ private:
             }
             out_.nullRun(nulls);
             nulls = 0;
-            Reference(Refer(slot.get(), &SaveWriter::WriteRecord<T>));
+            Reference(Refer(slot, &SaveWriter::WriteRecord<T>));
         }
         out_.nullRun(nulls);
     }
