@@ -62,14 +62,28 @@ private:
     Journal* journal_;
     std::string label_;
 };
+// Has an update and nothing else, so the late update's list lets it go after one call.
+class UpdateOnly : public Cloneable<UpdateOnly> {
+public:
+    explicit UpdateOnly(Journal* journal) : journal_(journal) {}
+
+protected:
+    void update() override { journal_->add("u:update"); }
+
+private:
+    Journal* journal_;
+};
 } // namespace
 
 TEST(Objects, UpdatesKeepAwakeOrderWhileHooksEnableAndDisableOthers) {
     Journal j;
     Runtime rt;
     std::vector<Scripted*> s;
-    for (const char* label : {"a", "b", "c", "d", "e"})
+    for (const char* label : {"a", "b", "c", "d", "e"}) {
         s.push_back(&rt.createObject(label).addComponent<Scripted>(&j, label));
+        if (s.size() == 2)
+            rt.createObject("u").addComponent<UpdateOnly>(&j);
+    }
     Scripted &a = *s[0], &b = *s[1], &c = *s[2], &d = *s[3], &e = *s[4];
     rt.step(kFrame);
     e.setEnabled(false);
@@ -91,19 +105,19 @@ TEST(Objects, UpdatesKeepAwakeOrderWhileHooksEnableAndDisableOthers) {
     e.onUpdate = [&] { rt.createObject("f").addComponent<Scripted>(&j, "f"); };
     j.lines.clear();
     rt.step(kFrame);
-    EXPECT_EQ(j.lines,
-              (std::vector<std::string>{"a:update", "b:update", "e:update", "b:late", "c:late", "e:late"}));
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"a:update", "b:update", "u:update", "e:update", "b:late",
+                                                 "c:late", "e:late"}));
     for (Scripted* one : s)
         one->onUpdate = one->onLate = nullptr;
     j.lines.clear();
     rt.step(kFrame);
     EXPECT_EQ(j.lines,
-              (std::vector<std::string>{"f:start", "a:update", "b:update", "c:update", "e:update", "f:update",
-                                        "a:late", "b:late", "c:late", "e:late", "f:late"}));
+              (std::vector<std::string>{"f:start", "a:update", "b:update", "u:update", "c:update", "e:update",
+                                        "f:update", "a:late", "b:late", "c:late", "e:late", "f:late"}));
     d.object().setActive(true);
     j.lines.clear();
     rt.step(kFrame);
-    EXPECT_EQ(j.lines[3], "d:update") << "back in its place once active again";
+    EXPECT_EQ(j.lines[4], "d:update") << "back in its place once active again";
 }
 
 TEST(Objects, UpdatesKeepTheirOrderAndStateWhenTheRuntimeCompactsItsList) {
