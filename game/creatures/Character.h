@@ -17,6 +17,7 @@
 #include "game/pools/SpawnObject.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace nf {
@@ -65,7 +66,8 @@ public:
     nf::Vec2 ConstantTarget();
     nf::Vec2 CreateRandomVector(float x, float y);
     void SetISpawnOBject(std::shared_ptr<ISpawnObject> request) { iSpawnObject = std::move(request); }
-    virtual void Flip();
+    // Faces the agent's target from `here`, the creature's world position this frame.
+    virtual void Flip(nf::Vec3 here);
     Agent* GetAgent() const;
     // The animator of the creature's object, if it has one.
     nf::Animator* Anim() const;
@@ -104,6 +106,9 @@ private:
 
     nf::Handle<nf::Animator> _animator;
     std::vector<nf::Handle<nf::SpriteRenderer>> renderers_;
+    // What the renderers were last told to mirror (none before the first flip): only Flip sets their
+    // mirroring, so they are told again only when it changes.
+    std::optional<bool> shownFacingRight_;
     nf::RoutineId behaviour_;
 };
 

@@ -382,17 +382,27 @@ const std::vector<AnimalPoolInfo*>& ObjectPoolManager::GetActiveAnimalItemFromPo
     return activeAnimalPoolList;
 }
 
+bool ObjectPoolManager::AnyAnimalActive() const {
+    for (const AnimalPoolInfo& record : animalPools.Records())
+        for (const auto& handle : record.itemPool)
+            if (activeSelf(handle))
+                return true;
+    return false;
+}
+
+// The first record, in catalogue order, that may merge and has more than four animals on the farm.
+// Counting stops at five, so a crowded farm costs no more than a small one.
 const std::vector<AnimalPoolInfo*>& ObjectPoolManager::GetMergablePoolInfo() {
     activeAnimalMergeablePoolList.clear();
-    for (AnimalPoolInfo* record : GetActiveAnimalItemFromPool()) {
-        if (!record->canMerge)
+    for (AnimalPoolInfo& record : animalPools.Records()) {
+        if (!record.canMerge)
             continue;
         int active = 0;
-        for (const auto& handle : record->itemPool)
-            if (activeSelf(handle))
-                ++active;
+        for (const auto& handle : record.itemPool)
+            if (activeSelf(handle) && ++active > 4)
+                break;
         if (active > 4) {
-            activeAnimalMergeablePoolList.push_back(record);
+            activeAnimalMergeablePoolList.push_back(&record);
             break;
         }
     }

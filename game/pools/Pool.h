@@ -35,7 +35,8 @@ nf::Object* TakeFreePooled(Record& record, FreeList& free, nf::Object* container
     return made;
 }
 
-template <class Record, auto KeyMember> class Pool {
+// Actor: the component type the game reaches the pooled objects through (see Actors), or void.
+template <class Record, auto KeyMember, class Actor = void> class Pool {
 public:
     using Key = std::remove_cvref_t<decltype(std::declval<Record&>().*KeyMember)>;
 
@@ -43,14 +44,26 @@ public:
     template <class Entries, class Fill> void Init(const Entries& entries, Fill fill) {
         for (const auto& entry : entries) {
             records_.push_back(fill(entry));
-            free_.emplace_back();
+            side_.emplace_back();
         }
     }
 
     // A free object of one of these records; see TakeFreePooled.
     template <class Create>
     nf::Object* TakeFree(Record& record, nf::Object* container, nf::Object* prefab, Create create) {
-        return TakeFreePooled(record, free_[size_t(&record - records_.data())], container, prefab, create);
+        return TakeFreePooled(record, sideOf(record).free, container, prefab, create);
+    }
+
+    // The Actor of each object of `record`, in list order (none for an object without one), looked
+    // up once per object, as a pooled object keeps its components for as long as it lives. An entry
+    // is valid only while the object at that place in the list is.
+    const std::vector<Actor*>& Actors(const Record& record) {
+        Side& side = sideOf(record);
+        while (side.actors.size() < record.itemPool.size()) {
+            nf::Object* o = record.itemPool[side.actors.size()].get();
+            side.actors.push_back(o ? o->template getComponent<Actor>() : nullptr);
+        }
+        return side.actors;
     }
 
     // The first record of that key; none when there is none.
@@ -65,8 +78,14 @@ public:
     std::vector<Record>& Records() { return records_; }
 
 private:
+    struct Side {
+        FreeList free;
+        std::vector<Actor*> actors;
+    };
+    Side& sideOf(const Record& record) { return side_[size_t(&record - records_.data())]; }
+
     std::vector<Record> records_;
-    std::deque<FreeList> free_; // one per record; a deque, as each is watched by its objects
+    std::deque<Side> side_; // one per record; a deque, as each free list is watched by its objects
 };
 
 } // namespace nightfold

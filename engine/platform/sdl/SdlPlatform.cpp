@@ -269,6 +269,11 @@ struct SdlPlatform::Impl {
     }
 
     double nextFrameSeconds() {
+        // NIGHTFOLD_FRAME_SECONDS=0.0166667 plays every frame as that step whatever the clock says, so
+        // two builds driven by the same script show the same frames (screenshot comparisons).
+        static const double fixedStep = std::atof(envOrEmpty("NIGHTFOLD_FRAME_SECONDS").c_str());
+        if (fixedStep > 0)
+            return std::min(fixedStep, 0.1);
         const auto now = Clock::now();
         if (!clockStarted) {
             clockStarted = true;
@@ -444,6 +449,9 @@ int SdlPlatform::quadsDrawn() const {
 }
 int SdlPlatform::atlasPages() const {
     return impl_->renderer->lastFrame().atlasPages;
+}
+gl::Renderer& SdlPlatform::renderer() {
+    return *impl_->renderer;
 }
 bool SdlPlatform::fullscreen() const {
     return impl_->fullscreen;
