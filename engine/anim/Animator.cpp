@@ -277,8 +277,8 @@ Animator::Bound& Animator::bound(int clip, size_t track) {
     if (b.object && b.checkedAt != detail::destructionCount) {
         // Something was destroyed since the last look: trust only what the handles still reach.
         b.object = b.objectHandle.get();
-        b.color = b.color ? dynamic_cast<ColorAnimatable*>(b.colorHandle.get()) : nullptr;
-        b.sprite = b.sprite ? dynamic_cast<SpriteAnimatable*>(b.spriteHandle.get()) : nullptr;
+        b.color = b.color ? componentCast<ColorAnimatable>(b.colorHandle.get()) : nullptr;
+        b.sprite = b.sprite ? componentCast<SpriteAnimatable>(b.spriteHandle.get()) : nullptr;
         b.checkedAt = detail::destructionCount;
     }
     if (b.object)
@@ -294,12 +294,12 @@ Animator::Bound& Animator::bound(int clip, size_t track) {
     for (size_t i = 0; i < target->componentCount(); ++i) {
         Component& c = target->componentAt(i);
         if (!b.color)
-            if (auto* animatable = dynamic_cast<ColorAnimatable*>(&c)) {
+            if (auto* animatable = componentCast<ColorAnimatable>(&c)) {
                 b.color = animatable;
                 b.colorHandle = Handle<Component>(&c);
             }
         if (!b.sprite)
-            if (auto* animatable = dynamic_cast<SpriteAnimatable*>(&c)) {
+            if (auto* animatable = componentCast<SpriteAnimatable>(&c)) {
                 b.sprite = animatable;
                 b.spriteHandle = Handle<Component>(&c);
             }

@@ -219,17 +219,42 @@ std::string Runtime::layerName(int layer) const {
 }
 
 void Runtime::componentAwoken(Component& c) {
+    c.awakeOrder_ = nextAwakeOrder_++;
     c.behaviourSlot_ = behaviours_.size();
     behaviours_.push_back(&c);
     pendingStart_.push_back(Handle<Component>(&c));
 }
 
 void Runtime::componentGone(Component& c) {
+    refreshHookLists(c);
     if (c.behaviourSlot_ < behaviours_.size() && behaviours_[c.behaviourSlot_] == &c) {
         behaviours_[c.behaviourSlot_] = nullptr;
         ++goneBehaviours_;
     }
     c.behaviourSlot_ = SIZE_MAX;
+}
+
+void Runtime::setInHookList(Component& c, int list, bool in) {
+    const uint8_t bit = uint8_t(1u << list);
+    if (bool(c.inHookLists_ & bit) == in)
+        return;
+    auto& entries = hookLists_[list].entries;
+    auto at = std::lower_bound(entries.begin(), entries.end(), c.awakeOrder_,
+                               [](const ListedBehaviour& e, uint64_t order) { return e.awakeOrder < order; });
+    if (in) {
+        entries.insert(at, ListedBehaviour{c.awakeOrder_, &c});
+        c.inHookLists_ |= bit;
+    } else {
+        entries.erase(at);
+        c.inHookLists_ &= uint8_t(~bit);
+    }
+    ++hookLists_[list].version;
+}
+
+void Runtime::refreshHookLists(Component& c) {
+    const bool runs = c.started_ && c.isActiveAndEnabled();
+    setInHookList(c, 0, runs && !(c.missingHooks_ & Component::kNoUpdate));
+    setInHookList(c, 1, runs && !(c.missingHooks_ & Component::kNoLateUpdate));
 }
 
 void Runtime::destroyComponentNow(Component& c) {
@@ -393,21 +418,39 @@ void Runtime::startNewComponents() {
             continue;
         }
         c->started_ = true;
+        refreshHookLists(*c);
         c->start();
     }
     pendingStart_.insert(pendingStart_.begin(), notYet.begin(), notYet.end());
 }
 
 void Runtime::runUpdates(bool late) {
-    const size_t count = behaviours_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = behaviours_[i];
-        if (!c || !c->started_ || !c->isActiveAndEnabled())
-            continue;
+    // Components awake before the visit began, in awake order, each if it is in the list when the
+    // visit reaches it: a hook that enables or disables another component is seen at once, and a
+    // component that wakes during the visit waits for the next frame.
+    HookList& list = hookLists_[late ? 1 : 0];
+    const uint64_t end = nextAwakeOrder_;
+    const uint8_t missing = late ? Component::kNoLateUpdate : Component::kNoUpdate;
+    size_t i = 0;
+    while (i < list.entries.size()) {
+        const ListedBehaviour entry = list.entries[i];
+        if (entry.awakeOrder >= end)
+            break;
+        const uint64_t version = list.version;
+        Component& c = *entry.component;
         if (late)
-            c->lateUpdate();
+            c.lateUpdate();
         else
-            c->update();
+            c.update();
+        if (c.missingHooks_ & missing)
+            refreshHookLists(c);
+        if (list.version == version)
+            ++i;
+        else
+            i = size_t(std::upper_bound(
+                           list.entries.begin(), list.entries.end(), entry.awakeOrder,
+                           [](uint64_t order, const ListedBehaviour& e) { return order < e.awakeOrder; }) -
+                       list.entries.begin());
     }
 }
 

@@ -156,6 +156,9 @@ public:
     uint64_t nextObjectId() { return nextObjectId_++; }
     void componentAwoken(Component& component);
     void componentGone(Component& component);
+    // Brings the component's place in the update lists up to date after one of the flags they
+    // depend on changed (enabled, started, destroyed, its object's place in the active hierarchy).
+    void refreshHookLists(Component& component);
 
 private:
     std::unique_ptr<Object> copyObjects(const Object& from, detail::CloneScope& scope,
@@ -187,6 +190,19 @@ private:
     int asyncLoadFrames_ = 20;
 
     std::vector<Component*> behaviours_; // every awake component, in awake order
+    // Per hook (update, late update): the started, active and enabled components that have it, in
+    // awake order. A visit of the list follows that order even while hooks change the list.
+    struct ListedBehaviour {
+        uint64_t awakeOrder;
+        Component* component;
+    };
+    struct HookList {
+        std::vector<ListedBehaviour> entries;
+        uint64_t version = 0; // bumps on every change, so a visit knows to find its place again
+    };
+    HookList hookLists_[2];
+    uint64_t nextAwakeOrder_ = 1;
+    void setInHookList(Component& component, int list, bool in);
     std::vector<Handle<Component>> pendingStart_;
     std::vector<Handle<Object>> pendingDestroyObjects_;
     std::vector<Handle<Component>> pendingDestroyComponents_;

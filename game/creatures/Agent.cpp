@@ -40,11 +40,11 @@ void Agent::start() {
 void Agent::update() {
     if (velocity_.x == 0 && velocity_.y == 0)
         return;
-    const nf::Vec2 p = Position();
+    const nf::Vec3 world = transform().position();
+    const nf::Vec2 p = world.xy();
     if (std::fabs(p.x - currenttarget.x) < 0.00001f && std::fabs(p.y - currenttarget.y) < 0.00001f)
         return;
     const nf::Vec2 next = p + velocity_ * (speed_ * time().deltaTime());
-    nf::Vec3 world = transform().position();
     transform().setPosition({next.x, next.y, world.z});
 }
 

@@ -60,8 +60,9 @@ void Character::update() {
 }
 
 void Character::lateUpdate() {
-    if (transform().position().y != temptPos.y)
-        Flip();
+    const nf::Vec3 here = transform().position();
+    if (here.y != temptPos.y)
+        Flip(here);
 }
 
 void Character::OnAwake() {
@@ -85,12 +86,12 @@ void Character::OnUpdate() {
         transform().setPosition(a->transform().position());
 }
 
-void Character::Flip() {
+void Character::Flip(nf::Vec3 here) {
     Agent* a = GetAgent();
     if (!a)
         return;
     // The target, not the direction of travel, decides; straight above or below counts as right.
-    facingRight = !(a->Target().x < transform().position().x);
+    facingRight = !(a->Target().x < here.x);
     for (auto& r : renderers_)
         if (auto* renderer = r.get())
             renderer->setFlipX(facingRight);

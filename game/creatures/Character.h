@@ -65,7 +65,8 @@ public:
     nf::Vec2 ConstantTarget();
     nf::Vec2 CreateRandomVector(float x, float y);
     void SetISpawnOBject(std::shared_ptr<ISpawnObject> request) { iSpawnObject = std::move(request); }
-    virtual void Flip();
+    // Faces the agent's target from `here`, the creature's world position this frame.
+    virtual void Flip(nf::Vec3 here);
     Agent* GetAgent() const;
     // The animator of the creature's object, if it has one.
     nf::Animator* Anim() const;

@@ -83,8 +83,8 @@ void NPCEnemy::ShowCatch() {
     carry->setColor(c);
 }
 
-void NPCEnemy::Flip() {
-    Character::Flip();
+void NPCEnemy::Flip(nf::Vec3 here) {
+    Character::Flip(here);
     // The jaws are drawn on the left; facing right they are on the right.
     if (nf::SpriteRenderer* carry = _carry.get()) {
         nf::Transform& t = carry->transform();

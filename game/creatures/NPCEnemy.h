@@ -60,7 +60,7 @@ public:
     // Where the latest catch hangs from the jaws while the beast carries it (content; may be none).
     nf::Handle<nf::SpriteRenderer> _carry;
 
-    void Flip() override;
+    void Flip(nf::Vec3 here) override;
 
 private:
     // One frame of heading for the exit, carrying (holding) or fleeing (running); true once there,

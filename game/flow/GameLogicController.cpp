@@ -297,14 +297,10 @@ void GameLogicController::SetSleepStateAnimal(bool sleep) {
     ObjectPoolManager* pools = ObjectPoolManager::Instance();
     if (!pools)
         return;
-    const auto& active = pools->GetActiveAnimalItemFromPool();
-    if (active.empty())
+    if (!pools->AnyAnimalActive())
         return;
-    for (const AnimalPoolInfo& record : pools->AnimalPools())
-        for (const auto& handle : record.itemPool)
-            if (nf::Object* o = handle.get(); o && o->activeSelf())
-                if (auto* animal = o->getComponent<PooledAnimal>())
-                    animal->SetupSleepState(sleep);
+    // Every frame, for every animal: SetupSleepState returns at once unless the animal's sleep differs.
+    pools->ForEachActiveAnimal([sleep](PooledAnimal& animal) { animal.SetupSleepState(sleep); });
 }
 
 void GameLogicController::SetActiveStateHusky() {

@@ -96,10 +96,6 @@ void ObjectPoolManager::FxObjectPoolInit() {
 // ---- records
 
 namespace {
-bool isFree(const nf::Handle<nf::Object>& handle) {
-    return IsFreePooled(handle);
-}
-
 bool activeSelf(const nf::Handle<nf::Object>& handle) {
     nf::Object* o = handle.get();
     return o && !o->isDestroyed() && o->activeSelf();
@@ -143,17 +139,18 @@ nf::Object* ObjectPoolManager::createFrom(nf::Object* prefab, nf::Object* contai
     return &made;
 }
 
-template <class Record>
-nf::Object* ObjectPoolManager::freeObject(Record& record, nf::Object* container, nf::Object* prefab) {
-    return TakeFreePooled(record, container, prefab,
-                          [this](nf::Object* p, nf::Object* c) { return createFrom(p, c); });
+template <class Records, class Record>
+nf::Object* ObjectPoolManager::freeObject(Records& records, Record& record, nf::Object* container,
+                                          nf::Object* prefab) {
+    return records.TakeFree(record, container, prefab,
+                            [this](nf::Object* p, nf::Object* c) { return createFrom(p, c); });
 }
 
 nf::Object* ObjectPoolManager::GetAnimalObjectPool(TagType type) {
     AnimalPoolInfo* record = GetPoolInfo(type);
     if (!record)
         return nullptr;
-    return freeObject(*record, record->container.get(),
+    return freeObject(animalPools, *record, record->container.get(),
                       DataHolder::GetCharacterPrefabAtAssetName(record->assetName));
 }
 
@@ -161,7 +158,7 @@ nf::Object* ObjectPoolManager::GetBeastObjectPoolAtType(TagType type) {
     BeastPoolInfo* record = GetBeastPoolInfoAtType(type);
     if (!record)
         return nullptr;
-    return freeObject(*record, record->container.get(),
+    return freeObject(beastPools, *record, record->container.get(),
                       DataHolder::GetCharacterPrefabAtAssetName(record->assetName));
 }
 
@@ -169,20 +166,21 @@ nf::Object* ObjectPoolManager::GetItemObjectPool(ItemType itemType) {
     ItemPoolInfo* record = GetItemPoolInfo(itemType);
     if (!record)
         return nullptr;
-    return freeObject(*record, itemContainer.get(), DataHolder::GetItemPrefabAtAssetName(record->assetName));
+    return freeObject(itemPools, *record, itemContainer.get(),
+                      DataHolder::GetItemPrefabAtAssetName(record->assetName));
 }
 
 nf::Object* ObjectPoolManager::GetFxObjectPool(FxType fxType) {
     FxPoolInfo* record = GetFxPoolInfo(fxType);
     if (!record)
         return nullptr;
-    return freeObject(*record, fxContainer.get(), DataHolder::GetItemPrefabAtAssetName(record->assetName));
+    return freeObject(fxPools, *record, fxContainer.get(),
+                      DataHolder::GetItemPrefabAtAssetName(record->assetName));
 }
 
 nf::Object* ObjectPoolManager::GetAgentObject() {
-    for (const auto& handle : agentPool)
-        if (isFree(handle))
-            return handle.get();
+    if (nf::Object* free = agentFree.First(agentPool))
+        return free;
     nf::Object* made = createFrom(DataHolder::GetAgenPrefab(), agentContainer.get());
     if (made)
         agentPool.emplace_back(made);
@@ -384,17 +382,27 @@ const std::vector<AnimalPoolInfo*>& ObjectPoolManager::GetActiveAnimalItemFromPo
     return activeAnimalPoolList;
 }
 
+bool ObjectPoolManager::AnyAnimalActive() const {
+    for (const AnimalPoolInfo& record : animalPools.Records())
+        for (const auto& handle : record.itemPool)
+            if (activeSelf(handle))
+                return true;
+    return false;
+}
+
+// The first record, in catalogue order, that may merge and has more than four animals on the farm.
+// Counting stops at five, so a crowded farm costs no more than a small one.
 const std::vector<AnimalPoolInfo*>& ObjectPoolManager::GetMergablePoolInfo() {
     activeAnimalMergeablePoolList.clear();
-    for (AnimalPoolInfo* record : GetActiveAnimalItemFromPool()) {
-        if (!record->canMerge)
+    for (AnimalPoolInfo& record : animalPools.Records()) {
+        if (!record.canMerge)
             continue;
         int active = 0;
-        for (const auto& handle : record->itemPool)
-            if (activeSelf(handle))
-                ++active;
+        for (const auto& handle : record.itemPool)
+            if (activeSelf(handle) && ++active > 4)
+                break;
         if (active > 4) {
-            activeAnimalMergeablePoolList.push_back(record);
+            activeAnimalMergeablePoolList.push_back(&record);
             break;
         }
     }

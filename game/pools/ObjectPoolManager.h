@@ -101,6 +101,21 @@ public:
     HuskyActor* GetActiveHuskyPetOnScreen();
     RabbitActor* GetActiveRabbitPetOnScreen();
 
+    // Calls f(PooledAnimal&) for each animal object active itself that has the animal logic, in
+    // catalogue and pool order: the passes the game makes over the farm every frame, without a
+    // component lookup per animal.
+    template <class F> void ForEachActiveAnimal(F&& f) {
+        for (AnimalPoolInfo& record : animalPools.Records()) {
+            const auto& actors = animalPools.Actors(record);
+            for (size_t i = 0; i < actors.size(); ++i)
+                if (nf::Object* o = record.itemPool[i].get(); o && o->activeSelf())
+                    if (PooledAnimal* animal = actors[i])
+                        f(*animal);
+        }
+    }
+    // Whether some animal object is active itself (what GetActiveAnimalItemFromPool would list).
+    bool AnyAnimalActive() const;
+
     // The record lists, read by the snapshot and the tests.
     const std::vector<AnimalPoolInfo>& AnimalPools() const { return animalPools.Records(); }
     const std::vector<BeastPoolInfo>& BeastPools() const { return beastPools.Records(); }
@@ -125,19 +140,21 @@ protected:
     void onSingletonDestroy() override;
 
 private:
-    template <class Record> nf::Object* freeObject(Record& record, nf::Object* container, nf::Object* prefab);
+    template <class Records, class Record>
+    nf::Object* freeObject(Records& records, Record& record, nf::Object* container, nf::Object* prefab);
     nf::Object* slot(ItemType type);
     nf::Object* screenSpace(ItemType type);
     nf::Object* createFrom(nf::Object* prefab, nf::Object* container);
     void markStay(const nf::Object& object);
 
     nf::Handle<nf::Object> canvas;
-    Pool<AnimalPoolInfo, &AnimalPoolInfo::animalTagType> animalPools;
+    Pool<AnimalPoolInfo, &AnimalPoolInfo::animalTagType, PooledAnimal> animalPools;
     Pool<BeastPoolInfo, &BeastPoolInfo::beastTagType> beastPools;
     Pool<PetPoolInfo, &PetPoolInfo::petTagType> petPools;
     Pool<ItemPoolInfo, &ItemPoolInfo::itemType> itemPools;
     Pool<FxPoolInfo, &FxPoolInfo::fxType> fxPools;
     std::vector<nf::Handle<nf::Object>> agentPool;
+    FreeList agentFree;
 
     std::vector<AnimalPoolInfo*> activeAnimalPoolList, activeAnimalMergeablePoolList;
     std::vector<PooledAnimal*> activeNPCAnimalList;

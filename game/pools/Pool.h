@@ -6,29 +6,27 @@
 // A free object is one that is not active in the hierarchy; the first one in list order is handed
 // out unchanged. With none free the record grows by one object made from its template, unless the
 // record may not expand. Records are appended, never removed, so a lookup takes the first record of
-// a key and a second Init leaves its records empty.
+// a key and a second Init leaves its records empty. Each record's list has a FreeList beside it, so
+// a spawn does not walk the objects in use.
 
 #include "engine/core/Object.h"
+#include "game/pools/FreeList.h"
 
+#include <cstddef>
+#include <deque>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace nightfold {
 
-// Free: not active in the hierarchy (inactive itself, or under an inactive parent).
-inline bool IsFreePooled(const nf::Handle<nf::Object>& handle) {
-    nf::Object* o = handle.get();
-    return o && !o->isDestroyed() && !o->activeInHierarchy();
-}
-
-// A free object of `record` (any record with `itemPool` and `canExpand`), or a new one made by
-// `create(prefab, container)` and kept in the record.
+// A free object of `record` (any record with `itemPool` and `canExpand`; `free` keeps its list), or
+// a new one made by `create(prefab, container)` and kept in the record.
 template <class Record, class Create>
-nf::Object* TakeFreePooled(Record& record, nf::Object* container, nf::Object* prefab, Create create) {
-    for (const auto& handle : record.itemPool)
-        if (IsFreePooled(handle))
-            return handle.get();
+nf::Object* TakeFreePooled(Record& record, FreeList& free, nf::Object* container, nf::Object* prefab,
+                           Create create) {
+    if (nf::Object* o = free.First(record.itemPool))
+        return o;
     if (!record.canExpand)
         return nullptr;
     nf::Object* made = create(prefab, container);
@@ -37,14 +35,35 @@ nf::Object* TakeFreePooled(Record& record, nf::Object* container, nf::Object* pr
     return made;
 }
 
-template <class Record, auto KeyMember> class Pool {
+// Actor: the component type the game reaches the pooled objects through (see Actors), or void.
+template <class Record, auto KeyMember, class Actor = void> class Pool {
 public:
     using Key = std::remove_cvref_t<decltype(std::declval<Record&>().*KeyMember)>;
 
     // Appends one record per catalogue entry, made by `fill(entry)`.
     template <class Entries, class Fill> void Init(const Entries& entries, Fill fill) {
-        for (const auto& entry : entries)
+        for (const auto& entry : entries) {
             records_.push_back(fill(entry));
+            side_.emplace_back();
+        }
+    }
+
+    // A free object of one of these records; see TakeFreePooled.
+    template <class Create>
+    nf::Object* TakeFree(Record& record, nf::Object* container, nf::Object* prefab, Create create) {
+        return TakeFreePooled(record, sideOf(record).free, container, prefab, create);
+    }
+
+    // The Actor of each object of `record`, in list order (none for an object without one), looked
+    // up once per object, as a pooled object keeps its components for as long as it lives. An entry
+    // is valid only while the object at that place in the list is.
+    const std::vector<Actor*>& Actors(const Record& record) {
+        Side& side = sideOf(record);
+        while (side.actors.size() < record.itemPool.size()) {
+            nf::Object* o = record.itemPool[side.actors.size()].get();
+            side.actors.push_back(o ? o->template getComponent<Actor>() : nullptr);
+        }
+        return side.actors;
     }
 
     // The first record of that key; none when there is none.
@@ -59,7 +78,14 @@ public:
     std::vector<Record>& Records() { return records_; }
 
 private:
+    struct Side {
+        FreeList free;
+        std::vector<Actor*> actors;
+    };
+    Side& sideOf(const Record& record) { return side_[size_t(&record - records_.data())]; }
+
     std::vector<Record> records_;
+    std::deque<Side> side_; // one per record; a deque, as each free list is watched by its objects
 };
 
 } // namespace nightfold

@@ -25,6 +25,7 @@ constexpr int kWhite = 4;
 constexpr int kAlign = 4;
 // ES 2 guarantees 16-bit indices only.
 constexpr int kMaxQuadsPerBatch = 65536 / 4;
+constexpr size_t kKeptStagingBytes = size_t(1) << 20;
 // Shared pages kept before the atlas is repacked from what the current frame uses.
 constexpr int kMaxSharedPages = 4;
 // A picture this many pixels wide or high is painted to be seen at about its size (a background, a
@@ -409,7 +410,7 @@ struct Renderer::Impl {
 
     static bool valid(const render::Texture& t) {
         return t.width > 0 && t.height > 0 && t.width <= 65536 && t.height <= 65536 &&
-               t.rgba.size() >= size_t(t.width) * size_t(t.height) * 4;
+               (t.hasPixels() || t.source);
     }
 
     // The whole factor a texture must shrink by to fit the largest texture the GPU takes (phones
@@ -467,7 +468,16 @@ struct Renderer::Impl {
         }
     }
 
-    void upload(const render::Texture& t, Entry& e) {
+    // Pixels of a package picture are decoded for the upload and dropped after it: the page holds
+    // them from then on. False when they cannot be decoded (the texture is then skipped for good).
+    bool upload(render::Texture& t, Entry& e) {
+        std::string why;
+        if (!t.loadPixels(&why)) {
+            if (warned.insert(&t).second)
+                log::warning("renderer: texture '", t.name, "' cannot be uploaded (", why,
+                             "); its quads are skipped");
+            return false;
+        }
         survey(t, e);
         stage(t, e);
         glBindTexture(GL_TEXTURE_2D, pages[size_t(e.page)].texture);
@@ -477,6 +487,12 @@ struct Renderer::Impl {
         e.version = t.version;
         ++stats.textureUploads;
         pages[size_t(e.page)].dirty = true;
+        t.dropPixels();
+        // The staging copy of a large picture (the farm's background is 8 MB of it) goes too;
+        // a small one is kept for the next upload.
+        if (staging.capacity() > kKeptStagingBytes)
+            std::vector<uint8_t>().swap(staging);
+        return true;
     }
 
     // Finds room for a texture of this size. False when every shared page is full and the budget of
@@ -518,9 +534,18 @@ struct Renderer::Impl {
         return true;
     }
 
+    // Drops a texture that cannot be drawn from the pages, so no quad is drawn from its place.
+    void forget(const render::Texture& t) {
+        auto it = entries.find(&t);
+        if (it == entries.end())
+            return;
+        freeDedicated(it->second.page);
+        entries.erase(it);
+    }
+
     // Makes the texture resident and current. None for a texture that cannot be drawn.
     const Entry* resolve(const std::shared_ptr<render::Texture>& texture, bool mayGrow, bool& full) {
-        const render::Texture& t = *texture;
+        render::Texture& t = *texture;
         if (!valid(t)) {
             if (warned.insert(&t).second)
                 log::warning("renderer: texture '", t.name, "' (", t.width, "x", t.height, ", ",
@@ -537,8 +562,10 @@ struct Renderer::Impl {
         if (it != entries.end()) {
             Entry& e = it->second;
             if (e.sourceWidth == t.width && e.sourceHeight == t.height) {
-                if (e.version != t.version)
-                    upload(t, e);
+                if (e.version != t.version && !upload(t, e)) {
+                    forget(t);
+                    return nullptr;
+                }
                 return &e;
             }
             freeDedicated(e.page);
@@ -560,7 +587,10 @@ struct Renderer::Impl {
             return nullptr;
         }
         Entry& stored = entries[&t] = e;
-        upload(t, stored);
+        if (!upload(t, stored)) {
+            forget(t);
+            return nullptr;
+        }
         return &stored;
     }
 

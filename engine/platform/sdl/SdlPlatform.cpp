@@ -86,7 +86,6 @@ struct SdlPlatform::Impl {
     int sampleRate = 0;
     AudioPull pull;
     double audioDebt = 0;
-    std::vector<float> scratch;
 
     ~Impl() {
         if (audio)
@@ -407,14 +406,14 @@ struct SdlPlatform::Impl {
     void afterFrame(double seconds) {
         if (audio || !pull || sampleRate <= 0)
             return;
-        // No device: pull in step with time and discard, so sounds still end when they would have.
+        // No device: pull in step with time without a buffer, so sounds still end when they would
+        // have, and nothing is decoded for nobody.
         audioDebt += seconds * sampleRate;
         const int frames = int(audioDebt);
         audioDebt -= frames;
         if (frames <= 0)
             return;
-        scratch.assign(size_t(frames) * 2, 0.0f);
-        pull(scratch.data(), frames);
+        pull(nullptr, frames);
     }
 };
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 using namespace nf;
 using nf::test::Journal;
 using nf::test::Recorder;
@@ -35,6 +38,74 @@ TEST(Objects, FrameOrderOfHooks) {
     EXPECT_EQ(j.lines, (std::vector<std::string>{"physics", "a:update", "animation", "a:late", "render"}));
 }
 
+namespace {
+// Logs its start, update and late update, and runs what a test gives it in the two updates.
+class Scripted : public Cloneable<Scripted> {
+public:
+    Scripted(Journal* journal, std::string label) : journal_(journal), label_(std::move(label)) {}
+    std::function<void()> onUpdate, onLate;
+
+protected:
+    void start() override { journal_->add(label_ + ":start"); }
+    void update() override {
+        journal_->add(label_ + ":update");
+        if (onUpdate)
+            onUpdate();
+    }
+    void lateUpdate() override {
+        journal_->add(label_ + ":late");
+        if (onLate)
+            onLate();
+    }
+
+private:
+    Journal* journal_;
+    std::string label_;
+};
+} // namespace
+
+TEST(Objects, UpdatesKeepAwakeOrderWhileHooksEnableAndDisableOthers) {
+    Journal j;
+    Runtime rt;
+    std::vector<Scripted*> s;
+    for (const char* label : {"a", "b", "c", "d", "e"})
+        s.push_back(&rt.createObject(label).addComponent<Scripted>(&j, label));
+    Scripted &a = *s[0], &b = *s[1], &c = *s[2], &d = *s[3], &e = *s[4];
+    rt.step(kFrame);
+    e.setEnabled(false);
+    // A later one disabled and another enabled; an earlier one disabled (the visit must not skip
+    // the one after the caller) and enabled again once passed; a later one enabled in late update;
+    // an object deactivated; a component born mid-visit, which waits for its start.
+    a.onUpdate = [&] {
+        c.setEnabled(false);
+        e.setEnabled(true);
+    };
+    b.onUpdate = [&] {
+        a.setEnabled(false);
+        d.object().setActive(false);
+    };
+    b.onLate = [&] {
+        a.setEnabled(true);
+        c.setEnabled(true);
+    };
+    e.onUpdate = [&] { rt.createObject("f").addComponent<Scripted>(&j, "f"); };
+    j.lines.clear();
+    rt.step(kFrame);
+    EXPECT_EQ(j.lines,
+              (std::vector<std::string>{"a:update", "b:update", "e:update", "b:late", "c:late", "e:late"}));
+    for (Scripted* one : s)
+        one->onUpdate = one->onLate = nullptr;
+    j.lines.clear();
+    rt.step(kFrame);
+    EXPECT_EQ(j.lines,
+              (std::vector<std::string>{"f:start", "a:update", "b:update", "c:update", "e:update", "f:update",
+                                        "a:late", "b:late", "c:late", "e:late", "f:late"}));
+    d.object().setActive(true);
+    j.lines.clear();
+    rt.step(kFrame);
+    EXPECT_EQ(j.lines[3], "d:update") << "back in its place once active again";
+}
+
 TEST(Objects, ActiveInHierarchyAndEnableHooks) {
     Journal j; // outlives the runtime, whose teardown still writes to it
     Runtime rt;
@@ -49,6 +120,33 @@ TEST(Objects, ActiveInHierarchyAndEnableHooks) {
     EXPECT_FALSE(child.activeInHierarchy()) << "its own flag still holds it back";
     child.setActive(true);
     EXPECT_EQ(j.lines, (std::vector<std::string>{"c:awake", "c:enable", "c:disable", "c:enable"}));
+}
+
+TEST(Objects, ActivityObserverHearsEveryFlipOfTheHierarchyState) {
+    struct Log : ActivityObserver {
+        std::vector<std::string> lines;
+        void activityChanged(Object& o) override {
+            lines.push_back(o.name() + (o.activeInHierarchy() ? " on" : " off"));
+        }
+    } log;
+    Runtime rt;
+    Object& parent = rt.createObject("p");
+    Object& other = rt.createObject("q");
+    Object& child = rt.createObject("c", &parent);
+    child.setActivityObserver(&log);
+    parent.setActive(false); // an ancestor
+    child.setActive(false);  // its own flag, already off in the hierarchy: no flip
+    parent.setActive(true);  // still held back by its own flag: no flip
+    child.setActive(true);   // its own flag
+    other.setActive(false);
+    child.setParent(&other);  // a move under an inactive parent
+    child.setParent(nullptr); // and back to a root
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"c off", "c on", "c off", "c on"}));
+    Object& copy = rt.instantiate(child);
+    EXPECT_EQ(copy.activityObserver(), nullptr) << "a copy starts unobserved";
+    child.setActivityObserver(nullptr);
+    child.setActive(false);
+    EXPECT_EQ(log.lines.size(), 4u);
 }
 
 TEST(Objects, ComponentOnInactiveObjectAwakesWhenFirstActivated) {
@@ -83,6 +181,46 @@ TEST(Objects, ParentingKeepsOrReplacesWorldPlacement) {
     expectNear(b.transform().position(), {8, 7, 0});
     b.transform().setPosition({10, 5, 0});
     expectNear(b.transform().localPosition(), {0, 0, 0});
+}
+
+TEST(Objects, WorldPlacementFollowsEveryChangeUpTheTree) {
+    // World matrices are cached; each read below comes after a change that must reach it.
+    Runtime rt;
+    Object& root = rt.createObject("root");
+    Object& mid = rt.createObject("mid", &root);
+    Object& leaf = rt.createObject("leaf", &mid);
+    Object& other = rt.createObject("other");
+    root.transform().setLocalPosition({10, 0, 0});
+    mid.transform().setLocalPosition({1, 0, 0});
+    leaf.transform().setLocalPosition({1, 0, 2});
+    expectNear(leaf.transform().position(), {12, 0, 2});
+    root.transform().setLocalScale({2, 2, 1});
+    expectNear(leaf.transform().position(), {14, 0, 2}); // a grandparent's scale
+    expectNear(mid.transform().position(), {12, 0, 0});
+    mid.transform().setLocalRotation(90);
+    expectNear(leaf.transform().position(), {12, 2, 2}); // a parent's rotation
+    expectNear(leaf.transform().transformPoint({1, 0, 0}), {12, 4, 2});
+    EXPECT_NEAR(leaf.transform().rotation(), 90, 1e-4);
+    root.transform().setLocalPosition({0, 0, 0});
+    expectNear(leaf.transform().position(), {2, 2, 2}); // the root moved after the middle was read
+    other.transform().setLocalPosition({0, -5, 0});
+    leaf.setParent(&other, false);
+    expectNear(leaf.transform().position(), {1, -5, 2}); // a new parent
+    other.transform().setLocalPosition({0, 0, 0});
+    expectNear(leaf.transform().position(), {1, 0, 2});
+    mid.setParent(&leaf, true);
+    expectNear(mid.transform().position(), {2, 0, 0}); // kept in place under a new parent
+    leaf.transform().setLocalPosition({0, 0, 0});
+    expectNear(mid.transform().position(), {1, 0, -2});
+    mid.setParent(nullptr, false);
+    expectNear(mid.transform().position(), {1, 0, -2}); // a root's position is its local one
+    leaf.setParent(&mid, false);
+    expectNear(leaf.transform().position(), {1, 0, -2});
+    mid.transform().setPosition({3, 3, 0});
+    expectNear(leaf.transform().position(), {3, 3, 0}); // placed by its world position
+    mid.transform().setRotation(180);
+    leaf.transform().setLocalPosition({1, 0, 0});
+    expectNear(leaf.transform().position(), {1, 3, 0}); // and by its world rotation
 }
 
 TEST(Objects, SiblingOrderAndMoveToLast) {
@@ -161,6 +299,49 @@ TEST(Objects, InstantiateCopiesTreeAndRewiresInnerReferences) {
     rt.step(kFrame);
     EXPECT_FALSE(copyRoot->target);
     EXPECT_TRUE(root.target);
+}
+
+namespace {
+struct Noisy {
+    virtual ~Noisy() = default;
+    int volume = 7;
+};
+struct Quiet {
+    virtual ~Quiet() = default;
+};
+class Bird : public Cloneable<Bird> {};
+class Hen : public Cloneable<Hen, Bird>, public Noisy {};
+class Goose : public Cloneable<Goose, Bird>, public Quiet, public Noisy {};
+template <int N> class Kind : public Cloneable<Kind<N>>, public Quiet {};
+template <int... N> void addKinds(Object& o, std::integer_sequence<int, N...>) {
+    (o.addComponent<Kind<N>>(), ...);
+}
+} // namespace
+
+TEST(Objects, ComponentLookupsAnswerAsDynamicCastDoes) {
+    Runtime rt;
+    Object& o = rt.createObject("o");
+    addKinds(o, std::make_integer_sequence<int, 40>{}); // more types than a lookup table starts with
+    Hen& hen = o.addComponent<Hen>();
+    Goose& goose = o.addComponent<Goose>();
+    Bird& bird = o.addComponent<Bird>();
+    for (int round = 0; round < 2; ++round) { // the first round learns each type, the second recalls it
+        for (size_t i = 0; i < o.componentCount(); ++i) {
+            Component* c = &o.componentAt(i);
+            EXPECT_EQ(componentCast<Noisy>(c), dynamic_cast<Noisy*>(c)) << i;
+            EXPECT_EQ(componentCast<Quiet>(c), dynamic_cast<Quiet*>(c)) << i;
+            EXPECT_EQ(componentCast<Bird>(c), dynamic_cast<Bird*>(c)) << i;
+            EXPECT_EQ(componentCast<Hen>(c), dynamic_cast<Hen*>(c)) << i;
+        }
+        EXPECT_EQ(o.getComponent<Bird>(), &hen) << "the first that is one";
+        EXPECT_EQ(o.getComponent<Goose>(), &goose);
+        EXPECT_EQ(o.getComponent<Noisy>(), static_cast<Noisy*>(&hen));
+        EXPECT_EQ(o.getComponent<Quiet>(), static_cast<Quiet*>(static_cast<Kind<0>*>(&o.componentAt(0))));
+        EXPECT_EQ(o.getComponent<Kind<39>>(), &o.componentAt(39));
+        EXPECT_EQ(componentCast<Noisy>(static_cast<Component*>(&goose))->volume, 7);
+        EXPECT_EQ(componentCast<Hen>(static_cast<Component*>(&bird)), nullptr);
+        EXPECT_EQ(componentCast<Hen>(static_cast<Component*>(nullptr)), nullptr);
+    }
 }
 
 TEST(Objects, FindByNamePathAndTag) {

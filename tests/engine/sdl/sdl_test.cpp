@@ -373,6 +373,49 @@ TEST_F(SdlPlatformTest, AtlasSpaceOfTexturesThatAreGoneIsReused) {
     }
 }
 
+// A picture of the package holds its pixels only for its upload: decoded from its source, drawn,
+// dropped; packed again when the atlas fills, it is decoded again. A source that fails is asked once.
+TEST_F(SdlPlatformTest, ATextureWithASourceIsDecodedForEachUploadAndHoldsNoPixelsAfter) {
+    auto kept = texture(32, 32, {}, "from the package");
+    int decodes = 0;
+    kept->source = [&decodes](std::vector<uint8_t>& rgba, std::string&) {
+        ++decodes;
+        rgba.clear();
+        for (int i = 0; i < 32 * 32; ++i)
+            rgba.insert(rgba.end(), {255, 0, 0, 255});
+        return true;
+    };
+    auto broken = texture(16, 16, {}, "unreadable");
+    int brokenAsked = 0;
+    broken->source = [&brokenAsked](std::vector<uint8_t>&, std::string& why) {
+        ++brokenAsked;
+        why = "not a readable PNG";
+        return false;
+    };
+    const auto [kx, ky] = pixelOf(-7, -3);
+    const auto [nx, ny] = pixelOf(-3, -3);
+    const auto [bx, by] = pixelOf(1, -3);
+    for (int i = 0; i < 24; ++i) {
+        auto passing = solidTexture(0, 255, 0, 600); // fills the atlas until it packs again
+        render::DrawList list = frame();
+        list.world.push_back(rect(-8, -4, -6, -2, {1, 1, 1, 1}, kept));
+        list.world.push_back(rect(-4, -4, -2, -2, {1, 1, 1, 1}, passing));
+        list.world.push_back(rect(0, -4, 2, -2, {1, 1, 1, 1}, broken));
+        const Image image = shoot(list);
+        expectColour(image, kx, ky, {255, 0, 0}, "the decoded texture");
+        expectColour(image, nx, ny, {0, 255, 0}, "this frame's texture");
+        expectColour(image, bx, by, {51, 102, 153}, "the unreadable texture's quad");
+        EXPECT_TRUE(kept->rgba.empty()) << "frame " << i << ": the pixels outlived their upload";
+        if (i == 0)
+            EXPECT_EQ(decodes, 1) << "decoded once for the first upload";
+        if (::testing::Test::HasFailure())
+            break;
+    }
+    EXPECT_GT(decodes, 1) << "the atlas was packed again without decoding the texture again";
+    EXPECT_LT(decodes, 24) << "decoded for frames that uploaded nothing";
+    EXPECT_EQ(brokenAsked, 1);
+}
+
 TEST_F(SdlPlatformTest, DrawsATextureLargerThanAnAtlasPage) {
     auto wide = solidTexture(0, 255, 0, 1);
     wide->width = 3000;

@@ -72,6 +72,28 @@ TEST(Animals, IdleThreeToSevenSecondsThenWalkToAWanderPointAndBack) {
     }
 }
 
+TEST(Animals, AnAnimalThatArrivesAtNightFallsAsleepToo) {
+    RealFarm farm;
+    farm.clearFarm();
+    NPCAnimal* first = farm.placeAnimal(TagType::Chicken1, {0, 0});
+    ASSERT_NE(first, nullptr);
+    farm.night(3);
+    ASSERT_TRUE(first->IsSleep());
+    // Freed and new pooled objects, and one of another kind, after the nightly pass saw the farm.
+    const size_t pooled = farm.pools().GetPoolInfo(TagType::Chicken1)->itemPool.size();
+    std::vector<NPCAnimal*> late;
+    for (size_t i = 0; i < pooled; ++i)
+        late.push_back(farm.placeAnimal(TagType::Chicken1, {float(i), 0}));
+    late.push_back(farm.placeAnimal(TagType::Cow1, {-1, 0}));
+    ASSERT_GT(farm.pools().GetPoolInfo(TagType::Chicken1)->itemPool.size(), pooled) << "the pool grew";
+    farm.night(3);
+    for (NPCAnimal* a : late) {
+        ASSERT_NE(a, nullptr);
+        EXPECT_TRUE(a->IsSleep());
+        EXPECT_EQ(a->State(), AnimalState::Sleep);
+    }
+}
+
 TEST(Animals, SleepAtNightWakeByDayAndProduceOnlyByDayInTheFirstPose) {
     RealFarm farm;
     farm.clearFarm();

@@ -33,6 +33,53 @@ TEST(Pools, ActiveObjectUnderAnInactiveParentCountsAsFree) {
     EXPECT_EQ(farm.pools->GetItemObjectPool(ItemType::NormalEgg), egg);
 }
 
+// The free lists must hand out exactly what a walk of the list would: the first object not active
+// in the hierarchy, whatever freed or took it (its own flag, a parent's, a move, a destroy).
+TEST(Pools, SpawnsTakeTheFirstFreeObjectInListOrderHoweverObjectsWentFree) {
+    Farm farm;
+    ObjectPoolManager& pools = *farm.pools;
+    const auto& list = pools.GetItemPoolInfo(ItemType::NormalEgg)->itemPool;
+    auto firstFree = [&]() -> nf::Object* {
+        for (const auto& h : list)
+            if (h && !h->isDestroyed() && !h->activeInHierarchy())
+                return h.get();
+        return nullptr;
+    };
+    for (int i = 0; i < 12; ++i)
+        pools.SpawnItem(ItemType::NormalEgg, 1, {0, 0});
+    ASSERT_EQ(list.size(), 12u);
+    nf::Object& closedPanel = farm.rt.createObject("ClosedPanel");
+    closedPanel.setActive(false);
+    nf::Object& items = *farm.rt.find("Pools/Items");
+    nf::Random dice(99);
+    for (int step = 0; step < 400; ++step) {
+        nf::Object* o = list[size_t(dice.range(0, int(list.size())))].get();
+        const int action = dice.range(0, 6);
+        if (o && action == 0)
+            o->setActive(false);
+        else if (o && action == 1)
+            o->setActive(true);
+        else if (o && action == 2)
+            o->setParent(&closedPanel, false);
+        else if (o && action == 3)
+            o->setParent(&items, false);
+        else if (action == 4)
+            items.setActive(!items.activeSelf());
+        else if (action == 5)
+            pools.SpawnItem(ItemType::NormalEgg, 1, {0, 0});
+        if (step == 200)
+            farm.rt.destroy(*list[3]);
+        if (step % 50 == 49)
+            farm.rt.step(1.0 / 60);
+        nf::Object* expected = firstFree();
+        nf::Object* got = pools.GetItemObjectPool(ItemType::NormalEgg);
+        if (expected)
+            ASSERT_EQ(got, expected) << "step " << step;
+        else
+            ASSERT_EQ(got, list.back().get()) << "step " << step << ": none free, so one more";
+    }
+}
+
 TEST(Pools, KeysWithoutRecordYieldNoneAndLeaveTheAgentFree) {
     Farm farm;
     EXPECT_EQ(farm.pools->GetAnimalObjectPool(TagType::Sheep1), nullptr);
