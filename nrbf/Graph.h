@@ -4,7 +4,6 @@
 // references and cycles need no ownership tricks. The reader produces it; the writer lays it out the
 // way .NET's BinaryFormatter does.
 
-#include <atomic>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -20,8 +19,12 @@ namespace nrbf {
 
 // A class, member or library name as the graph holds it: immutable, and shared by every copy, so
 // the thousands of objects of one class carry its metadata without a string of their own each
-// (the reader gives every object of a class record the record's names; the save writer names a
-// record's members once). Reads as a std::string_view; compares by its characters.
+// (the reader gives every object of a class record the record's names). Reads as a
+// std::string_view; compares by its characters.
+//
+// The count is a plain one, as a graph is built, read and dropped by one thread (a decode costs six
+// counted copies per object, and locked counts made it an eighth slower): a graph and its copies,
+// which share their Names, must stay on one thread at a time.
 class Name {
 public:
     Name() = default;
@@ -30,7 +33,7 @@ public:
     Name(const std::string& text) : Name(std::string_view(text)) {}
     Name(const Name& other) noexcept : rep_(other.rep_) {
         if (rep_)
-            rep_->refs.fetch_add(1, std::memory_order_relaxed);
+            ++rep_->refs;
     }
     Name(Name&& other) noexcept : rep_(std::exchange(other.rep_, nullptr)) {}
     Name& operator=(Name other) noexcept {
@@ -38,7 +41,7 @@ public:
         return *this;
     }
     ~Name() {
-        if (rep_ && rep_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        if (rep_ && --rep_->refs == 0)
             destroy(rep_);
     }
 
@@ -68,7 +71,7 @@ public:
 
 private:
     struct Rep {
-        std::atomic<std::size_t> refs;
+        std::size_t refs;
         std::size_t size;
         char* chars() { return reinterpret_cast<char*>(this + 1); }
     };

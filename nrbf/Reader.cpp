@@ -46,10 +46,7 @@ public:
         const std::size_t expected = std::min(options_.limits.maxObjects, in_.size() / 14 + 16);
         graph_.objects.reserve(expected);
         graph_.offsets.reserve(expected);
-        defined_.reserve(expected);
-        firstSeen_.reserve(expected);
-        slotIds_.reserve(expected);
-        slotLayouts_.reserve(expected);
+        slots_.reserve(expected);
         for (;;) {
             need(1);
             const std::size_t at = pos_;
@@ -66,10 +63,10 @@ public:
         }
         if (pos_ != in_.size())
             fail(pos_, std::to_string(in_.size() - pos_) + " bytes after the end of the stream");
-        for (std::size_t slot = 0; slot < defined_.size(); ++slot)
-            if (!defined_[slot])
-                fail(firstSeen_[slot],
-                     "object " + std::to_string(slotIds_[slot]) + " is referenced but never defined");
+        for (const Slot& slot : slots_)
+            if (!slot.defined)
+                fail(slot.firstSeen,
+                     "object " + std::to_string(slot.id) + " is referenced but never defined");
         checkStringSlots();
         const std::size_t root = findSlot(rootId_);
         if (root == kNoSlot)
@@ -85,9 +82,12 @@ private:
     std::size_t left() const { return in_.size() - pos_; }
 
     void need(std::size_t n) {
-        if (left() < n)
-            fail(pos_, "unexpected end of data (" + std::to_string(n) + " bytes needed, " +
-                           std::to_string(left()) + " left)");
+        if (left() < n) [[unlikely]]
+            failShort(n);
+    }
+    [[noreturn, gnu::noinline, gnu::cold]] void failShort(std::size_t n) {
+        fail(pos_, "unexpected end of data (" + std::to_string(n) + " bytes needed, " +
+                       std::to_string(left()) + " left)");
     }
 
     std::uint8_t byte() {
@@ -219,10 +219,7 @@ private:
                 fail(at, "more than " + std::to_string(options_.limits.maxObjects) + " objects");
             *entry = graph_.objects.size();
             graph_.objects.emplace_back();
-            defined_.push_back(false);
-            firstSeen_.push_back(at);
-            slotIds_.push_back(id);
-            slotLayouts_.push_back(nullptr);
+            slots_.push_back({at, id, false, nullptr});
             graph_.offsets.push_back(at);
         }
         return *entry;
@@ -230,9 +227,9 @@ private:
 
     std::size_t define(std::size_t at, std::int32_t id) {
         const std::size_t slot = slotFor(at, id);
-        if (defined_[slot])
+        if (slots_[slot].defined)
             fail(at, "object " + std::to_string(id) + " is defined twice");
-        defined_[slot] = true;
+        slots_[slot].defined = true;
         graph_.offsets[slot] = recordStart_;
         return slot;
     }
@@ -416,7 +413,7 @@ private:
             const std::size_t metaAt = pos_;
             const std::int32_t metadataId = int32();
             const std::size_t metadataSlot = findSlot(metadataId);
-            layout = metadataSlot == kNoSlot ? nullptr : slotLayouts_[metadataSlot];
+            layout = metadataSlot == kNoSlot ? nullptr : slots_[metadataSlot].layout;
             if (!layout)
                 fail(metaAt, "class record refers to unknown class layout " + std::to_string(metadataId));
         } else {
@@ -441,7 +438,7 @@ private:
             layout = layouts_.emplace_back(std::move(fresh)).get();
         }
         const std::size_t slot = define(idAt, id);
-        slotLayouts_[slot] = layout; // a later ClassWithId may name this object's id
+        slots_[slot].layout = layout; // a later ClassWithId may name this object's id
 
         ClassObject object;
         object.name = layout->name;
@@ -463,7 +460,7 @@ private:
                 if (auto* p = std::get_if<Primitive>(&m.value))
                     m.type = TypeInfo::ofPrimitive(p->type);
                 else if (auto* r = std::get_if<Ref>(&m.value);
-                         r && defined_[r->index] && graph_.objects[r->index].string())
+                         r && slots_[r->index].defined && graph_.objects[r->index].string())
                     m.type = TypeInfo::ofString();
                 else
                     m.type = TypeInfo::ofObject();
@@ -622,10 +619,14 @@ private:
     std::size_t runNulls_ = 0; // elements given by null runs so far
     std::int32_t rootId_ = 0;
     Graph graph_;
-    std::vector<bool> defined_;
-    std::vector<std::size_t> firstSeen_; // where each object was first mentioned
-    std::vector<std::int32_t> slotIds_;
-    std::vector<const ClassLayout*> slotLayouts_; // the layout a class object was read with
+    // What is known of each object of the graph, by its index.
+    struct Slot {
+        std::size_t firstSeen; // where the object was first mentioned
+        std::int32_t id;
+        bool defined;
+        const ClassLayout* layout; // the layout a class object was read with
+    };
+    std::vector<Slot> slots_;
     std::vector<std::size_t> denseSlots_;
     std::unordered_map<std::int32_t, std::size_t> sparseSlots_;
     std::unordered_map<std::int32_t, Name> libraries_;

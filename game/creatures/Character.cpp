@@ -92,6 +92,9 @@ void Character::Flip(nf::Vec3 here) {
         return;
     // The target, not the direction of travel, decides; straight above or below counts as right.
     facingRight = !(a->Target().x < here.x);
+    if (shownFacingRight_ == facingRight)
+        return;
+    shownFacingRight_ = facingRight;
     for (auto& r : renderers_)
         if (auto* renderer = r.get())
             renderer->setFlipX(facingRight);

@@ -17,6 +17,7 @@
 #include "game/pools/SpawnObject.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace nf {
@@ -105,6 +106,9 @@ private:
 
     nf::Handle<nf::Animator> _animator;
     std::vector<nf::Handle<nf::SpriteRenderer>> renderers_;
+    // What the renderers were last told to mirror (none before the first flip): only Flip sets their
+    // mirroring, so they are told again only when it changes.
+    std::optional<bool> shownFacingRight_;
     nf::RoutineId behaviour_;
 };
 

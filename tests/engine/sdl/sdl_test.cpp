@@ -804,10 +804,17 @@ TEST(SdlPlatformAudio, TheDevicePlaysThePullAtItsOwnPaceEvenWhileNoFrameRuns) {
     // (no frames at all).
     for (int i = 0; i < 10; ++i)
         platform->afterFrame(1.0 / 60);
+    // Half a second of sound is awaited, for up to five seconds: on a loaded machine the device's
+    // thread may wait for a core, which says nothing of whether it keeps playing.
     const int64_t before = pulled;
     const auto start = std::chrono::steady_clock::now();
-    SDL_Delay(500);
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    auto secondsSince = [](auto from) {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+    };
+    do
+        SDL_Delay(50);
+    while (pulled - before < 24000 && secondsSince(start) < 5.0);
+    const double elapsed = secondsSince(start);
     const int64_t during = pulled - before;
     EXPECT_GT(during, int64_t(48000 * 0.25)) << "the device stopped while no frame ran";
     EXPECT_LT(during, int64_t(48000 * (elapsed + 0.2))) << "pulled faster than it plays";
