@@ -2,6 +2,7 @@
 // their shadows, drawn from a handful of sprite sheets, under the night light) plus a HUD, and the
 // draw calls that takes. Runs on $DISPLAY, or on a private Xvfb server when there is none.
 
+#include "engine/platform/gl/GlRenderer.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/platform/sdl/VirtualDisplay.h"
 
@@ -18,21 +19,27 @@ namespace {
 
 std::unique_ptr<Platform> gPlatform;
 
-std::shared_ptr<render::Texture> sheet(int size, uint8_t r, uint8_t g, uint8_t b) {
+// A round body with a transparent surround, like a creature's sprite; or, opaque, the farm's ground.
+std::shared_ptr<render::Texture> sheet(int width, int height, uint8_t r, uint8_t g, uint8_t b,
+                                       bool opaque = false) {
     auto t = std::make_shared<render::Texture>();
     t->id = render::Texture::nextId();
-    t->width = t->height = size;
-    t->rgba.resize(size_t(size) * size_t(size) * 4);
-    // A round body with a transparent surround, like a creature's sprite.
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const float dx = (x + 0.5f) / size - 0.5f, dy = (y + 0.5f) / size - 0.5f;
-            uint8_t* p = &t->rgba[(size_t(y) * size_t(size) + size_t(x)) * 4];
+    t->width = width;
+    t->height = height;
+    t->rgba.resize(size_t(width) * size_t(height) * 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const float dx = (x + 0.5f) / width - 0.5f, dy = (y + 0.5f) / height - 0.5f;
+            uint8_t* p = &t->rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
             p[0] = r, p[1] = g, p[2] = b;
-            p[3] = dx * dx + dy * dy < 0.2f ? 255 : 0;
+            p[3] = opaque || dx * dx + dy * dy < 0.2f ? 255 : 0;
         }
     t->version = 1;
     return t;
+}
+
+std::shared_ptr<render::Texture> sheet(int size, uint8_t r, uint8_t g, uint8_t b) {
+    return sheet(size, size, r, g, b);
 }
 
 render::Quad quad(float cx, float cy, float w, float h, std::shared_ptr<render::Texture> tex) {
@@ -55,7 +62,8 @@ void BM_PresentSprites(benchmark::State& state) {
     std::vector<std::shared_ptr<render::Texture>> sheets;
     for (int i = 0; i < 12; ++i)
         sheets.push_back(sheet(256, uint8_t(60 + 15 * i), uint8_t(200 - 10 * i), 90));
-    auto field = sheet(512, 124, 195, 91);
+    // The farm's ground: an opaque picture of its size (2016 x 945), under everything.
+    auto field = sheet(2016, 945, 124, 195, 91, true);
 
     render::DrawList list;
     list.view.aspect = 16.0f / 9.0f;
@@ -84,6 +92,7 @@ void BM_PresentSprites(benchmark::State& state) {
     }
     state.counters["draw_calls"] = sdl.drawCalls();
     state.counters["quads"] = sdl.quadsDrawn();
+    state.counters["filled_mpx"] = sdl.renderer().lastFrame().pixelsFilled / 1e6;
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PresentSprites)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,8 +1,27 @@
 #include "nrbf/Graph.h"
 
 #include <cstring>
+#include <new>
+#include <ostream>
 
 namespace nrbf {
+
+Name::Name(std::string_view text) {
+    if (text.empty())
+        return;
+    void* block = ::operator new(sizeof(Rep) + text.size());
+    rep_ = new (block) Rep{{1}, text.size()};
+    std::memcpy(rep_->chars(), text.data(), text.size());
+}
+
+void Name::destroy(Rep* rep) {
+    rep->~Rep();
+    ::operator delete(rep);
+}
+
+std::ostream& operator<<(std::ostream& out, const Name& name) {
+    return out << name.view();
+}
 
 bool isValidPrimitive(std::uint8_t code) {
     return code >= 1 && code <= 18 && code != 4;

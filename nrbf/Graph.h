@@ -4,15 +4,80 @@
 // references and cycles need no ownership tricks. The reader produces it; the writer lays it out the
 // way .NET's BinaryFormatter does.
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
 namespace nrbf {
+
+// A class, member or library name as the graph holds it: immutable, and shared by every copy, so
+// the thousands of objects of one class carry its metadata without a string of their own each
+// (the reader gives every object of a class record the record's names). Reads as a
+// std::string_view; compares by its characters.
+//
+// The count is a plain one, as a graph is built, read and dropped by one thread (a decode costs six
+// counted copies per object, and locked counts made it an eighth slower): a graph and its copies,
+// which share their Names, must stay on one thread at a time.
+class Name {
+public:
+    Name() = default;
+    Name(std::string_view text);
+    Name(const char* text) : Name(std::string_view(text)) {}
+    Name(const std::string& text) : Name(std::string_view(text)) {}
+    Name(const Name& other) noexcept : rep_(other.rep_) {
+        if (rep_)
+            ++rep_->refs;
+    }
+    Name(Name&& other) noexcept : rep_(std::exchange(other.rep_, nullptr)) {}
+    Name& operator=(Name other) noexcept {
+        std::swap(rep_, other.rep_);
+        return *this;
+    }
+    ~Name() {
+        if (rep_ && --rep_->refs == 0)
+            destroy(rep_);
+    }
+
+    std::string_view view() const {
+        return rep_ ? std::string_view(rep_->chars(), rep_->size) : std::string_view();
+    }
+    operator std::string_view() const { return view(); }
+    operator std::string() const { return std::string(view()); }
+    bool empty() const { return !rep_; }
+    std::size_t size() const { return rep_ ? rep_->size : 0; }
+    // Whether both are one shared text (then they are equal; different texts may be equal too).
+    bool sameText(const Name& other) const { return rep_ == other.rep_; }
+
+    template <class S>
+    requires std::convertible_to<const S&, std::string_view>
+    friend bool operator==(const Name& a, const S& b) {
+        if constexpr (std::same_as<S, Name>)
+            if (a.rep_ == b.rep_)
+                return true;
+        return a.view() == std::string_view(b);
+    }
+    friend std::string operator+(std::string a, const Name& b) { return a.append(b.view()); }
+    friend std::string operator+(const Name& a, std::string_view b) {
+        return std::string(a.view()).append(b);
+    }
+    friend std::ostream& operator<<(std::ostream& out, const Name& name);
+
+private:
+    struct Rep {
+        std::size_t refs;
+        std::size_t size;
+        char* chars() { return reinterpret_cast<char*>(this + 1); }
+    };
+    static void destroy(Rep* rep);
+    Rep* rep_ = nullptr;
+};
 
 enum class PrimitiveType : std::uint8_t {
     Boolean = 1,
@@ -99,16 +164,16 @@ using Value = std::variant<Null, Primitive, Ref>;
 struct TypeInfo {
     BinaryType type = BinaryType::Object;
     PrimitiveType primitive = PrimitiveType::Int32; // Primitive and PrimitiveArray
-    std::string className;                          // SystemClass and Class
-    std::string library;                            // Class
+    Name className;                                 // SystemClass and Class
+    Name library;                                   // Class
 
     static TypeInfo ofPrimitive(PrimitiveType p) { return {BinaryType::Primitive, p, {}, {}}; }
     static TypeInfo ofString() { return {BinaryType::String, PrimitiveType::Int32, {}, {}}; }
     static TypeInfo ofObject() { return {BinaryType::Object, PrimitiveType::Int32, {}, {}}; }
-    static TypeInfo ofSystemClass(std::string name) {
+    static TypeInfo ofSystemClass(Name name) {
         return {BinaryType::SystemClass, PrimitiveType::Int32, std::move(name), {}};
     }
-    static TypeInfo ofClass(std::string name, std::string library) {
+    static TypeInfo ofClass(Name name, Name library) {
         return {BinaryType::Class, PrimitiveType::Int32, std::move(name), std::move(library)};
     }
 
@@ -116,7 +181,7 @@ struct TypeInfo {
 };
 
 struct Member {
-    std::string name;
+    Name name;
     TypeInfo type;
     Value value;
 };
@@ -126,8 +191,8 @@ struct StringObject {
 };
 
 struct ClassObject {
-    std::string name;
-    std::string library;    // empty: a class of the system library
+    Name name;
+    Name library;           // empty: a class of the system library
     bool valueType = false; // written inline inside its holder (structs, enums), never referenced
     std::vector<Member> members;
 
@@ -145,8 +210,8 @@ struct ArrayObject {
     std::size_t count() const { return elements.size(); }
 };
 
-// Holds a T on the heap and copies it deeply: keeps an Object as small as a string, since a graph
-// may hold hundreds of thousands of them.
+// Holds a T on the heap and copies it deeply: keeps an Object as small as a string or a class
+// instance, since a graph may hold hundreds of thousands of them.
 template <class T> class Boxed {
 public:
     explicit Boxed(T value) : p_(std::make_unique<T>(std::move(value))) {}
@@ -166,16 +231,17 @@ private:
 struct Object {
     Object() = default;
     Object(StringObject s) : body(std::move(s)) {}
-    Object(ClassObject c) : body(Boxed<ClassObject>(std::move(c))) {}
+    Object(ClassObject c) : body(std::move(c)) {}
     Object(ArrayObject a) : body(Boxed<ArrayObject>(std::move(a))) {}
 
-    // The kind of object: a string, a class instance or an array.
-    std::variant<StringObject, Boxed<ClassObject>, Boxed<ArrayObject>> body;
+    // The kind of object: a string, a class instance or an array. A class instance is held in
+    // place (its names are shared, so it takes little more room than a string); an array is boxed.
+    std::variant<StringObject, ClassObject, Boxed<ArrayObject>> body;
 
     const StringObject* string() const { return std::get_if<StringObject>(&body); }
-    const ClassObject* object() const { return unbox<ClassObject>(); }
+    const ClassObject* object() const { return std::get_if<ClassObject>(&body); }
     const ArrayObject* array() const { return unbox<ArrayObject>(); }
-    ClassObject* object() { return unbox<ClassObject>(); }
+    ClassObject* object() { return std::get_if<ClassObject>(&body); }
     ArrayObject* array() { return unbox<ArrayObject>(); }
 
 private:

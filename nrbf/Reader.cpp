@@ -2,6 +2,7 @@
 
 #include "nrbf/Records.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -21,10 +22,10 @@ struct Failure {
 
 // The layout a class record declares, kept for the ClassWithId records that reuse it.
 struct ClassLayout {
-    std::string name;
-    std::string library;
+    Name name;
+    Name library;
     bool typed = false;
-    std::vector<std::string> names;
+    std::vector<Name> names;
     std::vector<TypeInfo> types;
 };
 
@@ -40,6 +41,12 @@ public:
 
     Graph run() {
         readHeader();
+        // Room for as many objects as a save of this size holds (an entry's record and the
+        // reference to it take 14 bytes), so the tables are not regrown on the way.
+        const std::size_t expected = std::min(options_.limits.maxObjects, in_.size() / 14 + 16);
+        graph_.objects.reserve(expected);
+        graph_.offsets.reserve(expected);
+        slots_.reserve(expected);
         for (;;) {
             need(1);
             const std::size_t at = pos_;
@@ -56,14 +63,15 @@ public:
         }
         if (pos_ != in_.size())
             fail(pos_, std::to_string(in_.size() - pos_) + " bytes after the end of the stream");
-        for (const auto& [id, slot] : slots_)
-            if (!defined_[slot])
-                fail(firstSeen_[slot], "object " + std::to_string(id) + " is referenced but never defined");
+        for (const Slot& slot : slots_)
+            if (!slot.defined)
+                fail(slot.firstSeen,
+                     "object " + std::to_string(slot.id) + " is referenced but never defined");
         checkStringSlots();
-        auto root = slots_.find(rootId_);
-        if (root == slots_.end())
+        const std::size_t root = findSlot(rootId_);
+        if (root == kNoSlot)
             fail(pos_, "the root object " + std::to_string(rootId_) + " is missing");
-        graph_.root = root->second;
+        graph_.root = root;
         return std::move(graph_);
     }
 
@@ -74,9 +82,12 @@ private:
     std::size_t left() const { return in_.size() - pos_; }
 
     void need(std::size_t n) {
-        if (left() < n)
-            fail(pos_, "unexpected end of data (" + std::to_string(n) + " bytes needed, " +
-                           std::to_string(left()) + " left)");
+        if (left() < n) [[unlikely]]
+            failShort(n);
+    }
+    [[noreturn, gnu::noinline, gnu::cold]] void failShort(std::size_t n) {
+        fail(pos_, "unexpected end of data (" + std::to_string(n) + " bytes needed, " +
+                       std::to_string(left()) + " left)");
     }
 
     std::uint8_t byte() {
@@ -103,7 +114,10 @@ private:
         return n;
     }
 
-    std::string lengthPrefixed() {
+    std::string lengthPrefixed() { return std::string(lengthPrefixedView()); }
+
+    // The characters stay in the input: for names, which the graph keeps as shared Names.
+    std::string_view lengthPrefixedView() {
         const std::size_t at = pos_;
         std::uint32_t length = 0;
         for (int i = 0;; ++i) {
@@ -117,7 +131,7 @@ private:
         if (length > left())
             fail(at, "string of " + std::to_string(length) + " bytes but only " + std::to_string(left()) +
                          " left");
-        std::string s(in_.substr(pos_, length));
+        const std::string_view s = in_.substr(pos_, length);
         pos_ += length;
         return s;
     }
@@ -161,12 +175,12 @@ private:
     void readLibrary() {
         const std::size_t at = pos_;
         const std::int32_t id = int32();
-        std::string name = lengthPrefixed();
+        Name name(lengthPrefixedView());
         if (!libraries_.emplace(id, std::move(name)).second)
             fail(at, "library " + std::to_string(id) + " declared twice");
     }
 
-    const std::string& library(std::size_t at, std::int32_t id) {
+    const Name& library(std::size_t at, std::int32_t id) {
         auto it = libraries_.find(id);
         if (it == libraries_.end())
             fail(at, "library " + std::to_string(id) + " is not declared");
@@ -174,24 +188,48 @@ private:
     }
 
     // ---- objects by id ----
+    // BinaryFormatter numbers objects from 1 up, so an id no larger than the input indexes a table
+    // (which therefore never outgrows the input); any other id is looked up in a map.
+    static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
+
+    bool denseId(std::int32_t id) const { return id > 0 && static_cast<std::size_t>(id) <= in_.size(); }
+
+    std::size_t findSlot(std::int32_t id) const {
+        if (denseId(id)) {
+            const auto i = static_cast<std::size_t>(id);
+            return i < denseSlots_.size() ? denseSlots_[i] : kNoSlot;
+        }
+        auto it = sparseSlots_.find(id);
+        return it == sparseSlots_.end() ? kNoSlot : it->second;
+    }
+
     std::size_t slotFor(std::size_t at, std::int32_t id) {
-        auto [it, fresh] = slots_.try_emplace(id, graph_.objects.size());
-        if (fresh) {
+        std::size_t* entry;
+        if (denseId(id)) {
+            const auto i = static_cast<std::size_t>(id);
+            if (i >= denseSlots_.size())
+                denseSlots_.resize(std::min(std::max(i + 1, denseSlots_.size() * 2), in_.size() + 1),
+                                   kNoSlot);
+            entry = &denseSlots_[i];
+        } else {
+            entry = &sparseSlots_.try_emplace(id, kNoSlot).first->second;
+        }
+        if (*entry == kNoSlot) {
             if (graph_.objects.size() >= options_.limits.maxObjects)
                 fail(at, "more than " + std::to_string(options_.limits.maxObjects) + " objects");
+            *entry = graph_.objects.size();
             graph_.objects.emplace_back();
-            defined_.push_back(false);
-            firstSeen_.push_back(at);
+            slots_.push_back({at, id, false, nullptr});
             graph_.offsets.push_back(at);
         }
-        return it->second;
+        return *entry;
     }
 
     std::size_t define(std::size_t at, std::int32_t id) {
         const std::size_t slot = slotFor(at, id);
-        if (defined_[slot])
+        if (slots_[slot].defined)
             fail(at, "object " + std::to_string(id) + " is defined twice");
-        defined_[slot] = true;
+        slots_[slot].defined = true;
         graph_.offsets[slot] = recordStart_;
         return slot;
     }
@@ -303,10 +341,10 @@ private:
             t.primitive = primitiveType();
             break;
         case BinaryType::SystemClass:
-            t.className = lengthPrefixed();
+            t.className = lengthPrefixedView();
             break;
         case BinaryType::Class: {
-            t.className = lengthPrefixed();
+            t.className = lengthPrefixedView();
             const std::size_t at = pos_;
             t.library = library(at, int32());
             break;
@@ -370,23 +408,23 @@ private:
     std::size_t readClass(RecordType record, std::size_t at, bool isInline) {
         const std::size_t idAt = pos_;
         const std::int32_t id = int32();
-        std::shared_ptr<const ClassLayout> layout;
+        const ClassLayout* layout;
         if (record == RecordType::ClassWithId) {
             const std::size_t metaAt = pos_;
             const std::int32_t metadataId = int32();
-            auto it = layouts_.find(metadataId);
-            if (it == layouts_.end())
+            const std::size_t metadataSlot = findSlot(metadataId);
+            layout = metadataSlot == kNoSlot ? nullptr : slots_[metadataSlot].layout;
+            if (!layout)
                 fail(metaAt, "class record refers to unknown class layout " + std::to_string(metadataId));
-            layout = it->second;
         } else {
-            auto fresh = std::make_shared<ClassLayout>();
-            fresh->name = lengthPrefixed();
+            auto fresh = std::make_unique<ClassLayout>();
+            fresh->name = lengthPrefixedView();
             const std::int32_t n = count("member count");
             if (static_cast<std::size_t>(n) > left())
                 fail(pos_, "member count " + std::to_string(n) + " exceeds the data");
             fresh->names.reserve(static_cast<std::size_t>(n));
             for (std::int32_t i = 0; i < n; ++i)
-                fresh->names.push_back(lengthPrefixed());
+                fresh->names.emplace_back(lengthPrefixedView());
             fresh->typed = record == RecordType::SystemClassWithMembersAndTypes ||
                            record == RecordType::ClassWithMembersAndTypes;
             if (fresh->typed)
@@ -397,10 +435,10 @@ private:
             }
             if (options_.allowClass && !options_.allowClass(fresh->name, fresh->library))
                 fail(at, "class " + fresh->name + " is not expected here");
-            layout = fresh;
+            layout = layouts_.emplace_back(std::move(fresh)).get();
         }
-        layouts_.emplace(id, layout);
         const std::size_t slot = define(idAt, id);
+        slots_[slot].layout = layout; // a later ClassWithId may name this object's id
 
         ClassObject object;
         object.name = layout->name;
@@ -422,7 +460,7 @@ private:
                 if (auto* p = std::get_if<Primitive>(&m.value))
                     m.type = TypeInfo::ofPrimitive(p->type);
                 else if (auto* r = std::get_if<Ref>(&m.value);
-                         r && defined_[r->index] && graph_.objects[r->index].string())
+                         r && slots_[r->index].defined && graph_.objects[r->index].string())
                     m.type = TypeInfo::ofString();
                 else
                     m.type = TypeInfo::ofObject();
@@ -581,11 +619,18 @@ private:
     std::size_t runNulls_ = 0; // elements given by null runs so far
     std::int32_t rootId_ = 0;
     Graph graph_;
-    std::vector<bool> defined_;
-    std::vector<std::size_t> firstSeen_; // where each object was first mentioned
-    std::unordered_map<std::int32_t, std::size_t> slots_;
-    std::unordered_map<std::int32_t, std::string> libraries_;
-    std::unordered_map<std::int32_t, std::shared_ptr<const ClassLayout>> layouts_;
+    // What is known of each object of the graph, by its index.
+    struct Slot {
+        std::size_t firstSeen; // where the object was first mentioned
+        std::int32_t id;
+        bool defined;
+        const ClassLayout* layout; // the layout a class object was read with
+    };
+    std::vector<Slot> slots_;
+    std::vector<std::size_t> denseSlots_;
+    std::unordered_map<std::int32_t, std::size_t> sparseSlots_;
+    std::unordered_map<std::int32_t, Name> libraries_;
+    std::vector<std::unique_ptr<const ClassLayout>> layouts_;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "nrbf/Writer.h"
 
+#include "nrbf/Bytes.h"
 #include "nrbf/Records.h"
 
 #include <deque>
@@ -9,14 +10,14 @@ namespace nrbf {
 
 namespace {
 
-class Emitter {
+class Emitter : ByteWriter {
 public:
     explicit Emitter(const Graph& graph) : g_(graph), ids_(graph.objects.size(), 0) {}
 
     std::string run() {
         if (g_.root >= g_.objects.size())
             throw WriteError("the root is not an object of the graph");
-        out_.reserve(256 + g_.objects.size() * 24);
+        bytes.reserve(256 + g_.objects.size() * 24);
         const std::int32_t rootId = assign(g_.root);
         record(RecordType::SerializedStreamHeader);
         int32(rootId);
@@ -30,32 +31,15 @@ public:
             writeObject(index, ids_[index]);
         }
         record(RecordType::MessageEnd);
-        return std::move(out_);
+        return std::move(bytes);
     }
 
 private:
     // ---- bytes ----
-    void record(RecordType r) { out_.push_back(static_cast<char>(r)); }
-    void byte(std::uint8_t b) { out_.push_back(static_cast<char>(b)); }
-    void little(std::uint64_t v, std::size_t width) {
-        char bytes[8];
-        for (std::size_t i = 0; i < width; ++i)
-            bytes[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-        out_.append(bytes, width);
-    }
-    void int32(std::int32_t v) { little(static_cast<std::uint32_t>(v), 4); }
-    void lengthPrefixed(const std::string& s) {
+    void lengthPrefixed(std::string_view s) {
         if (s.size() > 0x7FFFFFFFu)
             throw WriteError("string longer than 2 GiB");
-        auto n = static_cast<std::uint32_t>(s.size());
-        do {
-            std::uint8_t b = n & 0x7F;
-            n >>= 7;
-            if (n)
-                b |= 0x80;
-            byte(b);
-        } while (n);
-        out_ += s;
+        ByteWriter::lengthPrefixed(s);
     }
 
     void primitive(const Primitive& p, PrimitiveType expected) {
@@ -87,7 +71,7 @@ private:
         case PrimitiveType::Char:
             if (p.text.empty() || p.text.size() > 4)
                 throw WriteError("a Char must be one UTF-8 character");
-            out_ += p.text;
+            bytes += p.text;
             break;
         case PrimitiveType::Decimal:
             lengthPrefixed(p.text);
@@ -103,12 +87,17 @@ private:
         return ids_[index];
     }
 
-    std::int32_t libraryId(const std::string& name) {
+    std::int32_t libraryId(const Name& name) {
+        if (lastLibrary_.id && name.sameText(lastLibrary_.name))
+            return lastLibrary_.id; // most objects are of the library of the one before
         auto it = libraries_.find(name);
-        if (it != libraries_.end())
+        if (it != libraries_.end()) {
+            lastLibrary_ = {name, it->second};
             return it->second;
+        }
         const std::int32_t id = next_++;
         libraries_.emplace(name, id);
+        lastLibrary_ = {name, id};
         record(RecordType::BinaryLibrary);
         int32(id);
         lengthPrefixed(name);
@@ -155,7 +144,14 @@ private:
     }
 
     void writeClass(const ClassObject& c, std::int32_t id) {
-        auto& written = layouts_[LayoutKey{c.name, c.library}];
+        // Objects of one class mostly come in runs (a list's entries): the class of the one before
+        // is found without hashing its name.
+        if (!lastClass_ || !c.name.sameText(lastClassName_) || !c.library.sameText(lastClassLibrary_)) {
+            lastClass_ = &layouts_[LayoutKey{c.name, c.library}];
+            lastClassName_ = c.name;
+            lastClassLibrary_ = c.library;
+        }
+        auto& written = *lastClass_;
         const Written* same = nullptr;
         for (const auto& w : written)
             if (sameLayout(*w.object, c)) {
@@ -295,15 +291,7 @@ private:
         }
         std::uint32_t nulls = 0;
         auto flush = [&] {
-            if (nulls == 1) {
-                record(RecordType::ObjectNull);
-            } else if (nulls > 1 && nulls < 256) {
-                record(RecordType::ObjectNullMultiple256);
-                byte(static_cast<std::uint8_t>(nulls));
-            } else if (nulls >= 256) {
-                record(RecordType::ObjectNullMultiple);
-                int32(static_cast<std::int32_t>(nulls));
-            }
+            nullRun(nulls);
             nulls = 0;
         };
         for (const auto& e : a.elements) {
@@ -318,12 +306,15 @@ private:
     }
 
     const Graph& g_;
-    std::string out_;
     std::vector<std::int32_t> ids_;
     std::int32_t next_ = 1;
     std::size_t depth_ = 0;
     std::deque<std::size_t> queue_;
-    std::unordered_map<std::string, std::int32_t> libraries_;
+    std::unordered_map<std::string_view, std::int32_t> libraries_; // names viewed in the graph
+    struct {
+        Name name;
+        std::int32_t id = 0;
+    } lastLibrary_;
     // A class record may only be reused by an object of the same members with the same types:
     // two classes can share a name and a library and still differ (a stream may say so).
     static bool sameLayout(const ClassObject& a, const ClassObject& b) {
@@ -352,6 +343,9 @@ private:
         }
     };
     std::unordered_map<LayoutKey, std::vector<Written>, LayoutHash> layouts_;
+    std::vector<Written>* lastClass_ = nullptr;
+    Name lastClassName_;
+    Name lastClassLibrary_;
 };
 
 } // namespace

@@ -103,6 +103,8 @@ void Animator::reset() {
     values_.clear();
     hashes_.clear();
     bound_.clear();
+    boundHandles_.clear();
+    clipFirstTrack_.clear();
     state_ = -1;
     time_ = 0;
     ++generation_;
@@ -112,7 +114,16 @@ void Animator::reset() {
         values_.push_back(p.defaultValue);
         hashes_.push_back(stringToHash(p.name));
     }
-    bound_.resize(controller_->clips().size());
+    layOutTracks();
+}
+
+void Animator::layOutTracks() {
+    const auto& clips = controller_->clips();
+    clipFirstTrack_.assign(1, 0);
+    for (const AnimationClip& clip : clips)
+        clipFirstTrack_.push_back(clipFirstTrack_.back() + uint32_t(clip.tracks.size()));
+    bound_.assign(clipFirstTrack_.back(), Bound{});
+    boundHandles_.assign(clipFirstTrack_.back(), BoundHandles{});
 }
 
 int Animator::parameterIndex(int id) const {
@@ -185,11 +196,8 @@ void Animator::enter(int state, float normalizedTime) {
 
 bool Animator::checkTransitions() {
     const auto& params = controller_->parameters();
-    for (const AnimatorTransition& t : controller_->transitions()) {
-        if (t.from >= 0 && t.from != state_)
-            continue;
-        if (t.from < 0 && t.to == state_)
-            continue; // an any-state transition does not restart the state it leads to
+    for (const AnimatorTransition* leaving : controller_->transitionsLeaving(state_)) {
+        const AnimatorTransition& t = *leaving;
         if (t.exitTime && normalizedTime() < *t.exitTime)
             continue;
         bool holds = true;
@@ -270,38 +278,41 @@ void Animator::fireEvents(float from, float to, bool inclusiveFrom) {
 }
 
 Animator::Bound& Animator::bound(int clip, size_t track) {
-    auto& list = bound_[size_t(clip)];
-    if (list.size() <= track)
-        list.resize(controller_->clips()[size_t(clip)].tracks.size());
-    Bound& b = list[track];
+    if (clipFirstTrack_.size() != controller_->clips().size() + 1)
+        layOutTracks(); // the controller was set without a reset
+    const size_t at = clipFirstTrack_[size_t(clip)] + track;
+    Bound& b = bound_[at];
     if (b.object && b.checkedAt != detail::destructionCount) {
         // Something was destroyed since the last look: trust only what the handles still reach.
-        b.object = b.objectHandle.get();
-        b.color = b.color ? dynamic_cast<ColorAnimatable*>(b.colorHandle.get()) : nullptr;
-        b.sprite = b.sprite ? dynamic_cast<SpriteAnimatable*>(b.spriteHandle.get()) : nullptr;
+        const BoundHandles& h = boundHandles_[at];
+        b.object = h.object.get();
+        b.color = b.color ? componentCast<ColorAnimatable>(h.color.get()) : nullptr;
+        b.sprite = b.sprite ? componentCast<SpriteAnimatable>(h.sprite.get()) : nullptr;
         b.checkedAt = detail::destructionCount;
     }
     if (b.object)
         return b;
     const AnimationTrack& t = controller_->clips()[size_t(clip)].tracks[track];
+    BoundHandles& h = boundHandles_[at];
     b = Bound{};
+    h = BoundHandles{};
     b.checkedAt = detail::destructionCount;
     Object* target = t.target.empty() ? &object() : object().find(t.target);
     if (!target)
         return b;
     b.object = target;
-    b.objectHandle = Handle<Object>(target);
+    h.object = Handle<Object>(target);
     for (size_t i = 0; i < target->componentCount(); ++i) {
         Component& c = target->componentAt(i);
         if (!b.color)
-            if (auto* animatable = dynamic_cast<ColorAnimatable*>(&c)) {
+            if (auto* animatable = componentCast<ColorAnimatable>(&c)) {
                 b.color = animatable;
-                b.colorHandle = Handle<Component>(&c);
+                h.color = Handle<Component>(&c);
             }
         if (!b.sprite)
-            if (auto* animatable = dynamic_cast<SpriteAnimatable*>(&c)) {
+            if (auto* animatable = componentCast<SpriteAnimatable>(&c)) {
                 b.sprite = animatable;
-                b.spriteHandle = Handle<Component>(&c);
+                h.sprite = Handle<Component>(&c);
             }
     }
     return b;

@@ -67,15 +67,18 @@ protected:
     void onDisable() override;
 
 private:
-    // A track's target, found once. The raw pointers are what a frame uses; the handles vouch for
-    // them again only after something in the process was destroyed.
+    // A track's target, found once. The raw pointers are what a frame uses; the handles (kept
+    // apart, in trackHandles_) vouch for them again only after something in the process was
+    // destroyed.
     struct Bound {
         uint64_t checkedAt = 0; // detail::destructionCount when the pointers were last known good
         Object* object = nullptr;
         ColorAnimatable* color = nullptr;
         SpriteAnimatable* sprite = nullptr;
-        Handle<Object> objectHandle;
-        Handle<Component> colorHandle, spriteHandle;
+    };
+    struct BoundHandles {
+        Handle<Object> object;
+        Handle<Component> color, sprite;
     };
     void reset();
     void enter(int state, float normalizedTime);
@@ -96,7 +99,11 @@ private:
     float time_ = 0; // seconds into the state's clip (not wrapped)
     bool justEntered_ = false;
     uint64_t generation_ = 0; // bumps on every state change, so events can tell
-    std::vector<std::vector<Bound>> bound_;
+    // Every clip's tracks in one flat list: clip c's track t is at clipFirstTrack_[c] + t.
+    std::vector<Bound> bound_;
+    std::vector<BoundHandles> boundHandles_;
+    std::vector<uint32_t> clipFirstTrack_;
+    void layOutTracks();
     ListSlot slot_;
 };
 

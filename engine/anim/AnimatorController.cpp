@@ -459,7 +459,20 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJson(const Json& jso
     c->readTransitions(json, problems);
     if (problems.size() != before)
         return nullptr;
+    c->indexTransitions();
     return c;
+}
+
+void AnimatorController::indexTransitions() {
+    leaving_.clear();
+    leavingStart_.assign(1, 0);
+    for (int state = 0; state < int(states_.size()); ++state) {
+        for (const AnimatorTransition& t : transitions_)
+            // An any-state transition does not restart the state it leads to.
+            if (t.from == state || (t.from < 0 && t.to != state))
+                leaving_.push_back(&t);
+        leavingStart_.push_back(uint32_t(leaving_.size()));
+    }
 }
 
 void AnimatorController::readDefaultState(const Json& json, std::vector<std::string>& problems) {

@@ -37,6 +37,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,12 @@ public:
     const std::vector<AnimatorState>& states() const { return states_; }
     const std::vector<AnimatorTransition>& transitions() const { return transitions_; }
     int defaultState() const { return defaultState_; }
+    // The transitions that can leave `state`, in file order: its own and the any-state ones that
+    // lead elsewhere. Indexed once when the controller is read, for the animators' frames.
+    std::span<const AnimatorTransition* const> transitionsLeaving(int state) const {
+        return {leaving_.data() + leavingStart_[size_t(state)],
+                leaving_.data() + leavingStart_[size_t(state) + 1]};
+    }
     int findState(std::string_view name) const;
     int findParameter(std::string_view name) const;
 
@@ -122,12 +129,15 @@ private:
     // The parts of fromJson that need the states and parameters read before them.
     void readDefaultState(const Json& json, std::vector<std::string>& problems);
     void readTransitions(const Json& json, std::vector<std::string>& problems);
+    void indexTransitions();
 
     std::string name_;
     std::vector<Parameter> parameters_;
     std::vector<AnimationClip> clips_;
     std::vector<AnimatorState> states_;
     std::vector<AnimatorTransition> transitions_;
+    std::vector<const AnimatorTransition*> leaving_; // by state: leavingStart_[s] .. leavingStart_[s + 1]
+    std::vector<uint32_t> leavingStart_;
     int defaultState_ = 0;
 };
 

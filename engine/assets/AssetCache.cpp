@@ -149,6 +149,44 @@ std::shared_ptr<render::Texture> AssetCache::decodePng(std::string_view bytes, s
     return texture;
 }
 
+std::shared_ptr<render::Texture> AssetCache::pngTexture(std::string_view bytes,
+                                                        std::shared_ptr<const Package> package,
+                                                        const std::string& file, std::string name,
+                                                        std::string& error) {
+    int w = 0, h = 0, channels = 0;
+    if (bytes.size() > size_t(INT32_MAX) ||
+        !stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), &w, &h,
+                               &channels)) {
+        const char* why =
+            bytes.size() > size_t(INT32_MAX) ? "the image file is too large" : stbi_failure_reason();
+        error = std::string("not a readable PNG") + (why ? std::string(" (") + why + ")" : std::string());
+        return nullptr;
+    }
+    auto texture = std::make_shared<render::Texture>();
+    texture->id = render::Texture::nextId();
+    texture->width = w;
+    texture->height = h;
+    texture->version = 1;
+    texture->name = name;
+    // Decoded again from the package whenever a renderer needs the pixels (see render::Texture).
+    texture->source = [package = std::move(package), file, name](std::vector<uint8_t>& rgba,
+                                                                 std::string& why) {
+        std::optional<std::string> again = package->read(file);
+        if (!again) {
+            why = file + ": cannot be read";
+            return false;
+        }
+        auto decoded = decodePng(*again, name, why);
+        if (!decoded) {
+            why = file + ": " + why;
+            return false;
+        }
+        rgba = std::move(decoded->rgba);
+        return true;
+    };
+    return texture;
+}
+
 namespace {
 
 // Pivot, pixels per unit, rectangle and slicing border of a sprite from one JSON object.
@@ -219,7 +257,7 @@ std::shared_ptr<const render::Sprite> AssetCache::loadSprite(const std::string& 
         return nullptr;
     }
     const std::string name = stemOf(file, ".png");
-    auto texture = decodePng(*bytes, name, error);
+    auto texture = pngTexture(*bytes, package_, file, name, error);
     if (!texture) {
         error = file + ": " + error;
         return nullptr;
@@ -472,16 +510,21 @@ void AssetCache::checkAll(std::vector<Problem>& problems) {
             for (const std::string& file : files) {
                 std::string error;
                 if (k == 0) {
-                    if (!failures_.count(file) && !loadSprite(file, error))
+                    std::shared_ptr<const render::Sprite> sprite;
+                    if (!failures_.count(file) && !(sprite = loadSprite(file, error)))
+                        problems.push_back({file, "", trimmed(error, file)});
+                    else if (sprite && !sprite->texture->loadPixels(&error))
                         problems.push_back({file, "", trimmed(error, file)});
                     else if (failures_.count(file))
                         problems.push_back({file, "", trimmed(failures_[file], file)});
                 } else if (k == 1) {
                     // In a shipped pack an undecodable sound is a fault, even though the game survives it.
                     bool silent = false;
-                    loadClip(file, error, silent);
+                    auto clip = loadClip(file, error, silent);
                     if (silent)
                         problems.push_back({file, "", trimmed(error, file)});
+                    else if (clip && !clip->verify(error)) // a streamed clip is decoded only here
+                        problems.push_back({file, "", error});
                 } else {
                     if (!loadController(file, error))
                         problems.push_back({file, "", trimmed(error, file)});

@@ -14,7 +14,10 @@
 // "<Name>.sprite.json", each overriding what came before.
 //
 // A sound that cannot be decoded loads as a silent clip, with one warning; a missing or broken
-// sprite or controller is an error naming the file and the field.
+// sprite or controller is an error naming the file and the field. A sprite's pixels are decoded
+// only when a renderer uploads them and dropped after (render::Texture::source), so a picture whose
+// header reads but whose pixels do not is found by the content check (checkAll), or skipped with a
+// warning by the renderer.
 
 #include "engine/anim/AnimatorController.h"
 #include "engine/assets/Template.h"
@@ -64,6 +67,13 @@ public:
     // Decodes a PNG into a texture; none with `error` set.
     static std::shared_ptr<render::Texture> decodePng(std::string_view bytes, std::string name,
                                                       std::string& error);
+    // A texture of the PNG `file` of `package` (whose bytes are `bytes`) that holds no pixels: its
+    // size comes from the PNG's header, and its source decodes the file again when a renderer needs
+    // them. Headless games never decode a picture. None with `error` set when the header is unreadable.
+    static std::shared_ptr<render::Texture> pngTexture(std::string_view bytes,
+                                                       std::shared_ptr<const Package> package,
+                                                       const std::string& file, std::string name,
+                                                       std::string& error);
 
 private:
     enum class Kind { Image, Sound, Controller };

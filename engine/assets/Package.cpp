@@ -1,11 +1,17 @@
 #include "engine/assets/Package.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 #include <unordered_map>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace nf::assets {
 
@@ -134,12 +140,20 @@ std::optional<std::string> paxPath(std::string_view data) {
     return std::nullopt;
 }
 
+// The archive stays on disk: its index is read once, and each file is read from the archive when
+// asked for (with pread, so reads need no shared file position). Holding the whole archive in memory
+// would keep every picture and sound twice, packed and decoded.
 class TarPackage final : public Package {
 public:
     struct Entry {
-        std::size_t offset = 0;
+        std::uint64_t offset = 0;
         std::size_t size = 0;
     };
+
+    ~TarPackage() override {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
 
     static std::shared_ptr<Package> load(const fs::path& path, std::string* error) {
         auto fail = [&](const std::string& why) -> std::shared_ptr<Package> {
@@ -147,20 +161,15 @@ public:
                 *error = path.string() + ": " + why;
             return nullptr;
         };
-        std::ifstream in(path, std::ios::binary);
-        if (!in)
-            return fail("cannot be opened");
-        std::error_code ec;
-        const auto size = fs::file_size(path, ec);
-        if (ec)
-            return fail("cannot be read (" + ec.message() + ")");
-
         auto pkg = std::shared_ptr<TarPackage>(new TarPackage());
         pkg->path_ = path;
-        pkg->bytes_.resize(static_cast<std::size_t>(size));
-        in.read(pkg->bytes_.data(), static_cast<std::streamsize>(size));
-        if (in.gcount() != static_cast<std::streamsize>(size))
-            return fail("cannot be read whole");
+        pkg->fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (pkg->fd_ < 0)
+            return fail("cannot be opened");
+        struct stat st {};
+        if (::fstat(pkg->fd_, &st) != 0)
+            return fail(std::string("cannot be read (") + std::strerror(errno) + ")");
+        pkg->size_ = std::uint64_t(st.st_size);
         std::string why;
         if (!pkg->index(&why))
             return fail(why);
@@ -174,7 +183,10 @@ public:
         auto it = entries_.find(*key);
         if (it == entries_.end())
             return std::nullopt;
-        return bytes_.substr(it->second.offset, it->second.size);
+        std::string out(it->second.size, '\0');
+        if (!readAt(it->second.offset, out.data(), out.size()))
+            return std::nullopt;
+        return out;
     }
 
     bool contains(std::string_view innerPath) const override {
@@ -196,20 +208,40 @@ public:
 private:
     TarPackage() = default;
 
+    // Exactly `n` bytes at `offset`; false when the file gives fewer.
+    bool readAt(std::uint64_t offset, char* out, std::size_t n) const {
+        while (n > 0) {
+            const ssize_t got = ::pread(fd_, out, n, off_t(offset));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return false;
+            out += got;
+            offset += std::uint64_t(got);
+            n -= std::size_t(got);
+        }
+        return true;
+    }
+
     bool index(std::string* why) {
-        const std::size_t total = bytes_.size();
+        const std::uint64_t total = size_;
         if (total == 0) {
             *why = "is empty, not a package archive";
             return false;
         }
-        std::size_t pos = 0;
+        std::uint64_t pos = 0;
         std::optional<std::string> longName; // from a GNU 'L' or pax 'x' header, for the next entry
         bool ended = false;
+        char h[2 * kBlock];
         while (pos + kBlock <= total) {
-            const char* h = bytes_.data() + pos;
+            const bool twoBlocks = pos + 2 * kBlock <= total;
+            if (!readAt(pos, h, twoBlocks ? 2 * kBlock : kBlock)) {
+                *why = "cannot be read at byte " + std::to_string(pos);
+                return false;
+            }
             if (allZero(h, kBlock)) {
                 // The end is two zero blocks: an archive cut short by one block has lost the second.
-                ended = pos + 2 * kBlock <= total && allZero(h + kBlock, kBlock);
+                ended = twoBlocks && allZero(h + kBlock, kBlock);
                 break;
             }
             if (!checksumMatches(h)) {
@@ -222,7 +254,7 @@ private:
                 *why = "not a valid package archive (bad size field at byte " + std::to_string(pos) + ")";
                 return false;
             }
-            const std::size_t dataPos = pos + kBlock;
+            const std::uint64_t dataPos = pos + kBlock;
             if (*size > total - dataPos) {
                 *why = "archive is truncated (an entry at byte " + std::to_string(pos) +
                        " runs past the end of the file)";
@@ -230,12 +262,16 @@ private:
             }
             const std::size_t n = static_cast<std::size_t>(*size);
             const char type = h[156];
-            std::string_view data(bytes_.data() + dataPos, n);
 
-            if (type == 'L') {
-                longName = std::string(cField(data.data(), data.size()));
-            } else if (type == 'x') {
-                if (auto p = paxPath(data))
+            if (type == 'L' || type == 'x') {
+                std::string data(n, '\0');
+                if (!readAt(dataPos, data.data(), n)) {
+                    *why = "cannot be read at byte " + std::to_string(dataPos);
+                    return false;
+                }
+                if (type == 'L')
+                    longName = std::string(cField(data.data(), data.size()));
+                else if (auto p = paxPath(data))
                     longName = *p;
             } else if (type == '0' || type == '\0' || type == '7') {
                 std::string name;
@@ -268,7 +304,7 @@ private:
                 if (type != 'g')
                     longName.reset();
             }
-            pos = dataPos + (n + kBlock - 1) / kBlock * kBlock;
+            pos = dataPos + (std::uint64_t(n) + kBlock - 1) / kBlock * kBlock;
         }
         if (!ended) {
             if (pos + kBlock <= total)
@@ -283,7 +319,8 @@ private:
         return true;
     }
 
-    std::string bytes_;
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
     std::unordered_map<std::string, Entry> entries_;
     std::vector<std::string> sorted_;
 };

@@ -1,7 +1,8 @@
 #pragma once
 // The content package: a plain tar archive (nightfold.pak) or a directory laid out the same way.
 // A bundle path is "<package path>!assets/<bundle>": the part after '!' names a folder inside the
-// archive. Files are read whole; the package is read-only.
+// archive. Files are read whole, each when asked for: an archive stays on disk (open while the package
+// lives) and only its index is kept in memory. The package is read-only.
 
 #include <filesystem>
 #include <map>

@@ -1,5 +1,6 @@
 #include "engine/audio/AudioClip.h"
 
+#include <algorithm>
 #include <cstring>
 
 // The Ogg decoder is a single-file library; its implementation is compiled here, once.
@@ -155,13 +156,132 @@ std::shared_ptr<AudioClip> decodeOgg(std::string_view bytes, std::string name, s
 
 } // namespace
 
-std::shared_ptr<AudioClip> AudioClip::decode(std::string_view bytes, std::string name, std::string& error) {
+std::shared_ptr<AudioClip> AudioClip::decode(std::string_view bytes, std::string name, std::string& error,
+                                             double streamFromSeconds) {
     if (bytes.size() >= 4 && bytes.substr(0, 4) == "RIFF")
         return decodeWav(bytes, std::move(name), error);
-    if (bytes.size() >= 4 && bytes.substr(0, 4) == "OggS")
+    if (bytes.size() < 4 || bytes.substr(0, 4) != "OggS") {
+        error = "neither a WAV nor an Ogg file";
+        return nullptr;
+    }
+    if (bytes.size() > size_t(INT32_MAX)) {
+        error = "the Ogg Vorbis file is too large";
+        return nullptr;
+    }
+    // The stream's layout and length come from its headers and its last page; a clip long enough
+    // to stream keeps just its bytes.
+    int status = 0;
+    stb_vorbis* vorbis = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                int(bytes.size()), &status, nullptr);
+    if (!vorbis) {
+        error = "the Ogg Vorbis stream cannot be decoded";
+        return nullptr;
+    }
+    const stb_vorbis_info info = stb_vorbis_get_info(vorbis);
+    const unsigned length = stb_vorbis_stream_length_in_samples(vorbis);
+    stb_vorbis_close(vorbis);
+    if (info.channels < 1 || info.sample_rate < 1000 || length == 0 || length == 0xffffffffu) {
+        error = "the Ogg Vorbis stream has no usable audio";
+        return nullptr;
+    }
+    if (double(length) < streamFromSeconds * double(info.sample_rate))
         return decodeOgg(bytes, std::move(name), error);
-    error = "neither a WAV nor an Ogg file";
-    return nullptr;
+    // More than two channels are folded into the first two, as when decoded whole.
+    auto clip = std::make_shared<AudioClip>(std::move(name), int(info.sample_rate),
+                                            info.channels >= 2 ? 2 : 1, std::vector<float>{});
+    clip->encoded_.assign(bytes.data(), bytes.size());
+    clip->streamFrames_ = length;
+    return clip;
+}
+
+// ---------------------------------------------------------------- streams
+
+std::unique_ptr<AudioClip::Stream> AudioClip::openStream(size_t chunkFrames) const {
+    if (!streamed())
+        return nullptr;
+    int status = 0;
+    stb_vorbis* vorbis = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(encoded_.data()),
+                                                int(encoded_.size()), &status, nullptr);
+    if (!vorbis)
+        return nullptr;
+    std::unique_ptr<Stream> stream(new Stream(vorbis, channels_, std::max<size_t>(chunkFrames, 1)));
+    // Frame 0 at hand for the loop's wrap, then back to the start.
+    if (stream->fill(0) && stream->chunkLength_ > 0) {
+        stream->firstLeft_ = stream->chunk_[0];
+        stream->firstRight_ = channels_ == 1 ? stream->chunk_[0] : stream->chunk_[1];
+    }
+    return stream;
+}
+
+AudioClip::Stream::Stream(stb_vorbis* vorbis, int channels, size_t chunkFrames)
+    : vorbis_(vorbis), channels_(channels), chunkFrames_(chunkFrames),
+      chunk_(chunkFrames * size_t(channels)) {}
+
+AudioClip::Stream::~Stream() {
+    if (vorbis_)
+        stb_vorbis_close(vorbis_);
+}
+
+// Decodes the chunk that holds frame `index`: on from where the decoder is when `index` lies
+// ahead within a few chunks, else after a seek. False past the end or where the stream is damaged.
+bool AudioClip::Stream::fill(size_t index) {
+    const size_t reachable = next_ + 4 * chunkFrames_;
+    if (index < next_ || index >= reachable) {
+        if (index > 0xfffffffeu || !stb_vorbis_seek(vorbis_, unsigned(index))) {
+            chunkLength_ = 0;
+            return false;
+        }
+        next_ = index;
+    }
+    for (;;) {
+        const int got =
+            stb_vorbis_get_samples_float_interleaved(vorbis_, channels_, chunk_.data(), int(chunk_.size()));
+        if (got <= 0) {
+            chunkLength_ = 0;
+            return false;
+        }
+        chunkStart_ = next_;
+        chunkLength_ = size_t(got);
+        next_ += size_t(got);
+        if (index < next_)
+            return true;
+    }
+}
+
+void AudioClip::Stream::frame(size_t index, float& left, float& right) {
+    if (index < chunkStart_ || index - chunkStart_ >= chunkLength_) {
+        if (index == 0) {
+            left = firstLeft_;
+            right = firstRight_;
+            return;
+        }
+        if (!fill(index)) {
+            left = right = 0;
+            return;
+        }
+    }
+    const float* p = chunk_.data() + (index - chunkStart_) * size_t(channels_);
+    left = p[0];
+    right = channels_ == 1 ? p[0] : p[1];
+}
+
+bool AudioClip::verify(std::string& error) const {
+    if (!streamed())
+        return true;
+    std::unique_ptr<Stream> stream = openStream(1 << 15);
+    if (!stream) {
+        error = "the Ogg Vorbis stream cannot be decoded";
+        return false;
+    }
+    size_t decoded = stream->chunkLength_;
+    while (decoded < streamFrames_ && stream->fill(decoded))
+        decoded = stream->next_;
+    if (decoded < streamFrames_) {
+        error = "the Ogg Vorbis stream breaks off after " + std::to_string(decoded) + " of its " +
+                std::to_string(streamFrames_) + " frames";
+        return false;
+    }
+    return true;
 }
 
 } // namespace nf

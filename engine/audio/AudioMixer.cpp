@@ -19,6 +19,8 @@ AudioMixer::VoiceId AudioMixer::play(std::shared_ptr<const AudioClip> clip, Voic
     if (!clip)
         return 0;
     settings.priority = std::clamp(settings.priority, 0, 256);
+    // Opened before the lock: the audio thread need not wait for a stream's headers.
+    std::unique_ptr<AudioClip::Stream> stream = clip->openStream();
     std::lock_guard<std::mutex> guard(core_->lock);
     auto& voices = core_->voices;
     if (int(voices.size()) >= core_->maxVoices) {
@@ -34,6 +36,7 @@ AudioMixer::VoiceId AudioMixer::play(std::shared_ptr<const AudioClip> clip, Voic
     Voice v;
     v.id = core_->nextId++;
     v.clip = std::move(clip);
+    v.stream = std::move(stream);
     v.settings = settings;
     voices.push_back(std::move(v));
     return voices.back().id;
@@ -126,10 +129,20 @@ void AudioMixer::attach(Platform& platform, int sampleRate) {
 void AudioMixer::Core::mix(float* out, int frames) {
     if (frames <= 0)
         return;
-    std::memset(out, 0, sizeof(float) * size_t(frames) * 2);
+    if (out)
+        std::memset(out, 0, sizeof(float) * size_t(frames) * 2);
     std::lock_guard<std::mutex> guard(lock);
     for (Voice& v : voices) {
         const AudioClip& clip = *v.clip;
+        AudioClip::Stream* stream = v.stream.get();
+        auto read = [&](size_t index, float& left, float& right) {
+            if (stream)
+                stream->frame(index, left, right);
+            else if (clip.streamed())
+                left = right = 0; // its stream would not open
+            else
+                clip.frame(index, left, right);
+        };
         const size_t length = clip.frames();
         if (length == 0) {
             v.position = -1; // nothing to play: done at once (even when looping)
@@ -145,17 +158,19 @@ void AudioMixer::Core::mix(float* out, int frames) {
                 }
                 v.position = std::fmod(v.position, double(length));
             }
-            // Linear interpolation between neighbouring frames; a looping clip wraps to its start.
-            const size_t i = size_t(v.position);
-            const float t = float(v.position - double(i));
-            size_t j = i + 1;
-            if (j >= length)
-                j = v.settings.loop ? 0 : i;
-            float l0, r0, l1, r1;
-            clip.frame(i, l0, r0);
-            clip.frame(j, l1, r1);
-            out[2 * f] += gain * (l0 + (l1 - l0) * t);
-            out[2 * f + 1] += gain * (r0 + (r1 - r0) * t);
+            if (out) {
+                // Linear interpolation between neighbouring frames; a looping clip wraps to its start.
+                const size_t i = size_t(v.position);
+                const float t = float(v.position - double(i));
+                size_t j = i + 1;
+                if (j >= length)
+                    j = v.settings.loop ? 0 : i;
+                float l0, r0, l1, r1;
+                read(i, l0, r0);
+                read(j, l1, r1);
+                out[2 * f] += gain * (l0 + (l1 - l0) * t);
+                out[2 * f + 1] += gain * (r0 + (r1 - r0) * t);
+            }
             v.position += step;
         }
         if (!v.settings.loop && v.position >= double(length))
@@ -163,8 +178,9 @@ void AudioMixer::Core::mix(float* out, int frames) {
     }
     voices.erase(std::remove_if(voices.begin(), voices.end(), [](const Voice& v) { return v.position < 0; }),
                  voices.end());
-    for (int i = 0; i < frames * 2; ++i)
-        out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    if (out)
+        for (int i = 0; i < frames * 2; ++i)
+            out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
 } // namespace nf

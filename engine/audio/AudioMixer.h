@@ -45,6 +45,8 @@ public:
     int playingCount() const;
 
     // Mixes `frames` stereo frames (interleaved) at the output rate; what a backend's callback calls.
+    // With no buffer (a headless backend: nobody listens) the voices only move on, exactly as far as
+    // mixing would have moved them, and nothing is decoded.
     void mix(float* interleaved, int frames);
     int sampleRate() const;
     void setSampleRate(int rate);
@@ -60,7 +62,8 @@ private:
     struct Voice {
         VoiceId id = 0;
         std::shared_ptr<const AudioClip> clip;
-        double position = 0; // in clip frames
+        std::unique_ptr<AudioClip::Stream> stream; // a streamed clip's decoder, opened at play
+        double position = 0;                       // in clip frames
         VoiceSettings settings;
     };
     struct Core {

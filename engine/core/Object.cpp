@@ -44,8 +44,24 @@ Transform::Affine Transform::Affine::inverse() const {
     return r;
 }
 
-Transform::Affine Transform::localMatrix() const {
-    Affine m;
+void Transform::localChanged() {
+    localValid_ = false;
+    worldChanged();
+}
+
+void Transform::worldChanged() {
+    worldValid_ = false;
+    if (!descendantsCached_)
+        return;
+    descendantsCached_ = false;
+    for (const auto& child : owner_.children_)
+        child->transform_.worldChanged();
+}
+
+const Transform::Affine& Transform::localMatrix() const {
+    if (localValid_)
+        return local_;
+    Affine& m = local_;
     const float cs = std::cos(localRotation_ * kDegToRad), sn = std::sin(localRotation_ * kDegToRad);
     m.a = cs * localScale_.x;
     m.b = -sn * localScale_.y;
@@ -55,14 +71,21 @@ Transform::Affine Transform::localMatrix() const {
     m.ty = localPosition_.y;
     m.sz = localScale_.z;
     m.tz = localPosition_.z;
+    localValid_ = true;
     return m;
 }
 
-Transform::Affine Transform::worldMatrix() const {
+const Transform::Affine& Transform::worldMatrix() const {
+    if (worldValid_)
+        return world_;
     Affine m = localMatrix();
-    for (Object* p = owner_.parent_; p; p = p->parent_)
+    for (Object* p = owner_.parent_; p; p = p->parent_) {
         m = m.then(p->transform_.localMatrix());
-    return m;
+        p->transform_.descendantsCached_ = true;
+    }
+    world_ = m;
+    worldValid_ = true;
+    return world_;
 }
 
 Vec3 Transform::position() const {
@@ -72,7 +95,8 @@ Vec3 Transform::position() const {
 }
 
 void Transform::setPosition(Vec3 world) {
-    localPosition_ = owner_.parent_ ? owner_.parent_->transform_.worldMatrix().inverse().apply(world) : world;
+    setLocalPosition(owner_.parent_ ? owner_.parent_->transform_.worldMatrix().inverse().apply(world)
+                                    : world);
 }
 
 float Transform::rotation() const {
@@ -83,7 +107,7 @@ float Transform::rotation() const {
 }
 
 void Transform::setRotation(float worldDegrees) {
-    localRotation_ = worldDegrees - (owner_.parent_ ? owner_.parent_->transform_.rotation() : 0.0f);
+    setLocalRotation(worldDegrees - (owner_.parent_ ? owner_.parent_->transform_.rotation() : 0.0f));
 }
 
 Vec3 Transform::lossyScale() const {
@@ -258,6 +282,7 @@ std::unique_ptr<Object> Object::detachFromOwner() {
 
 void Object::adoptChild(std::unique_ptr<Object> child, size_t index) {
     child->parent_ = this;
+    child->transform_.worldChanged();
     child->setSceneRecursive(scene_);
     children_.insert(children_.begin() + std::ptrdiff_t(std::min(index, children_.size())), std::move(child));
 }
@@ -287,6 +312,7 @@ void Object::setParent(Object* parent, bool worldPositionStays) {
         parent->adoptChild(std::move(self), parent->children_.size());
     } else {
         parent_ = nullptr;
+        transform_.worldChanged();
         setSceneRecursive(targetScene);
         targetScene->roots_.push_back(std::move(self));
     }

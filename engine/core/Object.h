@@ -13,9 +13,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace nf {
@@ -34,11 +37,26 @@ public:
     explicit Transform(Object& owner) : owner_(owner) {}
 
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    void setLocalPosition(Vec3 p) {
+        if (!sameBits(p, localPosition_)) {
+            localPosition_ = p;
+            localChanged();
+        }
+    }
     float localRotation() const { return localRotation_; }
-    void setLocalRotation(float degrees) { localRotation_ = degrees; }
+    void setLocalRotation(float degrees) {
+        if (!sameBits(degrees, localRotation_)) {
+            localRotation_ = degrees;
+            localChanged();
+        }
+    }
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalScale(Vec3 s) {
+        if (!sameBits(s, localScale_)) {
+            localScale_ = s;
+            localChanged();
+        }
+    }
 
     Vec3 position() const;
     void setPosition(Vec3 world);
@@ -61,13 +79,27 @@ private:
         Affine then(const Affine& outer) const;
         Affine inverse() const;
     };
-    Affine localMatrix() const;
-    Affine worldMatrix() const;
+    // Both matrices are cached until a local placement changes: the local one until this
+    // transform's own, the world one until its own or an ancestor's. The world matrix is folded
+    // from this transform up through its parents' local matrices, as it always was, so a cached
+    // one is bit for bit the one computed afresh.
+    const Affine& localMatrix() const;
+    const Affine& worldMatrix() const;
+    void localChanged();
+    // Drops the world matrix of this transform and of every descendant that holds one.
+    void worldChanged();
+    static bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+    static bool sameBits(Vec3 a, Vec3 b) {
+        return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z);
+    }
 
     Object& owner_;
     Vec3 localPosition_{};
     float localRotation_ = 0;
     Vec3 localScale_{1, 1, 1};
+    mutable Affine local_, world_;
+    mutable bool localValid_ = false, worldValid_ = false;
+    mutable bool descendantsCached_ = false; // some descendant may hold a world matrix
 };
 
 class Component {
@@ -141,6 +173,53 @@ public:
     // For Handle<T>.
     const detail::LifeToken& lifeToken() const { return life_; }
 };
+
+// `dynamic_cast<T*>(component)` with the answer remembered per most-derived type: whether a
+// component of a given type is a T, and where its T part sits, never changes, so after the first
+// look a cast is one type lookup instead of a walk of the type's bases comparing their names.
+// Same results as dynamic_cast, also for interfaces a component adds to its bases. The engine runs
+// its components on one thread, which these tables assume.
+template <class T> T* componentCast(Component* component) {
+    if (!component)
+        return nullptr;
+    struct Known {
+        const std::type_info* type = nullptr;
+        std::ptrdiff_t offset = 0; // from the component to its T part
+        bool is = false;
+    };
+    static std::vector<Known> table(16); // open addressing by type; at most half full
+    static size_t used = 0;
+    const std::type_info* type = &typeid(*component);
+    auto slotOf = [](const std::vector<Known>& t, const std::type_info* key) {
+        size_t i = (reinterpret_cast<uintptr_t>(key) >> 4) * 0x9E3779B97F4A7C15ull >> 7;
+        for (;; ++i)
+            if (const Known& k = t[i & (t.size() - 1)]; k.type == key || !k.type)
+                return i & (t.size() - 1);
+    };
+    size_t at = slotOf(table, type);
+    if (!table[at].type) {
+        T* cast = dynamic_cast<T*>(component);
+        if (2 * (used + 1) > table.size()) {
+            std::vector<Known> bigger(table.size() * 2);
+            for (const Known& k : table)
+                if (k.type)
+                    bigger[slotOf(bigger, k.type)] = k;
+            table.swap(bigger);
+            at = slotOf(table, type);
+        }
+        table[at] = {type,
+                     cast ? reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(component)
+                          : std::ptrdiff_t(0),
+                     cast != nullptr};
+        ++used;
+        return cast;
+    }
+    const Known& k = table[at];
+    return k.is ? reinterpret_cast<T*>(reinterpret_cast<char*>(component) + k.offset) : nullptr;
+}
+template <class T> const T* componentCast(const Component* component) {
+    return componentCast<T>(const_cast<Component*>(component));
+}
 
 // Gives a component class its clone(): class Hen : public Cloneable<Hen, Bird> { ... }.
 template <class Derived, class Base = Component> class Cloneable : public Base {
@@ -220,7 +299,7 @@ public:
     template <class T> T* getComponent() const {
         for (const auto& c : components_)
             if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get()))
+                if (auto* t = componentCast<T>(c.get()))
                     return t;
         return nullptr;
     }
@@ -240,7 +319,7 @@ public:
             return;
         for (const auto& c : components_)
             if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get()))
+                if (auto* t = componentCast<T>(c.get()))
                     out.push_back(t);
         for (const auto& child : children_)
             child->getComponentsInChildren<T>(out, includeInactive);
@@ -264,6 +343,7 @@ private:
     // Used while copying a template: appends without touching scenes or hooks.
     void addChildForCopy(std::unique_ptr<Object> child) {
         child->parent_ = this;
+        child->transform_.worldChanged();
         children_.push_back(std::move(child));
     }
     std::vector<std::unique_ptr<Object>>& ownerList();

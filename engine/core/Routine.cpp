@@ -169,7 +169,9 @@ void RoutineScheduler::resumeDue() {
         s->running = false;
         finishIfDone(*s);
     }
-    // Drop finished entries, keeping start order.
+    // Drop finished entries, keeping start order; on most frames none ended and there are none.
+    if (states_.size() == live_)
+        return;
     states_.erase(std::remove_if(states_.begin(), states_.end(),
                                  [](const std::unique_ptr<detail::RoutineState>& s) { return !s->root; }),
                   states_.end());

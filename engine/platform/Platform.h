@@ -17,7 +17,8 @@ class Runtime;
 
 class Platform {
 public:
-    // Fills `frames` stereo frames (interleaved left/right floats in -1..1).
+    // Fills `frames` stereo frames (interleaved left/right floats in -1..1). A platform that plays
+    // nothing (headless) passes no buffer: the sounds then only move on by `frames`.
     using AudioPull = std::function<void(float* interleaved, int frames)>;
 
     virtual ~Platform() = default;
@@ -37,7 +38,7 @@ public:
     // Local wall-clock seconds since 1970 (zone-less local time).
     virtual int64_t localSeconds() = 0;
     virtual Vec2 screenSize() const = 0;
-    // Starts pulling audio at `sampleRate` from `pull`; a headless platform pulls and discards.
+    // Starts pulling audio at `sampleRate` from `pull`; a headless platform pulls without a buffer.
     // A windowed platform may call `pull` on its own audio thread, so what it reads must be safe
     // to read from there.
     virtual void startAudio(int sampleRate, AudioPull pull) = 0;

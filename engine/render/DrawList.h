@@ -8,20 +8,37 @@
 #include "engine/core/Math.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace nf::render {
 
-// Pixels in memory (RGBA8, rows from the top). `version` changes whenever the pixels do, so a
-// renderer knows when to upload again (a glyph atlas grows as text appears).
+// Pixels (RGBA8, rows from the top). `version` changes whenever the pixels do, so a renderer knows
+// when to upload again (a glyph atlas grows as text appears).
+//
+// A texture with a `source` (a picture of the content package) keeps its pixels only while a
+// renderer needs them: `loadPixels` decodes them from the source just before an upload, and
+// `dropPixels` lets them go once the GPU holds a copy. Its width and height are known without them.
+// A texture without a source (a glyph atlas, one made in code) always keeps its pixels.
 struct Texture {
     uint64_t id = 0;
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
     uint32_t version = 0;
     std::string name;
+    // Fills `rgba` with width × height pixels; false with `error` set when they cannot be had.
+    std::function<bool(std::vector<uint8_t>& rgba, std::string& error)> source;
+
+    bool hasPixels() const {
+        return width > 0 && height > 0 && rgba.size() >= size_t(width) * size_t(height) * 4;
+    }
+    // Makes `rgba` hold the pixels, from the source when they were dropped. False (with `error` set)
+    // when there are none; a source that failed once is forgotten, so it is not decoded again.
+    bool loadPixels(std::string* error = nullptr);
+    // Frees the pixels of a texture whose source can give them again; others keep theirs.
+    void dropPixels();
 
     static uint64_t nextId();
 };

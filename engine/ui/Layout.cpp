@@ -90,7 +90,7 @@ RectTransform::LayoutSizes computeLayoutSizes(const RectTransform& rect, int axi
         Component& c = o.componentAt(i);
         if (!c.isActiveAndEnabled())
             continue;
-        if (auto* g = dynamic_cast<Graphic*>(&c)) {
+        if (auto* g = componentCast<Graphic>(&c)) {
             RectTransform::LayoutSizes gs;
             if (g->layoutSizes(axis, rect, gs)) {
                 s.min = std::max(s.min, gs.min);

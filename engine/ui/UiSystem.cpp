@@ -22,7 +22,7 @@ template <class I> void forEachOn(Object& object, const std::function<void(I&)>&
         Component& c = object.componentAt(i);
         if (!c.isActiveAndEnabled())
             continue;
-        if (auto* target = dynamic_cast<I*>(&c))
+        if (auto* target = componentCast<I>(&c))
             found.push_back(target);
     }
     for (I* target : found)
@@ -34,7 +34,7 @@ template <class I> Object* findUp(Object* from) {
     for (Object* o = from; o; o = o->parent()) {
         for (size_t i = 0; i < o->componentCount(); ++i) {
             Component& c = o->componentAt(i);
-            if (c.isActiveAndEnabled() && dynamic_cast<I*>(&c))
+            if (c.isActiveAndEnabled() && componentCast<I>(&c))
                 return o;
         }
     }
@@ -58,7 +58,7 @@ void notify(Object& o, void (LayoutListener::*hook)()) {
     for (size_t i = 0; i < o.componentCount(); ++i) {
         Component& c = o.componentAt(i);
         if (c.isActiveAndEnabled())
-            if (auto* l = dynamic_cast<LayoutListener*>(&c))
+            if (auto* l = componentCast<LayoutListener>(&c))
                 (l->*hook)();
     }
 }
@@ -144,7 +144,7 @@ void drawTree(Object& o, DrawContext context) {
         for (size_t i = 0; i < o.componentCount(); ++i) {
             Component& c = o.componentAt(i);
             if (c.isActiveAndEnabled())
-                if (auto* g = dynamic_cast<Graphic*>(&c))
+                if (auto* g = componentCast<Graphic>(&c))
                     g->emit(context, *r);
         }
         if (auto* mask = o.getComponent<RectMask>(); mask && mask->enabled())
@@ -175,7 +175,7 @@ Graphic* hitTree(Object& o, Vec2 point) {
         Component& c = o.componentAt(i);
         if (!c.isActiveAndEnabled())
             continue;
-        if (auto* g = dynamic_cast<Graphic*>(&c); g && g->raycastTarget && g->hitTest(*r, local))
+        if (auto* g = componentCast<Graphic>(&c); g && g->raycastTarget && g->hitTest(*r, local))
             return g;
     }
     return nullptr;

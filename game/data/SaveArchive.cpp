@@ -17,13 +17,6 @@ bool IsListClassName(std::string_view name, std::string_view element) {
     return name.size() >= 3 && name.front() == ',' && name.substr(name.size() - 2) == "]]";
 }
 
-nrbf::Ref SaveGraphBuilder::Enumeration(ActiveType value) {
-    nrbf::ClassObject e{"ActiveType", library_, true, {}};
-    e.members.push_back({"value__", nrbf::TypeInfo::ofPrimitive(nrbf::PrimitiveType::Int32),
-                         nrbf::Primitive::int32(static_cast<int32_t>(value))});
-    return graph_.addClass(std::move(e));
-}
-
 const nrbf::Member& RestoreFields::member(std::string_view name) const {
     const nrbf::Member* m = object_.find(name);
     if (!m)

@@ -35,9 +35,7 @@ std::optional<nf::DateTime> OfflineTime::ParseSavetime(std::string_view view) {
 namespace {
 
 template <class T> std::string encode(const T& record, const std::string& library = kSaveLibraryName) {
-    SaveGraphBuilder builder(library.empty() ? std::string(kSaveLibraryName) : library);
-    const nrbf::Ref root = builder.Record(record);
-    return nrbf::write(builder.Finish(root));
+    return SaveWriter(library.empty() ? std::string_view(kSaveLibraryName) : library).Write(record);
 }
 
 constexpr std::array<std::string_view, 6> kListElements = {

@@ -15,7 +15,9 @@
 
 #include "game/data/List.h"
 
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
@@ -49,7 +51,20 @@ template <class T> struct SaveListOf<std::shared_ptr<List<T>>> {
 // A blank record to load into. The list entries keep their plain constructors private (the game
 // builds them through the constructors that apply the setters' rules); loading may use them.
 struct SaveRecordAccess {
-    template <class T> static std::shared_ptr<T> Blank() { return std::shared_ptr<T>(new T()); }
+    // One allocation for the record and its count, like std::make_shared, which cannot reach the
+    // private constructors; this allocator can, being a member of the befriended class.
+    template <class T> static std::shared_ptr<T> Blank() { return std::allocate_shared<T>(Allocator<T>()); }
+
+    template <class U> struct Allocator {
+        using value_type = U;
+        Allocator() = default;
+        template <class V> Allocator(const Allocator<V>&) {}
+        U* allocate(std::size_t n) { return std::allocator<U>().allocate(n); }
+        void deallocate(U* p, std::size_t n) { std::allocator<U>().deallocate(p, n); }
+        template <class V> void construct(V* p) { ::new (static_cast<void*>(p)) V(); }
+        template <class V> void destroy(V* p) { p->~V(); }
+        template <class V> bool operator==(const Allocator<V>&) const { return true; }
+    };
 };
 
 } // namespace nightfold

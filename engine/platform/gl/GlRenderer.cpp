@@ -19,10 +19,23 @@ namespace {
 constexpr int kPad = 4;
 // The white patch at the top-left of every shared page that solid quads sample.
 constexpr int kWhite = 4;
+// Places on shared pages start on multiples of this many texels (as do the padding and the white
+// patch), so a sprite's half- and quarter-size mipmaps average the same blocks of its pixels
+// wherever it lands on a page: its look never depends on what was packed before it.
+constexpr int kAlign = 4;
 // ES 2 guarantees 16-bit indices only.
 constexpr int kMaxQuadsPerBatch = 65536 / 4;
+constexpr size_t kKeptStagingBytes = size_t(1) << 20;
 // Shared pages kept before the atlas is repacked from what the current frame uses.
 constexpr int kMaxSharedPages = 4;
+// A picture this many pixels wide or high is painted to be seen at about its size (a background, a
+// fence along the farm): it gets a page of its own, exactly its size and without mipmaps, which it
+// would only need when drawn below half its size. Sprites stay on shared pages with mipmaps.
+constexpr int kOwnPageSide = 1024;
+// The share of the framebuffer a shortcut must cover to be worth a draw call of its own: an opaque
+// quad drawn without blending (a background), or a run of quads without flash or grey drawn by the
+// plain program. Smaller ones stay in the batch around them, which draws them just the same.
+constexpr double kWorthADrawCall = 1.0 / 16.0;
 
 const char* kVertexShader = R"(
 attribute vec2 a_position;
@@ -66,6 +79,44 @@ void main() {
     gl_FragColor = c;
 }
 )";
+
+// The same for the quads of almost every frame, with neither flash nor grey: those steps change
+// nothing there (a blend by 0), yet on a software rasteriser they are a third of a pixel's cost.
+const char* kPlainFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+uniform vec3 u_light;
+varying vec2 v_uv;
+varying vec4 v_color;
+void main() {
+    vec4 c = texture2D(u_texture, v_uv, -0.5) * v_color;
+    c.rgb *= u_light;
+    gl_FragColor = c;
+}
+)";
+
+// And for pages without mipmaps, where a bias changes nothing: without one, a software rasteriser
+// finds the level once per block of pixels instead of once per pixel (a third of a pixel's cost).
+const char* kPlainLevelFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+uniform vec3 u_light;
+varying vec2 v_uv;
+varying vec4 v_color;
+void main() {
+    vec4 c = texture2D(u_texture, v_uv) * v_color;
+    c.rgb *= u_light;
+    gl_FragColor = c;
+}
+)";
+
+// The programs read the same vertices, at the same attribute locations.
+enum Attribute : GLuint { kPosition, kUv, kColor, kFill, kGrey };
+
+struct Program {
+    GLuint id = 0;
+    GLint uScale = -1, uOffset = -1, uLight = -1, uTexture = -1;
+};
 
 struct Vertex {
     float x, y, u, v;
@@ -134,14 +185,49 @@ struct Entry {
     int sourceWidth = 0, sourceHeight = 0;   // its size in memory
     int shrink = 1;                          // 1, or the factor it is packed smaller by
     uint32_t version = 0;
+    // What its pixels hold, found at upload: every pixel opaque, and the box of the pixels that are
+    // not fully transparent (in the texture's own pixels; empty when visX0 >= visX1).
+    bool opaque = false;
+    int visX0 = 0, visY0 = 0, visX1 = 0, visY1 = 0;
 };
+
+// Finds what a texture's pixels hold: whether all are opaque, and the box of those that show.
+void survey(const render::Texture& t, Entry& e) {
+    int x0 = t.width, y0 = t.height, x1 = 0, y1 = 0;
+    bool opaque = true;
+    for (int y = 0; y < t.height; ++y) {
+        const uint8_t* row = t.rgba.data() + size_t(y) * size_t(t.width) * 4;
+        int first = -1, last = -1;
+        for (int x = 0; x < t.width; ++x) {
+            const uint8_t a = row[size_t(x) * 4 + 3];
+            if (a != 255)
+                opaque = false;
+            if (a != 0) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        }
+        if (first >= 0) {
+            x0 = std::min(x0, first);
+            x1 = std::max(x1, last + 1);
+            y0 = std::min(y0, y);
+            y1 = y + 1;
+        }
+    }
+    e.opaque = opaque;
+    if (x0 >= x1) {
+        e.visX0 = e.visY0 = e.visX1 = e.visY1 = 0;
+        return;
+    }
+    e.visX0 = x0, e.visY0 = y0, e.visX1 = x1, e.visY1 = y1;
+}
 
 } // namespace
 
 struct Renderer::Impl {
-    GLuint program = 0, vertexBuffer = 0, indexBuffer = 0;
-    GLint aPosition = -1, aUv = -1, aColor = -1, aFill = -1, aGrey = -1;
-    GLint uScale = -1, uOffset = -1, uLight = -1, uTexture = -1;
+    GLuint vertexBuffer = 0, indexBuffer = 0;
+    Program full, plain, plainLevel; // with the flash and grey steps; without; without, on one level
     int pageSize = 2048, maxTextureSize = 2048;
     std::vector<Page> pages;
     std::unordered_map<const render::Texture*, Entry> entries;
@@ -155,7 +241,12 @@ struct Renderer::Impl {
         int firstQuad, quads;
         bool clip;
         int sx, sy, sw, sh;
+        bool blend;
+        bool plain; // no quad of it flashes or is grey
     };
+    bool fillShortcuts = true;
+    std::vector<uint8_t> quadPlain; // per quad written: drawable by the plain program
+    std::vector<double> quadArea;   // per quad written: the pixels it covers
     std::vector<Batch> batches;
 
     ~Impl() {
@@ -165,43 +256,51 @@ struct Renderer::Impl {
             glDeleteBuffers(1, &vertexBuffer);
         if (indexBuffer)
             glDeleteBuffers(1, &indexBuffer);
-        if (program)
-            glDeleteProgram(program);
+        for (const Program* p : {&full, &plain, &plainLevel})
+            if (p->id)
+                glDeleteProgram(p->id);
     }
 
-    bool init(std::string* error) {
+    static bool link(Program& program, const char* fragmentSource, std::string* error) {
         GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, error);
         if (!vs)
             return false;
-        GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
+        GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, error);
         if (!fs) {
             glDeleteShader(vs);
             return false;
         }
-        program = glCreateProgram();
-        glAttachShader(program, vs);
-        glAttachShader(program, fs);
-        glLinkProgram(program);
+        const GLuint id = program.id = glCreateProgram();
+        glAttachShader(id, vs);
+        glAttachShader(id, fs);
+        glBindAttribLocation(id, kPosition, "a_position");
+        glBindAttribLocation(id, kUv, "a_uv");
+        glBindAttribLocation(id, kColor, "a_color");
+        glBindAttribLocation(id, kFill, "a_fill");
+        glBindAttribLocation(id, kGrey, "a_grey");
+        glLinkProgram(id);
         glDeleteShader(vs);
         glDeleteShader(fs);
         GLint ok = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        glGetProgramiv(id, GL_LINK_STATUS, &ok);
         if (!ok) {
             char info[1024] = {};
-            glGetProgramInfoLog(program, sizeof info, nullptr, info);
+            glGetProgramInfoLog(id, sizeof info, nullptr, info);
             if (error)
                 *error = std::string("shaders do not link: ") + info;
             return false;
         }
-        aPosition = glGetAttribLocation(program, "a_position");
-        aUv = glGetAttribLocation(program, "a_uv");
-        aColor = glGetAttribLocation(program, "a_color");
-        aFill = glGetAttribLocation(program, "a_fill");
-        aGrey = glGetAttribLocation(program, "a_grey");
-        uScale = glGetUniformLocation(program, "u_scale");
-        uOffset = glGetUniformLocation(program, "u_offset");
-        uLight = glGetUniformLocation(program, "u_light");
-        uTexture = glGetUniformLocation(program, "u_texture");
+        program.uScale = glGetUniformLocation(id, "u_scale");
+        program.uOffset = glGetUniformLocation(id, "u_offset");
+        program.uLight = glGetUniformLocation(id, "u_light");
+        program.uTexture = glGetUniformLocation(id, "u_texture");
+        return true;
+    }
+
+    bool init(std::string* error) {
+        if (!link(full, kFragmentShader, error) || !link(plain, kPlainFragmentShader, error) ||
+            !link(plainLevel, kPlainLevelFragmentShader, error))
+            return false;
 
         GLint maxSize = 0;
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
@@ -311,7 +410,7 @@ struct Renderer::Impl {
 
     static bool valid(const render::Texture& t) {
         return t.width > 0 && t.height > 0 && t.width <= 65536 && t.height <= 65536 &&
-               t.rgba.size() >= size_t(t.width) * size_t(t.height) * 4;
+               (t.hasPixels() || t.source);
     }
 
     // The whole factor a texture must shrink by to fit the largest texture the GPU takes (phones
@@ -369,7 +468,17 @@ struct Renderer::Impl {
         }
     }
 
-    void upload(const render::Texture& t, Entry& e) {
+    // Pixels of a package picture are decoded for the upload and dropped after it: the page holds
+    // them from then on. False when they cannot be decoded (the texture is then skipped for good).
+    bool upload(render::Texture& t, Entry& e) {
+        std::string why;
+        if (!t.loadPixels(&why)) {
+            if (warned.insert(&t).second)
+                log::warning("renderer: texture '", t.name, "' cannot be uploaded (", why,
+                             "); its quads are skipped");
+            return false;
+        }
+        survey(t, e);
         stage(t, e);
         glBindTexture(GL_TEXTURE_2D, pages[size_t(e.page)].texture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -378,6 +487,12 @@ struct Renderer::Impl {
         e.version = t.version;
         ++stats.textureUploads;
         pages[size_t(e.page)].dirty = true;
+        t.dropPixels();
+        // The staging copy of a large picture (the farm's background is 8 MB of it) goes too;
+        // a small one is kept for the next upload.
+        if (staging.capacity() > kKeptStagingBytes)
+            std::vector<uint8_t>().swap(staging);
+        return true;
     }
 
     // Finds room for a texture of this size. False when every shared page is full and the budget of
@@ -385,17 +500,20 @@ struct Renderer::Impl {
     bool place(Entry& e, bool mayGrow) {
         const int w = e.width + 2 * kPad, h = e.height + 2 * kPad;
         // A fresh shared page has its white patch at the start of the first shelf.
-        if (w > pageSize - kWhite || h > pageSize) {
-            // Too large to share: a page of its own (shrinkFor() made sure the GPU can hold it).
+        if (w > pageSize - kWhite || h > pageSize || std::max(e.width, e.height) >= kOwnPageSide) {
+            // Too large to share, or a picture at screen size: a page of its own (shrinkFor() made
+            // sure the GPU can hold it).
             sweepDedicated();
             e.page = newPage(w, h, true);
             e.x = kPad;
             e.y = kPad;
             return true;
         }
+        const int alignedW = (w + kAlign - 1) / kAlign * kAlign,
+                  alignedH = (h + kAlign - 1) / kAlign * kAlign;
         for (size_t i = 0; i < pages.size(); ++i) {
             int x = 0, y = 0;
-            if (pages[i].allocate(w, h, x, y)) {
+            if (pages[i].allocate(alignedW, alignedH, x, y)) {
                 e.page = int(i);
                 e.x = x + kPad;
                 e.y = y + kPad;
@@ -408,7 +526,7 @@ struct Renderer::Impl {
             return false;
         const int page = newPage(pageSize, pageSize, false);
         int x = 0, y = 0;
-        if (!pages[size_t(page)].allocate(w, h, x, y))
+        if (!pages[size_t(page)].allocate(alignedW, alignedH, x, y))
             return false; // cannot happen for a size that passed the check above
         e.page = page;
         e.x = x + kPad;
@@ -416,9 +534,18 @@ struct Renderer::Impl {
         return true;
     }
 
+    // Drops a texture that cannot be drawn from the pages, so no quad is drawn from its place.
+    void forget(const render::Texture& t) {
+        auto it = entries.find(&t);
+        if (it == entries.end())
+            return;
+        freeDedicated(it->second.page);
+        entries.erase(it);
+    }
+
     // Makes the texture resident and current. None for a texture that cannot be drawn.
     const Entry* resolve(const std::shared_ptr<render::Texture>& texture, bool mayGrow, bool& full) {
-        const render::Texture& t = *texture;
+        render::Texture& t = *texture;
         if (!valid(t)) {
             if (warned.insert(&t).second)
                 log::warning("renderer: texture '", t.name, "' (", t.width, "x", t.height, ", ",
@@ -435,8 +562,10 @@ struct Renderer::Impl {
         if (it != entries.end()) {
             Entry& e = it->second;
             if (e.sourceWidth == t.width && e.sourceHeight == t.height) {
-                if (e.version != t.version)
-                    upload(t, e);
+                if (e.version != t.version && !upload(t, e)) {
+                    forget(t);
+                    return nullptr;
+                }
                 return &e;
             }
             freeDedicated(e.page);
@@ -458,7 +587,10 @@ struct Renderer::Impl {
             return nullptr;
         }
         Entry& stored = entries[&t] = e;
-        upload(t, stored);
+        if (!upload(t, stored)) {
+            forget(t);
+            return nullptr;
+        }
         return &stored;
     }
 
@@ -480,6 +612,89 @@ struct Renderer::Impl {
     struct Pass {
         float scaleX, scaleY, offsetX, offsetY;
     };
+
+    // A quad's corners and texture coordinates as they are drawn.
+    struct Shape {
+        Vec2 corners[4];
+        Vec2 uv[4];
+    };
+
+    // A vector of the list's space in framebuffer pixels.
+    static Vec2 toPixels(Vec2 d, const Pass& pass, int width, int height) {
+        return {d.x * pass.scaleX * 0.5f * float(width), d.y * pass.scaleY * 0.5f * float(height)};
+    }
+
+    // Shrinks a textured quad to the part of its texture that can show, so the rasteriser does not
+    // fill pixels that blend to nothing. Only an upright rectangle with an axis-aligned texture
+    // rectangle (nearly every sprite and UI image) is trimmed; it keeps a margin wide enough that no pixel
+    // left out could have sampled a visible texel, through bilinear filtering on the coarsest mipmap the GPU
+    // may pick at this size. False when nothing of the quad can show.
+    bool trim(const Entry& e, const Page& page, const Pass& pass, int width, int height, Shape& s) const {
+        if (e.visX0 >= e.visX1)
+            return false; // fully transparent: it draws nothing
+        if (e.opaque)
+            return true;
+        const Vec2* c = s.corners;
+        const Vec2* uv = s.uv;
+        if (uv[0].y != uv[1].y || uv[2].y != uv[3].y || uv[0].x != uv[3].x || uv[1].x != uv[2].x)
+            return true;
+        // Upright rectangles only: on a turned one, moving the corners moves where the rasteriser's
+        // interpolation rounds, and a pixel may come out a step different.
+        const Vec2 du = c[1] - c[0], dv = c[3] - c[0];
+        if (du.y != 0 || dv.x != 0 || c[2].x != c[1].x || c[2].y != c[3].y)
+            return true;
+        const float sw = float(e.sourceWidth), sh = float(e.sourceHeight);
+        const float u0 = clamp01(uv[0].x) * sw, u1 = clamp01(uv[1].x) * sw; // texels along c0 -> c1
+        const float v0 = clamp01(uv[0].y) * sh, v1 = clamp01(uv[3].y) * sh; // texels along c0 -> c3
+        if (u0 == u1 || v0 == v1)
+            return true;
+        // Page texels a framebuffer pixel spans, the most along either edge.
+        const auto length = [](Vec2 d) { return std::sqrt(d.x * d.x + d.y * d.y); };
+        const float pxU = length(toPixels(du, pass, width, height));
+        const float pxV = length(toPixels(dv, pass, width, height));
+        if (pxU <= 0 || pxV <= 0)
+            return true;
+        const float perSource = float(e.width) / sw; // page texels per texture pixel (1 unless shrunk)
+        const float rho = std::max(std::abs(u1 - u0) * perSource / pxU, std::abs(v1 - v0) * perSource / pxV);
+        // LINEAR_MIPMAP_NEAREST with the shader's bias of -0.5 picks level floor(log2(rho)); one
+        // level coarser still is allowed for, as drivers approximate rho. At level L a texel
+        // averages 2^L texels and bilinear filtering reaches one texel of that level beyond the
+        // sample: 1.5 * 2^L page texels, and one more for rounding.
+        int level = 0;
+        if (!page.dedicated)
+            for (float r = rho * 2; r >= 2 && level < 12; r *= 0.5f)
+                ++level;
+        const float margin = (1.5f * float(1 << level) + 1) / perSource;
+        const float keepU0 = std::max(std::min(u0, u1), float(e.visX0) - margin);
+        const float keepU1 = std::min(std::max(u0, u1), float(e.visX1) + margin);
+        const float keepV0 = std::max(std::min(v0, v1), float(e.visY0) - margin);
+        const float keepV1 = std::min(std::max(v0, v1), float(e.visY1) + margin);
+        if (keepU0 >= keepU1 || keepV0 >= keepV1)
+            return false;
+        const bool uTrimmed = keepU0 > std::min(u0, u1) || keepU1 < std::max(u0, u1);
+        const bool vTrimmed = keepV0 > std::min(v0, v1) || keepV1 < std::max(v0, v1);
+        if (!uTrimmed && !vTrimmed)
+            return true;
+        // The kept rectangle's texel coordinates in the quad's own orientation (a flipped sprite
+        // runs from high to low), and where they lie along its edges.
+        const float nu0 = u0 < u1 ? keepU0 : keepU1, nu1 = u0 < u1 ? keepU1 : keepU0;
+        const float nv0 = v0 < v1 ? keepV0 : keepV1, nv1 = v0 < v1 ? keepV1 : keepV0;
+        const float s0 = uTrimmed ? (nu0 - u0) / (u1 - u0) : 0, s1 = uTrimmed ? (nu1 - u0) / (u1 - u0) : 1;
+        const float t0 = vTrimmed ? (nv0 - v0) / (v1 - v0) : 0, t1 = vTrimmed ? (nv1 - v0) / (v1 - v0) : 1;
+        const Vec2 origin = c[0];
+        const auto at = [&](float a, float b) { return origin + du * a + dv * b; };
+        s.corners[0] = at(s0, t0);
+        s.corners[1] = at(s1, t0);
+        s.corners[2] = at(s1, t1);
+        s.corners[3] = at(s0, t1);
+        const float tu0 = uTrimmed ? nu0 / sw : uv[0].x, tu1 = uTrimmed ? nu1 / sw : uv[1].x;
+        const float tv0 = vTrimmed ? nv0 / sh : uv[0].y, tv1 = vTrimmed ? nv1 / sh : uv[3].y;
+        s.uv[0] = {tu0, tv0};
+        s.uv[1] = {tu1, tv0};
+        s.uv[2] = {tu1, tv1};
+        s.uv[3] = {tu0, tv1};
+        return true;
+    }
 
     void buildBatches(const std::vector<render::Quad>& quads, const Pass& pass, int width, int height) {
         int currentPage = -1;
@@ -534,14 +749,40 @@ struct Renderer::Impl {
                     continue; // clipped away entirely
             }
 
+            Shape shape;
+            std::copy(std::begin(q.corners), std::end(q.corners), shape.corners);
+            std::copy(std::begin(q.uv), std::end(q.uv), shape.uv);
+            bool blend = true;
+            if (fillShortcuts) {
+                if (e && !trim(*e, pages[size_t(page)], pass, width, height, shape))
+                    continue; // nothing of it shows
+                // Opaque pixels replace what is below them whether blended or not; only a large quad
+                // is worth a draw call of its own, or one that continues an unblended batch.
+                if (toByte(q.color.a) == 255 && (!e || e->opaque)) {
+                    const Vec2 du = toPixels(shape.corners[1] - shape.corners[0], pass, width, height);
+                    const Vec2 dv = toPixels(shape.corners[3] - shape.corners[0], pass, width, height);
+                    const double area = std::abs(double(du.x) * dv.y - double(du.y) * dv.x);
+                    const bool continues = batches.size() > firstBatch && !batches.back().blend;
+                    blend = !(continues || area >= kWorthADrawCall * double(width) * double(height));
+                }
+            }
+
             const bool sameState = batches.size() > firstBatch && page == currentPage &&
-                                   clip == currentClip &&
+                                   clip == currentClip && blend == batches.back().blend &&
                                    (!clip || (sx == csx && sy == csy && sw == csw && sh == csh));
             if (!sameState || batches.back().quads >= kMaxQuadsPerBatch)
-                batches.push_back({page, int(vertices.size() / 4), 0, clip, sx, sy, sw, sh});
+                batches.push_back({page, int(vertices.size() / 4), 0, clip, sx, sy, sw, sh, blend, false});
             currentPage = page;
             currentClip = clip;
             csx = sx, csy = sy, csw = sw, csh = sh;
+            {
+                const Vec2 du = toPixels(shape.corners[1] - shape.corners[0], pass, width, height);
+                const Vec2 dv = toPixels(shape.corners[3] - shape.corners[0], pass, width, height);
+                const double area = std::abs(double(du.x) * dv.y - double(du.y) * dv.x);
+                stats.pixelsFilled += area;
+                quadPlain.push_back(fillShortcuts && toByte(q.fillPhase) == 0 && !q.grey);
+                quadArea.push_back(area);
+            }
 
             const float invW = 1.0f / float(pages[size_t(page)].width);
             const float invH = 1.0f / float(pages[size_t(page)].height);
@@ -556,11 +797,11 @@ struct Renderer::Impl {
             v.fill[3] = toByte(q.fillPhase);
             v.grey = q.grey ? 1.0f : 0.0f;
             for (int c = 0; c < 4; ++c) {
-                v.x = q.corners[c].x;
-                v.y = q.corners[c].y;
+                v.x = shape.corners[c].x;
+                v.y = shape.corners[c].y;
                 if (e) {
-                    v.u = (float(e->x) + clamp01(q.uv[c].x) * float(e->width)) * invW;
-                    v.v = (float(e->y) + clamp01(q.uv[c].y) * float(e->height)) * invH;
+                    v.u = (float(e->x) + clamp01(shape.uv[c].x) * float(e->width)) * invW;
+                    v.v = (float(e->y) + clamp01(shape.uv[c].y) * float(e->height)) * invH;
                 } else {
                     v.u = 0.5f * kWhite * invW; // the middle of the white patch
                     v.v = 0.5f * kWhite * invH;
@@ -571,12 +812,61 @@ struct Renderer::Impl {
         }
     }
 
+    // Splits the batches from `firstBatch` on by program: a batch without flash or grey is drawn
+    // plain, and so is a run of such quads inside one when it covers enough to be worth a draw call.
+    void splitByProgram(size_t firstBatch, int width, int height) {
+        const double worth = kWorthADrawCall * double(width) * double(height);
+        std::vector<Batch> split(batches.begin(), batches.begin() + std::ptrdiff_t(firstBatch));
+        for (size_t i = firstBatch; i < batches.size(); ++i) {
+            const Batch b = batches[i];
+            const int end = b.firstQuad + b.quads;
+            const auto plainAt = [&](int q) { return quadPlain[size_t(q)] != 0; };
+            int start = b.firstQuad; // of the full segment being gathered
+            for (int q = b.firstQuad; q < end;) {
+                if (!plainAt(q)) {
+                    ++q;
+                    continue;
+                }
+                int runEnd = q;
+                double area = 0;
+                for (; runEnd < end && plainAt(runEnd); ++runEnd)
+                    area += quadArea[size_t(runEnd)];
+                const bool wholeBatch = q == b.firstQuad && runEnd == end;
+                if (wholeBatch || area >= worth) {
+                    if (q > start)
+                        split.push_back(
+                            {b.page, start, q - start, b.clip, b.sx, b.sy, b.sw, b.sh, b.blend, false});
+                    split.push_back({b.page, q, runEnd - q, b.clip, b.sx, b.sy, b.sw, b.sh, b.blend, true});
+                    start = runEnd;
+                }
+                q = runEnd;
+            }
+            if (end > start)
+                split.push_back({b.page, start, end - start, b.clip, b.sx, b.sy, b.sw, b.sh, b.blend, false});
+        }
+        batches = std::move(split);
+    }
+
     void draw(const Pass& pass, Color light, size_t firstBatch, size_t endBatch) {
-        glUniform2f(uScale, pass.scaleX, pass.scaleY);
-        glUniform2f(uOffset, pass.offsetX, pass.offsetY);
-        glUniform3f(uLight, light.r, light.g, light.b);
+        for (Program* p : {&full, &plain, &plainLevel}) {
+            glUseProgram(p->id);
+            glUniform1i(p->uTexture, 0);
+            glUniform2f(p->uScale, pass.scaleX, pass.scaleY);
+            glUniform2f(p->uOffset, pass.offsetX, pass.offsetY);
+            glUniform3f(p->uLight, light.r, light.g, light.b);
+        }
+        const Program* current = nullptr;
         for (size_t i = firstBatch; i < endBatch; ++i) {
             const Batch& b = batches[i];
+            const Program* wanted = !b.plain ? &full : pages[size_t(b.page)].dedicated ? &plainLevel : &plain;
+            if (wanted != current) {
+                glUseProgram(wanted->id);
+                current = wanted;
+            }
+            if (b.blend)
+                glEnable(GL_BLEND);
+            else
+                glDisable(GL_BLEND);
             if (b.clip) {
                 glEnable(GL_SCISSOR_TEST);
                 glScissor(b.sx, b.sy, b.sw, b.sh);
@@ -585,15 +875,15 @@ struct Renderer::Impl {
             }
             glBindTexture(GL_TEXTURE_2D, pages[size_t(b.page)].texture);
             const size_t base = size_t(b.firstQuad) * 4 * sizeof(Vertex);
-            glVertexAttribPointer(GLuint(aPosition), 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+            glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                                   reinterpret_cast<const void*>(base + offsetof(Vertex, x)));
-            glVertexAttribPointer(GLuint(aUv), 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+            glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                                   reinterpret_cast<const void*>(base + offsetof(Vertex, u)));
-            glVertexAttribPointer(GLuint(aColor), 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+            glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
                                   reinterpret_cast<const void*>(base + offsetof(Vertex, color)));
-            glVertexAttribPointer(GLuint(aFill), 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+            glVertexAttribPointer(kFill, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
                                   reinterpret_cast<const void*>(base + offsetof(Vertex, fill)));
-            glVertexAttribPointer(GLuint(aGrey), 1, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+            glVertexAttribPointer(kGrey, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                                   reinterpret_cast<const void*>(base + offsetof(Vertex, grey)));
             glDrawElements(GL_TRIANGLES, b.quads * 6, GL_UNSIGNED_SHORT, nullptr);
             ++stats.drawCalls;
@@ -632,27 +922,28 @@ struct Renderer::Impl {
 
         vertices.clear();
         batches.clear();
+        quadPlain.clear();
+        quadArea.clear();
         buildBatches(frame.world, world, width, height);
+        splitByProgram(0, width, height);
         const size_t worldBatches = batches.size();
         buildBatches(frame.ui, ui, width, height);
+        splitByProgram(worldBatches, width, height);
         stats.atlasPages =
             int(std::count_if(pages.begin(), pages.end(), [](const Page& p) { return p.texture != 0; }));
         if (vertices.empty())
             return;
 
-        glUseProgram(program);
-        glUniform1i(uTexture, 0);
         glActiveTexture(GL_TEXTURE0);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA); // premultiplied alpha
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA); // premultiplied alpha, where a batch blends
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(),
                      GL_STREAM_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-        for (GLint a : {aPosition, aUv, aColor, aFill, aGrey})
-            glEnableVertexAttribArray(GLuint(a));
+        for (GLuint a : {kPosition, kUv, kColor, kFill, kGrey})
+            glEnableVertexAttribArray(a);
 
         const float li = std::max(frame.lightIntensity, 0.0f);
         const Color light{frame.lightColor.r * li, frame.lightColor.g * li, frame.lightColor.b * li, 1};
@@ -688,6 +979,9 @@ void Renderer::render(const render::DrawList& frame, int width, int height) {
 }
 const FrameStats& Renderer::lastFrame() const {
     return impl_->stats;
+}
+void Renderer::setFillShortcuts(bool on) {
+    impl_->fillShortcuts = on;
 }
 std::vector<uint8_t> Renderer::readPixels(int width, int height) {
     return impl_->readPixels(width, height);

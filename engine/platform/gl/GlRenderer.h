@@ -19,9 +19,10 @@ namespace nf::gl {
 
 struct FrameStats {
     int drawCalls = 0;
-    int quads = 0;          // quads drawn (skipped ones, with a texture that is not valid, excluded)
-    int textureUploads = 0; // textures (re)uploaded this frame: new ones and those whose version moved
-    int atlasPages = 0;     // GL textures the atlas holds (shared pages and dedicated ones)
+    int quads = 0;           // quads drawn (skipped ones, with a texture that is not valid, excluded)
+    int textureUploads = 0;  // textures (re)uploaded this frame: new ones and those whose version moved
+    int atlasPages = 0;      // GL textures the atlas holds (shared pages and dedicated ones)
+    double pixelsFilled = 0; // framebuffer pixels the drawn quads cover, after trimming
 };
 
 class Renderer {
@@ -39,6 +40,9 @@ public:
     // whole framebuffer.
     void render(const render::DrawList& frame, int width, int height);
     const FrameStats& lastFrame() const;
+    // Trimming quads to their visible pixels and drawing large opaque ones unblended (on by
+    // default). Off draws every quad whole and blended: the reference the shortcuts must match.
+    void setFillShortcuts(bool on);
     // The framebuffer as RGBA8 rows from the top, alpha forced opaque (what a screenshot shows).
     std::vector<uint8_t> readPixels(int width, int height);
 

@@ -36,9 +36,9 @@ void HeadlessPlatform::afterFrame(double seconds) {
     audioDebt_ += seconds * sampleRate_;
     const int frames = int(audioDebt_);
     audioDebt_ -= frames;
-    scratch_.resize(size_t(frames) * 2);
+    // Nobody listens: the pull only moves the sounds on (see AudioPull).
     if (frames > 0)
-        pull_(scratch_.data(), frames);
+        pull_(nullptr, frames);
     audioFramesPulled_ += frames;
 }
 

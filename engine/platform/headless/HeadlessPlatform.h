@@ -33,7 +33,6 @@ private:
     AudioPull pull_;
     double audioDebt_ = 0;
     int64_t audioFramesPulled_ = 0;
-    std::vector<float> scratch_;
 };
 
 } // namespace nf

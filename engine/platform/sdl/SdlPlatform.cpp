@@ -86,7 +86,6 @@ struct SdlPlatform::Impl {
     int sampleRate = 0;
     AudioPull pull;
     double audioDebt = 0;
-    std::vector<float> scratch;
 
     ~Impl() {
         if (audio)
@@ -270,6 +269,11 @@ struct SdlPlatform::Impl {
     }
 
     double nextFrameSeconds() {
+        // NIGHTFOLD_FRAME_SECONDS=0.0166667 plays every frame as that step whatever the clock says, so
+        // two builds driven by the same script show the same frames (screenshot comparisons).
+        static const double fixedStep = std::atof(envOrEmpty("NIGHTFOLD_FRAME_SECONDS").c_str());
+        if (fixedStep > 0)
+            return std::min(fixedStep, 0.1);
         const auto now = Clock::now();
         if (!clockStarted) {
             clockStarted = true;
@@ -402,14 +406,14 @@ struct SdlPlatform::Impl {
     void afterFrame(double seconds) {
         if (audio || !pull || sampleRate <= 0)
             return;
-        // No device: pull in step with time and discard, so sounds still end when they would have.
+        // No device: pull in step with time without a buffer, so sounds still end when they would
+        // have, and nothing is decoded for nobody.
         audioDebt += seconds * sampleRate;
         const int frames = int(audioDebt);
         audioDebt -= frames;
         if (frames <= 0)
             return;
-        scratch.assign(size_t(frames) * 2, 0.0f);
-        pull(scratch.data(), frames);
+        pull(nullptr, frames);
     }
 };
 
@@ -445,6 +449,9 @@ int SdlPlatform::quadsDrawn() const {
 }
 int SdlPlatform::atlasPages() const {
     return impl_->renderer->lastFrame().atlasPages;
+}
+gl::Renderer& SdlPlatform::renderer() {
+    return *impl_->renderer;
 }
 bool SdlPlatform::fullscreen() const {
     return impl_->fullscreen;

@@ -12,6 +12,10 @@
 #include <memory>
 #include <string>
 
+namespace nf::gl {
+class Renderer;
+}
+
 namespace nf {
 
 struct SdlOptions {
@@ -51,6 +55,8 @@ public:
     int quadsDrawn() const;
     // GL textures the renderer's atlas held in the last presented frame.
     int atlasPages() const;
+    // The frame renderer itself, for its statistics and switches (tests and benchmarks).
+    gl::Renderer& renderer();
     bool fullscreen() const;
     void setFullscreen(bool on);
     // True once an audio device is playing what startAudio pulls.

@@ -129,6 +129,30 @@ TEST_F(AnimatorTest, ATargetDestroyedMidStateIsDroppedAndItsReplacementAnimated)
     EXPECT_EQ(second.getComponent<nf::SpriteRenderer>(), nullptr);
 }
 
+// A bool that stays set keeps an any-state transition's conditions true every frame; the state it
+// leads to must play on rather than start over.
+TEST_F(AnimatorTest, AnAnyStateTransitionLeavesEveryStateButTheOneItLeadsTo) {
+    std::vector<std::string> problems;
+    auto controller = nf::AnimatorController::fromJson(nf::Json::parse(R"({
+      "parameters": {"hurt": "bool"},
+      "defaultState": "Idle",
+      "clips": {"idle": {"length": 1, "loop": true}, "hurt": {"length": 2}},
+      "states": {"Idle": {"clip": "idle"}, "Hurt": {"clip": "hurt"}},
+      "transitions": [{"from": "*", "to": "Hurt", "when": {"hurt": true}}]
+    })"),
+                                                       "Hurt", nullptr, problems);
+    ASSERT_TRUE(controller) << (problems.empty() ? "" : problems[0]);
+    animator->setController(controller);
+    frames(2);
+    EXPECT_EQ(animator->currentState(), "Idle");
+    animator->setBool("hurt", true);
+    frames(1);
+    EXPECT_EQ(animator->currentState(), "Hurt");
+    frames(4);
+    EXPECT_EQ(animator->currentState(), "Hurt");
+    EXPECT_NEAR(animator->normalizedTime(), 0.25f, 1e-4) << "five frames of 0.1 s into a clip of 2 s";
+}
+
 TEST_F(AnimatorTest, ATriggerFiresOnceThenTheStateLeavesAtItsEndWithItsEvent) {
     frames(1);
     animator->setTrigger("isTap");

@@ -118,6 +118,86 @@ TEST(AudioClip, DecodesOggVorbis) {
     EXPECT_FALSE(nf::AudioClip::decode(cut, "Tone", error));
 }
 
+std::string toneBytes() {
+    std::ifstream in(NF_AUDIO_DATA "/Tone.ogg", std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// The same Ogg clip decoded whole and streamed (streaming from any length) gives the same frames,
+// read in order, after a jump back, after a jump far ahead, and across a loop's wrap; the streamed
+// clip keeps only its encoded bytes.
+TEST(AudioClip, AStreamedOggClipGivesTheFramesOfTheWholeDecode) {
+    const std::string bytes = toneBytes();
+    std::string error;
+    auto whole = nf::AudioClip::decode(bytes, "Tone", error);
+    ASSERT_TRUE(whole) << error;
+    auto streamed = nf::AudioClip::decode(bytes, "Tone", error, 0);
+    ASSERT_TRUE(streamed) << error;
+    EXPECT_FALSE(whole->streamed());
+    ASSERT_TRUE(streamed->streamed());
+    EXPECT_TRUE(streamed->samples().empty());
+    EXPECT_EQ(streamed->frames(), whole->frames());
+    EXPECT_EQ(streamed->channels(), whole->channels());
+    EXPECT_EQ(streamed->sampleRate(), whole->sampleRate());
+    EXPECT_TRUE(streamed->verify(error)) << error;
+
+    const size_t n = whole->frames();
+    auto stream = streamed->openStream(64); // small chunks: many refills and seeks
+    ASSERT_TRUE(stream);
+    std::vector<size_t> order;
+    for (size_t i = 0; i < n; ++i)
+        order.push_back(i);
+    for (size_t i : {size_t(100), size_t(5), n - 1, size_t(0), size_t(1), size_t(1500), size_t(200)})
+        order.push_back(i);
+    for (size_t i : order) {
+        float wl, wr, sl, sr;
+        whole->frame(i, wl, wr);
+        stream->frame(i, sl, sr);
+        // The whole decode is 16-bit; the stream keeps the decoder's floats.
+        ASSERT_NEAR(sl, wl, 2.0 / 32768) << "frame " << i;
+        ASSERT_NEAR(sr, wr, 2.0 / 32768) << "frame " << i;
+    }
+    float l = 1, r = 1;
+    stream->frame(n + 10, l, r);
+    EXPECT_EQ(l, 0.0f); // past the end: silence
+    EXPECT_FALSE(whole->openStream());
+}
+
+// A mixer plays a streamed clip as it plays the clip in memory, looping included; and a headless
+// pull (no buffer) moves voices exactly as far as mixing does, so sounds end on the same frame.
+TEST(AudioMixer, PlaysAStreamedClipLikeOneInMemoryAndMovesOnWithoutABuffer) {
+    const std::string bytes = toneBytes();
+    std::string error;
+    auto whole = nf::AudioClip::decode(bytes, "Tone", error);
+    auto streamed = nf::AudioClip::decode(bytes, "Tone", error, 0);
+    ASSERT_TRUE(whole && streamed) << error;
+    nf::Runtime runtime;
+    nf::AudioMixer a(runtime), b(runtime);
+    a.setSampleRate(44100);
+    b.setSampleRate(44100);
+    a.play(whole, {0.5f, true, 128});
+    b.play(streamed, {0.5f, true, 128});
+    const int frames = int(whole->frames()) * 2 * 3 + 123; // three loops and a bit, at twice the rate
+    auto wantOut = pull(a, frames), gotOut = pull(b, frames);
+    for (size_t i = 0; i < wantOut.size(); ++i)
+        ASSERT_NEAR(gotOut[i], wantOut[i], 1e-4) << "sample " << i;
+
+    nf::AudioMixer heard(runtime), unheard(runtime);
+    auto once = ramp(1000, 22050);
+    const auto h = heard.play(once, {1, false, 128}), u = unheard.play(once, {1, false, 128});
+    const auto hs = heard.play(streamed, {1, true, 128}), us = unheard.play(streamed, {1, true, 128});
+    for (int pulls = 0; pulls < 6; ++pulls) {
+        pull(heard, 397);
+        unheard.mix(nullptr, 397);
+        EXPECT_EQ(heard.isPlaying(h), unheard.isPlaying(u)) << pulls;
+        EXPECT_DOUBLE_EQ(heard.time(h), unheard.time(u)) << pulls;
+        EXPECT_DOUBLE_EQ(heard.time(hs), unheard.time(us)) << pulls;
+    }
+    EXPECT_FALSE(unheard.isPlaying(u)); // 1000 frames at 22 050 Hz are 2000 output frames
+}
+
 TEST(AudioMixer, VolumeScalesTheClipAndAFinishedVoiceStops) {
     nf::Runtime runtime;
     nf::AudioMixer mixer(runtime);

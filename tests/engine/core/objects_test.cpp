@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 using namespace nf;
 using nf::test::Journal;
@@ -182,6 +183,46 @@ TEST(Objects, ParentingKeepsOrReplacesWorldPlacement) {
     expectNear(b.transform().localPosition(), {0, 0, 0});
 }
 
+TEST(Objects, WorldPlacementFollowsEveryChangeUpTheTree) {
+    // World matrices are cached; each read below comes after a change that must reach it.
+    Runtime rt;
+    Object& root = rt.createObject("root");
+    Object& mid = rt.createObject("mid", &root);
+    Object& leaf = rt.createObject("leaf", &mid);
+    Object& other = rt.createObject("other");
+    root.transform().setLocalPosition({10, 0, 0});
+    mid.transform().setLocalPosition({1, 0, 0});
+    leaf.transform().setLocalPosition({1, 0, 2});
+    expectNear(leaf.transform().position(), {12, 0, 2});
+    root.transform().setLocalScale({2, 2, 1});
+    expectNear(leaf.transform().position(), {14, 0, 2}); // a grandparent's scale
+    expectNear(mid.transform().position(), {12, 0, 0});
+    mid.transform().setLocalRotation(90);
+    expectNear(leaf.transform().position(), {12, 2, 2}); // a parent's rotation
+    expectNear(leaf.transform().transformPoint({1, 0, 0}), {12, 4, 2});
+    EXPECT_NEAR(leaf.transform().rotation(), 90, 1e-4);
+    root.transform().setLocalPosition({0, 0, 0});
+    expectNear(leaf.transform().position(), {2, 2, 2}); // the root moved after the middle was read
+    other.transform().setLocalPosition({0, -5, 0});
+    leaf.setParent(&other, false);
+    expectNear(leaf.transform().position(), {1, -5, 2}); // a new parent
+    other.transform().setLocalPosition({0, 0, 0});
+    expectNear(leaf.transform().position(), {1, 0, 2});
+    mid.setParent(&leaf, true);
+    expectNear(mid.transform().position(), {2, 0, 0}); // kept in place under a new parent
+    leaf.transform().setLocalPosition({0, 0, 0});
+    expectNear(mid.transform().position(), {1, 0, -2});
+    mid.setParent(nullptr, false);
+    expectNear(mid.transform().position(), {1, 0, -2}); // a root's position is its local one
+    leaf.setParent(&mid, false);
+    expectNear(leaf.transform().position(), {1, 0, -2});
+    mid.transform().setPosition({3, 3, 0});
+    expectNear(leaf.transform().position(), {3, 3, 0}); // placed by its world position
+    mid.transform().setRotation(180);
+    leaf.transform().setLocalPosition({1, 0, 0});
+    expectNear(leaf.transform().position(), {1, 3, 0}); // and by its world rotation
+}
+
 TEST(Objects, SiblingOrderAndMoveToLast) {
     Runtime rt;
     Object& p = rt.createObject("p");
@@ -258,6 +299,49 @@ TEST(Objects, InstantiateCopiesTreeAndRewiresInnerReferences) {
     rt.step(kFrame);
     EXPECT_FALSE(copyRoot->target);
     EXPECT_TRUE(root.target);
+}
+
+namespace {
+struct Noisy {
+    virtual ~Noisy() = default;
+    int volume = 7;
+};
+struct Quiet {
+    virtual ~Quiet() = default;
+};
+class Bird : public Cloneable<Bird> {};
+class Hen : public Cloneable<Hen, Bird>, public Noisy {};
+class Goose : public Cloneable<Goose, Bird>, public Quiet, public Noisy {};
+template <int N> class Kind : public Cloneable<Kind<N>>, public Quiet {};
+template <int... N> void addKinds(Object& o, std::integer_sequence<int, N...>) {
+    (o.addComponent<Kind<N>>(), ...);
+}
+} // namespace
+
+TEST(Objects, ComponentLookupsAnswerAsDynamicCastDoes) {
+    Runtime rt;
+    Object& o = rt.createObject("o");
+    addKinds(o, std::make_integer_sequence<int, 40>{}); // more types than a lookup table starts with
+    Hen& hen = o.addComponent<Hen>();
+    Goose& goose = o.addComponent<Goose>();
+    Bird& bird = o.addComponent<Bird>();
+    for (int round = 0; round < 2; ++round) { // the first round learns each type, the second recalls it
+        for (size_t i = 0; i < o.componentCount(); ++i) {
+            Component* c = &o.componentAt(i);
+            EXPECT_EQ(componentCast<Noisy>(c), dynamic_cast<Noisy*>(c)) << i;
+            EXPECT_EQ(componentCast<Quiet>(c), dynamic_cast<Quiet*>(c)) << i;
+            EXPECT_EQ(componentCast<Bird>(c), dynamic_cast<Bird*>(c)) << i;
+            EXPECT_EQ(componentCast<Hen>(c), dynamic_cast<Hen*>(c)) << i;
+        }
+        EXPECT_EQ(o.getComponent<Bird>(), &hen) << "the first that is one";
+        EXPECT_EQ(o.getComponent<Goose>(), &goose);
+        EXPECT_EQ(o.getComponent<Noisy>(), static_cast<Noisy*>(&hen));
+        EXPECT_EQ(o.getComponent<Quiet>(), static_cast<Quiet*>(static_cast<Kind<0>*>(&o.componentAt(0))));
+        EXPECT_EQ(o.getComponent<Kind<39>>(), &o.componentAt(39));
+        EXPECT_EQ(componentCast<Noisy>(static_cast<Component*>(&goose))->volume, 7);
+        EXPECT_EQ(componentCast<Hen>(static_cast<Component*>(&bird)), nullptr);
+        EXPECT_EQ(componentCast<Hen>(static_cast<Component*>(nullptr)), nullptr);
+    }
 }
 
 TEST(Objects, FindByNamePathAndTag) {

@@ -96,7 +96,14 @@ TEST(Templates, LoadAndInstantiateRewiresReferencesIntoTheCopy) {
         EXPECT_EQ(sprite->sprite()->width, 4);
         EXPECT_EQ(sprite->sprite()->pixelsPerUnit, 2);         // the folder's settings for all its sprites
         EXPECT_EQ(sprite->sprite()->pivot, nf::Vec2(0.5f, 0)); // and for this one
-        EXPECT_EQ(sprite->sprite()->texture->rgba.size(), 4u * 2 * 4);
+        // The pixels wait in the package until a renderer asks for them.
+        auto texture = sprite->sprite()->texture;
+        EXPECT_TRUE(texture->rgba.empty());
+        EXPECT_EQ(texture->height, 2);
+        ASSERT_TRUE(texture->loadPixels());
+        EXPECT_EQ(texture->rgba.size(), 4u * 2 * 4);
+        texture->dropPixels();
+        EXPECT_TRUE(texture->rgba.empty());
         EXPECT_FLOAT_EQ(sprite->color().g, 128.0f / 255);
         ASSERT_TRUE(copy->getComponent<nf::Animator>()->controller());
         auto* source = copy->getComponent<nf::AudioSource>();

@@ -3,6 +3,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
+#include "engine/platform/gl/GlRenderer.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/platform/sdl/VirtualDisplay.h"
 
@@ -372,6 +373,49 @@ TEST_F(SdlPlatformTest, AtlasSpaceOfTexturesThatAreGoneIsReused) {
     }
 }
 
+// A picture of the package holds its pixels only for its upload: decoded from its source, drawn,
+// dropped; packed again when the atlas fills, it is decoded again. A source that fails is asked once.
+TEST_F(SdlPlatformTest, ATextureWithASourceIsDecodedForEachUploadAndHoldsNoPixelsAfter) {
+    auto kept = texture(32, 32, {}, "from the package");
+    int decodes = 0;
+    kept->source = [&decodes](std::vector<uint8_t>& rgba, std::string&) {
+        ++decodes;
+        rgba.clear();
+        for (int i = 0; i < 32 * 32; ++i)
+            rgba.insert(rgba.end(), {255, 0, 0, 255});
+        return true;
+    };
+    auto broken = texture(16, 16, {}, "unreadable");
+    int brokenAsked = 0;
+    broken->source = [&brokenAsked](std::vector<uint8_t>&, std::string& why) {
+        ++brokenAsked;
+        why = "not a readable PNG";
+        return false;
+    };
+    const auto [kx, ky] = pixelOf(-7, -3);
+    const auto [nx, ny] = pixelOf(-3, -3);
+    const auto [bx, by] = pixelOf(1, -3);
+    for (int i = 0; i < 24; ++i) {
+        auto passing = solidTexture(0, 255, 0, 600); // fills the atlas until it packs again
+        render::DrawList list = frame();
+        list.world.push_back(rect(-8, -4, -6, -2, {1, 1, 1, 1}, kept));
+        list.world.push_back(rect(-4, -4, -2, -2, {1, 1, 1, 1}, passing));
+        list.world.push_back(rect(0, -4, 2, -2, {1, 1, 1, 1}, broken));
+        const Image image = shoot(list);
+        expectColour(image, kx, ky, {255, 0, 0}, "the decoded texture");
+        expectColour(image, nx, ny, {0, 255, 0}, "this frame's texture");
+        expectColour(image, bx, by, {51, 102, 153}, "the unreadable texture's quad");
+        EXPECT_TRUE(kept->rgba.empty()) << "frame " << i << ": the pixels outlived their upload";
+        if (i == 0)
+            EXPECT_EQ(decodes, 1) << "decoded once for the first upload";
+        if (::testing::Test::HasFailure())
+            break;
+    }
+    EXPECT_GT(decodes, 1) << "the atlas was packed again without decoding the texture again";
+    EXPECT_LT(decodes, 24) << "decoded for frames that uploaded nothing";
+    EXPECT_EQ(brokenAsked, 1);
+}
+
 TEST_F(SdlPlatformTest, DrawsATextureLargerThanAnAtlasPage) {
     auto wide = solidTexture(0, 255, 0, 1);
     wide->width = 3000;
@@ -455,6 +499,87 @@ TEST_F(SdlPlatformTest, BatchesQuadsIntoFewDrawCalls) {
     list.world[201].clip = {true, -8, -5, 8, 5};
     platform_->present(list);
     EXPECT_EQ(sdl().drawCalls(), 4);
+}
+
+// A disc with a hard edge in a transparent surround: a pixel cut off too close to it would lose a
+// visible part of the edge, at any mipmap level.
+std::shared_ptr<render::Texture> disc(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
+    std::vector<uint8_t> px;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const float dx = (x + 0.5f) / float(width) - 0.5f, dy = (y + 0.5f) / float(height) - 0.5f;
+            const bool in = dx * dx + dy * dy < 0.09f;
+            px.insert(px.end(), {r, g, b, uint8_t(in ? 255 : 0)});
+        }
+    return texture(width, height, px, "disc");
+}
+
+TEST_F(SdlPlatformTest, FillShortcutsChangeNoPixelAndFillFewer) {
+    auto ground = solidTexture(120, 190, 90, 64);
+    auto sprite = disc(128, 128, 250, 120, 40);
+    auto sheet = disc(256, 128, 60, 90, 230);   // two frames side by side; the disc spans both
+    auto fence = disc(1100, 60, 230, 230, 230); // a picture at screen size: a page of its own
+    auto empty = texture(16, 16, std::vector<uint8_t>(16 * 16 * 4, 0), "empty");
+    render::DrawList list = frame();
+    list.world.push_back(rect(-9, -5, 9, 5, {1, 1, 1, 1}, ground)); // opaque under everything
+    list.world.push_back(rect(-8, 3, 8, 4.5f, {1, 1, 1, 1}, fence));
+    int n = 0;
+    for (float size : {3.0f, 1.0f, 0.45f, 0.2f}) // 108 px down to 7 px: mipmap levels 0 to 4
+        for (int variant = 0; variant < 5; ++variant, ++n) {
+            const float x = -8 + float(n % 10) * 1.7f, y = -4 + float(n / 10) * 2.5f;
+            auto q = rect(x, y, x + size, y + size * (variant == 4 ? 0.6f : 1), {1, 1, 1, 1}, sprite);
+            if (variant == 1) // flipped
+                for (auto& uv : q.uv)
+                    uv.x = 1 - uv.x;
+            if (variant == 2) { // rotated by 30 degrees about its corner
+                const float c = std::cos(0.5236f), s = std::sin(0.5236f);
+                for (auto& p : q.corners) {
+                    const Vec2 d = p - q.corners[0];
+                    p = q.corners[0] + Vec2{c * d.x - s * d.y, s * d.x + c * d.y};
+                }
+            }
+            if (variant == 3) { // the left frame of a sheet, tinted half transparent and flashing
+                q.texture = sheet;
+                q.uv[1].x = q.uv[2].x = 0.5f;
+                q.color = {1, 1, 1, 0.5f};
+                q.fillPhase = 0.4f;
+            }
+            if (variant == 4) // squashed and grey
+                q.grey = true;
+            list.world.push_back(q);
+        }
+    list.world.push_back(rect(4, -4, 6, -2, {1, 1, 1, 1}, empty));
+    // The UI: images at two sizes, enough of them plain to be drawn by the plain program, with a
+    // grey one and a flashing one among them.
+    for (int i = 0; i < 8; ++i) {
+        const float size = i % 2 ? 330 : 270;
+        auto q = rect(20 + float(i) * 235, 500, 20 + float(i) * 235 + size, 500 + size, {1, 1, 1, 1}, sprite);
+        q.grey = i == 2;
+        q.fillPhase = i == 5 ? 0.7f : 0;
+        list.ui.push_back(q);
+    }
+
+    const Image fast = shoot(list);
+    const double filledFast = sdl().renderer().lastFrame().pixelsFilled;
+    sdl().renderer().setFillShortcuts(false);
+    const Image reference = shoot(list);
+    const double filledWhole = sdl().renderer().lastFrame().pixelsFilled;
+    sdl().renderer().setFillShortcuts(true);
+
+    // Moving a quad's corners moves where the rasteriser's interpolation rounds: a pixel may come
+    // out one step apart, never more (a pixel cut off that should show would be far off).
+    ASSERT_EQ(fast.rgba.size(), reference.rgba.size());
+    int worst = 0, worstX = -1, worstY = -1;
+    for (size_t i = 0; i < fast.rgba.size(); ++i) {
+        const int d = std::abs(int(fast.rgba[i]) - int(reference.rgba[i]));
+        if (d > worst) {
+            worst = d;
+            worstX = int(i / 4) % fast.width;
+            worstY = fast.height - 1 - int(i / 4) / fast.width;
+        }
+    }
+    EXPECT_LE(worst, 1) << "at (" << worstX << ", " << worstY << ")";
+    EXPECT_LT(filledFast, filledWhole * 0.95) << "trimmed quads fill fewer pixels";
 }
 
 TEST_F(SdlPlatformTest, SkipsATextureWithoutItsPixelsAndDrawsTheRest) {
@@ -594,11 +719,14 @@ TEST(SdlRendererAtlas, PagesHoldWhatFitsAndSolidQuadsJoinTheTexturesAroundThem) 
     ASSERT_TRUE(platform) << error;
     auto& sdl = static_cast<SdlPlatform&>(*platform);
 
-    // Nearly a whole page, then one that no longer fits beside it and opens a second page.
-    auto large = solidTexture(0, 255, 0, 2000);
-    auto small = solidTexture(0, 0, 255, 100);
+    // Nearly a whole page of sprites, then one that no longer fits beside them and opens a second.
+    std::vector<std::shared_ptr<render::Texture>> large;
     render::DrawList first = frame();
-    first.world.push_back(rect(-8, -4, -6, -2, {1, 1, 1, 1}, large));
+    for (int i = 0; i < 4; ++i) {
+        large.push_back(solidTexture(0, 255, 0, 1000));
+        first.world.push_back(rect(-8, -4, -6, -2, {1, 1, 1, 1}, large.back()));
+    }
+    auto small = solidTexture(0, 0, 255, 100);
     platform->present(first);
 
     // A solid quad leading the list goes on the page of the textures after it: one draw call.
@@ -676,10 +804,17 @@ TEST(SdlPlatformAudio, TheDevicePlaysThePullAtItsOwnPaceEvenWhileNoFrameRuns) {
     // (no frames at all).
     for (int i = 0; i < 10; ++i)
         platform->afterFrame(1.0 / 60);
+    // Half a second of sound is awaited, for up to five seconds: on a loaded machine the device's
+    // thread may wait for a core, which says nothing of whether it keeps playing.
     const int64_t before = pulled;
     const auto start = std::chrono::steady_clock::now();
-    SDL_Delay(500);
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    auto secondsSince = [](auto from) {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+    };
+    do
+        SDL_Delay(50);
+    while (pulled - before < 24000 && secondsSince(start) < 5.0);
+    const double elapsed = secondsSince(start);
     const int64_t during = pulled - before;
     EXPECT_GT(during, int64_t(48000 * 0.25)) << "the device stopped while no frame ran";
     EXPECT_LT(during, int64_t(48000 * (elapsed + 0.2))) << "pulled faster than it plays";

@@ -75,6 +75,50 @@ TEST_F(SaveFormat, SharedEntriesStayShared) {
     EXPECT_EQ((*back.record->animalList)[0], (*back.record->animalList)[1]);
 }
 
+// Saves are written straight from the records; the library's graph writer lays out any graph as
+// BinaryFormatter does, so the graph a save reads as must write back to the save's very bytes. The
+// cases are the arrangements the Mono files do not show: an entry held twice, null runs in each of
+// their three forms, a list missing, a text, another library.
+TEST_F(SaveFormat, SavesAreLaidOutAsTheGraphWriterLaysOutTheirGraph) {
+    auto withAnimals = [](int n) {
+        auto p = nftest::newPlayer();
+        for (int i = 0; i < n; ++i)
+            p->animalList->Add(std::make_shared<PlayerAnimal>(i % 7));
+        return p;
+    };
+    auto shared = nftest::operations();
+    auto entry = (*shared->animalList)[1];
+    shared->animalList->Add(entry);
+    shared->animalList->Add(entry);
+    shared->animalCatchedList->Add(std::make_shared<PlayerCatchedAnimal>(5));
+    auto missing = nftest::largePlayer();
+    missing->petList = nullptr;
+    missing->questList->RemoveAll([](const PlayerQuestData& q) { return q.QuestID() == 2; });
+    auto text = std::make_shared<OfflineTime>();
+    text->savetime = "01/02/2027 03:04:05";
+    const struct {
+        const char* name;
+        AnySave save;
+        std::string library;
+    } cases[] = {
+        {"an entry held three times", shared, {}},
+        {"one null after the entries", withAnimals(3), {}},
+        {"a short null run", withAnimals(300), {}},
+        {"a long null run", withAnimals(600), {}},
+        {"a list missing and one with an entry removed", missing, {}},
+        {"a text", text, {}},
+        {"another library", nftest::largePlayer(),
+         "Farm, Version=2.0.0.0, Culture=neutral, PublicKeyToken=null"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = EncodeAnySave(c.save, c.library);
+        auto graph = nrbf::read(bytes);
+        ASSERT_TRUE(graph) << graph.error.describe();
+        EXPECT_TRUE(nrbf::write(*graph.graph) == bytes) << "the save is not laid out as its graph";
+    }
+}
+
 // Another writer may lay a record out differently and name another library; it reads the same.
 TEST_F(SaveFormat, ReadsTheRecordFromAnyArrangementAndLibrary) {
     Bytes b;
