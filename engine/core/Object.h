@@ -162,12 +162,10 @@ private:
     bool enableHookDone_ = false; // onEnable ran and onDisable has not
     std::vector<detail::RoutineState*> routines_;
     size_t behaviourSlot_ = SIZE_MAX; // index in the runtime's list of awake components
-    // The runtime's per-hook lists (update, late update): which ones this component is in, which
-    // hooks it turned out not to have, and its place in awake order, which the lists keep.
+    // The hooks it turned out not to have, so the runtime's per-hook lists (update, late update)
+    // leave it out.
     static constexpr uint8_t kNoUpdate = 1, kNoLateUpdate = 2;
     uint8_t missingHooks_ = 0;
-    uint8_t inHookLists_ = 0;
-    uint64_t awakeOrder_ = 0;
 
 public:
     // For Handle<T>.

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace nf {
 
@@ -219,14 +220,17 @@ std::string Runtime::layerName(int layer) const {
 }
 
 void Runtime::componentAwoken(Component& c) {
-    c.awakeOrder_ = nextAwakeOrder_++;
     c.behaviourSlot_ = behaviours_.size();
     behaviours_.push_back(&c);
+    for (HookList& list : hookLists_)
+        list.resize(behaviours_.size());
     pendingStart_.push_back(Handle<Component>(&c));
 }
 
 void Runtime::componentGone(Component& c) {
-    refreshHookLists(c);
+    for (HookList& list : hookLists_)
+        if (c.behaviourSlot_ < behaviours_.size() && behaviours_[c.behaviourSlot_] == &c)
+            list.set(c.behaviourSlot_, false);
     if (c.behaviourSlot_ < behaviours_.size() && behaviours_[c.behaviourSlot_] == &c) {
         behaviours_[c.behaviourSlot_] = nullptr;
         ++goneBehaviours_;
@@ -234,27 +238,24 @@ void Runtime::componentGone(Component& c) {
     c.behaviourSlot_ = SIZE_MAX;
 }
 
-void Runtime::setInHookList(Component& c, int list, bool in) {
-    const uint8_t bit = uint8_t(1u << list);
-    if (bool(c.inHookLists_ & bit) == in)
-        return;
-    auto& entries = hookLists_[list].entries;
-    auto at = std::lower_bound(entries.begin(), entries.end(), c.awakeOrder_,
-                               [](const ListedBehaviour& e, uint64_t order) { return e.awakeOrder < order; });
-    if (in) {
-        entries.insert(at, ListedBehaviour{c.awakeOrder_, &c});
-        c.inHookLists_ |= bit;
-    } else {
-        entries.erase(at);
-        c.inHookLists_ &= uint8_t(~bit);
-    }
-    ++hookLists_[list].version;
+void Runtime::HookList::resize(size_t slots) {
+    words.resize((slots + 63) / 64, 0);
+}
+
+void Runtime::HookList::set(size_t slot, bool in) {
+    const uint64_t bit = uint64_t(1) << (slot % 64);
+    if (in)
+        words[slot / 64] |= bit;
+    else
+        words[slot / 64] &= ~bit;
 }
 
 void Runtime::refreshHookLists(Component& c) {
+    if (c.behaviourSlot_ >= behaviours_.size() || behaviours_[c.behaviourSlot_] != &c)
+        return; // not awake, or gone: in no list
     const bool runs = c.started_ && c.isActiveAndEnabled();
-    setInHookList(c, 0, runs && !(c.missingHooks_ & Component::kNoUpdate));
-    setInHookList(c, 1, runs && !(c.missingHooks_ & Component::kNoLateUpdate));
+    hookLists_[0].set(c.behaviourSlot_, runs && !(c.missingHooks_ & Component::kNoUpdate));
+    hookLists_[1].set(c.behaviourSlot_, runs && !(c.missingHooks_ & Component::kNoLateUpdate));
 }
 
 void Runtime::destroyComponentNow(Component& c) {
@@ -426,31 +427,31 @@ void Runtime::startNewComponents() {
 
 void Runtime::runUpdates(bool late) {
     // Components awake before the visit began, in awake order, each if it is in the list when the
-    // visit reaches it: a hook that enables or disables another component is seen at once, and a
-    // component that wakes during the visit waits for the next frame.
+    // visit reaches it: a hook that enables or disables another component is seen at once (the
+    // word is read again after every call), and a component that wakes during the visit waits for
+    // the next frame.
     HookList& list = hookLists_[late ? 1 : 0];
-    const uint64_t end = nextAwakeOrder_;
+    const size_t count = behaviours_.size();
     const uint8_t missing = late ? Component::kNoLateUpdate : Component::kNoUpdate;
-    size_t i = 0;
-    while (i < list.entries.size()) {
-        const ListedBehaviour entry = list.entries[i];
-        if (entry.awakeOrder >= end)
-            break;
-        const uint64_t version = list.version;
-        Component& c = *entry.component;
-        if (late)
-            c.lateUpdate();
-        else
-            c.update();
-        if (c.missingHooks_ & missing)
-            refreshHookLists(c);
-        if (list.version == version)
-            ++i;
-        else
-            i = size_t(std::upper_bound(
-                           list.entries.begin(), list.entries.end(), entry.awakeOrder,
-                           [](uint64_t order, const ListedBehaviour& e) { return order < e.awakeOrder; }) -
-                       list.entries.begin());
+    for (size_t w = 0; w * 64 < count; ++w) {
+        uint64_t visited = 0; // this word's bits up to the last one called
+        for (;;) {
+            const uint64_t waiting = list.words[w] & ~visited;
+            if (!waiting)
+                break;
+            const int bit = std::countr_zero(waiting);
+            const size_t slot = w * 64 + size_t(bit);
+            if (slot >= count)
+                break;
+            visited |= bit == 63 ? ~uint64_t(0) : (uint64_t(2) << bit) - 1;
+            Component& c = *behaviours_[slot];
+            if (late)
+                c.lateUpdate();
+            else
+                c.update();
+            if (c.missingHooks_ & missing)
+                refreshHookLists(c);
+        }
     }
 }
 
@@ -473,8 +474,13 @@ void Runtime::step(double unscaledSeconds) {
     runHooks(Phase::EndOfFrame);
     if (goneBehaviours_ > behaviours_.size() / 2) {
         behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
-        for (size_t i = 0; i < behaviours_.size(); ++i)
+        for (HookList& list : hookLists_) {
+            list.words.assign((behaviours_.size() + 63) / 64, 0);
+        }
+        for (size_t i = 0; i < behaviours_.size(); ++i) {
             behaviours_[i]->behaviourSlot_ = i;
+            refreshHookLists(*behaviours_[i]);
+        }
         goneBehaviours_ = 0;
     }
     hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [](auto& h) { return !h.hook; }), hooks_.end());

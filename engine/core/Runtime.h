@@ -190,19 +190,15 @@ private:
     int asyncLoadFrames_ = 20;
 
     std::vector<Component*> behaviours_; // every awake component, in awake order
-    // Per hook (update, late update): the started, active and enabled components that have it, in
-    // awake order. A visit of the list follows that order even while hooks change the list.
-    struct ListedBehaviour {
-        uint64_t awakeOrder;
-        Component* component;
-    };
+    // Per hook (update, late update): one bit per slot of `behaviours_`, set while that component
+    // is started, active and enabled and has the hook. A visit walks the set bits in slot order,
+    // which is awake order; a change is one bit, wherever the component sits.
     struct HookList {
-        std::vector<ListedBehaviour> entries;
-        uint64_t version = 0; // bumps on every change, so a visit knows to find its place again
+        std::vector<uint64_t> words;
+        void resize(size_t slots);
+        void set(size_t slot, bool in);
     };
     HookList hookLists_[2];
-    uint64_t nextAwakeOrder_ = 1;
-    void setInHookList(Component& component, int list, bool in);
     std::vector<Handle<Component>> pendingStart_;
     std::vector<Handle<Object>> pendingDestroyObjects_;
     std::vector<Handle<Component>> pendingDestroyComponents_;

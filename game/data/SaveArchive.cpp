@@ -65,6 +65,27 @@ ActiveType RestoreFields::Active(std::string_view name) const {
     return static_cast<ActiveType>(primitiveOf(*value, nrbf::PrimitiveType::Int32, "ActiveType").asInt64());
 }
 
+std::vector<bool> RestoreContext::HeldTwice(const nrbf::Graph& graph) {
+    std::vector<bool> once(graph.objects.size()), twice(graph.objects.size());
+    auto count = [&](const nrbf::Value& v) {
+        if (const auto* ref = std::get_if<nrbf::Ref>(&v); ref && ref->index < once.size()) {
+            if (once[ref->index])
+                twice[ref->index] = true;
+            once[ref->index] = true;
+        }
+    };
+    for (const auto& o : graph.objects) {
+        if (const auto* c = o.object()) {
+            for (const auto& m : c->members)
+                count(m.value);
+        } else if (const auto* a = o.array()) {
+            for (const auto& e : a->elements)
+                count(e);
+        }
+    }
+    return twice;
+}
+
 const nrbf::ClassObject& RestoreContext::ClassAt(const nrbf::Value& value, std::string_view name,
                                                  std::string_view where) const {
     const auto* ref = std::get_if<nrbf::Ref>(&value);

@@ -1,10 +1,10 @@
 #pragma once
 // SaveArchive: turns the player's records into the bytes of a save file, and the object graph of a
-// save file back into the records. A record
-// lists its members once, in file order, in its SaveMembers table; this file knows how each kind of
-// member is carried (Int32, Boolean, text, the ActiveType enumeration as an inline value object,
-// the generic list with its backing array) and checks on the way back that the file holds exactly
-// that. Identity is kept both ways: an entry or a list that appears twice is one object.
+// save file back into the records. A record lists its members once, in file order, in its
+// SaveMembers table; this file knows how each kind of member is carried (Int32, Boolean, text, the
+// ActiveType enumeration as an inline value object, the generic list with its backing array) and
+// checks on the way back that the file holds exactly that. Identity is kept both ways: an entry or
+// a list that appears twice is one object.
 
 #include "game/content/Enums.h"
 #include "game/data/List.h"
@@ -13,8 +13,6 @@
 #include "nrbf/Graph.h"
 
 #include <deque>
-#include <exception>
-#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -22,7 +20,6 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
-#include <unordered_map>
 
 namespace nightfold {
 
@@ -374,7 +371,8 @@ private:
 
 class RestoreContext {
 public:
-    explicit RestoreContext(const nrbf::Graph& graph) : graph_(graph), restored_(graph.objects.size()) {}
+    explicit RestoreContext(const nrbf::Graph& graph)
+        : graph_(graph), restored_(graph.objects.size()), heldTwice_(HeldTwice(graph)) {}
 
     const nrbf::Graph& graph() const { return graph_; }
 
@@ -387,12 +385,15 @@ public:
         const std::size_t index = std::get<nrbf::Ref>(value).index;
         if (const auto& found = restored_[index])
             return std::static_pointer_cast<T>(found);
-        Within within(*this, index);
-        auto record = SaveRecordAccess::Blank<T>();
-        const RestoreFields fields(*this, object);
-        ForEachSaveMember(*record,
-                          [&fields](std::string_view name, auto& value) { fields.Read(name, value); });
-        restored_[index] = record;
+        auto record = Restoring(index, [&] {
+            auto blank = SaveRecordAccess::Blank<T>();
+            const RestoreFields fields(*this, object);
+            ForEachSaveMember(*blank,
+                              [&fields](std::string_view name, auto& value) { fields.Read(name, value); });
+            return blank;
+        });
+        if (heldTwice_[index]) // met again later: kept to be handed out again
+            restored_[index] = record;
         return record;
     }
 
@@ -402,20 +403,23 @@ public:
     std::optional<std::size_t> failedObject() const { return failed_; }
 
 private:
-    // Notes the innermost object whose restoring an error leaves.
-    struct Within {
-        RestoreContext& context;
-        std::size_t index;
-        int exceptions = std::uncaught_exceptions();
-        Within(RestoreContext& c, std::size_t i) : context(c), index(i) {}
-        ~Within() {
-            if (std::uncaught_exceptions() > exceptions && !context.failed_)
-                context.failed_ = index;
+    // Restores the object at `index`, noting it as the innermost object an error leaves.
+    template <class F> auto Restoring(std::size_t index, F&& restore) {
+        try {
+            return restore();
+        } catch (...) {
+            if (!failed_)
+                failed_ = index;
+            throw;
         }
-    };
+    }
+
+    // Which objects are referred to more than once (only those are looked up again).
+    static std::vector<bool> HeldTwice(const nrbf::Graph& graph);
 
     const nrbf::Graph& graph_;
-    std::vector<std::shared_ptr<void>> restored_; // by object index, once restored
+    std::vector<std::shared_ptr<void>> restored_; // by object index, once restored and held twice
+    std::vector<bool> heldTwice_;
     std::optional<std::size_t> failed_;
 };
 
@@ -430,37 +434,39 @@ std::shared_ptr<List<T>> RestoreContext::ListAt(const nrbf::Value& value, std::s
         throw SaveFormatError(at + " is not a list of " + std::string(T::ClassName));
     if (const auto& found = restored_[ref->index])
         return std::static_pointer_cast<List<T>>(found);
-    Within within(*this, ref->index);
-    RestoreFields fields(*this, *object);
-    const int32_t size = fields.Int32("_size");
-    const int32_t version = fields.Int32("_version");
-    const nrbf::Member* items = object->find("_items");
-    const auto* itemsRef = items ? std::get_if<nrbf::Ref>(&items->value) : nullptr;
-    const auto* array = itemsRef ? graph_.objects.at(itemsRef->index).array() : nullptr;
-    if (!array || array->lengths.size() != 1)
-        throw SaveFormatError(at + "._items is not an array");
-    if (size < 0 || static_cast<std::size_t>(size) > array->count())
-        throw SaveFormatError(at + "._size " + std::to_string(size) + " does not fit its array of " +
-                              std::to_string(array->count()));
-    std::vector<std::shared_ptr<T>> slots;
-    slots.reserve(array->count());
-    for (std::size_t i = 0; i < array->count(); ++i) {
-        const auto& element = array->elements[i];
-        auto elementAt = [&] { return at + "[" + std::to_string(i) + "]"; }; // built only for a message
-        if (std::holds_alternative<nrbf::Null>(element)) {
-            if (i < static_cast<std::size_t>(size))
-                throw SaveFormatError(elementAt() + " is empty");
-            slots.emplace_back();
-            continue;
+    auto list = Restoring(ref->index, [&] {
+        RestoreFields fields(*this, *object);
+        const int32_t size = fields.Int32("_size");
+        const int32_t version = fields.Int32("_version");
+        const nrbf::Member* items = object->find("_items");
+        const auto* itemsRef = items ? std::get_if<nrbf::Ref>(&items->value) : nullptr;
+        const auto* array = itemsRef ? graph_.objects.at(itemsRef->index).array() : nullptr;
+        if (!array || array->lengths.size() != 1)
+            throw SaveFormatError(at + "._items is not an array");
+        if (size < 0 || static_cast<std::size_t>(size) > array->count())
+            throw SaveFormatError(at + "._size " + std::to_string(size) + " does not fit its array of " +
+                                  std::to_string(array->count()));
+        std::vector<std::shared_ptr<T>> slots;
+        slots.reserve(array->count());
+        for (std::size_t i = 0; i < array->count(); ++i) {
+            const auto& element = array->elements[i];
+            auto elementAt = [&] { return at + "[" + std::to_string(i) + "]"; }; // built only for a message
+            if (std::holds_alternative<nrbf::Null>(element)) {
+                if (i < static_cast<std::size_t>(size))
+                    throw SaveFormatError(elementAt() + " is empty");
+                slots.emplace_back();
+                continue;
+            }
+            const auto* elementRef = std::get_if<nrbf::Ref>(&element);
+            const auto* entry = elementRef ? graph_.objects.at(elementRef->index).object() : nullptr;
+            if (!entry || entry->name != T::ClassName)
+                throw SaveFormatError(elementAt() + " is not a " + std::string(T::ClassName));
+            slots.push_back(Record<T>(element, {}));
         }
-        const auto* elementRef = std::get_if<nrbf::Ref>(&element);
-        const auto* entry = elementRef ? graph_.objects.at(elementRef->index).object() : nullptr;
-        if (!entry || entry->name != T::ClassName)
-            throw SaveFormatError(elementAt() + " is not a " + std::string(T::ClassName));
-        slots.push_back(Record<T>(element, {}));
-    }
-    auto list = List<T>::Restore(std::move(slots), size, version);
-    restored_[ref->index] = list;
+        return List<T>::Restore(std::move(slots), size, version);
+    });
+    if (heldTwice_[ref->index])
+        restored_[ref->index] = list;
     return list;
 }
 

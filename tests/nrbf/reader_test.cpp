@@ -88,6 +88,34 @@ TEST(NrbfReader, ReadsCyclesClassWithIdAndLibrariesBetweenMembers) {
     EXPECT_EQ(nftest::GraphMatcher(g, *again.graph).compare(), "");
 }
 
+// Small ids index a table and any other id goes to a map: a root, a forward reference and a
+// ClassWithId find their objects either way, and mixed.
+TEST(NrbfReader, ObjectIdsOfAnySizeAndSign) {
+    const std::pair<std::int32_t, std::int32_t> ids[] = {
+        {1, 3}, {1000000, -7}, {-5, 4}, {2147483647, -2147483647 - 1}};
+    for (const auto& [rootId, otherId] : ids) {
+        SCOPED_TRACE(std::to_string(rootId) + " and " + std::to_string(otherId));
+        Bytes b;
+        b.header(rootId).library(2, "Lib");
+        nodeClass(b, rootId).i32(10).rec(RecordType::MemberReference).i32(otherId);
+        b.rec(RecordType::ClassWithId)
+            .i32(otherId)
+            .i32(rootId)
+            .i32(20)
+            .rec(RecordType::MemberReference)
+            .i32(rootId);
+        b.end();
+        auto r = nrbf::read(b.str());
+        ASSERT_TRUE(r) << r.error.describe();
+        const auto& first = rootClass(*r.graph);
+        EXPECT_EQ(std::get<nrbf::Primitive>(first.find("id")->value).asInt64(), 10);
+        const auto& second = *target(*r.graph, first.find("next")->value).object();
+        EXPECT_EQ(second.name, "Node");
+        EXPECT_EQ(std::get<nrbf::Primitive>(second.find("id")->value).asInt64(), 20);
+        EXPECT_EQ(std::get<nrbf::Ref>(second.find("next")->value).index, r.graph->root);
+    }
+}
+
 TEST(NrbfReader, ReadsEveryArrayFormAndNullRuns) {
     Bytes b;
     b.header(1);

@@ -106,6 +106,40 @@ TEST(Objects, UpdatesKeepAwakeOrderWhileHooksEnableAndDisableOthers) {
     EXPECT_EQ(j.lines[3], "d:update") << "back in its place once active again";
 }
 
+TEST(Objects, UpdatesKeepTheirOrderAndStateWhenTheRuntimeCompactsItsList) {
+    // Past one word of the lists (64), with more than half destroyed, so the runtime packs its
+    // list of awake components at the end of the frame and every survivor moves to a new place.
+    Journal j;
+    Runtime rt;
+    std::vector<Scripted*> s;
+    for (int i = 0; i < 90; ++i)
+        s.push_back(&rt.createObject("o" + std::to_string(i)).addComponent<Scripted>(&j, std::to_string(i)));
+    rt.step(kFrame);
+    for (int i = 0; i < 90; ++i)
+        if (i % 3 != 0)
+            rt.destroy(s[size_t(i)]->object());
+    s[30]->setEnabled(false);
+    s[66]->object().setActive(false);
+    rt.step(kFrame); // the destroys land and the list is packed
+    j.lines.clear();
+    rt.step(kFrame);
+    std::vector<std::string> updates;
+    for (const std::string& line : j.lines)
+        if (line.ends_with(":update"))
+            updates.push_back(line);
+    std::vector<std::string> expected;
+    for (int i = 0; i < 90; i += 3)
+        if (i != 30 && i != 66)
+            expected.push_back(std::to_string(i) + ":update");
+    EXPECT_EQ(updates, expected);
+    s[30]->setEnabled(true);
+    s[66]->object().setActive(true);
+    j.lines.clear();
+    rt.step(kFrame);
+    EXPECT_EQ(j.lines[10], "30:update") << "back in its place once enabled again";
+    EXPECT_EQ(j.lines[22], "66:update") << "back in its place once active again";
+}
+
 TEST(Objects, ActiveInHierarchyAndEnableHooks) {
     Journal j; // outlives the runtime, whose teardown still writes to it
     Runtime rt;
