@@ -173,6 +173,13 @@ void RealFarmFrame(benchmark::State& state) {
     const bool night = state.range(1) != 0;
     auto rt = startRealGame(folder, package);
     stepUntilOnFarm(*rt, kFrame, 400);
+    // A player past the tutorial: a new player's first step holds the farm's time still until the
+    // hen is tapped, and the night would never come.
+    if (GameLogicController* game = GameLogicController::Instance()) {
+        game->SetTutorialIndex(8);
+        game->SetIsTutoring(false);
+        game->SetIsCompleteTutorial(true);
+    }
     rt->step(kFrame);
     const auto starter = DataHolder::GetAnimalAtId(0);
     const Animal* hen = starter.get();

@@ -106,6 +106,8 @@ public:
     // component lookup per animal.
     template <class F> void ForEachActiveAnimal(F&& f) {
         for (AnimalPoolInfo& record : animalPools.Records()) {
+            if (record.itemPool.empty())
+                continue; // most records: the loading screen's later InitData calls leave theirs empty
             const auto& actors = animalPools.Actors(record);
             for (size_t i = 0; i < actors.size(); ++i)
                 if (nf::Object* o = record.itemPool[i].get(); o && o->activeSelf())
