@@ -5,7 +5,6 @@
 // night handlers, income, barrel and tutorial timers, and the clock.
 
 #include "engine/render/FrameDrawList.h"
-#include "game/data/SaveObjectBinaryF.h"
 #include "game/flow/DayNightControl.h"
 #include "game/scenes/Scenes.h"
 #include "tests/game/flow/FlowFixture.h"
@@ -106,15 +105,9 @@ std::filesystem::path packagePath() {
     return std::filesystem::path(std::string(self, size_t(n))).parent_path() / ".." / "app" / "nightfold.pak";
 }
 
-// A runtime with the game started at its loading screen, saving into `folder`. The player has
-// finished the tutorial: its first step holds the farm's clock until it is tapped, so a new
-// player's farm would stand still, by day, for ever.
+// A runtime with the game started at its loading screen, saving into `folder`.
 std::unique_ptr<nf::Runtime> startRealGame(const std::filesystem::path& folder,
                                            const std::filesystem::path& package) {
-    SaveObjectBinaryF::SetFolder(folder);
-    TutorialData tutorialDone;
-    tutorialDone.tutorialIndex = 8;
-    SaveTutorialData::SavePlayerData(tutorialDone);
     auto rt = std::make_unique<nf::Runtime>(1);
     GameOptions options;
     options.dataFolder = folder;
