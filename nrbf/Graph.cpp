@@ -10,7 +10,7 @@ Name::Name(std::string_view text) {
     if (text.empty())
         return;
     void* block = ::operator new(sizeof(Rep) + text.size());
-    rep_ = new (block) Rep{{1}, text.size()};
+    rep_ = new (block) Rep{1, text.size()};
     std::memcpy(rep_->chars(), text.data(), text.size());
 }
 

@@ -121,27 +121,35 @@ private:
     }
 
     // ---- records ----
-    template <class T> void WriteRecord(const void* object, int32_t id) {
-        const T& record = *static_cast<const T*>(object);
-        int32_t& classId = ClassRecordId(Tag<T>());
+    // A class record's start: a reference to the layout of the first object of its class (`tag`)
+    // when there was one, else the layout itself, which `layout(library)` writes from the record
+    // type to its last type info.
+    template <class Layout> void ClassStart(const void* tag, int32_t id, Layout layout) {
+        int32_t& classId = ClassRecordId(tag);
         if (classId) {
             out_.record(nrbf::RecordType::ClassWithId);
             out_.int32(id);
             out_.int32(classId);
-        } else {
-            const int32_t library = LibraryId();
+            return;
+        }
+        layout(LibraryId());
+        classId = id;
+    }
+
+    template <class T> void WriteRecord(const void* object, int32_t id) {
+        const T& record = *static_cast<const T*>(object);
+        ClassStart(Tag<T>(), id, [&](int32_t library) {
             out_.record(nrbf::RecordType::ClassWithMembersAndTypes);
             out_.int32(id);
             out_.lengthPrefixed(T::ClassName);
             out_.int32(static_cast<int32_t>(std::tuple_size_v<decltype(T::SaveMembers())>));
             ForEachSaveMember(record,
                               [this](std::string_view name, const auto&) { out_.lengthPrefixed(name); });
-            ForEachSaveMember(record, [this](std::string_view, const auto& value) { MemberType(value); });
-            ForEachSaveMember(record, [this](std::string_view, const auto& value) { MemberTypeInfo(value); });
+            ForEachSaveMember(record, [&](std::string_view, const auto& value) { MemberType(value); });
+            ForEachSaveMember(record, [&](std::string_view, const auto& value) { MemberTypeInfo(value); });
             out_.int32(library);
-            classId = id;
-        }
-        ForEachSaveMember(record, [this](std::string_view, const auto& value) { MemberValue(value); });
+        });
+        ForEachSaveMember(record, [&](std::string_view, const auto& value) { MemberValue(value); });
     }
 
     // How each kind of member is carried (see SaveMembers.h).
@@ -196,13 +204,7 @@ private:
     // place with an id of its own.
     void Enumeration(ActiveType value) {
         const int32_t id = -(next_++);
-        int32_t& classId = ClassRecordId(Tag<ActiveType>());
-        if (classId) {
-            out_.record(nrbf::RecordType::ClassWithId);
-            out_.int32(id);
-            out_.int32(classId);
-        } else {
-            const int32_t library = LibraryId();
+        ClassStart(Tag<ActiveType>(), id, [&](int32_t library) {
             out_.record(nrbf::RecordType::ClassWithMembersAndTypes);
             out_.int32(id);
             out_.lengthPrefixed("ActiveType");
@@ -211,21 +213,14 @@ private:
             out_.byte(static_cast<uint8_t>(nrbf::BinaryType::Primitive));
             out_.byte(static_cast<uint8_t>(nrbf::PrimitiveType::Int32));
             out_.int32(library);
-            classId = id;
-        }
+        });
         out_.int32(static_cast<int32_t>(value));
     }
 
     // The generic list: a system class with its backing array, count and change counter.
     template <class T> void WriteList(const void* object, int32_t id) {
         const List<T>& list = *static_cast<const List<T>*>(object);
-        int32_t& classId = ClassRecordId(Tag<List<T>>());
-        if (classId) {
-            out_.record(nrbf::RecordType::ClassWithId);
-            out_.int32(id);
-            out_.int32(classId);
-        } else {
-            const int32_t library = LibraryId();
+        ClassStart(Tag<List<T>>(), id, [&](int32_t library) {
             out_.record(nrbf::RecordType::SystemClassWithMembersAndTypes);
             out_.int32(id);
             out_.lengthPrefixed(ListClassName(T::ClassName, library_));
@@ -240,8 +235,7 @@ private:
             out_.int32(library);
             out_.byte(static_cast<uint8_t>(nrbf::PrimitiveType::Int32));
             out_.byte(static_cast<uint8_t>(nrbf::PrimitiveType::Int32));
-            classId = id;
-        }
+        });
         // A list's array is its own, except that every empty list of one type shares one.
         int32_t items;
         if (list.Capacity() == 0) {
