@@ -124,28 +124,51 @@ std::string AssetCache::locate(Kind kind, std::string_view name, std::string& er
 
 // ---------------------------------------------------------------- sprites
 
-std::shared_ptr<render::Texture> AssetCache::decodePng(std::string_view bytes, std::string name,
-                                                       std::string& error) {
-    int w = 0, h = 0, channels = 0;
+namespace {
+
+std::string unreadablePng(const char* why) {
+    return std::string("not a readable PNG") + (why ? std::string(" (") + why + ")" : std::string());
+}
+
+// PNG bytes decoded to RGBA pixels.
+bool decodePngPixels(std::string_view bytes, int& w, int& h, std::vector<uint8_t>& rgba, std::string& error) {
+    int channels = 0;
     if (bytes.size() > size_t(INT32_MAX)) {
         error = "the image file is too large";
-        return nullptr;
+        return false;
     }
     stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()),
                                             &w, &h, &channels, 4);
     if (!pixels) {
-        const char* why = stbi_failure_reason();
-        error = std::string("not a readable PNG") + (why ? std::string(" (") + why + ")" : std::string());
-        return nullptr;
+        error = unreadablePng(stbi_failure_reason());
+        return false;
     }
+    rgba.assign(pixels, pixels + size_t(w) * size_t(h) * 4);
+    stbi_image_free(pixels);
+    return true;
+}
+
+// A texture of that size and name, its pixels still to come.
+std::shared_ptr<render::Texture> sizedTexture(int w, int h, std::string name) {
     auto texture = std::make_shared<render::Texture>();
     texture->id = render::Texture::nextId();
     texture->width = w;
     texture->height = h;
-    texture->rgba.assign(pixels, pixels + size_t(w) * size_t(h) * 4);
     texture->version = 1;
     texture->name = std::move(name);
-    stbi_image_free(pixels);
+    return texture;
+}
+
+} // namespace
+
+std::shared_ptr<render::Texture> AssetCache::decodePng(std::string_view bytes, std::string name,
+                                                       std::string& error) {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    if (!decodePngPixels(bytes, w, h, rgba, error))
+        return nullptr;
+    auto texture = sizedTexture(w, h, std::move(name));
+    texture->rgba = std::move(rgba);
     return texture;
 }
 
@@ -157,31 +180,23 @@ std::shared_ptr<render::Texture> AssetCache::pngTexture(std::string_view bytes,
     if (bytes.size() > size_t(INT32_MAX) ||
         !stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), &w, &h,
                                &channels)) {
-        const char* why =
-            bytes.size() > size_t(INT32_MAX) ? "the image file is too large" : stbi_failure_reason();
-        error = std::string("not a readable PNG") + (why ? std::string(" (") + why + ")" : std::string());
+        error = unreadablePng(bytes.size() > size_t(INT32_MAX) ? "the image file is too large"
+                                                               : stbi_failure_reason());
         return nullptr;
     }
-    auto texture = std::make_shared<render::Texture>();
-    texture->id = render::Texture::nextId();
-    texture->width = w;
-    texture->height = h;
-    texture->version = 1;
-    texture->name = name;
+    auto texture = sizedTexture(w, h, name);
     // Decoded again from the package whenever a renderer needs the pixels (see render::Texture).
-    texture->source = [package = std::move(package), file, name](std::vector<uint8_t>& rgba,
-                                                                 std::string& why) {
+    texture->source = [package = std::move(package), file](std::vector<uint8_t>& rgba, std::string& why) {
         std::optional<std::string> again = package->read(file);
         if (!again) {
             why = file + ": cannot be read";
             return false;
         }
-        auto decoded = decodePng(*again, name, why);
-        if (!decoded) {
+        int w = 0, h = 0;
+        if (!decodePngPixels(*again, w, h, rgba, why)) {
             why = file + ": " + why;
             return false;
         }
-        rgba = std::move(decoded->rgba);
         return true;
     };
     return texture;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -82,33 +83,26 @@ void main() {
 
 // The same for the quads of almost every frame, with neither flash nor grey: those steps change
 // nothing there (a blend by 0), yet on a software rasteriser they are a third of a pixel's cost.
-const char* kPlainFragmentShader = R"(
+// `sample` is the texture read: with the bias, or, for pages without mipmaps where a bias changes
+// nothing, without one, so a software rasteriser finds the level once per block of pixels instead
+// of once per pixel (another third of a pixel's cost).
+std::string plainFragmentShader(const char* sample) {
+    return std::string(R"(
 precision mediump float;
 uniform sampler2D u_texture;
 uniform vec3 u_light;
 varying vec2 v_uv;
 varying vec4 v_color;
 void main() {
-    vec4 c = texture2D(u_texture, v_uv, -0.5) * v_color;
+    vec4 c = )") +
+           sample + R"( * v_color;
     c.rgb *= u_light;
     gl_FragColor = c;
 }
 )";
-
-// And for pages without mipmaps, where a bias changes nothing: without one, a software rasteriser
-// finds the level once per block of pixels instead of once per pixel (a third of a pixel's cost).
-const char* kPlainLevelFragmentShader = R"(
-precision mediump float;
-uniform sampler2D u_texture;
-uniform vec3 u_light;
-varying vec2 v_uv;
-varying vec4 v_color;
-void main() {
-    vec4 c = texture2D(u_texture, v_uv) * v_color;
-    c.rgb *= u_light;
-    gl_FragColor = c;
 }
-)";
+const std::string kPlainFragmentShader = plainFragmentShader("texture2D(u_texture, v_uv, -0.5)");
+const std::string kPlainLevelFragmentShader = plainFragmentShader("texture2D(u_texture, v_uv)");
 
 // The programs read the same vertices, at the same attribute locations.
 enum Attribute : GLuint { kPosition, kUv, kColor, kFill, kGrey };
@@ -298,8 +292,8 @@ struct Renderer::Impl {
     }
 
     bool init(std::string* error) {
-        if (!link(full, kFragmentShader, error) || !link(plain, kPlainFragmentShader, error) ||
-            !link(plainLevel, kPlainLevelFragmentShader, error))
+        if (!link(full, kFragmentShader, error) || !link(plain, kPlainFragmentShader.c_str(), error) ||
+            !link(plainLevel, kPlainLevelFragmentShader.c_str(), error))
             return false;
 
         GLint maxSize = 0;
