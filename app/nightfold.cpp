@@ -266,6 +266,6 @@ int main(int argc, char** argv) {
         while (nf::runFrame(runtime, *platform)) {
         }
 #endif
-    runtime.settings().save();
+    nf::closeGame(runtime);
     return exitCode;
 }

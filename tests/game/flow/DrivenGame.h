@@ -4,10 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <poll.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,12 +54,17 @@ inline int writeSave(const std::filesystem::path& dir, const std::string& kind, 
 // The game under the driver, reading commands from a pipe and answering snapshots on another.
 class DrivenGame {
 public:
-    // `extra` are more options of the game (a --clock, say).
+    enum class Window { None, Open };
+
+    // `extra` are more options of the game (a --clock, say). With Window::Open the game runs in a
+    // window on the display DISPLAY names.
     DrivenGame(const std::filesystem::path& data, const std::filesystem::path& log, int seed = 3,
-               std::vector<std::string> extra = {}) {
+               std::vector<std::string> extra = {}, Window window = Window::None) {
         std::vector<std::string> args{
             NIGHTFOLD_TEST_EXE,     "--headless", "--seed",      std::to_string(seed), "--package",
             NIGHTFOLD_TEST_PACKAGE, "--data-dir", data.string(), "--script",           "-"};
+        if (window == Window::Open)
+            args.erase(args.begin() + 1);
         args.insert(args.end(), extra.begin(), extra.end());
         int toGame[2], fromGame[2];
         if (::pipe(toGame) != 0 || ::pipe(fromGame) != 0)
@@ -89,8 +96,12 @@ public:
         std::fputs((line + "\n").c_str(), in_);
         std::fflush(in_);
     }
+    // The game's answer, or null when it gives none within a limit (it stopped or hangs).
     nlohmann::json snapshot() {
         send("snapshot");
+        pollfd answer{::fileno(out_), POLLIN, 0};
+        if (::poll(&answer, 1, kAnswerSeconds * 1000) <= 0)
+            return nullptr;
         char* line = nullptr;
         size_t size = 0;
         const ssize_t n = ::getline(&line, &size, out_);
@@ -106,20 +117,39 @@ public:
         send("frames 1");
         return snapshot();
     }
+    // Sends the game a signal (SIGTERM: the system asks it to close).
+    void signal(int number) {
+        if (pid_ > 0)
+            ::kill(pid_, number);
+    }
     // Quits and returns the exit code.
-    int finish() {
+    int finish() { return end("quit"); }
+    // Ends the input after `last` (a command, or nothing) and returns the exit code.
+    int end(const std::string& last) {
         if (pid_ <= 0)
             return -1;
-        send("quit");
+        if (!last.empty())
+            send(last);
         std::fclose(in_);
         std::fclose(out_);
+        // A game that does not end within the limit is killed: a test never waits for ever.
         int status = 0;
-        ::waitpid(pid_, &status, 0);
+        pid_t done = 0;
+        for (int waited = 0; waited < kAnswerSeconds * 100 && (done = ::waitpid(pid_, &status, WNOHANG)) == 0;
+             ++waited)
+            ::usleep(10000);
+        if (done == 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, &status, 0);
+            status = -1;
+        }
         pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return done > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
 private:
+    static constexpr int kAnswerSeconds = 120; // a sanitizer build on a loaded machine included
+
     pid_t pid_ = -1;
     std::FILE* in_ = nullptr;
     std::FILE* out_ = nullptr;
