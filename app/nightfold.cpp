@@ -11,6 +11,7 @@
 #include "engine/ui/UiQuery.h"
 #include "game/Version.h"
 #include "game/ads/LocalAdvertisement.h"
+#include "game/data/SaveObjectBinaryF.h"
 #include "game/flow/FarmSnapshot.h"
 #include "game/scenes/Scenes.h"
 
@@ -132,6 +133,13 @@ std::unique_ptr<nf::Platform> createPlatform(const Options& o) {
 #endif
 }
 
+// Editors on some systems start a UTF-8 text with a byte-order mark; it is no part of the first
+// command.
+void dropByteOrderMark(std::string& line, int number) {
+    if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0)
+        line.erase(0, 3);
+}
+
 // One command; false when the run ends here: quit, a closed window, or a command the game cannot
 // follow where it stands (a clock-advance past the last date), which is one line and exit code 2.
 bool runCommand(nf::ScriptDriver& driver, const nf::ScriptCommand& c, const std::string& source,
@@ -151,6 +159,7 @@ bool runScriptText(nf::ScriptDriver& driver, std::istream& in, const std::string
                    std::ostream& errors, int* exitCode) {
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
+        dropByteOrderMark(line, number);
         std::optional<nf::ScriptCommand> c;
         try {
             c = nf::parseScriptLine(line, number);
@@ -165,6 +174,19 @@ bool runScriptText(nf::ScriptDriver& driver, std::istream& in, const std::string
     return true;
 }
 
+// Says why the game does not start: on stderr, and in a message box for a player who started the
+// windowed game from a desktop. Returns the exit code.
+int refuseToStart(const Options& options, const std::string& text) {
+    std::fprintf(stderr, "nightfold: %s\n", text.c_str());
+#if NIGHTFOLD_HAVE_SDL && !NIGHTFOLD_WEB
+    if (!options.headless)
+        nf::showStartProblem("Nightfold cannot start", text);
+#else
+    (void)options;
+#endif
+    return 1;
+}
+
 // Reads a whole script file first so that a bad line stops the run before anything happens.
 std::vector<nf::ScriptCommand> readScriptFile(const std::string& path) {
     std::ifstream in(path);
@@ -175,6 +197,7 @@ std::vector<nf::ScriptCommand> readScriptFile(const std::string& path) {
     std::vector<nf::ScriptCommand> commands;
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
+        dropByteOrderMark(line, number);
         try {
             if (auto c = nf::parseScriptLine(line, number))
                 commands.push_back(std::move(*c));
@@ -197,19 +220,40 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "nightfold: %s\n", error.c_str());
         return kBadUsage;
     }
+    // One game per data folder, for the whole run: a second one would write over the first's saves.
+    bool heldElsewhere = false;
+    const auto folderLock = nf::files::FolderLock::acquire(*dataFolder, &error, &heldElsewhere);
+    if (!folderLock)
+        return refuseToStart(options, heldElsewhere ? error + ": close the game there first (or play another "
+                                                              "farm with --data-dir)"
+                                                    : error);
     std::vector<nf::ScriptCommand> fileScript;
     if (options.script && *options.script != "-")
         fileScript = readScriptFile(*options.script);
 
+#if NIGHTFOLD_WEB
+    nf::web::persistDataFolder(*dataFolder); // before the game's first write
+#endif
+    // A save or the settings that are there but cannot be read (permissions, a failing disk) are
+    // not damaged: the game does not start, and touches nothing, rather than begin a farm over them.
+    nf::Runtime runtime(options.seed);
+    nightfold::SaveObjectBinaryF::SetFolder(*dataFolder);
+    std::optional<std::string> unreadable;
+    if (!runtime.settings().open(*dataFolder / "settings.json", &error))
+        unreadable = error;
+    else
+        unreadable = nightfold::SaveObjectBinaryF::UnreadableSave();
+    if (unreadable)
+        return refuseToStart(options,
+                             "the farm's files cannot be read, so the game does not start and changes "
+                             "nothing: " +
+                                 *unreadable +
+                                 ". Make the file readable again (its permissions, the disk), then "
+                                 "start the game.");
+
     std::unique_ptr<nf::Platform> platform = createPlatform(options);
     if (!platform)
         return 1;
-#if NIGHTFOLD_WEB
-    nf::web::persistDataFolder(*dataFolder); // before the game's first save
-#endif
-
-    nf::Runtime runtime(options.seed);
-    runtime.settings().open(*dataFolder / "settings.json");
     nf::Platform* p = platform.get();
     runtime.localClock().setSource([p] { return p->localSeconds(); });
     runtime.setScreenSize(platform->screenSize());
