@@ -35,7 +35,8 @@ void PlayerNotices::Post(std::string key, std::string text) {
 
 void PlayerNotices::Clear(std::string_view key) {
     Board& b = board();
-    const auto gone = std::remove_if(b.notices.begin(), b.notices.end(), [&](const Notice& n) { return n.key == key; });
+    const auto gone =
+        std::remove_if(b.notices.begin(), b.notices.end(), [&](const Notice& n) { return n.key == key; });
     if (gone != b.notices.end()) {
         b.notices.erase(gone, b.notices.end());
         ++b.version;

@@ -21,7 +21,8 @@ using namespace nightfold::testing;
 namespace {
 
 fs::path scratch(const std::string& name) {
-    const fs::path dir = fs::temp_directory_path() / ("nightfold-folder-" + std::to_string(::getpid())) / name;
+    const fs::path dir =
+        fs::temp_directory_path() / ("nightfold-folder-" + std::to_string(::getpid())) / name;
     fs::remove_all(dir);
     fs::create_directories(dir / "data");
     return dir;
@@ -45,9 +46,10 @@ struct Start {
 
 Start startOn(const fs::path& dir, const std::string& script = "frames 30\nquit\n") {
     std::ofstream(dir / "script.txt") << script;
-    const int code = run(quoted(NIGHTFOLD_TEST_EXE) + " --headless --package " + quoted(NIGHTFOLD_TEST_PACKAGE) +
-                         " --data-dir " + quoted(dir / "data") + " --script " + quoted(dir / "script.txt") +
-                         " >/dev/null 2>" + quoted(dir / "err.txt"));
+    const int code =
+        run(quoted(NIGHTFOLD_TEST_EXE) + " --headless --package " + quoted(NIGHTFOLD_TEST_PACKAGE) +
+            " --data-dir " + quoted(dir / "data") + " --script " + quoted(dir / "script.txt") +
+            " >/dev/null 2>" + quoted(dir / "err.txt"));
     std::ifstream err(dir / "err.txt");
     return {code, std::string(std::istreambuf_iterator<char>(err), {})};
 }
