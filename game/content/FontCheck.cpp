@@ -100,7 +100,8 @@ void checkFonts(const nf::assets::Package& package, ContentReport& report) {
         }
     }
     if (fonts == 0)
-        report.error(std::string(kFontFolder) + ": the package has no usable font (the game's texts would not show)");
+        report.error(std::string(kFontFolder) +
+                     ": the package has no usable font (the game's texts would not show)");
 }
 
 } // namespace nightfold
