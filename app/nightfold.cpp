@@ -11,6 +11,7 @@
 #include "engine/ui/UiQuery.h"
 #include "game/Version.h"
 #include "game/ads/LocalAdvertisement.h"
+#include "game/data/PlayerNotices.h"
 #include "game/data/SaveObjectBinaryF.h"
 #include "game/flow/FarmSnapshot.h"
 #include "game/scenes/Scenes.h"
@@ -174,6 +175,25 @@ bool runScriptText(nf::ScriptDriver& driver, std::istream& in, const std::string
     return true;
 }
 
+#if NIGHTFOLD_WEB
+// The player's notice of a browser that does not keep the farm (see nf::web::setStorageListener).
+void tellStorage(const std::string& problem) {
+    constexpr const char* kKey = "browser-storage";
+    if (problem.empty())
+        nightfold::PlayerNotices::Clear(kKey);
+    else if (problem == "none")
+        nightfold::PlayerNotices::Post(
+            kKey, "This browser keeps nothing for this page (a private window, or storage "
+                  "switched off): your farm lasts only while the page stays open.");
+    else
+        nightfold::PlayerNotices::Post(kKey, std::string("Your farm could not be kept in this browser: ") +
+                                                 (problem.find("Quota") != std::string::npos
+                                                      ? "its storage for the page is full"
+                                                      : "its storage refused it (" + problem + ")") +
+                                                 ". The game will try again at the next save.");
+}
+#endif
+
 // Says why the game does not start: on stderr, and in a message box for a player who started the
 // windowed game from a desktop. Returns the exit code.
 int refuseToStart(const Options& options, const std::string& text) {
@@ -233,6 +253,7 @@ int main(int argc, char** argv) {
 
 #if NIGHTFOLD_WEB
     nf::web::persistDataFolder(*dataFolder); // before the game's first write
+    nf::web::setStorageListener([](const std::string& problem) { tellStorage(problem); });
 #endif
     // A save or the settings that are there but cannot be read (permissions, a failing disk) are
     // not damaged: the game does not start, and touches nothing, rather than begin a farm over them.

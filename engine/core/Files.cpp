@@ -218,6 +218,8 @@ std::unique_ptr<FolderLock> FolderLock::acquire(const fs::path& folder, std::str
             for (const char* c = text; *c >= '0' && *c <= '9'; ++c)
                 holder += *c;
         ::close(fd);
+        if (code == ENOSYS || code == EOPNOTSUPP || code == ENOLCK) // a file system without locks
+            return std::unique_ptr<FolderLock>(new FolderLock(-1));
         if (code == EWOULDBLOCK) {
             if (heldElsewhere)
                 *heldElsewhere = true;
