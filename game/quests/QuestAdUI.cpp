@@ -5,7 +5,6 @@
 #include "game/services/AnimationStringName.h"
 #include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
-#include "game/ui/PanelSupport.h"
 #include "game/ui/RewardedVideoPanel.h"
 
 namespace nightfold {
@@ -23,7 +22,8 @@ void QuestAdUI::describe(nf::ComponentType& type) {
 
 void QuestAdUI::awake() {
     _animator = object().getComponent<nf::Animator>();
-    ListenWhileAlive(this, EventID::OnOpenQuestAdUI, 1, [this](const Payload& p) { OnGetQuestUI(p); });
+    Bus::RegisterEvent(this, EventID::OnOpenQuestAdUI,
+                       Listener{this, 1, [this](const Payload& p) { OnGetQuestUI(p); }});
     RewardedVideoPanel::Listen(*this);
 }
 

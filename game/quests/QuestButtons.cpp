@@ -5,7 +5,6 @@
 #include "game/flow/FarmSnapshot.h"
 #include "game/quests/QuestProgress.h"
 #include "game/services/CallbackSystemHandler.h"
-#include "game/ui/PanelSupport.h"
 
 namespace nightfold {
 
@@ -47,7 +46,8 @@ void QuestLogButton::describe(nf::ComponentType& type) {
 void QuestLogButton::OnStart() {
     BaseButton::OnStart();
     // Numbered past the base's day and night listeners.
-    ListenWhileAlive(this, EventID::OnNoticeQuest, 3, [this](const Payload&) { SetNoticeQuest(); });
+    Bus::RegisterEvent(this, EventID::OnNoticeQuest,
+                       Listener{this, 3, [this](const Payload&) { SetNoticeQuest(); }});
     SetNoticeQuest();
     setSnapshotPart("hudButtons", describeHudButtons);
 }
@@ -69,8 +69,8 @@ void ArchivementButton::describe(nf::ComponentType& type) {
 
 void ArchivementButton::OnStart() {
     BaseButton::OnStart();
-    ListenWhileAlive(this, EventID::OnNoticeArchivement, 3,
-                     [this](const Payload&) { SetNoticeArchivement(); });
+    Bus::RegisterEvent(this, EventID::OnNoticeArchivement,
+                       Listener{this, 3, [this](const Payload&) { SetNoticeArchivement(); }});
     SetNoticeArchivement();
     setSnapshotPart("hudButtons", describeHudButtons);
 }

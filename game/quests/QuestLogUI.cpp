@@ -7,8 +7,8 @@
 #include "game/quests/QuestProgress.h"
 #include "game/services/AnimationStringName.h"
 #include "game/services/AudioManager.h"
+#include "game/services/CallbackSystemHandler.h"
 #include "game/ui/PanelSlots.h"
-#include "game/ui/PanelSupport.h"
 
 namespace nightfold {
 
@@ -31,11 +31,16 @@ void QuestLogUI::describe(nf::ComponentType& type) {
 void QuestLogUI::awake() {
     _animator = object().getComponent<nf::Animator>();
     GetDayCounting();
-    ListenWhileAlive(this, EventID::OnNewDay, 1, [this](const Payload&) { GetDayCounting(); });
-    ListenWhileAlive(this, EventID::OnWatchQuestAdVideo, 2, [this](const Payload& p) { Replace(p); });
-    ListenWhileAlive(this, EventID::OnOpenQuestLog, 3, [this](const Payload&) { LoadDailyQuest(); });
-    ListenWhileAlive(this, EventID::OnClaimQuestReward, 4, [this](const Payload& p) { Replace(p); });
-    ListenWhileAlive(this, EventID::OnNoticeQuest, 5, [this](const Payload&) { RefreshShownSlots(); });
+    Bus::RegisterEvent(this, EventID::OnNewDay,
+                       Listener{this, 1, [this](const Payload&) { GetDayCounting(); }});
+    Bus::RegisterEvent(this, EventID::OnWatchQuestAdVideo,
+                       Listener{this, 2, [this](const Payload& p) { Replace(p); }});
+    Bus::RegisterEvent(this, EventID::OnOpenQuestLog,
+                       Listener{this, 3, [this](const Payload&) { LoadDailyQuest(); }});
+    Bus::RegisterEvent(this, EventID::OnClaimQuestReward,
+                       Listener{this, 4, [this](const Payload& p) { Replace(p); }});
+    Bus::RegisterEvent(this, EventID::OnNoticeQuest,
+                       Listener{this, 5, [this](const Payload&) { RefreshShownSlots(); }});
 }
 
 void QuestLogUI::GetDayCounting() {

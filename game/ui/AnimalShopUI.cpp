@@ -8,7 +8,6 @@
 #include "game/services/CallbackSystemHandler.h"
 #include "game/ui/AnimalUI.h"
 #include "game/ui/PanelSlots.h"
-#include "game/ui/PanelSupport.h"
 #include "game/ui/PetUI.h"
 
 namespace nightfold {
@@ -44,9 +43,9 @@ void AnimalShopUI::describe(nf::ComponentType& type) {
 void AnimalShopUI::awake() {
     _animator = object().getComponent<nf::Animator>();
     // The UI manager registered its own listener on the same event first, so the panel is shown
-    // by the time it draws. The bus outlives the panel; a listener of a panel that is gone does
-    // nothing.
-    ListenWhileAlive(this, EventID::OnOpenHouseUI, 1, [this](const Payload&) { LoadAnimalShop(); });
+    // by the time it draws.
+    Bus::RegisterEvent(this, EventID::OnOpenHouseUI,
+                       Listener{this, 1, [this](const Payload&) { LoadAnimalShop(); }});
 }
 
 void AnimalShopUI::LoadAnimalShop() {

@@ -6,6 +6,7 @@
 #include "game/flow/GameLogicController.h"
 #include "game/services/AnimationStringName.h"
 #include "game/services/AudioManager.h"
+#include "game/services/CallbackSystemHandler.h"
 
 #include <string>
 
@@ -64,11 +65,16 @@ void MarketShopUI::describe(nf::ComponentType& type) {
 void MarketShopUI::awake() {
     _animator = object().getComponent<nf::Animator>();
     showings_.Created();
-    ListenWhileAlive(this, EventID::OnNewDay, 1, [this](const Payload&) { ResetMaketRate(); });
-    ListenWhileAlive(this, EventID::OnAddEgg, 2, [this](const Payload&) { OnAddEggValue(); });
-    ListenWhileAlive(this, EventID::OnAddWool, 3, [this](const Payload&) { OnAddWoolValue(); });
-    ListenWhileAlive(this, EventID::OnAddMilk, 4, [this](const Payload&) { OnAddMilkValue(); });
-    ListenWhileAlive(this, EventID::OnWatchMarketAdVideo, 5, [this](const Payload&) { ResetMaketRate(); });
+    Bus::RegisterEvent(this, EventID::OnNewDay,
+                       Listener{this, 1, [this](const Payload&) { ResetMaketRate(); }});
+    Bus::RegisterEvent(this, EventID::OnAddEgg,
+                       Listener{this, 2, [this](const Payload&) { OnAddEggValue(); }});
+    Bus::RegisterEvent(this, EventID::OnAddWool,
+                       Listener{this, 3, [this](const Payload&) { OnAddWoolValue(); }});
+    Bus::RegisterEvent(this, EventID::OnAddMilk,
+                       Listener{this, 4, [this](const Payload&) { OnAddMilkValue(); }});
+    Bus::RegisterEvent(this, EventID::OnWatchMarketAdVideo,
+                       Listener{this, 5, [this](const Payload&) { ResetMaketRate(); }});
 }
 
 void MarketShopUI::onEnable() {

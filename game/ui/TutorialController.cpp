@@ -6,7 +6,7 @@
 #include "game/data/DataHolder.h"
 #include "game/flow/GameLogicController.h"
 #include "game/pools/ObjectPoolManager.h"
-#include "game/ui/PanelSupport.h"
+#include "game/services/CallbackSystemHandler.h"
 #include "game/ui/ShopMarkers.h"
 #include "game/ui/UIManager.h"
 
@@ -68,7 +68,7 @@ void TutorialController::awake() {
     HideHand();
     int n = 0;
     auto on = [this, &n](EventID id, void (TutorialController::*call)()) {
-        ListenWhileAlive(this, id, ++n, [this, call](const Payload&) { (this->*call)(); });
+        Bus::RegisterEvent(this, id, Listener{this, ++n, [this, call](const Payload&) { (this->*call)(); }});
     };
     on(EventID::OnPlayTutorial1, &TutorialController::PlayTutorialStep1);
     on(EventID::OnPlayTutorial2, &TutorialController::PlayTutorialStep2);
