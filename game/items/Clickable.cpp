@@ -26,11 +26,10 @@ void Clickable::start() {
 }
 
 void Clickable::OnStart() {
-    CallbackSystemExtension::RegisterEvent(
-        this, EventID::OnDayMode, Listener{this, kDayListener, [this](const Payload&) { OnDayMode(); }});
-    CallbackSystemExtension::RegisterEvent(
-        this, EventID::OnNightMode,
-        Listener{this, kNightListener, [this](const Payload&) { OnNightMode(); }});
+    CallbackSystemExtension::RegisterEvent(this, EventID::OnDayMode, kDayListener,
+                                           [this](const Payload&) { OnDayMode(); });
+    CallbackSystemExtension::RegisterEvent(this, EventID::OnNightMode, kNightListener,
+                                           [this](const Payload&) { OnNightMode(); });
 }
 
 void Clickable::update() {
@@ -97,9 +96,8 @@ void BarrelReward::describe(nf::ComponentType& type) {
 
 void BarrelReward::OnStart() {
     Clickable::OnStart();
-    CallbackSystemExtension::RegisterEvent(
-        this, EventID::OnCloseBarrelUI,
-        Listener{this, kCloseBarrelListener, [this](const Payload&) { OnInActiveBarrel(); }});
+    CallbackSystemExtension::RegisterEvent(this, EventID::OnCloseBarrelUI, kCloseBarrelListener,
+                                           [this](const Payload&) { OnInActiveBarrel(); });
 }
 
 void BarrelReward::OnClickEvent() {

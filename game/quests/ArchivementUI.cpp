@@ -24,8 +24,8 @@ void ArchivementUI::awake() {
     _animator = object().getComponent<nf::Animator>();
     // The UI manager's listener on the same event runs first and shows the panel; this one draws
     // the slots (made at the first opening, refreshed at every later one).
-    Bus::RegisterEvent(this, EventID::OnOpenArchivementUI,
-                       Listener{this, 1, [this](const Payload&) { ReLoadArchivement(); }});
+    Bus::RegisterEvent(this, EventID::OnOpenArchivementUI, 1,
+                       [this](const Payload&) { ReLoadArchivement(); });
 }
 
 void ArchivementUI::LoadArchivement() {

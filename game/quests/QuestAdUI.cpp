@@ -22,8 +22,7 @@ void QuestAdUI::describe(nf::ComponentType& type) {
 
 void QuestAdUI::awake() {
     _animator = object().getComponent<nf::Animator>();
-    Bus::RegisterEvent(this, EventID::OnOpenQuestAdUI,
-                       Listener{this, 1, [this](const Payload& p) { OnGetQuestUI(p); }});
+    Bus::RegisterEvent(this, EventID::OnOpenQuestAdUI, 1, [this](const Payload& p) { OnGetQuestUI(p); });
     RewardedVideoPanel::Listen(*this);
 }
 

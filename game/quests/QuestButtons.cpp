@@ -46,8 +46,7 @@ void QuestLogButton::describe(nf::ComponentType& type) {
 void QuestLogButton::OnStart() {
     BaseButton::OnStart();
     // Numbered past the base's day and night listeners.
-    Bus::RegisterEvent(this, EventID::OnNoticeQuest,
-                       Listener{this, 3, [this](const Payload&) { SetNoticeQuest(); }});
+    Bus::RegisterEvent(this, EventID::OnNoticeQuest, 3, [this](const Payload&) { SetNoticeQuest(); });
     SetNoticeQuest();
     setSnapshotPart("hudButtons", describeHudButtons);
 }
@@ -69,8 +68,8 @@ void ArchivementButton::describe(nf::ComponentType& type) {
 
 void ArchivementButton::OnStart() {
     BaseButton::OnStart();
-    Bus::RegisterEvent(this, EventID::OnNoticeArchivement,
-                       Listener{this, 3, [this](const Payload&) { SetNoticeArchivement(); }});
+    Bus::RegisterEvent(this, EventID::OnNoticeArchivement, 3,
+                       [this](const Payload&) { SetNoticeArchivement(); });
     SetNoticeArchivement();
     setSnapshotPart("hudButtons", describeHudButtons);
 }

@@ -31,16 +31,11 @@ void QuestLogUI::describe(nf::ComponentType& type) {
 void QuestLogUI::awake() {
     _animator = object().getComponent<nf::Animator>();
     GetDayCounting();
-    Bus::RegisterEvent(this, EventID::OnNewDay,
-                       Listener{this, 1, [this](const Payload&) { GetDayCounting(); }});
-    Bus::RegisterEvent(this, EventID::OnWatchQuestAdVideo,
-                       Listener{this, 2, [this](const Payload& p) { Replace(p); }});
-    Bus::RegisterEvent(this, EventID::OnOpenQuestLog,
-                       Listener{this, 3, [this](const Payload&) { LoadDailyQuest(); }});
-    Bus::RegisterEvent(this, EventID::OnClaimQuestReward,
-                       Listener{this, 4, [this](const Payload& p) { Replace(p); }});
-    Bus::RegisterEvent(this, EventID::OnNoticeQuest,
-                       Listener{this, 5, [this](const Payload&) { RefreshShownSlots(); }});
+    Bus::RegisterEvent(this, EventID::OnNewDay, 1, [this](const Payload&) { GetDayCounting(); });
+    Bus::RegisterEvent(this, EventID::OnWatchQuestAdVideo, 2, [this](const Payload& p) { Replace(p); });
+    Bus::RegisterEvent(this, EventID::OnOpenQuestLog, 3, [this](const Payload&) { LoadDailyQuest(); });
+    Bus::RegisterEvent(this, EventID::OnClaimQuestReward, 4, [this](const Payload& p) { Replace(p); });
+    Bus::RegisterEvent(this, EventID::OnNoticeQuest, 5, [this](const Payload&) { RefreshShownSlots(); });
 }
 
 void QuestLogUI::GetDayCounting() {

@@ -45,6 +45,11 @@ void CallbackSystemExtension::RegisterEvent(const nf::Component*, EventID eventI
         bus->RegisterEvent(eventId, std::move(listener));
 }
 
+void CallbackSystemExtension::RegisterEvent(const nf::Component* component, EventID eventId, int number,
+                                            std::function<void(const Payload&)> call) {
+    RegisterEvent(component, eventId, Listener{component, number, std::move(call)});
+}
+
 void CallbackSystemExtension::PostEvent(const nf::Component*, EventID eventId, const Payload& payload) {
     if (auto* bus = CallbackSystemHandler::Instance())
         bus->PostEvent(eventId, payload);

@@ -77,10 +77,14 @@ private:
     std::map<EventID, std::vector<Listener>> listener;
 };
 
-// The shortcuts through which game code reaches the bus. The calling component comes first and is
-// ignored by the bus; with no bus they do nothing.
+// The shortcuts through which game code reaches the bus. The calling component comes first; the
+// bus ignores it except as the owner of the listeners it registers. With no bus they do nothing.
 struct CallbackSystemExtension {
     static void RegisterEvent(const nf::Component* component, EventID eventId, Listener listener);
+    // The calling component owns the listener, numbered `number` among its own: the way game code
+    // listens. It runs while the component exists.
+    static void RegisterEvent(const nf::Component* component, EventID eventId, int number,
+                              std::function<void(const Payload&)> call);
     static void PostEvent(const nf::Component* component, EventID eventId, const Payload& payload);
     static void PostEvent(const nf::Component* component, EventID eventId);
     static void RemoveEvent(const nf::Component* component, EventID eventId, const Listener& listener);

@@ -90,8 +90,8 @@ void AnimalCatchedListUI::describe(nf::ComponentType& type) {
 void AnimalCatchedListUI::awake() {
     _animator = object().getComponent<nf::Animator>();
     // The UI manager's listener on the same event was registered first and shows the panel.
-    Bus::RegisterEvent(this, EventID::OnOpenAnimalCatchedUI,
-                       Listener{this, 1, [this](const Payload&) { LoadAnimalCatchedShop(); }});
+    Bus::RegisterEvent(this, EventID::OnOpenAnimalCatchedUI, 1,
+                       [this](const Payload&) { LoadAnimalCatchedShop(); });
     RewardedVideoPanel::Listen(*this);
 }
 

@@ -44,8 +44,7 @@ void AnimalShopUI::awake() {
     _animator = object().getComponent<nf::Animator>();
     // The UI manager registered its own listener on the same event first, so the panel is shown
     // by the time it draws.
-    Bus::RegisterEvent(this, EventID::OnOpenHouseUI,
-                       Listener{this, 1, [this](const Payload&) { LoadAnimalShop(); }});
+    Bus::RegisterEvent(this, EventID::OnOpenHouseUI, 1, [this](const Payload&) { LoadAnimalShop(); });
 }
 
 void AnimalShopUI::LoadAnimalShop() {

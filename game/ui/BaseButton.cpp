@@ -17,8 +17,7 @@ void BaseButton::awake() {
 
 void BaseButton::OnStart() {
     auto listen = [this](EventID id, int n, bool isDay) {
-        Bus::RegisterEvent(this, id,
-                           Listener{this, n, [this, isDay](const Payload&) { SetDayNightMode(isDay); }});
+        Bus::RegisterEvent(this, id, n, [this, isDay](const Payload&) { SetDayNightMode(isDay); });
     };
     listen(EventID::OnDayMode, 1, true);
     listen(EventID::OnNightMode, 2, false);

@@ -65,16 +65,11 @@ void MarketShopUI::describe(nf::ComponentType& type) {
 void MarketShopUI::awake() {
     _animator = object().getComponent<nf::Animator>();
     showings_.Created();
-    Bus::RegisterEvent(this, EventID::OnNewDay,
-                       Listener{this, 1, [this](const Payload&) { ResetMaketRate(); }});
-    Bus::RegisterEvent(this, EventID::OnAddEgg,
-                       Listener{this, 2, [this](const Payload&) { OnAddEggValue(); }});
-    Bus::RegisterEvent(this, EventID::OnAddWool,
-                       Listener{this, 3, [this](const Payload&) { OnAddWoolValue(); }});
-    Bus::RegisterEvent(this, EventID::OnAddMilk,
-                       Listener{this, 4, [this](const Payload&) { OnAddMilkValue(); }});
-    Bus::RegisterEvent(this, EventID::OnWatchMarketAdVideo,
-                       Listener{this, 5, [this](const Payload&) { ResetMaketRate(); }});
+    Bus::RegisterEvent(this, EventID::OnNewDay, 1, [this](const Payload&) { ResetMaketRate(); });
+    Bus::RegisterEvent(this, EventID::OnAddEgg, 2, [this](const Payload&) { OnAddEggValue(); });
+    Bus::RegisterEvent(this, EventID::OnAddWool, 3, [this](const Payload&) { OnAddWoolValue(); });
+    Bus::RegisterEvent(this, EventID::OnAddMilk, 4, [this](const Payload&) { OnAddMilkValue(); });
+    Bus::RegisterEvent(this, EventID::OnWatchMarketAdVideo, 5, [this](const Payload&) { ResetMaketRate(); });
 }
 
 void MarketShopUI::onEnable() {

@@ -68,7 +68,7 @@ void TutorialController::awake() {
     HideHand();
     int n = 0;
     auto on = [this, &n](EventID id, void (TutorialController::*call)()) {
-        Bus::RegisterEvent(this, id, Listener{this, ++n, [this, call](const Payload&) { (this->*call)(); }});
+        Bus::RegisterEvent(this, id, ++n, [this, call](const Payload&) { (this->*call)(); });
     };
     on(EventID::OnPlayTutorial1, &TutorialController::PlayTutorialStep1);
     on(EventID::OnPlayTutorial2, &TutorialController::PlayTutorialStep2);

@@ -88,12 +88,11 @@ void UIManager::RegisterEvent() {
     // The bus may outlive this manager (listeners are never removed), so each call first checks
     // that the manager is still there.
     auto on = [this, &n](EventID id, std::function<void()> call) {
-        Bus::RegisterEvent(
-            this, id,
-            Listener{this, ++n, [self = nf::Handle<UIManager>(this), call = std::move(call)](const Payload&) {
-                         if (self.get())
-                             call();
-                     }});
+        Bus::RegisterEvent(this, id, ++n,
+                           [self = nf::Handle<UIManager>(this), call = std::move(call)](const Payload&) {
+                               if (self.get())
+                                   call();
+                           });
     };
     auto panel = [&on, this](EventID open, EventID close, ShopName name) {
         on(open, [this, name] { OpenUI(name); });
