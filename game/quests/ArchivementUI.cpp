@@ -5,10 +5,9 @@
 #include "game/data/DataHolder.h"
 #include "game/pools/ObjectPoolManager.h"
 #include "game/quests/ArchivementItem.h"
-#include "game/services/AnimationStringName.h"
-#include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
 #include "game/ui/PanelSlots.h"
+#include "game/ui/PanelWidgets.h"
 
 namespace nightfold {
 
@@ -71,13 +70,8 @@ void ArchivementUI::ClearArchivementUI() {
 }
 
 void ArchivementUI::OnCloseUI() {
-    if (AudioManager* audio = AudioManager::Instance())
-        audio->PlayNamedSound(SoundType::UIClose17);
-    if (nf::Animator* animator = _animator.get())
-        animator->play(AnimationStringName::Close);
     // The close animation must run: the panel paused the game.
-    if (time().timeScale() == 0)
-        time().setTimeScale(1);
+    PlayPanelClose(_animator, time());
 }
 
 void ArchivementUI::UiCallback_InactiveUI() {

@@ -2,9 +2,8 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "game/quests/QuestItem.h"
-#include "game/services/AnimationStringName.h"
-#include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
+#include "game/ui/PanelWidgets.h"
 #include "game/ui/RewardedVideoPanel.h"
 
 namespace nightfold {
@@ -45,11 +44,8 @@ void QuestAdUI::WatchVideo() {
 }
 
 void QuestAdUI::OnCloseUI() {
-    if (AudioManager* audio = AudioManager::Instance())
-        audio->PlayNamedSound(SoundType::UIClose17);
     // The game stays paused until the close event; the animation runs in unscaled time.
-    if (nf::Animator* animator = _animator.get())
-        animator->play(AnimationStringName::Close);
+    PlayPanelClose(_animator);
 }
 
 void QuestAdUI::UiCallback_InactiveUI() {

@@ -5,17 +5,13 @@
 #include "game/flow/FarmSnapshot.h"
 #include "game/quests/QuestProgress.h"
 #include "game/services/CallbackSystemHandler.h"
+#include "game/ui/PanelWidgets.h"
 
 namespace nightfold {
 
 namespace {
 
 using Bus = CallbackSystemExtension;
-
-void showBadge(const nf::Handle<nf::Object>& badge, bool show) {
-    if (nf::Object* o = badge.get())
-        o->setActive(show);
-}
 
 // The snapshot's "hudButtons": each quest button by its object's name, whether it is drawn grey
 // and whether its badge shows, so a script sees what the player sees on the HUD.
@@ -52,7 +48,7 @@ void QuestLogButton::OnStart() {
 }
 
 void QuestLogButton::SetNoticeQuest() {
-    showBadge(noticeObject, QuestProgress::HasClaimableQuest());
+    SetShown(noticeObject, QuestProgress::HasClaimableQuest());
 }
 
 void QuestLogButton::UiCallback_OpenQuestLogButton() {
@@ -75,7 +71,7 @@ void ArchivementButton::OnStart() {
 }
 
 void ArchivementButton::SetNoticeArchivement() {
-    showBadge(noticeObject, QuestProgress::HasClaimableArchivement());
+    SetShown(noticeObject, QuestProgress::HasClaimableArchivement());
 }
 
 void ArchivementButton::UiCallback_OpenArchivementButton() {

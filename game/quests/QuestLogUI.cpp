@@ -5,10 +5,9 @@
 #include "game/pools/ObjectPoolManager.h"
 #include "game/quests/QuestItem.h"
 #include "game/quests/QuestProgress.h"
-#include "game/services/AnimationStringName.h"
-#include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
 #include "game/ui/PanelSlots.h"
+#include "game/ui/PanelWidgets.h"
 
 namespace nightfold {
 
@@ -118,10 +117,7 @@ void QuestLogUI::RefreshShownSlots() {
 }
 
 void QuestLogUI::OnCloseUI() {
-    if (AudioManager* audio = AudioManager::Instance())
-        audio->PlayNamedSound(SoundType::UIClose17);
-    if (nf::Animator* animator = _animator.get())
-        animator->play(AnimationStringName::Close);
+    PlayPanelClose(_animator);
 }
 
 void QuestLogUI::UiCallback_InactiveUI() {

@@ -5,10 +5,10 @@
 #include "game/content/AssetBundleManager.h"
 #include "game/data/DataHolder.h"
 #include "game/pools/ObjectPoolManager.h"
-#include "game/services/AnimationStringName.h"
 #include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
 #include "game/ui/PanelSlots.h"
+#include "game/ui/PanelWidgets.h"
 #include "game/ui/RewardedVideoPanel.h"
 
 #include <string>
@@ -19,12 +19,6 @@ namespace {
 
 using Bus = CallbackSystemExtension;
 constexpr SoundType kClickSound = SoundType::ButtonClick2;
-constexpr SoundType kCloseSound = SoundType::UIClose17;
-
-void playSound(SoundType sound) {
-    if (AudioManager* audio = AudioManager::Instance())
-        audio->PlayNamedSound(sound);
-}
 
 } // namespace
 
@@ -66,7 +60,7 @@ void AnimalCatchedUI::DetectCurrencyType(const Animal& shown) {
 }
 
 void AnimalCatchedUI::BuyAnimal() {
-    playSound(kClickSound);
+    PlayNamedSound(kClickSound);
     if (!animal)
         return;
     const auto price = RescuePrice(*animal);
@@ -153,7 +147,7 @@ void AnimalCatchedListUI::Rescue(const std::shared_ptr<const Animal>& animal) {
 void AnimalCatchedListUI::OnBuyAnimal(const std::shared_ptr<const Animal>& animal, int32_t c) {
     if (!animal)
         return;
-    playSound(kClickSound);
+    PlayNamedSound(kClickSound);
     Bus::PostEvent(this, EventID::OnAddAnimal, animal);
     DataHolder::AddPlayerCoin(-c);
     Rescue(animal);
@@ -185,9 +179,7 @@ void AnimalCatchedListUI::LoadRandomSaveAnimal() {
 void AnimalCatchedListUI::OnCloseUI() {
     if (auto caught = DataHolder::LoadPlayerAnimalCatched())
         caught->Clear();
-    if (nf::Animator* animator = _animator.get())
-        animator->play(AnimationStringName::Close);
-    playSound(kCloseSound);
+    PlayPanelClose(_animator);
 }
 
 void AnimalCatchedListUI::UiCallback_InactiveUI() {

@@ -3,11 +3,11 @@
 #include "engine/core/ComponentRegistry.h"
 #include "game/data/DataHolder.h"
 #include "game/pools/ObjectPoolManager.h"
-#include "game/services/AnimationStringName.h"
 #include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
 #include "game/ui/AnimalUI.h"
 #include "game/ui/PanelSlots.h"
+#include "game/ui/PanelWidgets.h"
 #include "game/ui/PetUI.h"
 
 namespace nightfold {
@@ -18,10 +18,6 @@ namespace {
 // The top house level is the one after the last record that still offers a level-up.
 constexpr int32_t kLastLevelWithLevelUp = 9;
 
-void playClick() {
-    if (AudioManager* audio = AudioManager::Instance())
-        audio->PlayNamedSound(SoundType::ButtonClick2);
-}
 } // namespace
 
 void AnimalShopUI::describe(nf::ComponentType& type) {
@@ -137,7 +133,7 @@ void AnimalShopUI::LevelUpButton() {
     if (!_houseItem || DataHolder::LoadPlayerCoin() < _houseItem->priceUpAnimalHouse ||
         _houseItem->levelAnimalHouse > kLastLevelWithLevelUp)
         return; // not even the click
-    playClick();
+    PlayNamedSound(SoundType::ButtonClick2);
     Pay(CurrencyType::Coin, _houseItem->priceUpAnimalHouse);
     DataHolder::AddPlayerArchivementValueAtType(ObjectType::House, ActionType::LevelUp, 1);
     DataHolder::AddPlayerQuestValueAtType(ObjectType::House, ActionType::LevelUp, 1);
@@ -189,10 +185,7 @@ void AnimalShopUI::PostNotices() {
 }
 
 void AnimalShopUI::OnCloseUI() {
-    if (AudioManager* audio = AudioManager::Instance())
-        audio->PlayNamedSound(SoundType::UIClose17);
-    if (nf::Animator* animator = _animator.get())
-        animator->play(AnimationStringName::Close);
+    PlayPanelClose(_animator);
 }
 
 void AnimalShopUI::UiCallback_InActiveUI() {

@@ -1,9 +1,8 @@
 #include "game/ui/MarketAdUI.h"
 
 #include "engine/core/ComponentRegistry.h"
-#include "game/services/AnimationStringName.h"
-#include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
+#include "game/ui/PanelWidgets.h"
 #include "game/ui/RewardedVideoPanel.h"
 
 namespace nightfold {
@@ -55,10 +54,7 @@ void MarketAdUI::OnAdsDidFinish(const std::string& placementId, ShowResult resul
 }
 
 void MarketAdUI::OnCloseUI() {
-    if (AudioManager* audio = AudioManager::Instance())
-        audio->PlayNamedSound(SoundType::UIClose17);
-    if (nf::Animator* animator = _animator.get())
-        animator->play(AnimationStringName::Close);
+    PlayPanelClose(_animator);
 }
 
 void MarketAdUI::UiCallback_InactiveUI() {

@@ -9,6 +9,7 @@
 #include "game/services/AnimationStringName.h"
 #include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
+#include "game/ui/PanelWidgets.h"
 #include "game/ui/RewardedVideoPanel.h"
 
 #include <string>
@@ -20,19 +21,9 @@ namespace {
 using Bus = CallbackSystemExtension;
 constexpr SoundType kClickSound = SoundType::ButtonClick2;
 
-void playSound(SoundType sound) {
-    if (AudioManager* audio = AudioManager::Instance())
-        audio->PlayNamedSound(sound);
-}
-
 void playClose(const nf::Handle<nf::Animator>& animator) {
     if (nf::Animator* a = animator.get())
         a->play(AnimationStringName::Close);
-}
-
-void show(const nf::Handle<nf::Object>& object, bool shown) {
-    if (nf::Object* o = object.get())
-        o->setActive(shown);
 }
 
 // A coin effect from the pool, shown where the panel pays and flying from there to the counter.
@@ -97,7 +88,7 @@ void BarrelUI::SetUpBarrel(int32_t value) {
 }
 
 void BarrelUI::SkipVideoButton() {
-    playSound(kClickSound);
+    PlayNamedSound(kClickSound);
     playClose(_animator);
 }
 
@@ -127,7 +118,7 @@ void BarrelUI::UiCallback_InactiveUI() {
 
 void BarrelUI::OnAdsReady(const std::string& placementId) {
     if (placementId == barellAdID)
-        show(rewardAdButton, true);
+        SetShown(rewardAdButton, true);
 }
 
 void BarrelUI::OnAdsDidError(const std::string&) {}
@@ -190,13 +181,13 @@ void WBRewardUI::SetUpUI(int32_t value) {
 
 void WBRewardUI::SetupRewardButton() {
     if (Advertisement::Service().IsReady(welcomeBackdAdID))
-        show(rewardAdButton, true);
+        SetShown(rewardAdButton, true);
 }
 
 // The collect button. Once the half is collected, or a video is on, the other button does nothing:
 // the reward goes out once.
 void WBRewardUI::UiCallback_SkipVideoButton() {
-    playSound(kClickSound);
+    PlayNamedSound(kClickSound);
     if (paid_)
         return;
     paid_ = true;
@@ -208,7 +199,7 @@ void WBRewardUI::UiCallback_SkipVideoButton() {
 
 void WBRewardUI::UiCallback_WatchVideoButton() {
     if (paid_) {
-        playSound(kClickSound);
+        PlayNamedSound(kClickSound);
         return;
     }
     if (RewardedVideoPanel::Watch(welcomeBackdAdID))
@@ -232,7 +223,7 @@ void WBRewardUI::UiCallback_InactiveUI() {
 
 void WBRewardUI::OnAdsReady(const std::string& placementId) {
     if (placementId == welcomeBackdAdID)
-        show(rewardAdButton, true);
+        SetShown(rewardAdButton, true);
 }
 
 void WBRewardUI::OnAdsDidError(const std::string&) {
@@ -276,8 +267,7 @@ void ShopUI::onDestroy() {
 }
 
 void ShopUI::Buy(const Offer& offer) {
-    if (AudioManager* audio = AudioManager::Instance())
-        audio->PlayNamedSound(SoundType::ButtonClick2);
+    PlayNamedSound(SoundType::ButtonClick2);
     if (DataHolder::LoadPlayerDiamond() < offer.diamonds)
         return;
     AddItem(ItemType::Coin, offer.coins);
@@ -313,8 +303,7 @@ void ShopUI::SpawnDiamond() {
 }
 
 void ShopUI::UiCallback_OnCloseUI() {
-    if (AudioManager* audio = AudioManager::Instance())
-        audio->PlayNamedSound(SoundType::UIClose17);
+    PlayNamedSound(SoundType::UIClose17);
     playClose(_animator);
     if (time().timeScale() == 0)
         time().setTimeScale(1);
@@ -326,7 +315,7 @@ void ShopUI::UiCallback_InactiveUI() {
 
 void ShopUI::OnAdsReady(const std::string& placementId) {
     if (placementId == shopRewardAdID)
-        show(rewardAdButton, true);
+        SetShown(rewardAdButton, true);
 }
 
 void ShopUI::OnAdsDidError(const std::string&) {}

@@ -20,8 +20,7 @@ void RewardedVideoPanel::StopListening(AdsListener& panel) {
 }
 
 bool RewardedVideoPanel::Watch(const std::string& placementId) {
-    if (AudioManager* audio = AudioManager::Instance())
-        audio->PlayNamedSound(SoundType::ButtonClick2);
+    PlayNamedSound(SoundType::ButtonClick2);
     AdvertisementService& ads = Advertisement::Service();
     if (!ads.IsReady(placementId)) {
         nf::log::info(Advertisement::kNotReady);

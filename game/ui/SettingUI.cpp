@@ -2,18 +2,11 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
-#include "game/services/AnimationStringName.h"
 #include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
+#include "game/ui/PanelWidgets.h"
 
 namespace nightfold {
-
-namespace {
-void playClick() {
-    if (AudioManager* audio = AudioManager::Instance())
-        audio->PlayNamedSound(SoundType::ButtonClick2);
-}
-} // namespace
 
 void SettingUI::describe(nf::ComponentType& type) {
     type.field("musicButton", &SettingUI::musicButton);
@@ -67,7 +60,7 @@ void SettingUI::UiCallback_SetMusicVolume() {
     if (AudioManager* audio = AudioManager::Instance())
         audio->SetMusicVolume();
     SetMusicBtt();
-    playClick();
+    PlayNamedSound(SoundType::ButtonClick2);
 }
 
 void SettingUI::UiCallback_SetSoundVolume() {
@@ -75,25 +68,21 @@ void SettingUI::UiCallback_SetSoundVolume() {
     if (AudioManager* audio = AudioManager::Instance())
         audio->SetSoundVolume();
     SetSoundBtt();
-    playClick(); // after the change: switching sound off is silent, switching it on clicks
+    PlayNamedSound(
+        SoundType::ButtonClick2); // after the change: switching sound off is silent, switching it on clicks
 }
 
 void SettingUI::UiCallback_RateUsBtt() {
-    playClick();
+    PlayNamedSound(SoundType::ButtonClick2);
 }
 
 void SettingUI::UiCallback_DeleteDataBtt() {
-    playClick();
+    PlayNamedSound(SoundType::ButtonClick2);
     CallbackSystemExtension::PostEvent(this, EventID::OnOpenDeleteDataWarning);
 }
 
 void SettingUI::UiCallback_OnCloseUI() {
-    if (AudioManager* audio = AudioManager::Instance())
-        audio->PlayNamedSound(SoundType::UIClose17);
-    if (nf::Animator* animator = _animator.get())
-        animator->play(AnimationStringName::Close);
-    if (time().timeScale() == 0)
-        time().setTimeScale(1);
+    PlayPanelClose(_animator, time());
 }
 
 void SettingUI::UiCallback_InactiveUI() {
