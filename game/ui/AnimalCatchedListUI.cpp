@@ -9,7 +9,6 @@
 #include "game/services/CallbackSystemHandler.h"
 #include "game/ui/PanelSlots.h"
 #include "game/ui/PanelWidgets.h"
-#include "game/ui/RewardedVideoPanel.h"
 
 #include <string>
 
@@ -73,8 +72,8 @@ void AnimalCatchedUI::BuyAnimal() {
 // ---- the list
 
 void AnimalCatchedListUI::describe(nf::ComponentType& type) {
+    RewardedVideoPanel::describe(type);
     type.field("slotPos", &AnimalCatchedListUI::slotPos);
-    type.field("rewardAdButton", &AnimalCatchedListUI::rewardAdButton);
     type.field("recuseAnimalAdID", &AnimalCatchedListUI::recuseAnimalAdID);
     type.method("WatchVideoButton", &AnimalCatchedListUI::WatchVideoButton);
     type.method("OnCloseUI", &AnimalCatchedListUI::OnCloseUI);
@@ -86,11 +85,7 @@ void AnimalCatchedListUI::awake() {
     // The UI manager's listener on the same event was registered first and shows the panel.
     Bus::RegisterEvent(this, EventID::OnOpenAnimalCatchedUI, 1,
                        [this](const Payload&) { LoadAnimalCatchedShop(); });
-    RewardedVideoPanel::Listen(*this);
-}
-
-void AnimalCatchedListUI::onDestroy() {
-    RewardedVideoPanel::StopListening(*this);
+    RewardedVideoPanel::awake();
 }
 
 void AnimalCatchedListUI::HideSlots() {
@@ -156,7 +151,7 @@ void AnimalCatchedListUI::OnBuyAnimal(const std::shared_ptr<const Animal>& anima
 }
 
 void AnimalCatchedListUI::WatchVideoButton() {
-    RewardedVideoPanel::Watch(recuseAnimalAdID);
+    ShowVideo();
 }
 
 void AnimalCatchedListUI::LoadRandomSaveAnimal() {
@@ -186,23 +181,9 @@ void AnimalCatchedListUI::UiCallback_InactiveUI() {
     Bus::PostEvent(this, EventID::OnCloseAnimalCatchedUI);
 }
 
-// The watch button follows the list, not the service.
-void AnimalCatchedListUI::OnAdsReady(const std::string&) {}
-void AnimalCatchedListUI::OnAdsDidError(const std::string&) {}
-
-void AnimalCatchedListUI::OnAdsDidStart(const std::string& placementId) {
-    if (placementId == recuseAnimalAdID)
-        Bus::PostEvent(this, EventID::StopBackGroundMusic);
-}
-
-void AnimalCatchedListUI::OnAdsDidFinish(const std::string& placementId, ShowResult result) {
-    if (placementId != recuseAnimalAdID)
-        return;
-    if (RewardedVideoPanel::Rewarded(result)) {
-        LoadRandomSaveAnimal();
-        ReloadAnimalCatchedList();
-    }
-    Bus::PostEvent(this, EventID::PlayBackGroundMusic);
+void AnimalCatchedListUI::OnVideoFinished() {
+    LoadRandomSaveAnimal();
+    ReloadAnimalCatchedList();
 }
 
 } // namespace nightfold

@@ -3,14 +3,13 @@
 #include "engine/core/ComponentRegistry.h"
 #include "game/services/CallbackSystemHandler.h"
 #include "game/ui/PanelWidgets.h"
-#include "game/ui/RewardedVideoPanel.h"
 
 namespace nightfold {
 
 using Bus = CallbackSystemExtension;
 
 void MarketAdUI::describe(nf::ComponentType& type) {
-    type.field("rewardAdButton", &MarketAdUI::rewardAdButton);
+    RewardedVideoPanel::describe(type);
     type.field("resetMarketRateAdID", &MarketAdUI::resetMarketRateAdID);
     type.method("WatchVideo", &MarketAdUI::WatchVideo);
     type.method("OnCloseUI", &MarketAdUI::OnCloseUI);
@@ -19,37 +18,19 @@ void MarketAdUI::describe(nf::ComponentType& type) {
 
 void MarketAdUI::awake() {
     _animator = object().getComponent<nf::Animator>();
-    RewardedVideoPanel::Listen(*this);
-}
-
-void MarketAdUI::onDestroy() {
-    RewardedVideoPanel::StopListening(*this);
+    RewardedVideoPanel::awake();
 }
 
 void MarketAdUI::WatchVideo() {
-    RewardedVideoPanel::Watch(resetMarketRateAdID);
+    ShowVideo();
 }
 
-void MarketAdUI::OnAdsReady(const std::string& placementId) {
-    if (placementId == resetMarketRateAdID)
-        if (nf::Object* button = rewardAdButton.get())
-            button->setActive(true);
+void MarketAdUI::OnVideoFinished() {
+    Bus::PostEvent(this, EventID::OnWatchMarketAdVideo);
 }
 
-void MarketAdUI::OnAdsDidError(const std::string&) {}
-
-void MarketAdUI::OnAdsDidStart(const std::string& placementId) {
-    if (placementId == resetMarketRateAdID)
-        Bus::PostEvent(this, EventID::StopBackGroundMusic);
-}
-
-void MarketAdUI::OnAdsDidFinish(const std::string& placementId, ShowResult result) {
-    if (placementId != resetMarketRateAdID)
-        return;
-    if (RewardedVideoPanel::Rewarded(result))
-        Bus::PostEvent(this, EventID::OnWatchMarketAdVideo);
-    Bus::PostEvent(this, EventID::PlayBackGroundMusic);
-    // Closed at once, without the close animation.
+// Closed at once, without the close animation.
+void MarketAdUI::OnVideoEnded() {
     Bus::PostEvent(this, EventID::OnCloseMarketAdUI);
 }
 
