@@ -238,7 +238,7 @@ void UIManager::OpenUI(ShopName nameUI) {
     // Refused requests are not queued; every request, refused or not, plays the open sound.
     if (const auto row = rowOf(nameUI); row && (!IsOpenUIPanel() || has(kPanels[*row], OverFlag))) {
         if (has(kPanels[*row], AfterWait))
-            startRoutine(OnOpenWelcomebackPanel());
+            startRoutine(ShowAfterWait(*row));
         else
             ShowPanel(*row);
     }
@@ -259,10 +259,9 @@ void UIManager::CloseUI(ShopName nameUI) {
     SetIsOpenUIPanel(false);
 }
 
-nf::Routine UIManager::OnOpenWelcomebackPanel() {
+nf::Routine UIManager::ShowAfterWait(size_t row) {
     co_await WaitForTime::FourSeconds();
-    if (const auto row = rowOf(ShopName::WelcomeBackPanel))
-        ShowPanel(*row);
+    ShowPanel(row);
 }
 
 // ---- HUD

@@ -93,7 +93,9 @@ private:
     };
 
     void RegisterEvent();
-    nf::Routine OnOpenWelcomebackPanel();
+    // The welcome-back reward's routine: the four-second wait of game time (it stands still while
+    // the game is paused), then the panel.
+    nf::Routine ShowAfterWait(size_t row);
     void ShowPanel(size_t row);
     bool IsOpenUIPanel() const;
     void SetIsOpenUIPanel(bool raised);
