@@ -123,8 +123,7 @@ void AnimalCatchedListUI::OnLoadAnimal() {
 
 void AnimalCatchedListUI::SetActiveWatchVideoButton() {
     const auto caught = DataHolder::LoadPlayerAnimalCatched();
-    if (nf::Object* button = rewardAdButton.get())
-        button->setActive(caught && caught->Count() > 0);
+    SetShown(rewardAdButton, caught && caught->Count() > 0);
 }
 
 void AnimalCatchedListUI::ReloadAnimalCatchedList() {

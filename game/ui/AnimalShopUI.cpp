@@ -54,13 +54,10 @@ void AnimalShopUI::LoadAnimalShop() {
 void AnimalShopUI::GetHouseInfo() {
     _houseItem = DataHolder::GetAnimalHouseAtLevel(DataHolder::LoadPlayerHouseLevel());
     const bool offer = _houseItem && _houseItem->levelAnimalHouse <= kLastLevelWithLevelUp;
-    if (offer) {
-        if (nf::ui::Text* cost = _levelUpCost.get())
-            cost->setText(std::to_string(_houseItem->priceUpAnimalHouse));
-    }
+    if (offer)
+        SetText(_levelUpCost, _houseItem->priceUpAnimalHouse);
     // No record for the level reads as the top: nothing to buy.
-    if (nf::Object* marker = maxLvelPrefabs.get())
-        marker->setActive(!offer);
+    SetShown(maxLvelPrefabs, !offer);
 }
 
 void AnimalShopUI::OnLoadPanel() {

@@ -62,10 +62,8 @@ void AnimalUI::ActiveButton() {
     const bool locked = animal && DataHolder::LoadPlayerHouseLevel() < animal->levelRequired;
     if (nf::ui::Image* icon = animalIcon.get())
         icon->color = locked ? kLocked : kOpen;
-    if (nf::Object* buy = buyButton.get())
-        buy->setActive(!locked);
-    if (nf::Object* block = blockButton.get())
-        block->setActive(locked);
+    SetShown(buyButton, !locked);
+    SetShown(blockButton, locked);
 }
 
 void AnimalUI::DetectTypeOfRewardIcon(const Animal& currentAnimal) {

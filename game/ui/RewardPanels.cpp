@@ -78,8 +78,7 @@ void BarrelUI::LoadBarrel() {
 }
 
 void BarrelUI::SetUpBarrel(int32_t value) {
-    if (nf::ui::Text* text = rewardValueText.get())
-        text->setText(std::to_string(value));
+    SetText(rewardValueText, value);
 }
 
 void BarrelUI::SkipVideoButton() {
@@ -154,8 +153,7 @@ void WBRewardUI::LoadWelcomebackPanel() {
 }
 
 void WBRewardUI::SetUpUI(int32_t value) {
-    if (nf::ui::Text* text = rewardValueText.get())
-        text->setText(std::to_string(value));
+    SetText(rewardValueText, value);
 }
 
 void WBRewardUI::SetupRewardButton() {

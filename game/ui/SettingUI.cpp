@@ -31,22 +31,18 @@ void SettingUI::start() {
 }
 
 namespace {
-void showLook(nf::Object* on, nf::Object* off, bool isOn) {
-    if (on)
-        on->setActive(isOn);
-    if (off)
-        off->setActive(!isOn);
+void showLook(const nf::Handle<nf::Object>& on, const nf::Handle<nf::Object>& off, bool isOn) {
+    SetShown(on, isOn);
+    SetShown(off, !isOn);
 }
 } // namespace
 
 void SettingUI::SetSoundBtt() {
-    showLook(soundButton.get(), soundOffButton.get(),
-             runtime().settings().getInt(AudioManager::soundKey, 0) == 0);
+    showLook(soundButton, soundOffButton, runtime().settings().getInt(AudioManager::soundKey, 0) == 0);
 }
 
 void SettingUI::SetMusicBtt() {
-    showLook(musicButton.get(), musicOffButton.get(),
-             runtime().settings().getInt(AudioManager::musicKey, 0) == 0);
+    showLook(musicButton, musicOffButton, runtime().settings().getInt(AudioManager::musicKey, 0) == 0);
 }
 
 void SettingUI::Flip(const std::string& key) {
@@ -68,8 +64,8 @@ void SettingUI::UiCallback_SetSoundVolume() {
     if (AudioManager* audio = AudioManager::Instance())
         audio->SetSoundVolume();
     SetSoundBtt();
-    PlayNamedSound(
-        SoundType::ButtonClick2); // after the change: switching sound off is silent, switching it on clicks
+    // After the change: switching sound off is silent, switching it on clicks.
+    PlayNamedSound(SoundType::ButtonClick2);
 }
 
 void SettingUI::UiCallback_RateUsBtt() {
