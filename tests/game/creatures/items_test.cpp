@@ -1,6 +1,6 @@
 // Scenario tests of the collectable items and the clickable world objects on the real farm.
 
-#include "FarmFixture.h"
+#include "tests/game/RealFarm.h"
 
 #include "engine/input/Input.h"
 #include "engine/ui/Text.h"
@@ -10,7 +10,8 @@
 
 #ifdef NIGHTFOLD_TEST_PACKAGE
 
-using namespace creaturetest;
+using namespace nightfold;
+using namespace nightfold::testing;
 
 namespace {
 // Counts the events an item posts while it is credited.
@@ -64,7 +65,7 @@ std::vector<int32_t> allProgress() {
 } // namespace
 
 TEST(Items, FlightFromTenUnitsTakesSixFramesAndCreditsOnArrival) {
-    RealFarm farm;
+    SettledFarm farm;
     farm.clearFarm();
     ItemCollecting* egg = farm.spawnItem(ItemType::NormalEgg, 1, {0, 0});
     ASSERT_NE(egg, nullptr);
@@ -88,7 +89,7 @@ TEST(Items, FlightFromTenUnitsTakesSixFramesAndCreditsOnArrival) {
 }
 
 TEST(Items, CreditingTableWithRareProductsWorthTenAndNoCountingForMoney) {
-    RealFarm farm;
+    SettledFarm farm;
     farm.clearFarm();
     farm.day(2);
     // One held quest per product, with targets far above what the table collects.
@@ -156,7 +157,7 @@ TEST(Items, CreditingTableWithRareProductsWorthTenAndNoCountingForMoney) {
 }
 
 TEST(Items, TapsWaitForTheEggStepOfTheTutorialWhichTheSameTapCloses) {
-    RealFarm farm(0);
+    SettledFarm farm(0);
     farm.clearFarm();
     farm.day(2);
     ItemCollecting* egg = farm.spawnItem(ItemType::NormalEgg, 1, {2, -1});
@@ -203,7 +204,7 @@ template <class T> T* placeTemplate(RealFarm& farm, const char* name, nf::Vec2 a
 } // namespace
 
 TEST(Clickables, TheHouseSignAndTapsFollowDayAndNight) {
-    RealFarm farm;
+    SettledFarm farm;
     farm.clearFarm();
     auto* house = farm.rt.findObjectOfType<AnimalShopHouse>(); // the farm scene's own house
     ASSERT_NE(house, nullptr);
@@ -242,7 +243,7 @@ TEST(Clickables, TheHouseTheStallAndTheBarrelRefuseTapsAtNightAndOpenByDay) {
     };
     // A farm of its own for each: the panel one of them opens would hold the others back.
     for (const Case& c : cases) {
-        RealFarm farm;
+        SettledFarm farm;
         farm.clearFarm();
         ASSERT_NE(placeTemplate<BarrelReward>(farm, "Barrel", {3, -3}), nullptr);
         EventLog log{EventID::OnOpenHouseUI, EventID::OnOpenMarketUI, EventID::OnOpenBarrelUI};
@@ -259,7 +260,7 @@ TEST(Clickables, TheHouseTheStallAndTheBarrelRefuseTapsAtNightAndOpenByDay) {
 }
 
 TEST(Clickables, OpenRulesByTutorialIndex) {
-    RealFarm farm(0);
+    SettledFarm farm(0);
     farm.clearFarm();
     auto* house = farm.rt.findObjectOfType<AnimalShopHouse>();
     auto* stall = farm.rt.findObjectOfType<StoreBox>();
@@ -307,7 +308,7 @@ TEST(Clickables, OpenRulesByTutorialIndex) {
 #ifdef NIGHTFOLD_TEST_PACKAGE
 
 TEST(Items, ATapOnAnItemLyingOverAnAnimalPicksUpTheItem) {
-    RealFarm farm;
+    SettledFarm farm;
     farm.clearFarm();
     NPCAnimal* cow = farm.placeAnimal(TagType::Cow1, {1, -2.5f});
     ASSERT_NE(cow, nullptr);

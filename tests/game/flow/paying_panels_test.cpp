@@ -21,7 +21,7 @@
 #include <set>
 #include <tuple>
 
-#include "RealFarm.h"
+#include "tests/game/RealFarm.h"
 
 #ifdef NIGHTFOLD_TEST_PACKAGE
 

@@ -20,7 +20,7 @@
 #include "game/ui/ToolTipUI.h"
 #include "game/ui/UIManager.h"
 
-#include "RealFarm.h"
+#include "tests/game/RealFarm.h"
 
 #include <fstream>
 
@@ -131,7 +131,6 @@ TEST(AnimalShop, TwoHensBoughtRaiseThePriceByAFifthAndComeOntoTheFarm) {
         2);
     farm.frames(2);
     EXPECT_EQ(farm.animalsTagged("Chicken1"), hens + 2) << "both hens are on the farm";
-    RealFarm::cleanUp();
 }
 
 TEST(AnimalShop, ThePriceRuleTruncatesInSinglePrecisionAndSparesAnimalsWithoutIt) {
@@ -161,7 +160,6 @@ TEST(AnimalShop, ThePriceRuleTruncatesInSinglePrecisionAndSparesAnimalsWithoutIt
     slot->BuyAnimal();
     EXPECT_EQ(DataHolder::LoadPlayerCoin(), coins - 50);
     EXPECT_EQ(priceOf(0), 50);
-    RealFarm::cleanUp();
 }
 
 TEST(AnimalShop, WithoutTheFundsATapOnlyClicksAndTheHouseLevelUpStaysSilent) {
@@ -180,7 +178,6 @@ TEST(AnimalShop, WithoutTheFundsATapOnlyClicksAndTheHouseLevelUpStaysSilent) {
     EXPECT_EQ(DataHolder::LoadPlayerHouseLevel(), 1);
     EXPECT_EQ(priceOf(0), 20);
     EXPECT_EQ(farm.animalsTagged(""), hens);
-    RealFarm::cleanUp();
 }
 
 TEST(AnimalShop, TheHouseLevelsUpToTenUnlockingAnimalsAndPetsOnTheWay) {
@@ -217,7 +214,6 @@ TEST(AnimalShop, TheHouseLevelsUpToTenUnlockingAnimalsAndPetsOnTheWay) {
     EXPECT_EQ(DataHolder::LoadPlayerCoin(), coins);
     for (int id = 0; id <= 10; ++id)
         EXPECT_TRUE(farm.shown(kSlots + "Animal_" + std::to_string(id) + "/Buy")) << id;
-    RealFarm::cleanUp();
 }
 
 TEST(AnimalShop, PetsAreBoughtAndLevelledToThirteenThenShowMax) {
@@ -274,7 +270,6 @@ TEST(AnimalShop, PetsAreBoughtAndLevelledToThirteenThenShowMax) {
     ASSERT_TRUE(farm.click(kShop + "Tabs/Pets"));
     EXPECT_EQ(farm.text(kSlots + "Pet_2/Level"), "MAX");
     EXPECT_TRUE(farm.shown(kSlots + "Pet_2/Max"));
-    RealFarm::cleanUp();
 }
 
 TEST(AnimalShop, ALockedPetShowsTheLevelItNeeds) {
@@ -285,7 +280,6 @@ TEST(AnimalShop, ALockedPetShowsTheLevelItNeeds) {
     EXPECT_EQ(farm.text(kSlots + "Pet_1/Locked/Required"), "LEVEL 5");
     EXPECT_EQ(farm.text(kSlots + "Pet_1/Level"), "LEVEL 1");
     EXPECT_FALSE(farm.shown(kSlots + "Pet_1/Buy"));
-    RealFarm::cleanUp();
 }
 
 TEST(AnimalShop, ItReopensOnTheAnimalsTabAndMarksOnlyTheFirstHensBuyButton) {
@@ -310,7 +304,6 @@ TEST(AnimalShop, ItReopensOnTheAnimalsTabAndMarksOnlyTheFirstHensBuyButton) {
         return true;
     });
     EXPECT_EQ(marked, 1);
-    RealFarm::cleanUp();
 }
 
 TEST(AnimalShop, DuringTheBuyingStepOfTheTutorialEveryBuyTapEndsTheStep) {
@@ -327,7 +320,6 @@ TEST(AnimalShop, DuringTheBuyingStepOfTheTutorialEveryBuyTapEndsTheStep) {
     ASSERT_TRUE(farm.click(kSlots + "Animal_0/Buy"));
     EXPECT_TRUE(farm.events.empty()) << "only during step 2";
     game.SetIsTutoring(false);
-    RealFarm::cleanUp();
 }
 
 TEST(AnimalShop, HoldingAnAnimalShowsItsToolTipAboveThePanelUntilReleased) {
@@ -347,7 +339,6 @@ TEST(AnimalShop, HoldingAnAnimalShowsItsToolTipAboveThePanelUntilReleased) {
     EXPECT_EQ(tip->object().parent(), &UIManager::Instance()->object()) << "drawn above the panel";
     holder->OnPointerUp({});
     EXPECT_FALSE(tip->object().activeInHierarchy());
-    RealFarm::cleanUp();
 }
 
 TEST(PanelLook, EveryShownButtonOfTheShopAndTheSettingsIsAThumbWide) {
@@ -378,7 +369,6 @@ TEST(PanelLook, EveryShownButtonOfTheShopAndTheSettingsIsAThumbWide) {
     farm.frames(20);
     measure();
     EXPECT_TRUE(small.empty()) << ::testing::PrintToString(small);
-    RealFarm::cleanUp();
 }
 
 // ---- settings
@@ -425,17 +415,17 @@ TEST(Settings, TheSwitchesAreStoredAtOnceAndAppliedMusicStopsAndSoundGoesQuietly
     EXPECT_EQ(farm.rt.time().timeScale(), 1.0f) << "the close restarts the clock for its animation";
     farm.frames(20);
     EXPECT_TRUE(UIManager::Instance()->OpenPanels().empty());
-    RealFarm::cleanUp();
 }
 
 TEST(Settings, TheSwitchesSurviveARestart) {
     {
         ShopFarm farm;
+        farm.leaveFolderForRestart();
         farm.post(EventID::OnOpenSettingUI);
         farm.frames(2);
         ASSERT_TRUE(farm.click(kSettings + "Music/Switch"));
     }
-    RealFarm again(true);
+    RealFarm again(DataFolder::Reused);
     again.loadFarm();
     again.frames(5);
     EXPECT_EQ(again.rt.settings().getInt("MutedMusic"), 1);
@@ -445,7 +435,6 @@ TEST(Settings, TheSwitchesSurviveARestart) {
     again.frames(2);
     EXPECT_FALSE(nf::findActiveUiObject(again.rt, kSettings + "Music/Switch/On"));
     EXPECT_TRUE(nf::findActiveUiObject(again.rt, kSettings + "Sound/Switch/On"));
-    RealFarm::cleanUp();
 }
 
 TEST(Settings, DecliningTheDeleteChangesNothingAndEachRequestHasItsOwnWarning) {
@@ -476,7 +465,6 @@ TEST(Settings, DecliningTheDeleteChangesNothingAndEachRequestHasItsOwnWarning) {
     EXPECT_EQ(farm.rt.settings().getInt("MutedMusic"), 1);
     EXPECT_TRUE(std::filesystem::exists(farm.folder / "save.t"));
     EXPECT_EQ(farm.rt.time().timeScale(), 0.0f) << "still paused under the settings";
-    RealFarm::cleanUp();
 }
 
 // ---- data reset
@@ -518,7 +506,6 @@ TEST(DataReset, ConfirmingStartsANewPlayerWithNothingLeftOfTheOldRun) {
         first.frames(120);
         fresh = census(first.rt);
     }
-    RealFarm::cleanUp();
 
     ShopFarm farm(900);
     DataHolder::UpgradeHouseLevel(2);
@@ -564,7 +551,6 @@ TEST(DataReset, ConfirmingStartsANewPlayerWithNothingLeftOfTheOldRun) {
     EXPECT_TRUE(UIManager::Instance()->OpenPanels().empty());
     EXPECT_EQ(census(farm.rt), fresh)
         << "the same farm as a first start: no old panel, creature, listener or routine";
-    RealFarm::cleanUp();
 }
 
 #endif

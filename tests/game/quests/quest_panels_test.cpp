@@ -1,7 +1,7 @@
 // The quest log, the achievements panel and their HUD buttons on the real farm: the badges, the
 // night rule, claiming and replacing quests, and claiming achievement levels.
 
-#include "FarmFixture.h"
+#include "tests/game/RealFarm.h"
 
 #ifdef NIGHTFOLD_TEST_PACKAGE
 
@@ -29,7 +29,8 @@
 #include <map>
 #include <set>
 
-using namespace creaturetest;
+using namespace nightfold;
+using namespace nightfold::testing;
 
 namespace {
 
@@ -71,7 +72,7 @@ struct LogLines {
     }
 };
 
-struct QuestFarm : RealFarm {
+struct QuestFarm : SettledFarm {
     QuestFarm() {
         clearFarm();
         day(2);
