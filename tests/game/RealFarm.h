@@ -70,7 +70,8 @@ private:
 public:
     nf::Runtime rt;
 
-    explicit RealFarm(DataFolder data = DataFolder::Fresh, uint64_t seed = 3) : folder(scratchFolder()), rt(seed) {
+    explicit RealFarm(DataFolder data = DataFolder::Fresh, uint64_t seed = 3)
+        : folder(scratchFolder()), rt(seed) {
         if (data == DataFolder::Fresh)
             std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
