@@ -37,9 +37,10 @@ public:
     }
     void listen(EventID id) {
         listening_.push_back(id);
-        CallbackSystemExtension::RegisterEvent(
-            nullptr, id,
-            Listener{this, int(id), [this, id](const Payload& p) { posted.emplace_back(id, payloadAs(p, none_)); }});
+        CallbackSystemExtension::RegisterEvent(nullptr, id,
+                                               Listener{this, int(id), [this, id](const Payload& p) {
+                                                            posted.emplace_back(id, payloadAs(p, none_));
+                                                        }});
     }
     void clear() { posted.clear(); }
 
