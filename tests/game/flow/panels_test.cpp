@@ -16,7 +16,7 @@
 #include "game/ui/ToolTipUI.h"
 #include "game/ui/UIManager.h"
 
-#include "RealFarm.h"
+#include "tests/game/RealFarm.h"
 
 #ifdef NIGHTFOLD_TEST_PACKAGE
 
@@ -115,7 +115,6 @@ TEST(PanelLook, TheListBaseIsAShadedFrameWithRibbonCloseAndAScrollingGridOfSlots
     PanelSlots::Clear(slots);
     for (size_t i = 0; i < slots->childCount(); ++i)
         EXPECT_FALSE(slots->child(i).activeSelf());
-    RealFarm::cleanUp();
 }
 
 TEST(PanelLook, ToolTipsShowNextToTheirSlotAboveThePanelAndWrapOnlyPastTheLimit) {
@@ -169,7 +168,6 @@ TEST(PanelLook, ToolTipsShowNextToTheirSlotAboveThePanelAndWrapOnlyPastTheLimit)
     ToolTipUI* again = ToolTipUI::SpawnAt(*UIManager::Instance(), &anchor);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(&again->object(), first);
-    RealFarm::cleanUp();
 }
 
 // Each panel closes by the button its row names, as a player closes it, and gives the game back.
