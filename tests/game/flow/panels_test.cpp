@@ -202,7 +202,6 @@ TEST(PanelLook, EveryPanelClosesByItsCloseButtonAndGivesTheGameBack) {
         EXPECT_FALSE(GameLogicController::Instance()->IsOpenUIPanel());
         EXPECT_EQ(farm.rt.time().timeScale(), 1.0f);
     }
-    RealFarm::cleanUp();
 }
 
 #endif
