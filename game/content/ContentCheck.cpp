@@ -782,7 +782,7 @@ ContentReport checkContent(const std::shared_ptr<const Package>& package,
                            const ContentCheckOptions& options) {
     ContentReport report;
     Checker(package, options, report).run();
-    checkFonts(*package, report);
+    checkFonts(*package, options, report);
     for (const auto& c : extraChecks())
         c.check(*package, options, report);
     return report;

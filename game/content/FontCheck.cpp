@@ -61,11 +61,14 @@ std::string describe(uint32_t c) {
 
 } // namespace
 
-void checkFonts(const nf::assets::Package& package, ContentReport& report) {
+void checkFonts(const nf::assets::Package& package, const ContentCheckOptions& options,
+                ContentReport& report) {
     int fonts = 0;
+    bool anyFontFile = false;
     for (const std::string& file : package.list(kFontFolder)) {
         if (!isFontFile(file))
             continue;
+        anyFontFile = true;
         const auto bytes = package.read(file);
         std::string error = "cannot be read";
         const auto font =
@@ -99,9 +102,16 @@ void checkFonts(const nf::assets::Package& package, ContentReport& report) {
                          " character(s) the game shows: " + list + " (used in " + sources + ")");
         }
     }
-    if (fonts == 0)
-        report.error(std::string(kFontFolder) +
-                     ": the package has no usable font (the game's texts would not show)");
+    // A font file that does not load has been reported; none at all is reported here.
+    if (fonts == 0 && !anyFontFile) {
+        const std::string text =
+            std::string(kFontFolder) +
+            ": a font (.ttf or .otf) is not in the package, so the game's texts would not show";
+        if (options.missingFilesAreWarnings)
+            report.warning(text); // no font yet, as no picture yet: the option's case
+        else
+            report.error(text);
+    }
 }
 
 } // namespace nightfold

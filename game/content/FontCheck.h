@@ -9,6 +9,9 @@
 
 namespace nightfold {
 
-void checkFonts(const nf::assets::Package& package, ContentReport& report);
+// A package without any font file is a warning with ContentCheckOptions::missingFilesAreWarnings;
+// a font file that is not a font, or lacks a character, is always an error.
+void checkFonts(const nf::assets::Package& package, const ContentCheckOptions& options,
+                ContentReport& report);
 
 } // namespace nightfold
