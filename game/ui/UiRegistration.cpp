@@ -11,6 +11,7 @@
 #include "game/ui/MarketAdUI.h"
 #include "game/ui/MarketShopUI.h"
 #include "game/ui/PetUI.h"
+#include "game/ui/PlayerNoticeUI.h"
 #include "game/ui/RewardPanels.h"
 #include "game/ui/SettingUI.h"
 #include "game/ui/ShopMarkers.h"
@@ -34,6 +35,7 @@ void registerGameUiComponents(nf::ComponentRegistry& registry) {
     registry.add<SelectBtt>("SelectBtt");
     registry.add<SettingUI>("SettingUI");
     registry.add<DeleteDataWarningUI>("DeleteDataWarningUI");
+    registry.add<PlayerNoticeUI>("PlayerNoticeUI");
     registry.add<MarketShopUI>("MarketShopUI");
     registry.add<MarketAdUI>("MarketAdUI");
     registry.add<BarrelUI>("BarrelUI");
