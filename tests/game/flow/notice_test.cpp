@@ -2,8 +2,8 @@
 // once, above any panel, without stopping the farm; OK takes it away, and a save that goes through
 // again takes away the notice of its failure.
 
-#include "engine/ui/Selectable.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/data/PlayerNotices.h"
@@ -53,7 +53,9 @@ TEST(NoticeBanner, AFailedSaveIsToldAtOnceAboveThePanelsAndTheFarmPlaysOn) {
     farm.rt.setFocus(true);
     farm.frames(2);
     ASSERT_TRUE(farm.bannerShown());
-    EXPECT_EQ(farm.bannerText().rfind("Your farm could not be saved: a folder stands where its file should be", 0), 0u)
+    EXPECT_EQ(
+        farm.bannerText().rfind("Your farm could not be saved: a folder stands where its file should be", 0),
+        0u)
         << farm.bannerText();
     EXPECT_NE(farm.bannerText().find("The game will try again at the next save."), std::string::npos);
     EXPECT_EQ(farm.rt.time().timeScale(), 1.0f) << "the farm plays on beneath it";
