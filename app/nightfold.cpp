@@ -241,12 +241,15 @@ int main(int argc, char** argv) {
         return kBadUsage;
     }
     // One game per data folder, for the whole run: a second one would write over the first's saves.
+    // (A page holds its farm with the browser's Web Locks instead; see engine/platform/web/pre.js.)
+#if !NIGHTFOLD_WEB
     bool heldElsewhere = false;
     const auto folderLock = nf::files::FolderLock::acquire(*dataFolder, &error, &heldElsewhere);
     if (!folderLock)
         return refuseToStart(options, heldElsewhere ? error + ": close the game there first (or play another "
                                                               "farm with --data-dir)"
                                                     : error);
+#endif
     std::vector<nf::ScriptCommand> fileScript;
     if (options.script && *options.script != "-")
         fileScript = readScriptFile(*options.script);

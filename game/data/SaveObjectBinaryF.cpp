@@ -78,6 +78,9 @@ std::set<std::string, std::less<>>& failingSaves() {
     return names;
 }
 constexpr std::string_view kSaveFailedNotice = "save-failed";
+std::string damagedNoticeKey(std::string_view name) {
+    return "damaged:" + std::string(name);
+}
 } // namespace
 
 void SaveObjectBinaryF::tellSaveFailed(std::string_view name, const fs::path& path, int code) {
@@ -117,7 +120,7 @@ void SaveObjectBinaryF::tellLoad(std::string_view name, const nf::files::KeptFil
     } else {
         text = "The time you left the farm could not be read, so there is no welcome-back reward this time.";
     }
-    PlayerNotices::Post("damaged:" + std::string(name), text + kept);
+    PlayerNotices::Post(damagedNoticeKey(name), text + kept);
 }
 
 nf::files::KeptFileLoad SaveObjectBinaryF::loadWith(std::string_view name, const Decoder& decode) {
@@ -177,6 +180,7 @@ void SaveObjectBinaryF::DeleteObject(std::string_view name) {
         if (ec)
             nf::log::error("cannot delete ", copy.string(), ": ", ec.message());
     }
+    PlayerNotices::Clear(damagedNoticeKey(name)); // it named a copy that is gone
 }
 
 // ---- the three save classes
