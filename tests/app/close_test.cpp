@@ -38,32 +38,19 @@ json dump(const fs::path& file) {
     return json::parse(std::ifstream(out));
 }
 
-// A returning player of our own making (day 4, seven hens, the tutorial done) in `dir`/data.
-fs::path returningFarm(const std::string& name) {
-    const fs::path dir = fs::temp_directory_path() / ("nightfold-close-" + std::to_string(::getpid())) / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir / "data");
-    json player = firstStartPlayer(dir, dir / "data");
+// A returning player of our own making (day 4, seven hens, the tutorial done) in the folder's data;
+// false when the save tool could not write it.
+bool returningFarm(const TestFolder& folder) {
+    json player = firstStartPlayer(folder.dir, folder.data);
     if (player.is_null())
-        return {};
+        return false;
     player["dayCounting"] = 4;
     player["coin"] = 500;
     player["animalList"] = json::array();
     for (int i = 0; i < 7; ++i)
         player["animalList"].push_back({{"<AnimalID>k__BackingField", 0}});
-    if (writeSave(dir, "player", player, dir / "data" / "save.t") != 0 ||
-        writeSave(dir, "tutorial", {{"tutorialIndex", 8}}, dir / "data" / "saveTutorial.t") != 0)
-        return {};
-    return dir;
-}
-
-json untilOnFarm(DrivenGame& game) {
-    json s;
-    for (int i = 0; i < 100 && !s.contains("dayNight"); ++i) {
-        game.send("frames 10");
-        s = game.snapshot();
-    }
-    return s;
+    return writeSave(folder.dir, "player", player, folder.data / "save.t") == 0 &&
+           writeSave(folder.dir, "tutorial", {{"tutorialIndex", 8}}, folder.data / "saveTutorial.t") == 0;
 }
 
 // Plays `seconds` of the day, tapping every egg; the last snapshot.
@@ -86,54 +73,43 @@ void expectKeptByDay(const json& live, const json& disk) {
     ASSERT_FALSE(disk.is_null());
     for (const char* key : {"coin", "diamond", "egg", "wool", "milk", "dayCounting", "houseLevel"})
         EXPECT_EQ(disk[key], live["player"][key]) << key;
-    size_t animals = 0;
-    for (const auto& c : live["creatures"])
-        animals += c["kind"] == "Animal";
-    EXPECT_EQ(disk["animalList"].size(), animals);
+    EXPECT_EQ(int(disk["animalList"].size()), creatureCount(live, "Animal"));
 }
 
 } // namespace
 
-TEST(Close, QuitByDayKeepsEverythingTheFarmHad) {
-    const fs::path dir = returningFarm("quit-day");
-    ASSERT_FALSE(dir.empty());
-    DrivenGame game(dir / "data", dir / "log.txt");
-    ASSERT_TRUE(game.started());
-    ASSERT_EQ(untilOnFarm(game)["dayNight"], "day");
-    const json live = collectEggs(game, 20);
-    ASSERT_EQ(live["dayNight"], "day");
-    const json before = dump(dir / "data" / "save.t");
-    ASSERT_GT(live["player"]["egg"].get<int>(), before["egg"].get<int>()) << "eggs were collected";
-    ASSERT_NE(live["player"]["coin"], before["coin"]) << "the income was paid";
-    ASSERT_EQ(game.finish(), 0);
+// A quit, and an input that ends without one: both close the game as a pause does.
+TEST(Close, ByDayAQuitOrTheEndOfTheScriptKeepsEverythingTheFarmHad) {
+    for (const char* last : {"quit", ""}) {
+        SCOPED_TRACE(*last ? "quit" : "the end of the input");
+        TestFolder folder(std::string("close-day-") + (*last ? "quit" : "end"));
+        ASSERT_TRUE(returningFarm(folder));
+        DrivenGame game(folder.data, folder.dir / "log.txt");
+        ASSERT_TRUE(game.started());
+        ASSERT_EQ(game.untilOnFarm()["dayNight"], "day");
+        const json live = collectEggs(game, 20);
+        ASSERT_EQ(live["dayNight"], "day");
+        const json before = dump(folder.data / "save.t");
+        ASSERT_GT(live["player"]["egg"].get<int>(), before["egg"].get<int>()) << "eggs were collected";
+        ASSERT_NE(live["player"]["coin"], before["coin"]) << "the income was paid";
+        ASSERT_EQ(game.end(last), 0);
 
-    expectKeptByDay(live, dump(dir / "data" / "save.t"));
-    const json time = dump(dir / "data" / "savetime.t");
-    ASSERT_FALSE(time.is_null()) << "the log-out time is written at a close";
-    EXPECT_FALSE(time["savetime"].is_null());
-    fs::remove_all(dir);
-}
-
-TEST(Close, TheEndOfAScriptClosesAsQuitDoes) {
-    const fs::path dir = returningFarm("script-end");
-    ASSERT_FALSE(dir.empty());
-    DrivenGame game(dir / "data", dir / "log.txt");
-    ASSERT_TRUE(game.started());
-    ASSERT_EQ(untilOnFarm(game)["dayNight"], "day");
-    const json live = collectEggs(game, 10);
-    ASSERT_EQ(game.end(""), 0) << "the input ends without a quit";
-    expectKeptByDay(live, dump(dir / "data" / "save.t"));
-    fs::remove_all(dir);
+        expectKeptByDay(live, dump(folder.data / "save.t"));
+        const json time = dump(folder.data / "savetime.t");
+        ASSERT_FALSE(time.is_null()) << "the log-out time is written at a close";
+        EXPECT_FALSE(time["savetime"].is_null());
+    }
 }
 
 TEST(Close, AtNightTheFarmStaysAsTheEveningLeftItAndTheNightComesAgain) {
-    const fs::path dir = returningFarm("quit-night");
-    ASSERT_FALSE(dir.empty());
+    TestFolder folder("close-night");
+    ASSERT_TRUE(returningFarm(folder));
+    const fs::path data = folder.data;
     json s;
     {
-        DrivenGame game(dir / "data", dir / "log.txt");
+        DrivenGame game(data, folder.dir / "log.txt");
         ASSERT_TRUE(game.started());
-        s = untilOnFarm(game);
+        s = game.untilOnFarm();
         for (int i = 0; i < 200 && s["dayNight"] == "day"; ++i) {
             game.send("seconds 2");
             s = game.snapshot();
@@ -142,26 +118,21 @@ TEST(Close, AtNightTheFarmStaysAsTheEveningLeftItAndTheNightComesAgain) {
         game.send("seconds 3");
         s = game.snapshot();
         ASSERT_EQ(s["dayNight"], "night");
-        const json evening = dump(dir / "data" / "save.t");
+        const json evening = dump(data / "save.t");
         ASSERT_EQ(game.finish(), 0);
-        EXPECT_EQ(dump(dir / "data" / "save.t"), evening) << "nothing of the night is saved";
-        const json time = dump(dir / "data" / "savetime.t");
+        EXPECT_EQ(dump(data / "save.t"), evening) << "nothing of the night is saved";
+        const json time = dump(data / "savetime.t");
         ASSERT_FALSE(time.is_null());
         EXPECT_FALSE(time["savetime"].is_null()) << "the log-out time is";
     }
     // The next start puts the clock on the night's start, behind where it was closed.
-    DrivenGame again(dir / "data", dir / "log2.txt");
+    DrivenGame again(data, folder.dir / "log2.txt");
     ASSERT_TRUE(again.started());
-    json next;
-    for (int i = 0; i < 100 && !next.contains("arrow"); ++i) {
-        again.send("frames 10");
-        next = again.snapshot();
-    }
+    const json next = again.untilOnFarm("arrow");
     ASSERT_TRUE(next.contains("arrow"));
     EXPECT_EQ(next["dayNight"], "night");
     EXPECT_LT(next["arrow"]["x"].get<double>(), s["arrow"]["x"].get<double>());
     EXPECT_EQ(again.finish(), 0);
-    fs::remove_all(dir);
 }
 
 #if NIGHTFOLD_HAVE_VIRTUAL_DISPLAY
@@ -174,11 +145,11 @@ TEST(Close, AWindowTheSystemClosesSavesAsAQuit) {
     }
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "needs Xvfb or a display";
-    const fs::path dir = returningFarm("window");
-    ASSERT_FALSE(dir.empty());
-    DrivenGame game(dir / "data", dir / "log.txt", 3, {}, DrivenGame::Window::Open);
+    TestFolder folder("close-window");
+    ASSERT_TRUE(returningFarm(folder));
+    DrivenGame game(folder.data, folder.dir / "log.txt", 3, {}, DrivenGame::Window::Open);
     ASSERT_TRUE(game.started());
-    ASSERT_EQ(untilOnFarm(game)["dayNight"], "day");
+    ASSERT_EQ(game.untilOnFarm()["dayNight"], "day");
     const json live = collectEggs(game, 5);
     ASSERT_EQ(live["dayNight"], "day");
     // SIGTERM: SDL makes it the window's close, which the next frame sees.
@@ -186,10 +157,8 @@ TEST(Close, AWindowTheSystemClosesSavesAsAQuit) {
     game.send("frames 1");
     game.send("snapshot");
     EXPECT_EQ(game.end(""), 0);
-    json disk = dump(dir / "data" / "save.t");
     // The frame that saw the close ran no update, so nothing moved after the snapshot.
-    expectKeptByDay(live, disk);
-    fs::remove_all(dir);
+    expectKeptByDay(live, dump(folder.data / "save.t"));
 }
 #endif
 

@@ -20,18 +20,13 @@ using namespace nightfold::testing;
 
 namespace {
 
-fs::path scratch(const std::string& name) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("nightfold-folder-" + std::to_string(::getpid())) / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir / "data");
-    return dir;
-}
-
-// Every entry of the folder with its bytes ("<folder>" for a folder).
+// Every entry of the folder with its bytes ("<folder>" for a folder), but the lock file, which a
+// game that takes the folder writes its process id into before it reads anything.
 std::map<std::string, std::string> contents(const fs::path& folder) {
     std::map<std::string, std::string> found;
     for (const auto& e : fs::directory_iterator(folder)) {
+        if (e.path().filename() == "nightfold.lock")
+            continue;
         std::ifstream in(e.path(), std::ios::binary);
         found[e.path().filename().string()] =
             e.is_directory() ? "<folder>" : std::string(std::istreambuf_iterator<char>(in), {});
@@ -44,62 +39,52 @@ struct Start {
     std::string err;
 };
 
-Start startOn(const fs::path& dir, const std::string& script = "frames 30\nquit\n") {
-    std::ofstream(dir / "script.txt") << script;
+// The game on the folder's data: a short script, then quit; what it said.
+Start startOn(const TestFolder& folder) {
+    std::ofstream(folder.dir / "script.txt") << "frames 30\nquit\n";
     const int code =
         run(quoted(NIGHTFOLD_TEST_EXE) + " --headless --package " + quoted(NIGHTFOLD_TEST_PACKAGE) +
-            " --data-dir " + quoted(dir / "data") + " --script " + quoted(dir / "script.txt") +
-            " >/dev/null 2>" + quoted(dir / "err.txt"));
-    std::ifstream err(dir / "err.txt");
+            " --data-dir " + quoted(folder.data) + " --script " + quoted(folder.dir / "script.txt") +
+            " >/dev/null 2>" + quoted(folder.dir / "err.txt"));
+    std::ifstream err(folder.dir / "err.txt");
     return {code, std::string(std::istreambuf_iterator<char>(err), {})};
 }
 
 } // namespace
 
 TEST(FarmFolder, ASecondGameOnTheSameFolderSaysSoAndWritesNothing) {
-    const fs::path dir = scratch("two-games");
-    DrivenGame first(dir / "data", dir / "first.txt");
+    TestFolder folder("two-games");
+    DrivenGame first(folder.data, folder.dir / "first.txt");
     ASSERT_TRUE(first.started());
-    json s;
-    for (int i = 0; i < 100 && !s.contains("dayNight"); ++i) {
-        first.send("frames 10");
-        s = first.snapshot();
-    }
-    ASSERT_TRUE(s.contains("dayNight"));
+    ASSERT_TRUE(first.untilOnFarm().contains("dayNight"));
     first.send("focus-lost");
     first.snapshot(); // its saves are on disk
-    const auto before = contents(dir / "data");
+    const auto before = contents(folder.data);
     ASSERT_TRUE(before.count("save.t"));
 
-    const Start second = startOn(dir);
+    const Start second = startOn(folder);
     EXPECT_EQ(second.exitCode, 1);
     EXPECT_NE(second.err.find("is open in another game (process "), std::string::npos) << second.err;
-    EXPECT_EQ(contents(dir / "data"), before) << "the second game wrote nothing";
+    EXPECT_EQ(contents(folder.data), before) << "the second game wrote nothing";
 
     EXPECT_EQ(first.finish(), 0) << "the first plays on and closes as usual";
-    EXPECT_EQ(startOn(dir).exitCode, 0) << "once it has closed, the farm opens again";
-    fs::remove_all(dir);
+    EXPECT_EQ(startOn(folder).exitCode, 0) << "once it has closed, the farm opens again";
 }
 
 TEST(FarmFolder, FilesThatCannotBeReadStopTheStartAndAreLeftAsTheyAre) {
     for (const char* name : {"save.t", "saveTutorial.t", "settings.json"}) {
         SCOPED_TRACE(name);
-        const fs::path dir = scratch(std::string("unreadable-") + name);
-        ASSERT_EQ(startOn(dir).exitCode, 0) << "a first start writes the farm";
-        fs::remove(dir / "data" / name);
-        fs::create_directories(dir / "data" / name / "in-the-way");
-        const auto before = contents(dir / "data");
-        const Start start = startOn(dir);
+        TestFolder folder(std::string("unreadable-") + name);
+        ASSERT_EQ(startOn(folder).exitCode, 0) << "a first start writes the farm";
+        fs::remove(folder.data / name);
+        fs::create_directories(folder.data / name / "in-the-way");
+        const auto before = contents(folder.data);
+        const Start start = startOn(folder);
         EXPECT_EQ(start.exitCode, 1);
-        EXPECT_NE(start.err.find((dir / "data" / name).string() + ": it is a folder"), std::string::npos)
+        EXPECT_NE(start.err.find((folder.data / name).string() + ": it is a folder"), std::string::npos)
             << start.err;
         EXPECT_NE(start.err.find("changes nothing"), std::string::npos) << start.err;
-        auto after = contents(dir / "data");
-        after.erase("nightfold.lock");
-        auto expected = before;
-        expected.erase("nightfold.lock");
-        EXPECT_EQ(after, expected) << "nothing set aside, no new farm";
-        fs::remove_all(dir);
+        EXPECT_EQ(contents(folder.data), before) << "nothing set aside, no new farm";
     }
 }
 
