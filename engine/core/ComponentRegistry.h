@@ -37,12 +37,16 @@
 // Other types: specialise FieldCodec<T> (see below), or use ComponentType::custom.
 //
 // Errors name the field and say what was wrong; the template loader adds the asset and object path.
+//
+// This header declares JSON values but never looks inside one (it is included by every component):
+// the codecs below reach a value through the readers of ComponentRegistry.cpp. Code that reads JSON
+// itself includes <nlohmann/json.hpp>.
 
 #include "engine/core/LayerMask.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cmath>
 #include <functional>
@@ -173,6 +177,8 @@ struct MethodCall {
 //   template <> struct nf::FieldCodec<MyType> {
 //       static bool read(const Json& value, MyType& out, FieldContext& context, std::string& error);
 //   };
+// A specialisation written in a header looks at its value only through the readers of `detail`
+// below or a function of its own .cpp, so that the header stays free of the JSON parser.
 template <class T, class Enable = void> struct FieldCodec;
 
 class ComponentType {
@@ -357,6 +363,13 @@ private:
 
 namespace detail {
 bool readNumber(const Json& v, double& out, std::string& error);
+// A value of a registered enum by its name.
+bool readEnum(const Json& v, std::type_index type, FieldContext& ctx, long long& value, std::string& error);
+// A list's length (false, with `error`, when `v` is no list) and its items.
+bool readListSize(const Json& v, size_t& size, std::string& error);
+const Json& listItem(const Json& v, size_t index);
+// One method call or a list of them, as widget events are bound.
+bool readCalls(const Json& v, std::vector<MethodCall>& out, FieldContext& ctx, std::string& error);
 bool readFloats(const Json& v, float* out, size_t minCount, size_t maxCount, std::string& error);
 // Reads an object reference: a path (resolved once the tree is complete), {"template": name} or
 // null. `assign` receives the object found (none for null) and may refuse it with an error.
@@ -426,12 +439,8 @@ template <> struct FieldCodec<std::shared_ptr<const AnimatorController>> {
 
 template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static bool read(const Json& v, E& out, FieldContext& ctx, std::string& error) {
-        if (!v.is_string()) {
-            error = "expected the name of a value";
-            return false;
-        }
         long long value = 0;
-        if (!ctx.registry().enumValue(std::type_index(typeid(E)), v.get<std::string>(), value, error))
+        if (!detail::readEnum(v, std::type_index(typeid(E)), ctx, value, error))
             return false;
         out = static_cast<E>(value);
         return true;
@@ -440,15 +449,14 @@ template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
 
 template <class T> struct FieldCodec<std::vector<T>> {
     static bool read(const Json& v, std::vector<T>& out, FieldContext& ctx, std::string& error) {
-        if (!v.is_array()) {
-            error = "expected a list";
+        size_t size = 0;
+        if (!detail::readListSize(v, size, error))
             return false;
-        }
         // Sized first so that deferred references into the elements stay valid.
         out.clear();
-        out.resize(v.size());
-        for (size_t i = 0; i < v.size(); ++i) {
-            if (!FieldCodec<T>::read(v[i], out[i], ctx, error)) {
+        out.resize(size);
+        for (size_t i = 0; i < size; ++i) {
+            if (!FieldCodec<T>::read(detail::listItem(v, i), out[i], ctx, error)) {
                 error = "item " + std::to_string(i) + ": " + error;
                 return false;
             }

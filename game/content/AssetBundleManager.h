@@ -8,7 +8,7 @@
 
 #include "engine/assets/Bundle.h"
 #include "engine/core/Singleton.h"
-#include "game/content/CatalogueJson.h"
+#include "game/content/CatalogueLoader.h"
 
 #include <filesystem>
 #include <map>

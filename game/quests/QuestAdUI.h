@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "game/ads/Advertisement.h"
 
+#include <any>
 #include <string>
 
 namespace nf {

@@ -6,6 +6,8 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/SpriteRenderer.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -2,6 +2,13 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
 
+// Every component's header includes the registry, so it must not bring the JSON parser along.
+#ifdef INCLUDE_NLOHMANN_JSON_HPP_
+#error "the component registry's header includes nlohmann/json.hpp"
+#endif
+
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -14,6 +14,8 @@
 #include "engine/render/SpriteRenderer.h"
 #include "tests/engine/registry/MemoryPackage.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 namespace {
