@@ -12,6 +12,7 @@
 #include "game/services/WaitForTime.h"
 
 #include <array>
+#include <nlohmann/json.hpp>
 
 namespace nightfold {
 

@@ -16,7 +16,7 @@
 #include "game/content/AssetNames.h"
 #include "game/content/Enums.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <string>
 
