@@ -3,10 +3,11 @@
 // name is registered here by type name, with the fields a template may set and the methods that
 // events and buttons may call. One mechanism serves all three.
 //
-// Each class lists its fields and methods once, in a static function beside its code:
+// Each class gives its name and lists its fields and methods once, beside its code:
 //
 //     class ItemCollecting : public Cloneable<ItemCollecting, ItemBase> {
 //     public:
+//         static constexpr std::string_view kTypeName = "ItemCollecting"; // also its typeName()
 //         static void describe(nf::ComponentType& type) {
 //             ItemBase::describe(type);                       // the base class's fields and methods first
 //             type.field("_speed", &ItemCollecting::_speed);
@@ -17,7 +18,7 @@
 //     };
 //
 //     registry.addEnum<ItemType>("ItemType", {{"NormalEgg", ItemType::NormalEgg}, ...});
-//     registry.add<ItemCollecting>("ItemCollecting");   // calls ItemCollecting::describe
+//     registry.add<ItemCollecting>();   // registers "ItemCollecting", calls ItemCollecting::describe
 //
 // Field types understood out of the box (the JSON they take in a template):
 //   int, float, double, bool, std::string          numbers, true/false, strings
@@ -295,11 +296,13 @@ public:
     // own components register them (registerEngineComponents, registerUiComponents, the game's).
     static ComponentRegistry& shared();
 
-    // Registers T under `name` and lets T::describe list its fields and methods. Registering the
-    // same type under the same name again returns the existing entry; another type under a taken
-    // name is refused with an error in the log (and the existing entry is returned).
-    template <class T> ComponentType& add(std::string name) {
+    // Registers T under its name, T::kTypeName (which its typeName() also gives), and lets
+    // T::describe list its fields and methods. Registering the same type again returns the existing
+    // entry; another type under a taken name is refused with an error in the log (and the existing
+    // entry is returned).
+    template <class T> ComponentType& add() {
         static_assert(std::is_base_of_v<Component, T>, "only components are registered");
+        const std::string name(T::kTypeName);
         if (ComponentType* existing = findMutable(name)) {
             if (existing->type() != std::type_index(typeid(T)))
                 reportClash(name);

@@ -86,7 +86,7 @@ class PointerEvents : public Cloneable<PointerEvents>,
                       public PointerClickHandler {
 public:
     static void describe(ComponentType& type);
-    std::string_view typeName() const override { return "PointerEvents"; }
+    static constexpr std::string_view kTypeName = "PointerEvents";
 
     UiEvent<> onDown, onUp, onClick;
 

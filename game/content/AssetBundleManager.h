@@ -73,7 +73,7 @@ public:
                                                          std::string_view assetName);
 
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "AssetBundleManager"; }
+    static constexpr std::string_view kTypeName = "AssetBundleManager";
 
 protected:
     void onSingletonAwake() override;

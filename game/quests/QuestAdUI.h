@@ -29,7 +29,7 @@ public:
           messageText(other.messageText), requestNewQuestID(other.requestNewQuestID) {}
 
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "QuestAdUI"; }
+    static constexpr std::string_view kTypeName = "QuestAdUI";
 
     nf::Handle<nf::Object> rewardAdButton; // the watch-video button
     nf::Handle<nf::ui::Text> messageText;  // names the quest a video would replace

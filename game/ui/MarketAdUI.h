@@ -17,7 +17,7 @@ namespace nightfold {
 class MarketAdUI : public nf::Cloneable<MarketAdUI>, public AdsListener {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "MarketAdUI"; }
+    static constexpr std::string_view kTypeName = "MarketAdUI";
 
     // ---- set in the template
     nf::Handle<nf::Object> rewardAdButton;

@@ -28,7 +28,7 @@ namespace nightfold {
 class BarrelUI : public nf::Cloneable<BarrelUI>, public AdsListener {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "BarrelUI"; }
+    static constexpr std::string_view kTypeName = "BarrelUI";
 
     // ---- set in the template
     nf::Handle<nf::Object> rewardPos;
@@ -67,7 +67,7 @@ private:
 class WBRewardUI : public nf::Cloneable<WBRewardUI>, public AdsListener {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "WBRewardUI"; }
+    static constexpr std::string_view kTypeName = "WBRewardUI";
 
     // ---- set in the template
     nf::Handle<nf::Object> rewardPos;
@@ -107,7 +107,7 @@ private:
 class ShopUI : public nf::Cloneable<ShopUI>, public AdsListener {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "ShopUI"; }
+    static constexpr std::string_view kTypeName = "ShopUI";
 
     // ---- set in the template
     nf::Handle<nf::Object> rewardAdButton;

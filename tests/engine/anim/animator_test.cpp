@@ -14,6 +14,7 @@ namespace {
 
 class Hooks : public nf::Cloneable<Hooks> {
 public:
+    static constexpr std::string_view kTypeName = "Hooks";
     static void describe(nf::ComponentType& t) {
         t.method("Ping", &Hooks::Ping);
         t.method("Done", &Hooks::Done);
@@ -79,7 +80,7 @@ struct AnimatorTest : ::testing::Test {
     nf::SpriteRenderer* renderer = nullptr;
 
     void SetUp() override {
-        nf::ComponentRegistry::shared().add<Hooks>("Hooks");
+        nf::ComponentRegistry::shared().add<Hooks>();
         std::vector<std::string> problems;
         auto controller =
             nf::AnimatorController::fromJson(nf::Json::parse(kController), "Hen", &sprites, problems);

@@ -17,6 +17,7 @@ enum class Fruit { Apple = 3, Pear = 7 };
 
 class Basket : public nf::Cloneable<Basket> {
 public:
+    static constexpr std::string_view kTypeName = "Basket";
     static void describe(nf::ComponentType& t) {
         t.field("count", &Basket::count);
         t.field("weight", &Basket::weight);
@@ -49,6 +50,7 @@ public:
 // A subclass inherits its base's fields and methods and may replace a method.
 class BigBasket : public nf::Cloneable<BigBasket, Basket> {
 public:
+    static constexpr std::string_view kTypeName = "BigBasket";
     static void describe(nf::ComponentType& t) {
         Basket::describe(t);
         t.field("extra", &BigBasket::extra);
@@ -63,8 +65,8 @@ struct RegistryTest : ::testing::Test {
     nf::ComponentRegistry registry;
     void SetUp() override {
         registry.addEnum<Fruit>("Fruit", {{"Apple", Fruit::Apple}, {"Pear", Fruit::Pear}});
-        registry.add<Basket>("Basket");
-        registry.add<BigBasket>("BigBasket");
+        registry.add<Basket>();
+        registry.add<BigBasket>();
     }
     bool read(nf::Component& c, const char* field, const char* json, std::string& error) {
         nf::FieldContext ctx(registry, runtime, nullptr);
@@ -77,6 +79,18 @@ struct RegistryTest : ::testing::Test {
         return f->read(c, nf::Json::parse(json), ctx, error);
     }
 };
+
+// A class gives its name once: the registry files it under that name and its components call
+// themselves by it; a class without a name of its own keeps its base's.
+TEST_F(RegistryTest, AClassIsKnownByTheNameItGives) {
+    for (std::string_view name : {"Basket", "BigBasket"}) {
+        const nf::ComponentType* type = registry.find(name);
+        ASSERT_TRUE(type) << name;
+        EXPECT_EQ(type->create()->typeName(), name);
+    }
+    struct Unnamed : nf::Cloneable<Unnamed> {};
+    EXPECT_EQ(Unnamed().typeName(), "Component");
+}
 
 TEST_F(RegistryTest, ReadsEachFieldKind) {
     nf::Object& o = runtime.createObject("o");
