@@ -2,7 +2,7 @@
 PRESET ?= default
 JOBS ?= $(shell nproc)
 
-.PHONY: play test build deps asan bench clean format format-check fuzz kill-test soak web web-build web-deps serve-web \
+.PHONY: play test build deps asan bench clean deb format format-check fuzz kill-test soak web web-build web-deps serve-web \
 	web-for-tests
 
 play: build
@@ -49,6 +49,12 @@ web-for-tests:
 
 asan:
 	$(MAKE) test PRESET=asan
+
+# The Debian packages nightfold and nightfold-tools in build/deb/ (packaging/debian, built apart
+# from build/ in a copy of the tree), checked by lintian. `make test` then also installs and starts
+# them (tests/packaging).
+deb: deps
+	./packaging/make-deb.sh build/deb $(JOBS)
 
 # The save fuzz targets for a given time each: make fuzz FUZZ_SECONDS=600 FUZZ_JOBS=4
 FUZZ_SECONDS ?= 60

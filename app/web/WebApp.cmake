@@ -5,7 +5,7 @@
 #                   check the WebAssembly build plays exactly as the native one.
 set(web_out ${CMAKE_CURRENT_BINARY_DIR})
 
-add_executable(nightfold nightfold.cpp)
+add_executable(nightfold nightfold.cpp support/SelfLocation.cpp)
 target_link_libraries(nightfold PRIVATE game nrbf engine engine_web)
 target_compile_definitions(nightfold PRIVATE NIGHTFOLD_HAVE_SDL=1 NIGHTFOLD_WEB=1)
 target_link_options(nightfold PRIVATE
@@ -15,7 +15,7 @@ set_property(TARGET nightfold APPEND PROPERTY LINK_DEPENDS ${NIGHTFOLD_WEB_PACKA
 set_target_properties(nightfold PROPERTIES SUFFIX .js)
 nightfold_warnings(nightfold)
 
-add_executable(nightfold-node nightfold.cpp)
+add_executable(nightfold-node nightfold.cpp support/SelfLocation.cpp)
 target_link_libraries(nightfold-node PRIVATE game nrbf engine)
 target_link_options(nightfold-node PRIVATE
     -sNODERAWFS=1 -sSINGLE_FILE=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node)

@@ -19,8 +19,8 @@ inline constexpr const char* kPackageFileName = "nightfold.pak";
 
 // The folders the install layout fixes, as the build configured them (cmake/NightfoldInstallDirs.cmake).
 struct InstallLayout {
-    std::filesystem::path binToData;   // from the executable's folder to the data folder
-    std::filesystem::path dataFolder;  // the data folder's absolute path; empty when not installed
+    std::filesystem::path binToData;  // from the executable's folder to the data folder
+    std::filesystem::path dataFolder; // the data folder's absolute path; empty when not installed
 };
 const InstallLayout& installLayout();
 

@@ -79,5 +79,4 @@ private:
 // to do about it.
 std::unique_ptr<Platform> createSdlPlatform(const SdlOptions& options, std::string* error);
 
-
 } // namespace nf

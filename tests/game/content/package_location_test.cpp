@@ -14,7 +14,8 @@ namespace {
 TEST(PackageLocation, GivenBesideTheGameOrInstalled) {
     ContentFixture tree;
     const InstallLayout plain{"../share/nightfold", "/usr/share/nightfold"};
-    const InstallLayout games{"../share/games/nightfold", tree.root() / "system" / "share" / "games" / "nightfold"};
+    const InstallLayout games{"../share/games/nightfold",
+                              tree.root() / "system" / "share" / "games" / "nightfold"};
     tree.write("build/app/nightfold.pak", "x");
     tree.write("prefix/share/nightfold/nightfold.pak", "x");
     tree.write("unpacked/usr/share/games/nightfold/nightfold.pak", "x");
@@ -59,8 +60,9 @@ TEST(PackageLocation, AMissingPackageNamesEveryPlaceTried) {
                      "/nowhere/share/games/nightfold/nightfold.pak /usr/share/games/nightfold/nightfold.pak "
                      "(give one with --package PATH)");
     // An executable installed where the layout says names that folder once.
-    EXPECT_EQ(packagePlaces("/usr/games/nightfold", games),
-              (std::vector<fs::path>{"/usr/games/nightfold.pak", "/usr/share/games/nightfold/nightfold.pak"}));
+    EXPECT_EQ(
+        packagePlaces("/usr/games/nightfold", games),
+        (std::vector<fs::path>{"/usr/games/nightfold.pak", "/usr/share/games/nightfold/nightfold.pak"}));
 }
 
 TEST(PackageLocation, ABrokenPackageStopsTheStartWithItsProblems) {
