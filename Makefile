@@ -19,7 +19,8 @@ deps:
 	./scripts/install-deps.sh
 
 # The browser build: the native content tools first (the package with Ogg music, the icons), then
-# Debian's SDL2 source, then the WebAssembly game with the package preloaded (build/web/app/).
+# Debian's SDL2, libogg and libvorbis sources, then the WebAssembly game with the package preloaded
+# (build/web/app/: only what the page serves).
 web: web-deps web-build
 
 web-deps:
@@ -28,7 +29,7 @@ web-deps:
 web-build:
 	cmake --preset default
 	cmake --build --preset default --target nightfold_web_content -j $(JOBS)
-	./scripts/fetch-sdl2-source.sh build/web-sdl2
+	./scripts/fetch-debian-source.sh build/web-sources libsdl2 libogg libvorbis
 	cmake --preset web
 	cmake --build --preset web -j $(JOBS)
 

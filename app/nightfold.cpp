@@ -1,5 +1,7 @@
 // nightfold: the game, in a window or headless, optionally driven by an automation script.
 
+#include "app/support/CrashReport.h"
+#include "app/support/RunLog.h"
 #include "app/support/SelfLocation.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/automation/ScriptDriver.h"
@@ -129,27 +131,20 @@ void setWindowIcon(nf::SdlPlatform& platform) {
 }
 #endif
 
-std::unique_ptr<nf::Platform> createPlatform(const Options& o) {
+// The platform the options ask for; none, with `error` saying why, when it cannot be had.
+std::unique_ptr<nf::Platform> createPlatform(const Options& o, std::string* error) {
     if (o.headless)
         return std::make_unique<nf::HeadlessPlatform>(
             (o.clockStart ? *o.clockStart : nf::DateTime{2026, 1, 1, 8, 0, 0}).toSeconds());
 #if NIGHTFOLD_WEB
-    std::string error;
-    auto platform = nf::web::createPlatform(&error);
-    if (!platform)
-        std::fprintf(stderr, "nightfold: %s\n", error.c_str());
-    return platform;
+    return nf::web::createPlatform(error);
 #elif NIGHTFOLD_HAVE_SDL
-    std::string error;
-    nf::SdlOptions sdl;
-    auto platform = nf::createSdlPlatform(sdl, &error);
-    if (!platform)
-        std::fprintf(stderr, "nightfold: %s\n", error.c_str());
-    else
+    auto platform = nf::createSdlPlatform(nf::SdlOptions{}, error);
+    if (platform)
         setWindowIcon(static_cast<nf::SdlPlatform&>(*platform));
     return platform;
 #else
-    std::fprintf(stderr, "nightfold: this build has no window support; run with --headless --script FILE\n");
+    *error = "this build has no window support; run with --headless --script FILE";
     return nullptr;
 #endif
 }
@@ -187,6 +182,29 @@ bool runScriptText(nf::ScriptDriver& driver, std::istream& in, const std::string
     return true;
 }
 
+// Tells a player who started the windowed game from a desktop, with no terminal to read, why it
+// does not start; the reason is on stderr already.
+void tellWindowedPlayer(const Options& options, const std::string& text) {
+#if NIGHTFOLD_HAVE_SDL && !NIGHTFOLD_WEB
+    if (!options.headless)
+        nf::showStartProblem("Nightfold cannot start", text);
+#else
+    (void)options;
+    (void)text;
+#endif
+}
+
+// The box a crashed game asks a fresh copy of itself to show (app/support/CrashReport.h).
+int showCrashBox(const std::filesystem::path& report) {
+    const std::string text = nightfold::app::crash::boxText(report);
+#if NIGHTFOLD_HAVE_SDL && !NIGHTFOLD_WEB
+    if (nf::showStartProblem("Nightfold crashed", text))
+        return 0;
+#endif
+    std::fprintf(stderr, "nightfold: %s\n", text.c_str());
+    return 0;
+}
+
 // Reads a whole script file first so that a bad line stops the run before anything happens.
 std::vector<nf::ScriptCommand> readScriptFile(const std::string& path) {
     std::ifstream in(path);
@@ -211,7 +229,11 @@ std::vector<nf::ScriptCommand> readScriptFile(const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == nightfold::app::crash::kShowReportOption)
+        return showCrashBox(argv[2]);
+    nightfold::app::RunLog::install();
     const Options options = parseOptions(argc, argv);
+    const std::filesystem::path executable = nightfold::app::realExecutablePath(argv[0]);
 
     std::string error;
     const auto dataFolder = nf::files::resolveDataFolder(options.dataDir, &error);
@@ -223,9 +245,22 @@ int main(int argc, char** argv) {
     if (options.script && *options.script != "-")
         fileScript = readScriptFile(*options.script);
 
-    std::unique_ptr<nf::Platform> platform = createPlatform(options);
-    if (!platform)
+#if !NIGHTFOLD_WEB
+    // The run's log and crash reports live in the data folder (the browser keeps neither).
+    std::string logError;
+    if (!nightfold::app::RunLog::openFile(*dataFolder, &logError))
+        nf::log::warning(logError);
+    nightfold::app::crash::arm(*dataFolder, !options.headless, executable, argc, argv);
+    if (auto report = nightfold::app::crash::takeUnmentionedReport(*dataFolder))
+        nf::log::warning("the game crashed the last time it ran; its report is ", report->string());
+#endif
+
+    std::unique_ptr<nf::Platform> platform = createPlatform(options, &error);
+    if (!platform) {
+        std::fprintf(stderr, "nightfold: %s\n", error.c_str());
+        tellWindowedPlayer(options, error);
         return 1;
+    }
 #if NIGHTFOLD_WEB
     nf::web::persistDataFolder(*dataFolder); // before the game's first save
 #endif
@@ -240,9 +275,13 @@ int main(int argc, char** argv) {
     nightfold::GameOptions game;
     game.dataFolder = *dataFolder;
     game.package = options.package;
-    game.executable = nightfold::app::realExecutablePath(argv[0]);
-    if (!nightfold::startGame(runtime, game))
+    game.executable = executable;
+    nightfold::app::crash::setActivity("loading the content package");
+    if (!nightfold::startGame(runtime, game)) {
+        tellWindowedPlayer(options, nightfold::app::RunLog::lastError());
         return 1;
+    }
+    nightfold::app::crash::setActivity(options.script ? "following a script" : "playing");
 
     nf::ScriptDriver::Hooks hooks;
     hooks.worldToScreen = [&runtime](nf::Vec2 world) -> std::optional<nf::Vec2> {
@@ -288,6 +327,7 @@ int main(int argc, char** argv) {
         while (nf::runFrame(runtime, *platform)) {
         }
 #endif
+    nightfold::app::crash::setActivity("closing");
     runtime.settings().save();
     return exitCode;
 }

@@ -598,4 +598,8 @@ std::unique_ptr<Platform> createSdlPlatform(const SdlOptions& options, std::stri
     return platform;
 }
 
+bool showStartProblem(const std::string& title, const std::string& text) {
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0;
+}
+
 } // namespace nf

@@ -79,4 +79,8 @@ private:
 // to do about it.
 std::unique_ptr<Platform> createSdlPlatform(const SdlOptions& options, std::string* error);
 
+// Tells a player who started the game from a desktop (no terminal to read) why it cannot start: a
+// message box with `text`, waiting for its button. False when no box can be shown.
+bool showStartProblem(const std::string& title, const std::string& text);
+
 } // namespace nf
