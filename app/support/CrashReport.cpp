@@ -271,8 +271,7 @@ std::optional<fs::path> takeUnmentionedReport(const fs::path& dataFolder) {
 std::string boxText(const fs::path& report) {
     return "Nightfold stopped because of an error it could not recover from. Your farm is kept as it was "
            "last saved.\n\nA short report was written to\n" +
-           report.string() +
-           "\n\nIf it happens again, please send that file to the game's developers.";
+           report.string() + "\n\nIf it happens again, please send that file to the game's developers.";
 }
 
 } // namespace nightfold::app::crash

@@ -51,7 +51,8 @@ void keep(Ring& ring, const std::string& line) {
 
 void writeLine(nf::log::Level level, std::string_view message) {
     const std::string_view prefix = nf::log::prefix(level);
-    std::fprintf(stderr, "%.*s%.*s\n", int(prefix.size()), prefix.data(), int(message.size()), message.data());
+    std::fprintf(stderr, "%.*s%.*s\n", int(prefix.size()), prefix.data(), int(message.size()),
+                 message.data());
     const std::string line = stamped(prefix, message);
     State& s = state();
     std::lock_guard lock(s.mutex);
@@ -87,8 +88,7 @@ bool RunLog::openFile(const fs::path& folder, std::string* error) {
     s.file = file;
     // The lines logged before the folder was known.
     for (int i = 0; i < s.ring.count; ++i)
-        std::fprintf(file, "%s\n",
-                     s.ring.lines[(s.ring.next - s.ring.count + i + kKeptLines) % kKeptLines]);
+        std::fprintf(file, "%s\n", s.ring.lines[(s.ring.next - s.ring.count + i + kKeptLines) % kKeptLines]);
     std::fflush(file);
     return true;
 }

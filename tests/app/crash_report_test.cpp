@@ -86,14 +86,15 @@ TEST(CrashReport, AFatalSignalOrAnUncaughtErrorWritesAReportThatTheNextStartMent
     struct Case {
         const char* what;
         std::function<void()> how;
-        int signal;           // what the process dies of
-        const char* cause;    // in the report's first line
+        int signal;        // what the process dies of
+        const char* cause; // in the report's first line
     };
     const Case cases[] = {
-        {"a bad memory access", [] { ::raise(SIGSEGV); }, SIGSEGV, "signal 11 (SIGSEGV, a bad memory access)"},
+        {"a bad memory access", [] { ::raise(SIGSEGV); }, SIGSEGV,
+         "signal 11 (SIGSEGV, a bad memory access)"},
         {"an abort", [] { std::abort(); }, SIGABRT, "signal 6 (SIGABRT, the program aborted)"},
-        {"an uncaught error", [] { std::thread([] { throw std::runtime_error("the barn is on fire"); }).join(); },
-         SIGABRT,
+        {"an uncaught error",
+         [] { std::thread([] { throw std::runtime_error("the barn is on fire"); }).join(); }, SIGABRT,
          "an uncaught error: the barn is on fire"},
     };
     for (const Case& c : cases) {
@@ -126,9 +127,11 @@ TEST(CrashReport, TheGameKilledMidRunLeavesItsReportAndLogAndTheNextStartSaysSo)
     posix_spawn_file_actions_adddup2(&actions, toGame[0], STDIN_FILENO);
     posix_spawn_file_actions_addclose(&actions, toGame[1]);
     const std::string err = (dir / "stderr.txt").string();
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     const std::string dataArg = data.string();
-    const char* args[] = {NIGHTFOLD_TEST_EXE, "--headless", "--data-dir", dataArg.c_str(), "--script", "-", nullptr};
+    const char* args[] = {NIGHTFOLD_TEST_EXE, "--headless", "--data-dir", dataArg.c_str(),
+                          "--script",         "-",          nullptr};
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, NIGHTFOLD_TEST_EXE, &actions, nullptr, const_cast<char**>(args), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
@@ -150,7 +153,8 @@ TEST(CrashReport, TheGameKilledMidRunLeavesItsReportAndLogAndTheNextStartSaysSo)
     const std::string text = slurp(found[0]);
     EXPECT_NE(text.find("running: following a script (headless)"), std::string::npos) << text;
     EXPECT_NE(text.find("info: a new player was created"), std::string::npos) << text;
-    EXPECT_NE(slurp(err).find("a report was written to " + found[0].string()), std::string::npos) << slurp(err);
+    EXPECT_NE(slurp(err).find("a report was written to " + found[0].string()), std::string::npos)
+        << slurp(err);
 
     // Two starts after it: the first says so, once.
     std::vector<std::string> said;
@@ -160,7 +164,8 @@ TEST(CrashReport, TheGameKilledMidRunLeavesItsReportAndLogAndTheNextStartSaysSo)
         ASSERT_EQ(std::system(cmd.c_str()), 0);
         said.push_back(slurp(err));
     }
-    const std::string mention = "warning: the game crashed the last time it ran; its report is " + found[0].string();
+    const std::string mention =
+        "warning: the game crashed the last time it ran; its report is " + found[0].string();
     EXPECT_NE(said[0].find(mention), std::string::npos) << said[0];
     EXPECT_EQ(said[1].find("crashed"), std::string::npos) << said[1];
     // The log of the last run, and of the one before it (the start that mentioned the crash).

@@ -1,0 +1,166 @@
+// The windowed game as the desktop sees it, on a private virtual display: its window carries the
+// class the menu entry names (StartupWMClass) and the game's icon, and a start that fails shows its
+// reason in a message box for a player who has no terminal to read.
+
+#include "engine/platform/sdl/VirtualDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0"; // the GL driver's own allocations at exit
+}
+
+namespace {
+
+fs::path scratch(const std::string& name) {
+    fs::path dir = fs::temp_directory_path() / ("nightfold-desktop-" + std::to_string(::getpid())) / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+std::string output(const std::string& command) {
+    std::string text;
+    if (std::FILE* p = ::popen((command + " 2>/dev/null").c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;)
+            text.append(buffer, n);
+        ::pclose(p);
+    }
+    return text;
+}
+
+bool onPath(const char* tool) {
+    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The game in a window, its stdin a pipe the test writes to, its stderr in a file.
+struct WindowedGame {
+    pid_t pid = -1;
+    int input = -1;
+    fs::path err;
+
+    WindowedGame(const fs::path& dir, const std::vector<std::string>& extra, std::string exe = NIGHTFOLD_TEST_EXE)
+        : err(dir / "stderr.txt") {
+        int pipeFds[2];
+        EXPECT_EQ(::pipe(pipeFds), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[0], STDIN_FILENO);
+        posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        std::vector<std::string> args{exe, "--data-dir", (dir / "data").string(), "--script", "-"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        EXPECT_EQ(posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(pipeFds[0]);
+        input = pipeFds[1];
+    }
+    ~WindowedGame() { stop(); }
+
+    void send(const std::string& line) { (void)!::write(input, line.data(), line.size()); }
+    // Ends the game within a few seconds: by its input closing, else killed. Its wait status.
+    int stop() {
+        if (pid < 0)
+            return 0;
+        if (input >= 0)
+            ::close(input);
+        input = -1;
+        int status = 0;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (::waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > until) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        pid = -1;
+        return status;
+    }
+};
+
+// The id of the top-level window named `title`, waiting at most `seconds`; empty when none shows.
+std::string waitForWindow(const std::string& title, double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        const std::string tree = output("xwininfo -root -tree");
+        const size_t at = tree.find("\"" + title + "\"");
+        if (at != std::string::npos) {
+            const size_t start = tree.rfind("0x", at);
+            return tree.substr(start, tree.find(' ', start) - start);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return {};
+}
+
+class DesktopWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!onPath("xwininfo") || !onPath("xprop"))
+            GTEST_SKIP() << "xwininfo and xprop (x11-utils) are not installed";
+        std::string error;
+        display_ = nf::VirtualDisplay::start(640, 360, &error);
+        if (!display_ && !std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no display: " << error;
+    }
+    std::unique_ptr<nf::VirtualDisplay> display_;
+};
+
+TEST_F(DesktopWindow, CarriesTheMenuEntrysClassAndTheGamesIcon) {
+    // Under another file name too: the class is the game's, not its executable's.
+    const fs::path dir = scratch("window"), renamed = dir / "renamed-farm";
+    std::error_code ec;
+    fs::create_hard_link(NIGHTFOLD_TEST_EXE, renamed, ec);
+    if (ec)
+        fs::copy_file(NIGHTFOLD_TEST_EXE, renamed);
+    WindowedGame game(dir, {"--package", NIGHTFOLD_TEST_PACKAGE}, renamed.string());
+    game.send("frames 10\n");
+    const std::string id = waitForWindow("Nightfold", 30);
+    ASSERT_FALSE(id.empty()) << "no window named Nightfold";
+    const std::string props = output("xprop -id " + id + " WM_CLASS _NET_WM_ICON");
+    EXPECT_NE(props.find("WM_CLASS(STRING) = \"nightfold\", \"nightfold\""), std::string::npos) << props;
+    EXPECT_NE(props.find("Icon (128 x 128)"), std::string::npos) << props.substr(0, 200);
+    game.send("quit\n");
+    const int status = game.stop();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST_F(DesktopWindow, AStartThatFailsShowsItsReasonInAMessageBox) {
+    const fs::path dir = scratch("box");
+    WindowedGame game(dir, {"--package", (dir / "missing.pak").string()});
+    const std::string id = waitForWindow("Nightfold cannot start", 30);
+    EXPECT_FALSE(id.empty()) << "no message box; the game said: " << std::ifstream(game.err).rdbuf();
+    game.stop(); // the box waits for its button: the test closes it by ending the game
+    std::ifstream err(game.err);
+    const std::string text{std::istreambuf_iterator<char>(err), {}};
+    EXPECT_NE(text.find("missing.pak: no such content package"), std::string::npos) << text;
+}
+
+} // namespace
