@@ -3,6 +3,7 @@
 #include "app/support/CrashReport.h"
 #include "app/support/RunLog.h"
 #include "app/support/SelfLocation.h"
+#include "app/support/SettingsLocation.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/automation/ScriptDriver.h"
 #include "engine/core/Files.h"
@@ -55,7 +56,8 @@ void printHelp() {
         "usage: nightfold [--headless] [--data-dir DIR] [--seed N] [--script FILE|-] [--package PATH]\n"
         "                 [--clock \"YYYY-MM-DD HH:MM:SS\"]\n\n"
         "  --headless        run without a window (a fixed 1/60 s frame; needs --script)\n"
-        "  --data-dir DIR    where saves and settings live (default $XDG_DATA_HOME/nightfold)\n"
+        "  --data-dir DIR    keep the saves, the settings and the log in DIR (default: saves in\n"
+        "                    $XDG_DATA_HOME/nightfold, settings in $XDG_CONFIG_HOME/nightfold)\n"
         "  --seed N          seed of the game's random numbers (default 1)\n"
         "  --script FILE|-   follow an automation script, from a file or stdin\n"
         "  --package PATH    the content package (default: found beside the executable)\n"
@@ -266,7 +268,12 @@ int main(int argc, char** argv) {
 #endif
 
     nf::Runtime runtime(options.seed);
-    runtime.settings().open(*dataFolder / "settings.json");
+    std::string settingsWarning;
+    const std::filesystem::path settings =
+        nightfold::app::settingsFile(*dataFolder, options.dataDir, &settingsWarning);
+    if (!settingsWarning.empty())
+        nf::log::warning(settingsWarning);
+    runtime.settings().open(settings);
     nf::Platform* p = platform.get();
     runtime.localClock().setSource([p] { return p->localSeconds(); });
     runtime.setScreenSize(platform->screenSize());

@@ -58,7 +58,8 @@ struct WindowedGame {
     int input = -1;
     fs::path err;
 
-    WindowedGame(const fs::path& dir, const std::vector<std::string>& extra, std::string exe = NIGHTFOLD_TEST_EXE)
+    WindowedGame(const fs::path& dir, const std::vector<std::string>& extra,
+                 std::string exe = NIGHTFOLD_TEST_EXE)
         : err(dir / "stderr.txt") {
         int pipeFds[2];
         EXPECT_EQ(::pipe(pipeFds), 0);
