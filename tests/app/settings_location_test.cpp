@@ -36,7 +36,8 @@ int play(const fs::path& home, const std::string& extra = "") {
     const std::string cmd = "printf 'frames 2\\nquit\\n' | env HOME='" + home.string() + "' XDG_DATA_HOME='" +
                             (home / "data").string() + "' XDG_CONFIG_HOME='" + (home / "config").string() +
                             "' '" + NIGHTFOLD_TEST_EXE + "' --headless --package '" + NIGHTFOLD_TEST_PACKAGE +
-                            "' --script - " + extra + " >/dev/null 2>'" + (home / "stderr.txt").string() + "'";
+                            "' --script - " + extra + " >/dev/null 2>'" + (home / "stderr.txt").string() +
+                            "'";
     return std::system(cmd.c_str());
 }
 

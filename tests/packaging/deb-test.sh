@@ -17,8 +17,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # What the packages hold and need.
-dpkg-deb --field "$game" Depends | grep -q libSDL2 || fail "the game's dependencies lack SDL2: $(dpkg-deb --field "$game" Depends)"
-dpkg-deb --field "$game" Depends | grep -q libvorbisfile || fail "the game's dependencies lack libvorbisfile"
+dpkg-deb --field "$game" Depends | grep -q libsdl2-2.0-0 || fail "the game's dependencies lack SDL2: $(dpkg-deb --field "$game" Depends)"
+dpkg-deb --field "$game" Depends | grep -q libvorbisfile3 || fail "the game's dependencies lack libvorbisfile"
 dpkg-deb --contents "$game" >"$work/contents.txt"
 for path in ./usr/games/nightfold ./usr/share/games/nightfold/nightfold.pak ./usr/share/man/man6/nightfold.6.gz \
     ./usr/share/doc/nightfold/copyright ./usr/share/icons/hicolor/scalable/apps/nightfold.svg; do
