@@ -7,7 +7,7 @@
 namespace nightfold::app {
 
 // The executable's real path, every link resolved: the kernel's /proc/self/exe where there is one;
-// else argv[0] (searched on PATH when it names no folder), made absolute and canonical.
+// else argv[0], made absolute and canonical.
 std::filesystem::path realExecutablePath(const char* argv0);
 
 } // namespace nightfold::app

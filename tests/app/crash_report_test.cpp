@@ -6,6 +6,8 @@
 #include "app/support/RunLog.h"
 #include "engine/core/Log.h"
 
+#include "AppTesting.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -25,21 +27,11 @@
 extern char** environ;
 
 namespace fs = std::filesystem;
+using nightfold::testing::scratch;
+using nightfold::testing::slurp;
 using namespace nightfold::app;
 
 namespace {
-
-fs::path scratch(const std::string& name) {
-    fs::path dir = fs::temp_directory_path() / ("nightfold-crash-" + std::to_string(::getpid())) / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-std::string slurp(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 std::vector<fs::path> reports(const fs::path& data) {
     std::vector<fs::path> found;
@@ -98,7 +90,7 @@ TEST(CrashReport, AFatalSignalOrAnUncaughtErrorWritesAReportThatTheNextStartMent
          "an uncaught error: the barn is on fire"},
     };
     for (const Case& c : cases) {
-        const fs::path data = scratch(c.what);
+        const fs::path data = scratch("crash", c.what);
         const int status = crashInChild(data, c.how);
         ASSERT_TRUE(WIFSIGNALED(status)) << c.what << ": the process must still die of its signal";
         EXPECT_EQ(WTERMSIG(status), c.signal) << c.what;
@@ -119,33 +111,18 @@ TEST(CrashReport, AFatalSignalOrAnUncaughtErrorWritesAReportThatTheNextStartMent
 
 // The real game, killed by a signal in the middle of a run, and started again.
 TEST(CrashReport, TheGameKilledMidRunLeavesItsReportAndLogAndTheNextStartSaysSo) {
-    const fs::path dir = scratch("game"), data = dir / "data";
-    int toGame[2];
-    ASSERT_EQ(::pipe(toGame), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, toGame[0], STDIN_FILENO);
-    posix_spawn_file_actions_addclose(&actions, toGame[1]);
+    const fs::path dir = scratch("crash", "game"), data = dir / "data";
     const std::string err = (dir / "stderr.txt").string();
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    const std::string dataArg = data.string();
-    const char* args[] = {NIGHTFOLD_TEST_EXE, "--headless", "--data-dir", dataArg.c_str(),
-                          "--script",         "-",          nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, NIGHTFOLD_TEST_EXE, &actions, nullptr, const_cast<char**>(args), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(toGame[0]);
-    const std::string frames = "frames 30\nsnapshot\n";
-    ASSERT_EQ(::write(toGame[1], frames.data(), frames.size()), ssize_t(frames.size()));
+    nightfold::testing::PipedProgram game(
+        {NIGHTFOLD_TEST_EXE, "--headless", "--data-dir", data.string(), "--script", "-"}, err);
+    game.send("frames 30\nsnapshot\n");
     // Once the game has logged its new player, it is in the middle of its run.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (slurp(data / "nightfold.log").find("a new player") == std::string::npos &&
            std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ::kill(pid, SIGSEGV);
-    const int status = waitBounded(pid, 20);
-    ::close(toGame[1]);
+    ::kill(game.pid(), SIGSEGV);
+    const int status = game.stop(20);
     ASSERT_TRUE(WIFSIGNALED(status));
 
     const auto found = reports(data);

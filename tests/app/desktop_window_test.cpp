@@ -4,6 +4,8 @@
 
 #include "engine/platform/sdl/VirtualDisplay.h"
 
+#include "AppTesting.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -23,19 +25,14 @@
 extern char** environ;
 
 namespace fs = std::filesystem;
+using nightfold::testing::scratch;
+using nightfold::testing::slurp;
 
 extern "C" const char* __asan_default_options() {
     return "detect_leaks=0"; // the GL driver's own allocations at exit
 }
 
 namespace {
-
-fs::path scratch(const std::string& name) {
-    fs::path dir = fs::temp_directory_path() / ("nightfold-desktop-" + std::to_string(::getpid())) / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
 
 std::string output(const std::string& command) {
     std::string text;
@@ -52,59 +49,13 @@ bool onPath(const char* tool) {
     return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// The game in a window, its stdin a pipe the test writes to, its stderr in a file.
-struct WindowedGame {
-    pid_t pid = -1;
-    int input = -1;
-    fs::path err;
-
-    WindowedGame(const fs::path& dir, const std::vector<std::string>& extra,
-                 std::string exe = NIGHTFOLD_TEST_EXE)
-        : err(dir / "stderr.txt") {
-        int pipeFds[2];
-        EXPECT_EQ(::pipe(pipeFds), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[0], STDIN_FILENO);
-        posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        std::vector<std::string> args{exe, "--data-dir", (dir / "data").string(), "--script", "-"};
-        args.insert(args.end(), extra.begin(), extra.end());
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        EXPECT_EQ(posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(pipeFds[0]);
-        input = pipeFds[1];
-    }
-    ~WindowedGame() { stop(); }
-
-    void send(const std::string& line) { (void)!::write(input, line.data(), line.size()); }
-    // Ends the game within a few seconds: by its input closing, else killed. Its wait status.
-    int stop() {
-        if (pid < 0)
-            return 0;
-        if (input >= 0)
-            ::close(input);
-        input = -1;
-        int status = 0;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (::waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > until) {
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, &status, 0);
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        pid = -1;
-        return status;
-    }
-};
+// The game in a window, its stdin a pipe the test writes to, its stderr in `dir`/stderr.txt.
+nightfold::testing::PipedProgram windowedGame(const fs::path& dir, const std::vector<std::string>& extra,
+                                              const std::string& exe = NIGHTFOLD_TEST_EXE) {
+    std::vector<std::string> args{exe, "--data-dir", (dir / "data").string(), "--script", "-"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return nightfold::testing::PipedProgram(args, dir / "stderr.txt");
+}
 
 // The id of the top-level window named `title`, waiting at most `seconds`; empty when none shows.
 std::string waitForWindow(const std::string& title, double seconds) {
@@ -136,12 +87,12 @@ protected:
 
 TEST_F(DesktopWindow, CarriesTheMenuEntrysClassAndTheGamesIcon) {
     // Under another file name too: the class is the game's, not its executable's.
-    const fs::path dir = scratch("window"), renamed = dir / "renamed-farm";
+    const fs::path dir = scratch("desktop", "window"), renamed = dir / "renamed-farm";
     std::error_code ec;
     fs::create_hard_link(NIGHTFOLD_TEST_EXE, renamed, ec);
     if (ec)
         fs::copy_file(NIGHTFOLD_TEST_EXE, renamed);
-    WindowedGame game(dir, {"--package", NIGHTFOLD_TEST_PACKAGE}, renamed.string());
+    auto game = windowedGame(dir, {"--package", NIGHTFOLD_TEST_PACKAGE}, renamed.string());
     game.send("frames 10\n");
     const std::string id = waitForWindow("Nightfold", 30);
     ASSERT_FALSE(id.empty()) << "no window named Nightfold";
@@ -154,13 +105,13 @@ TEST_F(DesktopWindow, CarriesTheMenuEntrysClassAndTheGamesIcon) {
 }
 
 TEST_F(DesktopWindow, AStartThatFailsShowsItsReasonInAMessageBox) {
-    const fs::path dir = scratch("box");
-    WindowedGame game(dir, {"--package", (dir / "missing.pak").string()});
+    const fs::path dir = scratch("desktop", "box");
+    auto game = windowedGame(dir, {"--package", (dir / "missing.pak").string()});
     const std::string id = waitForWindow("Nightfold cannot start", 30);
-    EXPECT_FALSE(id.empty()) << "no message box; the game said: " << std::ifstream(game.err).rdbuf();
-    game.stop(); // the box waits for its button: the test closes it by ending the game
-    std::ifstream err(game.err);
-    const std::string text{std::istreambuf_iterator<char>(err), {}};
+    EXPECT_FALSE(id.empty()) << "no message box; the game said: " << slurp(game.err());
+    ::kill(game.pid(), SIGKILL); // the box waits for its button: the test ends the game instead
+    game.stop();
+    const std::string text = slurp(game.err());
     EXPECT_NE(text.find("missing.pak: no such content package"), std::string::npos) << text;
 }
 

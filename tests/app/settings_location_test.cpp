@@ -3,6 +3,8 @@
 // already in the configuration folder wins and the old one is left as it was, and with --data-dir
 // everything stays in that one folder.
 
+#include "AppTesting.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,20 +13,10 @@
 #include <string>
 
 namespace fs = std::filesystem;
+using nightfold::testing::scratch;
+using nightfold::testing::slurp;
 
 namespace {
-
-fs::path scratch(const std::string& name) {
-    fs::path dir = fs::temp_directory_path() / ("nightfold-settings-" + std::to_string(::getpid())) / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-std::string slurp(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 void put(const fs::path& file, const std::string& text) {
     fs::create_directories(file.parent_path());
@@ -45,7 +37,7 @@ const char* kOld = "{\"ints\": {\"MusicOn\": 0}, \"floats\": {}, \"strings\": {}
 const char* kOldBackup = "{\"ints\": {\"MusicOn\": 1}, \"floats\": {}, \"strings\": {}}\n";
 
 TEST(SettingsLocation, APlayersSettingsMoveToTheConfigurationFolderOnceWithTheirBackup) {
-    const fs::path home = scratch("moves");
+    const fs::path home = scratch("settings", "moves");
     const fs::path oldFile = home / "data" / "nightfold" / "settings.json";
     const fs::path newFile = home / "config" / "nightfold" / "settings.json";
     put(oldFile, kOld);
@@ -66,7 +58,7 @@ TEST(SettingsLocation, APlayersSettingsMoveToTheConfigurationFolderOnceWithTheir
 }
 
 TEST(SettingsLocation, WithADataFolderGivenEverythingStaysInIt) {
-    const fs::path home = scratch("given"), folder = home / "farm";
+    const fs::path home = scratch("settings", "given"), folder = home / "farm";
     put(folder / "settings.json", kOld);
     ASSERT_EQ(play(home, "--data-dir '" + folder.string() + "'"), 0) << slurp(home / "stderr.txt");
     EXPECT_EQ(slurp(folder / "settings.json"), kOld);
