@@ -179,6 +179,12 @@ void report(const char* cause, const char* detail) {
             // lock among them).
             for (int fd = 3; fd < 1024; ++fd)
                 ::close(fd);
+            // A session of its own and no signal blocked: the signal may have come to a thread
+            // that blocks them all, and the box must outlive the crashed game's group.
+            ::setsid();
+            sigset_t none;
+            sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
             char option[] = "--show-crash-report";
             char* args[] = {armed.executable, option, path.bytes, nullptr};
             ::execv(armed.executable, args);

@@ -1,6 +1,6 @@
 // The windowed game as the desktop sees it, on a private virtual display: its window carries the
-// class the menu entry names (StartupWMClass) and the game's icon, and a start that fails shows its
-// reason in a message box for a player who has no terminal to read.
+// class the menu entry names (StartupWMClass) and the game's icon, a start that fails shows its
+// reason in a message box for a player who has no terminal to read, and so does a crash.
 
 #include "engine/platform/sdl/VirtualDisplay.h"
 
@@ -96,7 +96,14 @@ TEST_F(DesktopWindow, CarriesTheMenuEntrysClassAndTheGamesIcon) {
     game.send("frames 10\n");
     const std::string id = waitForWindow("Nightfold", 30);
     ASSERT_FALSE(id.empty()) << "no window named Nightfold";
-    const std::string props = output("xprop -id " + id + " WM_CLASS _NET_WM_ICON");
+    // The icon comes a moment after the window: wait for it, a bounded time.
+    std::string props;
+    for (int tries = 0; tries < 100; ++tries) {
+        props = output("xprop -id " + id + " WM_CLASS _NET_WM_ICON");
+        if (props.find("Icon (") != std::string::npos)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     EXPECT_NE(props.find("WM_CLASS(STRING) = \"nightfold\", \"nightfold\""), std::string::npos) << props;
     EXPECT_NE(props.find("Icon (128 x 128)"), std::string::npos) << props.substr(0, 200);
     game.send("quit\n");
@@ -113,6 +120,23 @@ TEST_F(DesktopWindow, AStartThatFailsShowsItsReasonInAMessageBox) {
     game.stop();
     const std::string text = slurp(game.err());
     EXPECT_NE(text.find("missing.pak: no such content package"), std::string::npos) << text;
+}
+
+// A crash of the windowed game says so in a box of its own, shown by a fresh copy of the game.
+TEST_F(DesktopWindow, ACrashSaysSoInAMessageBox) {
+    if (!display_)
+        GTEST_SKIP() << "the box would outlive the test on the desktop's own display";
+    const fs::path dir = scratch("desktop", "crash");
+    auto game = windowedGame(dir, {});
+    game.send("frames 10\n");
+    ASSERT_FALSE(waitForWindow("Nightfold", 30).empty());
+    ::kill(game.pid(), SIGSEGV);
+    const int status = game.stop();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV);
+    // The box's process has a session of its own; it ends with the virtual display.
+    EXPECT_FALSE(waitForWindow("Nightfold crashed", 30).empty()) << slurp(game.err());
+    EXPECT_NE(slurp(game.err()).find("a report was written to " + (dir / "data" / "crash").string()),
+              std::string::npos);
 }
 
 } // namespace
