@@ -34,6 +34,18 @@ std::atomic_flag handling = ATOMIC_FLAG_INIT;
 
 constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // A tiny writer into a fixed buffer.
 struct Text {
     char bytes[16384];
@@ -245,13 +257,19 @@ void arm(const fs::path& dataFolder, bool windowed, const fs::path& executable, 
     armed.windowed = windowed;
     if (isArmed.exchange(true))
         return;
+    std::set_terminate(onTerminate);
+    if (kSanitized)
+        return; // the sanitizer's own report of a fault says more than ours
     struct sigaction action {};
     action.sa_handler = onFatalSignal;
     action.sa_flags = SA_RESETHAND | SA_NODEFER;
     sigemptyset(&action.sa_mask);
     for (int sig : kSignals)
         ::sigaction(sig, &action, nullptr);
-    std::set_terminate(onTerminate);
+}
+
+bool catchesSignals() {
+    return !kSanitized;
 }
 
 void setActivity(const char* what) {

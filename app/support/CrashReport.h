@@ -16,6 +16,9 @@ namespace nightfold::app::crash {
 // `executable` is the game's own file, started again to show the box.
 void arm(const std::filesystem::path& dataFolder, bool windowed, const std::filesystem::path& executable,
          int argc, char** argv);
+// False in a sanitizer build, whose own report of a fault says more: there only an uncaught error
+// writes a report.
+bool catchesSignals();
 // What the game is doing, for the report ("starting", "playing", ...): a string that lives for the
 // whole run (a literal).
 void setActivity(const char* what);

@@ -90,6 +90,8 @@ TEST(CrashReport, AFatalSignalOrAnUncaughtErrorWritesAReportThatTheNextStartMent
          "an uncaught error: the barn is on fire"},
     };
     for (const Case& c : cases) {
+        if (std::string(c.cause).rfind("signal", 0) == 0 && !crash::catchesSignals())
+            continue; // a sanitizer build leaves faults to the sanitizer
         const fs::path data = scratch("crash", c.what);
         const int status = crashInChild(data, c.how);
         ASSERT_TRUE(WIFSIGNALED(status)) << c.what << ": the process must still die of its signal";
@@ -111,6 +113,8 @@ TEST(CrashReport, AFatalSignalOrAnUncaughtErrorWritesAReportThatTheNextStartMent
 
 // The real game, killed by a signal in the middle of a run, and started again.
 TEST(CrashReport, TheGameKilledMidRunLeavesItsReportAndLogAndTheNextStartSaysSo) {
+    if (!crash::catchesSignals())
+        GTEST_SKIP() << "a sanitizer build leaves faults to the sanitizer";
     const fs::path dir = scratch("crash", "game"), data = dir / "data";
     const std::string err = (dir / "stderr.txt").string();
     nightfold::testing::PipedProgram game(
