@@ -2,13 +2,13 @@
 PRESET ?= default
 JOBS ?= $(shell nproc)
 
-.PHONY: play test build deps asan bench clean deb format format-check fuzz kill-test soak web web-build web-deps serve-web \
+.PHONY: play test build deps asan bench clean deb deb-for-tests format format-check fuzz kill-test soak web web-build web-deps serve-web \
 	web-for-tests
 
 play: build
 	./scripts/play.sh
 
-test: build web-for-tests
+test: build web-for-tests deb-for-tests
 	ctest --preset $(PRESET) -j $(JOBS)
 
 build: deps
@@ -56,6 +56,11 @@ asan:
 # them (tests/packaging).
 deb: deps
 	./packaging/make-deb.sh build/deb $(JOBS)
+
+# The packages for the install test of `make test` (tests/packaging/deb-test.sh), built with the
+# default preset only: a sanitizer run tests the code, not the packaging.
+deb-for-tests:
+	@if [ "$(PRESET)" != default ]; then exit 0; fi; ./packaging/make-deb.sh build/deb $(JOBS)
 
 # The save fuzz targets for a given time each: make fuzz FUZZ_SECONDS=600 FUZZ_JOBS=4
 FUZZ_SECONDS ?= 60
