@@ -32,6 +32,9 @@ struct SdlOptions {
     bool hostPacesFrames = false;
     // SDL's video driver by name ("emscripten" in a browser); empty picks a visible one.
     std::string videoDriver;
+    // The window's class (X11's WM_CLASS, Wayland's app id), which the desktop matches to the
+    // game's menu entry (its StartupWMClass). SDL_VIDEO_X11_WMCLASS in the environment wins.
+    std::string windowClass = "nightfold";
 };
 
 class SdlPlatform : public Platform {
