@@ -323,11 +323,12 @@ int main(int argc, char** argv) {
     else
         unreadable = nightfold::SaveObjectBinaryF::UnreadableSave();
     if (unreadable)
-        return refuseToStart(options, "the farm's files cannot be read, so the game does not start and changes "
-                                      "nothing: " +
-                                          *unreadable +
-                                          ". Make the file readable again (its permissions, the disk), then "
-                                          "start the game.");
+        return refuseToStart(options,
+                             "the farm's files cannot be read, so the game does not start and changes "
+                             "nothing: " +
+                                 *unreadable +
+                                 ". Make the file readable again (its permissions, the disk), then "
+                                 "start the game.");
 
     std::unique_ptr<nf::Platform> platform = createPlatform(options, &error);
     if (!platform) {

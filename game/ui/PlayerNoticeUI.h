@@ -20,7 +20,7 @@ namespace nightfold {
 class PlayerNoticeUI : public nf::Cloneable<PlayerNoticeUI> {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "PlayerNoticeUI"; }
+    static constexpr std::string_view kTypeName = "PlayerNoticeUI";
 
     nf::Handle<nf::ui::Text> noticeText;
     nf::Handle<nf::ui::Text> countText; // "1 of 3" while more wait, else empty

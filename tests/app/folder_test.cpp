@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -20,16 +21,23 @@ using namespace nightfold::testing;
 
 namespace {
 
-// Every entry of the folder with its bytes ("<folder>" for a folder), but the lock file, which a
-// game that takes the folder writes its process id into before it reads anything.
+// The farm's files in the folder (saves, backups, settings) by name, each with its size and a
+// digest of its bytes ("<folder>" for a folder). The game's own files (its lock, which a game that
+// takes the folder writes its process id into, and its run log) are not the farm's.
 std::map<std::string, std::string> contents(const fs::path& folder) {
     std::map<std::string, std::string> found;
     for (const auto& e : fs::directory_iterator(folder)) {
-        if (e.path().filename() == "nightfold.lock")
+        const std::string name = e.path().filename().string();
+        if (name.rfind("nightfold.", 0) == 0)
             continue;
+        if (e.is_directory()) {
+            found[name] = "<folder>";
+            continue;
+        }
         std::ifstream in(e.path(), std::ios::binary);
-        found[e.path().filename().string()] =
-            e.is_directory() ? "<folder>" : std::string(std::istreambuf_iterator<char>(in), {});
+        const std::string bytes(std::istreambuf_iterator<char>(in), {});
+        found[name] =
+            std::to_string(bytes.size()) + " bytes, " + std::to_string(std::hash<std::string>{}(bytes));
     }
     return found;
 }
