@@ -129,6 +129,9 @@ public:
     void SetActiveStateHusky();
     void SetActiveStateUnicorn();
     void SetActiveStateRabbit();
+    // Opens the notice banner when the player has a notice not yet told (a save that failed, a
+    // damaged one set aside); every frame, after the updates.
+    void TellPlayerNotices();
     void HandleNewDayEvent();
     void NewDayReward();
     void LoadWelcomeBackReward();
@@ -174,6 +177,7 @@ private:
     bool isDay_ = false;
     nf::Vec2 startpos_{0, 0};
     float timeCooldownSetActiveStateUnicorn_ = 60;
+    uint64_t noticesTold_ = 0; // the PlayerNotices version last told
 
     FarmIncome income_;
     MergeCheck merge_;

@@ -11,6 +11,7 @@
 #include "game/ui/MarketAdUI.h"
 #include "game/ui/MarketShopUI.h"
 #include "game/ui/PetUI.h"
+#include "game/ui/PlayerNoticeUI.h"
 #include "game/ui/RewardPanels.h"
 #include "game/ui/SettingUI.h"
 #include "game/ui/ShopMarkers.h"
@@ -34,6 +35,7 @@ void registerGameUiComponents(nf::ComponentRegistry& registry) {
     registry.add<SelectBtt>();
     registry.add<SettingUI>();
     registry.add<DeleteDataWarningUI>();
+    registry.add<PlayerNoticeUI>();
     registry.add<MarketShopUI>();
     registry.add<MarketAdUI>();
     registry.add<BarrelUI>();
