@@ -191,6 +191,14 @@ nf::Routine NPCEnemy::Walk() {
 }
 
 void NPCEnemy::AbortedChecking() {
+    if (!isAborted && HuntsOnWithoutCatching()) {
+        // No catch is allowed yet: stay on the farm and go after the prey's new spot.
+        ClearPreyMark();
+        target = DetectTarget();
+        _state = AnimalState::Idle;
+        HandleState();
+        return;
+    }
     if (!isAborted) {
         ClearPreyMark();
         target = DetectExitPoint();
@@ -200,8 +208,17 @@ void NPCEnemy::AbortedChecking() {
     HandleState();
 }
 
+bool NPCEnemy::HuntsOnWithoutCatching() const {
+    const TutorialState* t = TutorialState::Current();
+    const GameLogicController* game = Controller();
+    return t && t->HoldsCatches() && game && !game->IsDay();
+}
+
 void NPCEnemy::OnBittingAnimal(NPCAnimal* bitten) {
     if (!bitten || _state == AnimalState::Run || int32_t(catchAnimal.size()) >= _countAnimal)
+        return;
+    // Until the player has been taught to tap beasts, a bite takes nothing.
+    if (const TutorialState* t = TutorialState::Current(); t && t->HoldsCatches())
         return;
     // An animal already taken this frame (by this beast or another) cannot be taken twice.
     if (!bitten->object().activeInHierarchy())

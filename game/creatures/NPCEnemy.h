@@ -67,6 +67,9 @@ private:
     // when the beast has left the farm with what it holds.
     bool StepTowardExit(float speed, bool running, bool holding);
     void ClearPreyMark();
+    // While the tutorial holds catches back, a beast that reached its prey's spot hunts on through
+    // the night instead of fleeing; at daybreak it flees as ever.
+    bool HuntsOnWithoutCatching() const;
     // Shows the latest animal carried at the jaws, or nothing when the hold is empty.
     void ShowCatch();
     // The click damage of the player's current house level.
