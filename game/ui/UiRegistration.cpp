@@ -5,6 +5,7 @@
 #include "game/ui/AnimalShopUI.h"
 #include "game/ui/AnimalUI.h"
 #include "game/ui/BaseButton.h"
+#include "game/ui/CanActLook.h"
 #include "game/ui/CloseUI.h"
 #include "game/ui/CurrencyUIEffect.h"
 #include "game/ui/DeleteDataWarningUI.h"
@@ -17,6 +18,7 @@
 #include "game/ui/ToolTipUI.h"
 #include "game/ui/TutorialController.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/UiFlight.h"
 
 namespace nightfold {
 
@@ -42,6 +44,8 @@ void registerGameUiComponents(nf::ComponentRegistry& registry) {
     registry.add<AnimalCatchedListUI>("AnimalCatchedListUI");
     registry.add<AnimalCatchedUI>("AnimalCatchedUI");
     registry.add<CurrencyUIEffect>("CurrencyUIEffect");
+    registry.add<CanActLook>("CanActLook");
+    registry.add<UiFlight>("UiFlight");
     registry.add<TutorialController>("TutorialController");
     registry.add<PointerTutorialUI>("PointerTutorialUI");
 }
