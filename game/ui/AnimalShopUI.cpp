@@ -1,16 +1,16 @@
 #include "game/ui/AnimalShopUI.h"
 
 #include "engine/core/ComponentRegistry.h"
-#include "game/ui/CanActLook.h"
-#include "game/ui/UiFlight.h"
 #include "game/data/DataHolder.h"
 #include "game/pools/ObjectPoolManager.h"
 #include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
 #include "game/ui/AnimalUI.h"
+#include "game/ui/CanActLook.h"
 #include "game/ui/PanelSlots.h"
 #include "game/ui/PanelWidgets.h"
 #include "game/ui/PetUI.h"
+#include "game/ui/UiFlight.h"
 
 namespace nightfold {
 
@@ -68,7 +68,8 @@ void AnimalShopUI::RefreshCanAct() {
         }
 }
 
-void AnimalShopUI::ShowJoining(const std::shared_ptr<const nf::render::Sprite>& picture, const nf::Object& from) {
+void AnimalShopUI::ShowJoining(const std::shared_ptr<const nf::render::Sprite>& picture,
+                               const nf::Object& from) {
     if (UiFlight* flight = joining.get())
         flight->Launch(picture, from);
 }

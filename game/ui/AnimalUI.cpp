@@ -68,7 +68,8 @@ void AnimalUI::ActiveButton() {
 }
 
 void AnimalUI::RefreshCanAct() {
-    SetCanAct(buyButton, animal && price_ && AnimalShopUI::FundsIn(animal->currencyType) >= price_->CurrentPrice());
+    SetCanAct(buyButton,
+              animal && price_ && AnimalShopUI::FundsIn(animal->currencyType) >= price_->CurrentPrice());
 }
 
 void AnimalUI::DetectTypeOfRewardIcon(const Animal& currentAnimal) {
