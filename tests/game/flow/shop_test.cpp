@@ -16,6 +16,7 @@
 #include "game/services/CallbackSystemHandler.h"
 #include "game/ui/AnimalShopUI.h"
 #include "game/ui/AnimalUI.h"
+#include "game/ui/PetUI.h"
 #include "game/ui/ShopMarkers.h"
 #include "game/ui/ToolTipUI.h"
 #include "game/ui/UIManager.h"
@@ -236,13 +237,15 @@ TEST(AnimalShop, PetsAreBoughtAndLevelledToThirteenThenShowMax) {
     EXPECT_EQ(
         DataHolder::LoadPlayerArchivementDataAtType(ObjectType::Pets, ActionType::LevelUp)->CurrentValue(),
         1);
-    // Up to 13, where the button stays until the tab is drawn again and then only clicks.
+    // Up to 13, where the slot shows "MAX" at once and the level-up, called all the same, only clicks.
     while (husky->Level() < 13)
         ASSERT_TRUE(farm.click(kSlots + "Pet_0/LevelUp"));
-    EXPECT_EQ(farm.text(kSlots + "Pet_0/Level"), "LEVEL 13");
+    EXPECT_EQ(farm.text(kSlots + "Pet_0/Level"), "MAX");
+    EXPECT_TRUE(farm.shown(kSlots + "Pet_0/Max"));
+    EXPECT_FALSE(farm.shown(kSlots + "Pet_0/LevelUp"));
     const int32_t coins = DataHolder::LoadPlayerCoin();
     farm.playOtherSound();
-    ASSERT_TRUE(farm.click(kSlots + "Pet_0/LevelUp"));
+    farm.at(kSlots + "Pet_0")->getComponent<PetUI>()->UiCallback_LevelUpPet();
     EXPECT_EQ(husky->Level(), 13);
     EXPECT_EQ(DataHolder::LoadPlayerCoin(), coins);
     EXPECT_EQ(farm.lastSound(), 1);
@@ -252,10 +255,19 @@ TEST(AnimalShop, PetsAreBoughtAndLevelledToThirteenThenShowMax) {
     EXPECT_TRUE(farm.shown(kSlots + "Pet_0/Max"));
     EXPECT_FALSE(farm.shown(kSlots + "Pet_0/LevelUp"));
 
-    // The rabbit never levels up: it keeps its buy button until the tab is drawn again.
+    // The rabbit never levels up: once bought its slot shows it owned at once, and its purchase,
+    // asked for again, takes nothing and brings no second rabbit.
     ASSERT_TRUE(farm.click(kSlots + "Pet_2/Buy"));
     EXPECT_EQ(DataHolder::LoadPlayerDiamond(), 1000 - 20);
-    EXPECT_TRUE(farm.shown(kSlots + "Pet_2/Buy"));
+    EXPECT_FALSE(farm.shown(kSlots + "Pet_2/Buy"));
+    EXPECT_TRUE(farm.shown(kSlots + "Pet_2/Max"));
+    EXPECT_EQ(farm.text(kSlots + "Pet_2/Level"), "MAX");
+    farm.events.clear();
+    farm.at(kSlots + "Pet_2")->getComponent<PetUI>()->UiCallback_BuyPet();
+    farm.frames(2);
+    EXPECT_EQ(DataHolder::LoadPlayerDiamond(), 1000 - 20);
+    EXPECT_TRUE(farm.events.posted.empty());
+    EXPECT_EQ(DataHolder::LoadPlayerPetData()->Count(), 2) << "the husky and one rabbit";
     ASSERT_TRUE(farm.click(kShop + "Tabs/Animals"));
     ASSERT_TRUE(farm.click(kShop + "Tabs/Pets"));
     EXPECT_EQ(farm.text(kSlots + "Pet_2/Level"), "MAX");
