@@ -333,7 +333,9 @@ void ObjectPoolManager::ShowPopUp(ItemType pool, int32_t value, bool isProduct, 
         if (const ItemPoolInfo* record = GetItemPoolInfo(type))
             for (const auto& h : record->itemPool)
                 if (const nf::Object* o = h.get(); o && o->activeSelf())
-                    risingPopUps_.push_back(o->transform().position().xy());
+                    // Where its picture is now: the rising child, or the pop-up itself.
+                    risingPopUps_.push_back(
+                        (o->childCount() > 0 ? o->child(0) : *o).transform().position().xy());
     nf::Object* object = GetItemObjectPool(pool);
     if (!object)
         return;

@@ -13,9 +13,8 @@ std::function<void(std::vector<WorldRect>&)>& keepOutSource() {
 
 // The places tried in turn around the wanted point: first the point itself, then up, to the
 // sides and higher, so a burst of pop-ups fans out like a small bouquet.
-constexpr nf::Vec2 kFan[] = {{0, 0},     {0, 0.5f},    {1.0f, 0.25f}, {-1.0f, 0.25f},
-                             {0, 1.0f},  {1.0f, 0.75f}, {-1.0f, 0.75f}, {2.0f, 0.5f},
-                             {-2.0f, 0.5f}};
+constexpr nf::Vec2 kFan[] = {{0, 0},        {0, 0.5f},      {1.0f, 0.25f}, {-1.0f, 0.25f}, {0, 1.0f},
+                             {1.0f, 0.75f}, {-1.0f, 0.75f}, {2.0f, 0.5f},  {-2.0f, 0.5f}};
 
 bool overlaps(nf::Vec2 a, nf::Vec2 b) {
     return std::fabs(a.x - b.x) < PopUpPlacement::kWidth * 0.9f &&
@@ -34,7 +33,7 @@ nf::Vec2 PopUpPlacement::Place(nf::Vec2 at, const std::vector<nf::Vec2>& rising)
         const nf::Vec2 candidate = ClearOfHud(at + step);
         bool free = true;
         for (nf::Vec2 other : rising)
-            free = free && !overlaps(candidate, other);
+            free = free && !overlaps(candidate + nf::Vec2{0, kStart}, other);
         if (free) {
             chosen = candidate;
             break;

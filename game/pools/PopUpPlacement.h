@@ -19,12 +19,15 @@ class PopUpPlacement {
 public:
     // The room one pop-up takes as it rises: its width and height, and how far it climbs above the
     // point it is placed at (the pop-up templates' pill and animation).
-    static constexpr float kWidth = 1.9f, kHeight = 0.62f, kRise = 1.3f;
+    static constexpr float kWidth = 1.5f, kHeight = 0.6f, kRise = 1.3f;
+    // Where a pop-up's picture starts above the point it is placed at.
+    static constexpr float kStart = 0.5f;
 
     // Where the HUD is now, in world units; none set: nothing to keep clear of.
     static void SetKeepOut(std::function<void(std::vector<WorldRect>&)> source);
 
-    // The point to show a pop-up at, wanted at `at`, given the points of the pop-ups still rising.
+    // The point to show a pop-up at, wanted at `at`, given where the pictures of the pop-ups still
+    // rising are now (they keep rising, so a new one clear of them now stays clear).
     static nf::Vec2 Place(nf::Vec2 at, const std::vector<nf::Vec2>& rising);
 
 private:

@@ -11,6 +11,7 @@
 #include "game/ui/DeleteDataWarningUI.h"
 #include "game/ui/MarketAdUI.h"
 #include "game/ui/MarketShopUI.h"
+#include "game/ui/NightfallHud.h"
 #include "game/ui/PetUI.h"
 #include "game/ui/RewardPanels.h"
 #include "game/ui/SettingUI.h"
@@ -46,6 +47,7 @@ void registerGameUiComponents(nf::ComponentRegistry& registry) {
     registry.add<CurrencyUIEffect>("CurrencyUIEffect");
     registry.add<CanActLook>("CanActLook");
     registry.add<UiFlight>("UiFlight");
+    registry.add<NightfallHud>("NightfallHud");
     registry.add<TutorialController>("TutorialController");
     registry.add<PointerTutorialUI>("PointerTutorialUI");
 }
