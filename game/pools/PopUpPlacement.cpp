@@ -11,10 +11,10 @@ std::function<void(std::vector<WorldRect>&)>& keepOutSource() {
     return source;
 }
 
-// The places tried in turn around the wanted point: first the point itself, then up, to the
-// sides and higher, so a burst of pop-ups fans out like a small bouquet.
-constexpr nf::Vec2 kFan[] = {{0, 0},        {0, 0.5f},      {1.0f, 0.25f}, {-1.0f, 0.25f}, {0, 1.0f},
-                             {1.0f, 0.75f}, {-1.0f, 0.75f}, {2.0f, 0.5f},  {-2.0f, 0.5f}};
+// The places tried in turn around the wanted point: the point itself, above it, then to each side
+// (a pill's width away) and higher, so a burst of pop-ups fans out like a small bouquet.
+constexpr nf::Vec2 kFan[] = {{0, 0},        {0, 0.6f}, {1.5f, 0},    {-1.5f, 0},   {1.5f, 0.6f},
+                             {-1.5f, 0.6f}, {0, 1.2f}, {1.5f, 1.2f}, {-1.5f, 1.2f}};
 
 bool overlaps(nf::Vec2 a, nf::Vec2 b) {
     return std::fabs(a.x - b.x) < PopUpPlacement::kWidth * 0.9f &&
