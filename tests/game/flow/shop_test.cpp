@@ -16,6 +16,7 @@
 #include "game/services/CallbackSystemHandler.h"
 #include "game/ui/AnimalShopUI.h"
 #include "game/ui/AnimalUI.h"
+#include "game/ui/CanActLook.h"
 #include "game/ui/PetUI.h"
 #include "game/ui/ShopMarkers.h"
 #include "game/ui/ToolTipUI.h"
@@ -157,6 +158,13 @@ TEST(AnimalShop, WithoutTheFundsATapOnlyClicksAndTheHouseLevelUpStaysSilent) {
     ShopFarm farm(10, 0);
     farm.openShop();
     const int hens = farm.animalsTagged("");
+    // Both look as if they cannot act: grey, their prices in the danger colour.
+    for (const std::string& button : {kSlots + "Animal_0/Buy", kShop + "House/LevelUp"}) {
+        EXPECT_TRUE(farm.at(button)->getComponent<nf::ui::Image>()->grey) << button;
+        const nf::Color price =
+            farm.at(button + (button.ends_with("LevelUp") ? "/Cost" : "/Price"))->getComponent<nf::ui::Text>()->color;
+        EXPECT_EQ(price, CanActLook::kDanger) << button;
+    }
     farm.playOtherSound();
     ASSERT_TRUE(farm.click(kSlots + "Animal_0/Buy"));
     EXPECT_EQ(farm.lastSound(), 1);
@@ -169,6 +177,12 @@ TEST(AnimalShop, WithoutTheFundsATapOnlyClicksAndTheHouseLevelUpStaysSilent) {
     EXPECT_EQ(DataHolder::LoadPlayerHouseLevel(), 1);
     EXPECT_EQ(priceOf(0), 20);
     EXPECT_EQ(farm.animalsTagged(""), hens);
+    // Coins coming in while the shop is open (it does not pause the farm) bring the look back.
+    DataHolder::AddPlayerCoin(200);
+    farm.post(EventID::OnAddCoin);
+    EXPECT_FALSE(farm.at(kSlots + "Animal_0/Buy")->getComponent<nf::ui::Image>()->grey);
+    EXPECT_EQ(farm.at(kSlots + "Animal_0/Buy/Price")->getComponent<nf::ui::Text>()->color, (nf::Color{1, 1, 1, 1}));
+    EXPECT_FALSE(farm.at(kShop + "House/LevelUp")->getComponent<nf::ui::Image>()->grey);
 }
 
 TEST(AnimalShop, TheHouseLevelsUpToTenUnlockingAnimalsAndPetsOnTheWay) {
