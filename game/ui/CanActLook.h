@@ -17,7 +17,7 @@ namespace nightfold {
 class CanActLook : public nf::Cloneable<CanActLook> {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "CanActLook"; }
+    static constexpr std::string_view kTypeName = "CanActLook";
 
     static constexpr nf::Color kDanger{0.886f, 0.333f, 0.247f, 1}; // #E2553F
 

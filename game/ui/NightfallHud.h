@@ -16,7 +16,7 @@ class DayNightControl;
 class NightfallHud : public nf::Cloneable<NightfallHud> {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "NightfallHud"; }
+    static constexpr std::string_view kTypeName = "NightfallHud";
 
     // ---- set in the scene
     nf::Handle<DayNightControl> clock;

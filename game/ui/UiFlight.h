@@ -17,7 +17,7 @@ namespace nightfold {
 class UiFlight : public nf::Cloneable<UiFlight> {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "UiFlight"; }
+    static constexpr std::string_view kTypeName = "UiFlight";
 
     // ---- set in the template
     nf::Handle<nf::Object> target; // where it lands; its animator's "Punch" plays on arrival
