@@ -161,8 +161,9 @@ TEST(AnimalShop, WithoutTheFundsATapOnlyClicksAndTheHouseLevelUpStaysSilent) {
     // Both look as if they cannot act: grey, their prices in the danger colour.
     for (const std::string& button : {kSlots + "Animal_0/Buy", kShop + "House/LevelUp"}) {
         EXPECT_TRUE(farm.at(button)->getComponent<nf::ui::Image>()->grey) << button;
-        const nf::Color price =
-            farm.at(button + (button.ends_with("LevelUp") ? "/Cost" : "/Price"))->getComponent<nf::ui::Text>()->color;
+        const nf::Color price = farm.at(button + (button.ends_with("LevelUp") ? "/Cost" : "/Price"))
+                                    ->getComponent<nf::ui::Text>()
+                                    ->color;
         EXPECT_EQ(price, CanActLook::kDanger) << button;
     }
     farm.playOtherSound();
@@ -181,7 +182,8 @@ TEST(AnimalShop, WithoutTheFundsATapOnlyClicksAndTheHouseLevelUpStaysSilent) {
     DataHolder::AddPlayerCoin(200);
     farm.post(EventID::OnAddCoin);
     EXPECT_FALSE(farm.at(kSlots + "Animal_0/Buy")->getComponent<nf::ui::Image>()->grey);
-    EXPECT_EQ(farm.at(kSlots + "Animal_0/Buy/Price")->getComponent<nf::ui::Text>()->color, (nf::Color{1, 1, 1, 1}));
+    EXPECT_EQ(farm.at(kSlots + "Animal_0/Buy/Price")->getComponent<nf::ui::Text>()->color,
+              (nf::Color{1, 1, 1, 1}));
     EXPECT_FALSE(farm.at(kShop + "House/LevelUp")->getComponent<nf::ui::Image>()->grey);
 }
 

@@ -37,7 +37,8 @@ inline bool masked(const nf::Object& o) {
     const nf::Vec2 centre = rect->worldCenter();
     for (const nf::Object* p = o.parent(); p; p = p->parent())
         if (const auto* mask = p->getComponent<nf::ui::RectMask>(); shown(mask))
-            if (const auto* r = p->getComponent<nf::ui::RectTransform>(); r && !r->worldBounds().contains(centre))
+            if (const auto* r = p->getComponent<nf::ui::RectTransform>();
+                r && !r->worldBounds().contains(centre))
                 return true;
     return false;
 }
@@ -103,7 +104,8 @@ inline std::vector<TextFitProblem> checkTextFit(const nf::Object& root, float ga
             problems.push_back({path, "runs " + std::to_string(int(layout.width - box.width + 0.5f)) +
                                           " px past its box's width"});
         if (layout.height > box.height + std::max(2.0f, layout.lineHeight * 0.15f))
-            problems.push_back({path, std::to_string(layout.lines.size()) + " lines do not fit its box's height"});
+            problems.push_back(
+                {path, std::to_string(layout.lines.size()) + " lines do not fit its box's height"});
         if (nf::ui::splitsAWord(layout))
             problems.push_back({path, "wraps inside a word"});
         // The ink: the widest line and the block of lines where the alignment puts them, in canvas

@@ -50,7 +50,8 @@ struct LongGameFarm : RealFarm {
         for (int32_t id : {3, 7, 10})
             if (auto animal = DataHolder::GetAnimalAtId(id))
                 DataHolder::AddPlayerAnimalCatched(*animal);
-        DataHolder::SavePlayerLogoutTime(GameLogicController::FormatLogOutTime(nf::DateTime{2026, 2, 1, 9, 0, 0}));
+        DataHolder::SavePlayerLogoutTime(
+            GameLogicController::FormatLogOutTime(nf::DateTime{2026, 2, 1, 9, 0, 0}));
         refreshHud();
     }
     void post(EventID id) { CallbackSystemHandler::Instance()->PostEvent(id); }
@@ -158,7 +159,8 @@ TEST(TextFit, EveryPanelFitsItsTextsAtThreeScreenSizes) {
     // An animal's tool-tip in the shop, and the test video card of every placement.
     farm.post(EventID::OnOpenHouseUI);
     farm.frames(2);
-    nf::Object* slot = nf::findActiveUiObject(farm.rt, "UIManager/House_UI/Frame/Content/List/Viewport/Slots/Animal_7");
+    nf::Object* slot =
+        nf::findActiveUiObject(farm.rt, "UIManager/House_UI/Frame/Content/List/Viewport/Slots/Animal_7");
     ASSERT_NE(slot, nullptr);
     slot->getComponent<AnimalUI>()->OnShowToolTip();
     farm.frames(2);
@@ -167,7 +169,8 @@ TEST(TextFit, EveryPanelFitsItsTextsAtThreeScreenSizes) {
         farm.rt.setScreenSize({screen.width, screen.height});
         farm.rt.system<nf::ui::UiSystem>().layout();
         const auto problems = checkTextFit(*slot->getComponent<AnimalUI>()->toolTipObject.get());
-        EXPECT_TRUE(problems.empty()) << "the tool-tip at " << sizeName(screen) << ":\n" << describe(problems);
+        EXPECT_TRUE(problems.empty()) << "the tool-tip at " << sizeName(screen) << ":\n"
+                                      << describe(problems);
     }
     slot->getComponent<AnimalUI>()->OnCloseToolTip();
     ui.CloseUI(ShopName::AnimalShopPanel);
