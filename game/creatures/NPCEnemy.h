@@ -59,7 +59,7 @@ public:
     nf::Handle<nf::SpriteRenderer> _renderer;
     // Where the latest catch hangs from the jaws while the beast carries it (content; may be none).
     nf::Handle<nf::SpriteRenderer> _carry;
-    // The bar over its head: the taps it still needs, shortened from the right (content; may be none).
+    // The bar under its feet: the taps it still needs, shortened from the right (content; may be none).
     nf::Handle<nf::SpriteRenderer> _hpFill;
 
     void Flip(nf::Vec3 here) override;

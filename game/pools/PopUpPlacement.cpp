@@ -28,9 +28,14 @@ void PopUpPlacement::SetKeepOut(std::function<void(std::vector<WorldRect>&)> sou
 }
 
 nf::Vec2 PopUpPlacement::Place(nf::Vec2 at, const std::vector<nf::Vec2>& rising) {
-    nf::Vec2 chosen = ClearOfHud(at);
+    // Where the HUD is, asked once for every place tried.
+    static std::vector<WorldRect> hud;
+    hud.clear();
+    if (keepOutSource())
+        keepOutSource()(hud);
+    nf::Vec2 chosen = ClearOfHud(at, hud);
     for (nf::Vec2 step : kFan) {
-        const nf::Vec2 candidate = ClearOfHud(at + step);
+        const nf::Vec2 candidate = ClearOfHud(at + step, hud);
         bool free = true;
         for (nf::Vec2 other : rising)
             free = free && !overlaps(candidate + nf::Vec2{0, kStart}, other);
@@ -42,12 +47,7 @@ nf::Vec2 PopUpPlacement::Place(nf::Vec2 at, const std::vector<nf::Vec2>& rising)
     return chosen;
 }
 
-nf::Vec2 PopUpPlacement::ClearOfHud(nf::Vec2 at) {
-    if (!keepOutSource())
-        return at;
-    static std::vector<WorldRect> hud;
-    hud.clear();
-    keepOutSource()(hud);
+nf::Vec2 PopUpPlacement::ClearOfHud(nf::Vec2 at, const std::vector<WorldRect>& hud) {
     // Twice over: moving clear of one piece may bring the pop-up under another.
     for (int pass = 0; pass < 2; ++pass)
         for (const WorldRect& r : hud) {

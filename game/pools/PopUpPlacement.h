@@ -31,7 +31,7 @@ public:
     static nf::Vec2 Place(nf::Vec2 at, const std::vector<nf::Vec2>& rising);
 
 private:
-    static nf::Vec2 ClearOfHud(nf::Vec2 at);
+    static nf::Vec2 ClearOfHud(nf::Vec2 at, const std::vector<WorldRect>& hud);
 };
 
 } // namespace nightfold
