@@ -1,6 +1,8 @@
 #include "engine/ui/Layout.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/UiSystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,6 +59,14 @@ void GridLayoutGroup::describe(ComponentType& type) {
     type.field("startAxis", &GridLayoutGroup::startAxis);
     type.field("constraint", &GridLayoutGroup::constraint);
     type.field("constraintCount", &GridLayoutGroup::constraintCount);
+    type.field("rowsGrowWithText", &GridLayoutGroup::rowsGrowWithText);
+}
+
+Vec2 GridLayoutGroup::cell() const {
+    if (!rowsGrowWithText)
+        return cellSize;
+    const UiSystem* ui = runtime().findSystem<UiSystem>();
+    return {cellSize.x, cellSize.y * (ui ? ui->textScale() : 1.0f)};
 }
 
 void ContentSizeFitter::describe(ComponentType& type) {
@@ -274,7 +284,7 @@ RectTransform::LayoutSizes GridLayoutGroup::calculate(int axis, const RectTransf
     } else {
         const float pad = padding.top + padding.bottom;
         const int rows = n == 0 ? 0 : gridShape(self, children.size()).second;
-        s.min = s.preferred = pad + float(rows) * cellSize.y + float(std::max(0, rows - 1)) * spacing.y;
+        s.min = s.preferred = pad + float(rows) * cell().y + float(std::max(0, rows - 1)) * spacing.y;
     }
     s.preferred = std::max(s.min, s.preferred);
     return s;
@@ -295,7 +305,7 @@ void GridLayoutGroup::arrange(int axis, RectTransform& self,
         usedRows = std::min(rows, n);
         usedCols = (n + usedRows - 1) / usedRows;
     }
-    const float cell = axis == 0 ? cellSize.x : cellSize.y;
+    const float cell = axis == 0 ? cellSize.x : this->cell().y;
     const float gap = axis == 0 ? spacing.x : spacing.y;
     const int used = axis == 0 ? usedCols : usedRows;
     const float required = float(used) * cell + float(used - 1) * gap;

@@ -95,6 +95,12 @@ public:
     Axis startAxis = Axis::Horizontal;
     Constraint constraint = Constraint::Flexible;
     int constraintCount = 2;
+    // Rows of a list whose cells hold texts: the cells grow taller with the UI's text scale, so
+    // that larger texts have room in them.
+    bool rowsGrowWithText = false;
+
+    // The size each cell is given: cellSize, taller with the text scale when rows grow with it.
+    Vec2 cell() const;
 
     // Columns and rows for `count` children in `self` as it is now.
     std::pair<int, int> gridShape(const RectTransform& self, size_t count) const;

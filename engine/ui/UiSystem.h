@@ -15,6 +15,7 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -52,6 +53,20 @@ public:
     std::shared_ptr<Font> font(std::string_view name) const;
     // (assets::loadFonts registers the content package's fonts here.)
 
+    // The player's language for the texts templates and scene files give: the translator takes a
+    // text's context and source words and gives what to show (the words themselves where it has
+    // none). Setting one, or telling the UI the language changed, shows every source text anew.
+    using Translator = std::function<std::string(std::string_view context, std::string_view source)>;
+    void setTranslator(Translator translator);
+    void languageChanged() { ++translationGeneration_; }
+    std::string translateText(std::string_view context, std::string_view source) const;
+    // Moves on with every change of translator or language (0: no translator).
+    uint64_t translationGeneration() const { return translator_ ? translationGeneration_ : 0; }
+
+    // Every text is drawn this many times its size, where its box has room (1 or more).
+    void setTextScale(float scale);
+    float textScale() const { return textScale_; }
+
     // The topmost graphic taking pointer input at a window point, and its canvas.
     Graphic* raycast(Vec2 screen, Canvas** canvas = nullptr) const;
     // The object a held press went to, while the pointer is held.
@@ -79,6 +94,9 @@ private:
     std::vector<Handle<Canvas>> canvases_;
     std::map<std::string, std::shared_ptr<Font>, std::less<>> fonts_;
     std::shared_ptr<Font> defaultFont_;
+    Translator translator_;
+    uint64_t translationGeneration_ = 1;
+    float textScale_ = 1;
 
     struct Press {
         bool active = false;
