@@ -124,8 +124,8 @@ float Text::drawnFontSize(Vec2 size) const {
     const auto f = font();
     const bool wrap = horizontalOverflow == HorizontalOverflow::Wrap;
     if (fitFont_ == f.get() && fitText_ == text() &&
-        fitKey_ == std::array<float, 5>{target, minFontSize, lineSpacing, size.x, size.y} && fitWrap_ == wrap &&
-        fitBase_ == fontSize && fitBestFit_ == bestFit)
+        fitKey_ == std::array<float, 5>{target, minFontSize, lineSpacing, size.x, size.y} &&
+        fitWrap_ == wrap && fitBase_ == fontSize && fitBestFit_ == bestFit)
         return fitSize_;
     fitFont_ = f.get();
     fitText_ = text();

@@ -43,7 +43,9 @@ enum class GameText {
     BrowserRefused,
     BrowserStorageFull,
     BrowserStorageRefused,
-    LanguageName,
+    TextSizeNormal,
+    TextSizeLarge,
+    TextSizeLarger,
     Count
 };
 
@@ -57,7 +59,8 @@ struct GameTextEntry {
 
 inline constexpr std::array<GameTextEntry, size_t(GameText::Count)> kGameTexts{{
     {GameText::Day, "", "Day %d", "", "The day counter at the top of the screen."},
-    {GameText::IncomePerMinute, "", "%dg/min", "", "The coins the house pays a minute, in the HUD's small income pill."},
+    {GameText::IncomePerMinute, "", "%dg/min", "",
+     "The coins the house pays a minute, in the HUD's small income pill."},
     {GameText::HouseLevel, "", "House level %d", "", "The animal house's level, in the shop."},
     {GameText::AnimalLevel, "", "LV%d", "", "The house level an animal needs, on its shop slot (short)."},
     {GameText::PetLevel, "", "LEVEL %d", "", "A pet's level, or the house level it needs, on its shop slot."},
@@ -69,14 +72,15 @@ inline constexpr std::array<GameTextEntry, size_t(GameText::Count)> kGameTexts{{
     {GameText::QuestSwap, "", "Watch a short video to swap \"%s\" for a new quest.", "",
      "%s is the quest's name; put it in your language's quotation marks."},
     {GameText::NoticeCount, "", "%d of %d", "", "Which of the waiting notices is shown: 1 of 3."},
-    {GameText::SaveFailed, "", "Your farm could not be saved: %s. The game will try again at the next save.", "",
-     "%s is one of the reasons below (\"the disk is full\")."},
+    {GameText::SaveFailed, "", "Your farm could not be saved: %s. The game will try again at the next save.",
+     "", "%s is one of the reasons below (\"the disk is full\")."},
     {GameText::DiskFull, "", "the disk is full", "", "Why a save failed, inside the sentence above."},
     {GameText::DiskReadOnly, "", "the disk is read-only", "", "Why a save failed."},
     {GameText::FolderNotWritable, "", "the game may not write in its data folder", "", "Why a save failed."},
     {GameText::FolderInTheWay, "", "a folder stands where its file should be", "", "Why a save failed."},
     {GameText::DiskError, "", "the disk reported an error", "", "Why a save failed."},
-    {GameText::DiskRefused, "", "the disk refused it", "", "Why a save failed, when the system gives no reason."},
+    {GameText::DiskRefused, "", "the disk refused it", "",
+     "Why a save failed, when the system gives no reason."},
     {GameText::DamagedFileKept, "", "The damaged file is kept as %s.", "",
      "Follows each notice about a damaged file; %s is where the file was put aside."},
     {GameText::OlderSaveLoaded, "",
@@ -84,7 +88,8 @@ inline constexpr std::array<GameTextEntry, size_t(GameText::Count)> kGameTexts{{
      "", ""},
     {GameText::NewFarmBegun, "",
      "Your farm's save was damaged and no good copy of it was found, so a new farm has begun.", "", ""},
-    {GameText::TutorialRestarts, "", "The tutorial's save was damaged, so the tutorial starts again.", "", ""},
+    {GameText::TutorialRestarts, "", "The tutorial's save was damaged, so the tutorial starts again.", "",
+     ""},
     {GameText::NoWelcomeBack, "",
      "The time you left the farm could not be read, so there is no welcome-back reward this time.", "", ""},
     {GameText::BrowserKeepsNothing, "",
@@ -94,11 +99,13 @@ inline constexpr std::array<GameTextEntry, size_t(GameText::Count)> kGameTexts{{
     {GameText::BrowserRefused, "",
      "Your farm could not be kept in this browser: %s. The game will try again at the next save.", "",
      "%s is one of the two reasons below."},
-    {GameText::BrowserStorageFull, "", "its storage for the page is full", "", "Why the browser kept nothing."},
+    {GameText::BrowserStorageFull, "", "its storage for the page is full", "",
+     "Why the browser kept nothing."},
     {GameText::BrowserStorageRefused, "", "its storage refused it (%s)", "",
      "Why the browser kept nothing; %s is the browser's own word for it."},
-    {GameText::LanguageName, "language name", "English", "",
-     "This language's name as its speakers write it, for the settings' list of languages (\"Deutsch\")."},
+    {GameText::TextSizeNormal, "text size", "Normal", "", "The settings' text size: as the game is made."},
+    {GameText::TextSizeLarge, "text size", "Large", "", "The settings' text size: a step larger (short)."},
+    {GameText::TextSizeLarger, "text size", "Larger", "", "The settings' text size: the largest (short)."},
 }};
 
 constexpr bool gameTextsInOrder() {
