@@ -148,9 +148,12 @@ float Text::grownSize(Vec2 size, float floor, float target) const {
     };
     if (fits(target))
         return target;
+    // Halves the range on half-point sizes; each step moves one end, so it ends.
     float low = floor, high = target;
     while (high - low > 0.5f) {
-        const float mid = std::floor((low + high) / 2 * 2) / 2;
+        const float mid = std::max(low + 0.5f, std::floor(low + high) / 2);
+        if (mid >= high)
+            break;
         (fits(mid) ? low : high) = mid;
     }
     return low;

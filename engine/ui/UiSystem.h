@@ -67,6 +67,12 @@ public:
     void setTextScale(float scale);
     float textScale() const { return textScale_; }
 
+    // Reduced motion: glides end sooner, and the game shortens its own flights.
+    void setReducedMotion(bool reduced) { reducedMotion_ = reduced; }
+    bool reducedMotion() const { return reducedMotion_; }
+    // The time a motion of `seconds` takes as the player wants motion (half, with reduced motion).
+    float motionSeconds(float seconds) const { return reducedMotion_ ? seconds * 0.5f : seconds; }
+
     // The topmost graphic taking pointer input at a window point, and its canvas.
     Graphic* raycast(Vec2 screen, Canvas** canvas = nullptr) const;
     // The object a held press went to, while the pointer is held.
@@ -97,6 +103,7 @@ private:
     Translator translator_;
     uint64_t translationGeneration_ = 1;
     float textScale_ = 1;
+    bool reducedMotion_ = false;
 
     struct Press {
         bool active = false;

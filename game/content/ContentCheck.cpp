@@ -785,7 +785,7 @@ ContentReport checkContent(const std::shared_ptr<const Package>& package,
     ContentReport report;
     Checker(package, options, report).run();
     checkFonts(*package, options, report);
-    checkTexts(*package, report);
+    checkTexts(*package, options, report);
     for (const auto& c : extraChecks())
         c.check(*package, options, report);
     return report;

@@ -34,9 +34,12 @@ void use(nf::Runtime& runtime, const std::string& code) {
 } // namespace
 
 std::string_view LanguageName(std::string_view code) {
-    constexpr std::pair<std::string_view, std::string_view> kNames[] = {
-        {"en", "English"},  {"de", "Deutsch"},   {"fr", "Français"},
-        {"es", "Español"}, {"pt_BR", "Português (Brasil)"}, {"ru", "Русский"}};
+    constexpr std::pair<std::string_view, std::string_view> kNames[] = {{"en", "English"},
+                                                                        {"de", "Deutsch"},
+                                                                        {"fr", "Français"},
+                                                                        {"es", "Español"},
+                                                                        {"pt_BR", "Português (Brasil)"},
+                                                                        {"ru", "Русский"}};
     for (const auto& [c, name] : kNames)
         if (c == code)
             return name;
@@ -47,6 +50,7 @@ void StartPreferences(nf::Runtime& runtime, std::shared_ptr<const nf::assets::Pa
                       SystemPreferences system) {
     languages() = {std::move(package), std::move(system)};
     runtime.system<nf::ui::UiSystem>().setTextScale(TextScaleOf(StoredTextSize(runtime.settings())));
+    runtime.system<nf::ui::UiSystem>().setReducedMotion(ReducedMotion(runtime.settings()));
     runtime.system<nf::ui::UiSystem>().setTranslator(
         [](std::string_view context, std::string_view source) { return TrContent(context, source); });
     use(runtime, PreferredLanguage(runtime.settings()));
@@ -80,9 +84,12 @@ TextSize StoredTextSize(const nf::Settings& settings) {
 
 float TextScaleOf(TextSize size) {
     switch (size) {
-    case TextSize::Large: return 1.2f;
-    case TextSize::Larger: return 1.4f;
-    default: return 1.0f;
+    case TextSize::Large:
+        return 1.2f;
+    case TextSize::Larger:
+        return 1.4f;
+    default:
+        return 1.0f;
     }
 }
 
@@ -95,9 +102,12 @@ void ChooseTextSize(nf::Runtime& runtime, TextSize size) {
 
 std::string TextSizeName(TextSize size) {
     switch (size) {
-    case TextSize::Large: return Tr(GameText::TextSizeLarge);
-    case TextSize::Larger: return Tr(GameText::TextSizeLarger);
-    default: return Tr(GameText::TextSizeNormal);
+    case TextSize::Large:
+        return Tr(GameText::TextSizeLarge);
+    case TextSize::Larger:
+        return Tr(GameText::TextSizeLarger);
+    default:
+        return Tr(GameText::TextSizeNormal);
     }
 }
 
@@ -109,10 +119,13 @@ bool ReducedMotion(const nf::Settings& settings) {
 void ChooseReducedMotion(nf::Runtime& runtime, bool reduced) {
     runtime.settings().setInt(std::string(kReducedMotionSettingKey), reduced ? 1 : 0);
     runtime.settings().save();
+    if (auto* ui = runtime.findSystem<nf::ui::UiSystem>())
+        ui->setReducedMotion(reduced);
 }
 
-float MotionSeconds(const nf::Settings& settings, float seconds) {
-    return ReducedMotion(settings) ? seconds * 0.5f : seconds;
+float MotionSeconds(const nf::Runtime& runtime, float seconds) {
+    const auto* ui = runtime.findSystem<nf::ui::UiSystem>();
+    return ui ? ui->motionSeconds(seconds) : seconds;
 }
 
 } // namespace nightfold

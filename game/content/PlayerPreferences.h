@@ -60,8 +60,9 @@ std::string TextSizeName(TextSize size);
 // choice (1 on, 0 off); without one, the system's wish holds.
 inline constexpr std::string_view kReducedMotionSettingKey = "reducedMotion";
 bool ReducedMotion(const nf::Settings& settings);
+// Stores the choice and tells the UI (whose glides follow it).
 void ChooseReducedMotion(nf::Runtime& runtime, bool reduced);
-// The time a flight or glide of `seconds` takes as the player wants motion.
-float MotionSeconds(const nf::Settings& settings, float seconds);
+// The time a flight or glide of `seconds` takes as the player wants motion (UiSystem::motionSeconds).
+float MotionSeconds(const nf::Runtime& runtime, float seconds);
 
 } // namespace nightfold

@@ -100,9 +100,9 @@ int pluralForm(std::string_view language, int64_t n) {
     if (n < 0)
         n = -n;
     if (language == "ru")
-        return n % 10 == 1 && n % 100 != 11                                 ? 0
+        return n % 10 == 1 && n % 100 != 11                                    ? 0
                : n % 10 >= 2 && n % 10 <= 4 && (n % 100 < 10 || n % 100 >= 20) ? 1
-                                                                             : 2;
+                                                                               : 2;
     if (language == "fr" || language == "pt_BR")
         return n > 1 ? 1 : 0;
     return n != 1 ? 1 : 0;
@@ -133,11 +133,20 @@ bool readQuoted(std::string_view s, std::string& out) {
             if (i + 2 >= s.size())
                 return false;
             switch (s[++i]) {
-            case 'n': c = '\n'; break;
-            case 't': c = '\t'; break;
-            case '"': c = '"'; break;
-            case '\\': c = '\\'; break;
-            default: return false;
+            case 'n':
+                c = '\n';
+                break;
+            case 't':
+                c = '\t';
+                break;
+            case '"':
+                c = '"';
+                break;
+            case '\\':
+                c = '\\';
+                break;
+            default:
+                return false;
             }
         }
         out += c;
@@ -231,7 +240,8 @@ bool parsePo(std::string_view text, PoCatalogue& out, std::string* error) {
                 return fail("a msgstr without its msgid");
             const bool indexed = keyword != "msgstr";
             if (indexed != !message.idPlural.empty())
-                return fail(indexed ? "msgstr[N] of a message without a plural" : "msgstr of a message with a plural");
+                return fail(indexed ? "msgstr[N] of a message without a plural"
+                                    : "msgstr of a message with a plural");
             if (indexed && std::atoi(keyword.data() + 7) != int(message.strings.size()))
                 return fail("plural forms out of order");
             message.strings.push_back(std::move(value));
@@ -362,8 +372,8 @@ std::string Texts::get(std::string_view context, std::string_view english) const
     return std::string(english);
 }
 
-std::string Texts::getPlural(std::string_view context, std::string_view english, std::string_view englishPlural,
-                             int64_t n) const {
+std::string Texts::getPlural(std::string_view context, std::string_view english,
+                             std::string_view englishPlural, int64_t n) const {
     if (!messages_.empty()) {
         const auto it = messages_.find(keyOf(context, english));
         const size_t form = size_t(pluralForm(language_, n));
@@ -393,8 +403,9 @@ std::string TrCount(GameText text, int64_t count) {
     const GameTextEntry& e = entryOf(text);
     const std::string n = std::to_string(count);
     const Texts& texts = Texts::current();
-    const std::string pattern = e.englishPlural.empty() ? texts.get(e.context, e.english)
-                                                        : texts.getPlural(e.context, e.english, e.englishPlural, count);
+    const std::string pattern = e.englishPlural.empty()
+                                    ? texts.get(e.context, e.english)
+                                    : texts.getPlural(e.context, e.english, e.englishPlural, count);
     return fillIn(pattern, {n});
 }
 

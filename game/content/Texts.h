@@ -82,7 +82,8 @@ public:
     static const Texts& current();
     // Reads `language` from the package and uses it. English, or a language without a catalogue
     // that can be read, uses English (false, with why, for the second).
-    static bool use(const nf::assets::Package& package, std::string_view language, std::string* error = nullptr);
+    static bool use(const nf::assets::Package& package, std::string_view language,
+                    std::string* error = nullptr);
     static void useEnglish();
     // Moves on with every change of language.
     static uint64_t generation();

@@ -23,7 +23,8 @@ constexpr RecordField kRecordFields[] = {
     {"animalName", text_context::kAnimal, "An animal's name, the title of its tip in the shop."},
     {"petName", text_context::kPet, "A pet's name, the title of its tip in the shop."},
     {"questName", text_context::kQuest, "A daily quest, in the quest list (short)."},
-    {"archivementName", text_context::kAchievement, "An achievement's title, in the achievements list (short)."},
+    {"archivementName", text_context::kAchievement,
+     "An achievement's title, in the achievements list (short)."},
     {"toolTipText", text_context::kTip, "A tip: the shop's words on an animal or a pet, or a tutorial step."},
 };
 
@@ -58,7 +59,8 @@ public:
         if (index_.count(key))
             return;
         index_.emplace(key, texts_.size());
-        texts_.push_back({std::move(context), std::move(english), std::move(plural), std::move(comment), where});
+        texts_.push_back(
+            {std::move(context), std::move(english), std::move(plural), std::move(comment), where});
     }
     std::vector<UsedText> take() { return std::move(texts_); }
 
@@ -103,7 +105,8 @@ void collectRecords(const nlohmann::json& v, const std::string& path, Collector&
         for (const auto& [key, value] : v.items())
             for (const RecordField& f : kRecordFields)
                 if (key == f.key && value.is_string() && hasLetter(value.get_ref<const std::string&>()))
-                    out.add(std::string(f.context), value.get<std::string>(), "", std::string(f.comment), path);
+                    out.add(std::string(f.context), value.get<std::string>(), "", std::string(f.comment),
+                            path);
     if (v.is_structured())
         for (const auto& item : v)
             collectRecords(item, path, out);
@@ -151,7 +154,8 @@ std::vector<UsedText> usedTexts(const nf::assets::Package& package) {
     return out.take();
 }
 
-void checkTexts(const nf::assets::Package& package, ContentReport& report) {
+void checkTexts(const nf::assets::Package& package, const ContentCheckOptions& options,
+                ContentReport& report) {
     const std::vector<UsedText> used = usedTexts(package);
     std::map<std::pair<std::string, std::string>, const UsedText*> byKey;
     for (const UsedText& u : used)
@@ -162,14 +166,12 @@ void checkTexts(const nf::assets::Package& package, ContentReport& report) {
         for (std::string_view language : kLanguages)
             known = known || (language != kEnglish && file == textsFile(language));
         if (!known)
-            report.error(file + ": a catalogue of a language the game does not offer (it offers " +
-                         [] {
-                             std::string list;
-                             for (std::string_view l : kLanguages)
-                                 list += (list.empty() ? "" : ", ") + std::string(l);
-                             return list;
-                         }() +
-                         ")");
+            report.error(file + ": a catalogue of a language the game does not offer (it offers " + [] {
+                std::string list;
+                for (std::string_view l : kLanguages)
+                    list += (list.empty() ? "" : ", ") + std::string(l);
+                return list;
+            }() + ")");
     }
 
     for (std::string_view language : kLanguages) {
@@ -178,8 +180,12 @@ void checkTexts(const nf::assets::Package& package, ContentReport& report) {
         const std::string file = textsFile(language);
         const auto bytes = package.read(file);
         if (!bytes) {
-            report.error(file + ": the catalogue is not in the package, so " + std::to_string(used.size()) +
-                         " texts have no translation");
+            const std::string text = file + ": the catalogue is not in the package, so " +
+                                     std::to_string(used.size()) + " texts have no translation";
+            if (options.missingFilesAreWarnings)
+                report.warning(text); // a package in the making, as with its pictures and font
+            else
+                report.error(text);
             continue;
         }
         PoCatalogue catalogue;

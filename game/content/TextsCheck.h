@@ -25,7 +25,9 @@ struct UsedText {
 // Every text the package and the code show, each once, in a stable order.
 std::vector<UsedText> usedTexts(const nf::assets::Package& package);
 
-void checkTexts(const nf::assets::Package& package, ContentReport& report);
+// A language whose catalogue is missing is a warning with ContentCheckOptions::missingFilesAreWarnings.
+void checkTexts(const nf::assets::Package& package, const ContentCheckOptions& options,
+                ContentReport& report);
 
 // A gettext template of every text shown, for translators to start or update a language from
 // (msginit, msgmerge).
