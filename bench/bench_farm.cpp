@@ -11,6 +11,16 @@
 #include "tests/game/flow/FlowFixture.h"
 
 #include <benchmark/benchmark.h>
+#if __has_include(<valgrind/callgrind.h>)
+// Under `valgrind --tool=callgrind --instr-atstart=no` only the measured frames are counted;
+// elsewhere these are a few instructions each.
+#include <valgrind/callgrind.h>
+#define NF_MEASURE_BEGIN() CALLGRIND_START_INSTRUMENTATION
+#define NF_MEASURE_END() CALLGRIND_STOP_INSTRUMENTATION
+#else
+#define NF_MEASURE_BEGIN()
+#define NF_MEASURE_END()
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -201,8 +211,10 @@ void RealFarmFrame(benchmark::State& state) {
     }
     for (int i = 0; i < (night ? kNightSettleFrames : kDaySettleFrames); ++i)
         rt->step(kFrame);
+    NF_MEASURE_BEGIN();
     for (auto _ : state)
         rt->step(kFrame);
+    NF_MEASURE_END();
     if (ObjectPoolManager* pools = ObjectPoolManager::Instance()) {
         state.counters["animals"] = double(pools->GetListOfActiveNPCAnimalOnScreen().size());
         state.counters["items"] = double(pools->GetLisOfActiveCollectableItemOnScreen().size());

@@ -50,6 +50,8 @@ void Transform::localChanged() {
 }
 
 void Transform::worldChanged() {
+    if (observer_ && worldValid_)
+        observer_->placementChanged();
     worldValid_ = false;
     if (!descendantsCached_)
         return;

@@ -30,6 +30,19 @@ class Time;
 class Random;
 class Collider;
 
+// Told when an object's world placement may have changed (its own local placement, an ancestor's,
+// or a move to another parent) or its layer did: the physics world keeps its colliders' shapes with
+// it instead of reading every collider's placement each frame. A transform has at most one
+// observer, which must unregister itself before it goes. After a call, the next one comes only once
+// the observer has looked at the placement again through watchPlacement().
+class PlacementObserver {
+public:
+    virtual void placementChanged() = 0;
+
+protected:
+    ~PlacementObserver() = default;
+};
+
 // Placement of an object: local position (with depth in z), rotation about z in degrees and
 // scale, relative to the parent. World placement composes the parents' placements.
 class Transform {
@@ -70,6 +83,12 @@ public:
 
     Object& object() const { return owner_; }
 
+    void setPlacementObserver(PlacementObserver* observer) { observer_ = observer; }
+    PlacementObserver* placementObserver() const { return observer_; }
+    // Has the observer told of the next change: caches the world matrix, which marks every
+    // ancestor so that their changes walk down to this transform.
+    void watchPlacement() const { worldMatrix(); }
+
 private:
     friend class Object;
     struct Affine {
@@ -94,6 +113,7 @@ private:
     }
 
     Object& owner_;
+    PlacementObserver* observer_ = nullptr;
     Vec3 localPosition_{};
     float localRotation_ = 0;
     Vec3 localScale_{1, 1, 1};
@@ -254,7 +274,13 @@ public:
     void setTag(std::string tag) { tag_ = std::move(tag); }
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
-    void setLayer(int layer) { layer_ = layer; }
+    void setLayer(int layer) {
+        if (layer == layer_)
+            return;
+        layer_ = layer;
+        if (PlacementObserver* observer = transform_.observer_)
+            observer->placementChanged();
+    }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
