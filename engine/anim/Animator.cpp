@@ -638,7 +638,8 @@ void AnimatorSystem::update() {
                 awake_[w] &= ~(uint64_t(1) << bit);
         }
     }
-    if (holes_ > 0)
+    // Blanks cost a bit each in the walk; packing costs a copy of everything, so it waits for many.
+    if (holes_ > 64 + live_ / 4)
         compact();
 }
 

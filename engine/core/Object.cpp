@@ -138,13 +138,13 @@ Transform& Component::transform() const {
     return owner_->transform();
 }
 Runtime& Component::runtime() const {
-    return owner_->runtime();
+    return *runtime_;
 }
 Time& Component::time() const {
-    return owner_->runtime().time();
+    return runtime_->time();
 }
 Random& Component::random() const {
-    return owner_->runtime().random();
+    return runtime_->random();
 }
 
 bool Component::isActiveAndEnabled() const {
@@ -206,6 +206,7 @@ Object& Object::root() {
 Component& Object::attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.owner_ = this;
+    c.runtime_ = &runtime_;
     components_.push_back(std::move(component));
     if (activeInHierarchy_) {
         c.awoken_ = true;

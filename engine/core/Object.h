@@ -174,6 +174,7 @@ protected:
 
 private:
     Object* owner_ = nullptr;
+    Runtime* runtime_ = nullptr; // the owner's, kept here so that time() need not visit the owner
     detail::LifeToken life_ = std::make_shared<const char>('c');
     bool enabled_ = true;
     bool awoken_ = false;

@@ -107,6 +107,7 @@ Object& Runtime::instantiateAt(const Object& original, Object* parent, std::opti
             std::unique_ptr<Component> dup = c.clone();
             scope.map[static_cast<const void*>(&c)] = {dup.get(), dup->lifeToken()};
             dup->owner_ = to;
+            dup->runtime_ = this;
             to->components_.push_back(std::move(dup));
         }
     }
