@@ -229,6 +229,46 @@ TEST_F(AnimatorTest, AnUnknownParameterWarnsOnceByNameAndChangesNothing) {
     EXPECT_EQ(animator->currentState(), "Idle");
 }
 
+// A track that holds one value writes it when it comes to hold it, and an animator whose clip has
+// ended rests: the frame skips it until a parameter, its state or a target changes.
+TEST_F(AnimatorTest, AHeldValueIsWrittenOnceAndAnEndedClipRestsUntilSomethingChanges) {
+    std::vector<std::string> problems;
+    auto controller = nf::AnimatorController::fromJson(nf::Json::parse(R"({
+      "parameters": {"go": "bool"},
+      "defaultState": "Drop",
+      "clips": {
+        "drop": {"length": 0.3, "tracks": [
+          {"target": "Body", "property": "scale", "keys": [[0, [0.5, 0.5]], [0.3, [1, 1]]]},
+          {"target": "Body", "property": "position", "keys": [[0, [0, 1]]]}]},
+        "hop": {"length": 1, "loop": true, "tracks": [
+          {"target": "Body", "property": "position", "keys": [[0, [0, 0]], [1, [0, 2]]]}]}},
+      "states": {"Drop": {"clip": "drop"}, "Hop": {"clip": "hop"}},
+      "transitions": [{"from": "Drop", "to": "Hop", "when": {"go": true}}]
+    })"),
+                                                       "Drop", nullptr, problems);
+    ASSERT_TRUE(controller) << (problems.empty() ? "" : problems[0]);
+    auto& system = runtime.system<nf::AnimatorSystem>();
+    animator->setController(controller);
+    frames(1);
+    EXPECT_EQ(body->transform().localPosition().y, 1);
+    body->transform().setLocalPosition({5, 5, 0}); // the held position is not written again
+    frames(1);
+    EXPECT_EQ(body->transform().localPosition().x, 5);
+    EXPECT_EQ(system.awakeCount(), 1u) << "the scale still grows";
+    frames(3); // the clip ends at 0.3 s
+    EXPECT_EQ(body->transform().localScale().x, 1);
+    frames(1);
+    EXPECT_EQ(system.awakeCount(), 0u);
+    animator->setBool("go", false); // no change: it rests on
+    EXPECT_EQ(system.awakeCount(), 0u);
+    animator->setBool("go", true);
+    EXPECT_EQ(system.awakeCount(), 1u);
+    frames(3); // into Hop, the entering frame counting: 0.3 s up its climb of 2 a second
+    EXPECT_EQ(animator->currentState(), "Hop");
+    EXPECT_NEAR(body->transform().localPosition().y, 0.6f, 1e-4);
+    EXPECT_EQ(body->transform().localPosition().x, 0);
+}
+
 TEST(AnimatorController, ProblemsNameTheField) {
     struct Case {
         const char* json;
