@@ -42,13 +42,19 @@ void warnUnknown(const AnimatorController& controller, const char* what, int id,
 }
 
 // Writes one track at clip time `t` unless it holds the value it wrote last (see Animator.h).
-void writeTrack(const AnimationTrack& track, AnimatorTarget& target, float t) {
-    // The key pair around t; before the first key or after the last, that key holds.
-    size_t k = 0;
-    while (k + 1 < track.keys.size() && track.keys[k + 1].time <= t)
+inline void writeTrack(const AnimationTrack& track, AnimatorTarget& target, float t) {
+    // The key pair around t; before the first key or after the last, that key holds. Keys are in
+    // time order, so the look starts where the last one ended unless time went back past it.
+    const AnimationTrack::Key* keys = track.keys.data();
+    const size_t n = track.keys.size();
+    size_t k = target.key;
+    if (k >= n || !(keys[k].time <= t))
+        k = 0;
+    while (k + 1 < n && keys[k + 1].time <= t)
         ++k;
-    const AnimationTrack::Key& a = track.keys[k];
-    const AnimationTrack::Key& z = k + 1 < track.keys.size() ? track.keys[k + 1] : a;
+    target.key = uint32_t(k);
+    const AnimationTrack::Key& a = keys[k];
+    const AnimationTrack::Key& z = k + 1 < n ? keys[k + 1] : a;
     float u = 0;
     if (&z != &a && z.time > a.time && t > a.time)
         u = eased(track.ease, std::clamp((t - a.time) / (z.time - a.time), 0.0f, 1.0f));
@@ -91,14 +97,6 @@ void writeTrack(const AnimationTrack& track, AnimatorTarget& target, float t) {
             sp->setAnimatedSprite(a.sprite);
         break;
     }
-}
-
-// The clip time a playback samples at: wrapped for a loop, within the clip.
-float sampleTime(const AnimationClip& clip, float time) {
-    float t = time;
-    if (clip.loop)
-        t = std::fmod(t, clip.length);
-    return std::clamp(t, 0.0f, clip.length);
 }
 
 } // namespace
@@ -293,7 +291,7 @@ void Animator::enter(int state, float normalizedTime) {
     // Not enabled: written straight through, nothing held.
     if (!p.clip)
         return;
-    const float t = sampleTime(*p.clip, p.time);
+    const float t = p.clip->sampleTime(p.time);
     for (size_t i = 0; i < p.clip->tracks.size(); ++i)
         if (!p.clip->tracks[i].keys.empty())
             if (AnimatorTarget target = targetOf(p.clipIndex, i); target.transform)
@@ -494,7 +492,7 @@ void AnimatorSystem::sample(size_t slot) {
     if (!p.clip)
         return;
     const AnimationClip& clip = *p.clip;
-    const float t = sampleTime(clip, p.time);
+    const float t = clip.sampleTime(p.time);
     AnimatorTarget* targets = targets_.data() + p.firstTarget;
     for (size_t i = 0; i < clip.tracks.size(); ++i) {
         const AnimationTrack& track = clip.tracks[i];

@@ -50,6 +50,7 @@ struct AnimatorTarget {
     ColorAnimatable* color = nullptr;
     SpriteAnimatable* sprite = nullptr;
     int heldKey = -1; // the key whose value the track wrote last and holds still; -1: none
+    uint32_t key = 0; // where the last look found the time, for the next to start from
 };
 
 class Animator : public Cloneable<Animator> {

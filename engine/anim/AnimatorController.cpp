@@ -466,6 +466,24 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJson(const Json& jso
     return c;
 }
 
+float AnimationClip::sampleTime(float time) const {
+    float t = time;
+    if (loop && !(t >= 0 && t < length)) {
+        if (t >= length && length > 0 && t < length * 4194304.0f) {
+            // fmod(t, L) is exactly t - n L with n the whole part of t / L. Below 2^22 turns both
+            // are exact in double: t - n L is a multiple of L's last bit, so t / L lies at least
+            // 2^-24 from a whole number, far beyond the quotient's rounding, and n L and the
+            // difference need fewer than 53 bits.
+            const double l = length;
+            const double r = double(t) - std::floor(double(t) / l) * l;
+            t = float(r);
+        } else {
+            t = std::fmod(t, length);
+        }
+    }
+    return std::clamp(t, 0.0f, length);
+}
+
 int AnimatorController::hashName(std::string_view name) {
     uint32_t h = 2166136261u;
     for (unsigned char c : name) {

@@ -75,6 +75,10 @@ struct AnimationClip {
     bool loop = false;
     std::vector<AnimationTrack> tracks;
     std::vector<AnimationEvent> events; // by time, end events last
+
+    // Where in the clip a playback `time` seconds into it stands: wrapped for a loop (the value
+    // std::fmod gives, bit for bit), then held within the clip.
+    float sampleTime(float time) const;
 };
 
 struct AnimatorState {

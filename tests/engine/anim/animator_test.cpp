@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
 namespace {
 
 class Hooks : public nf::Cloneable<Hooks> {
@@ -267,6 +272,33 @@ TEST_F(AnimatorTest, AHeldValueIsWrittenOnceAndAnEndedClipRestsUntilSomethingCha
     EXPECT_EQ(animator->currentState(), "Hop");
     EXPECT_NEAR(body->transform().localPosition().y, 0.6f, 1e-4);
     EXPECT_EQ(body->transform().localPosition().x, 0);
+}
+
+// A looping clip's time is wrapped without std::fmod's long division, to the same bits: through
+// many turns, at whole turns and a hair either side of them, and for the odd values.
+TEST(AnimationClip, SampleTimeWrapsALoopExactlyAsFmodWould) {
+    nf::Random random(7);
+    nf::AnimationClip clip;
+    clip.loop = true;
+    auto same = [&](float t) {
+        const float expected = std::clamp(std::fmod(t, clip.length), 0.0f, clip.length);
+        const float got = clip.sampleTime(t);
+        return std::memcmp(&expected, &got, sizeof got) == 0 || (std::isnan(expected) && std::isnan(got));
+    };
+    for (int i = 0; i < 20000; ++i) {
+        clip.length = random.range(0.01f, 10.0f);
+        const float turns = random.range(0.0f, i % 2 ? 50.0f : 5e6f);
+        const float t = turns * clip.length;
+        for (float probe :
+             {t, std::nextafter(t, 0.0f), std::nextafter(t, 1e30f), std::floor(turns) * clip.length})
+            ASSERT_TRUE(same(probe)) << "time " << probe << " in a clip of " << clip.length;
+    }
+    for (float length : {1.0f, 0.0f, -1.0f})
+        for (float t : {0.0f, -0.0f, -0.5f, 3.0f, 1e30f, std::numeric_limits<float>::infinity(),
+                        std::numeric_limits<float>::quiet_NaN()}) {
+            clip.length = length;
+            EXPECT_TRUE(same(t)) << "time " << t << " in a clip of " << length;
+        }
 }
 
 TEST(AnimatorController, ProblemsNameTheField) {
