@@ -187,6 +187,12 @@ private:
     // leave it out.
     static constexpr uint8_t kNoUpdate = 1, kNoLateUpdate = 2;
     uint8_t missingHooks_ = 0;
+    // Awake but not started because it was not active and enabled at a start step: the runtime
+    // keeps it aside (parked) until that changes (woken), so the start step does not look at it
+    // every frame.
+    enum class StartWait : uint8_t { None, Parked, Woken };
+    StartWait startWait_ = StartWait::None;
+    size_t parkedAt_ = 0; // its place in the runtime's parked list
 
 public:
     // For Handle<T>.

@@ -199,7 +199,14 @@ private:
         void set(size_t slot, bool in);
     };
     HookList hookLists_[2];
-    std::vector<Handle<Component>> pendingStart_;
+    std::vector<Handle<Component>> pendingStart_; // awoken since the last start step, in awake order
+    std::vector<Component*> parked_, woken_;      // see Component::StartWait
+    std::vector<Component*> startQueue_;          // the start step's, a min-heap by awake order
+    size_t startingAt_ = SIZE_MAX;                // the slot the start step has reached, while it runs
+    // For the start step's heap: the component awoken later sinks.
+    static bool laterAwake(const Component* a, const Component* b);
+    void park(Component& component);
+    void leaveParking(Component& component);
     std::vector<Handle<Object>> pendingDestroyObjects_;
     std::vector<Handle<Component>> pendingDestroyComponents_;
     size_t goneBehaviours_ = 0;
