@@ -45,6 +45,7 @@ Transform::Affine Transform::Affine::inverse() const {
 }
 
 void Transform::localChanged() {
+    ++localVersion_;
     localValid_ = false;
     worldChanged();
 }
@@ -155,8 +156,10 @@ void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled)
         return;
     enabled_ = enabled;
-    if (owner_)
+    if (owner_) {
+        owner_->structureChanged();
         owner_->runtime().refreshHookLists(*this);
+    }
     if (!owner_ || !awoken_ || destroyed_ || !owner_->activeInHierarchy())
         return;
     if (enabled && !enableHookDone_) {
@@ -205,6 +208,7 @@ Object& Object::root() {
 
 Component& Object::attach(std::unique_ptr<Component> component) {
     Component& c = *component;
+    structureChanged();
     c.owner_ = this;
     c.runtime_ = &runtime_;
     components_.push_back(std::move(component));
@@ -224,6 +228,9 @@ void Object::setActive(bool active) {
     if (activeSelf_ == active)
         return;
     activeSelf_ = active;
+    structureChanged();
+    if (parent_)
+        parent_->structureChanged();
     const bool parentActive = parent_ ? parent_->activeInHierarchy_ : (scene_ && scene_->isLoaded());
     refreshActive(parentActive);
 }
@@ -233,6 +240,9 @@ void Object::refreshActive(bool parentActive) {
     if (now == activeInHierarchy_)
         return;
     activeInHierarchy_ = now;
+    structureChanged();
+    if (parent_)
+        parent_->structureChanged();
     for (const auto& c : components_)
         runtime_.refreshHookLists(*c);
     if (activityObserver_)
@@ -276,6 +286,8 @@ std::vector<std::unique_ptr<Object>>& Object::ownerList() {
 }
 
 std::unique_ptr<Object> Object::detachFromOwner() {
+    if (parent_)
+        parent_->structureChanged();
     auto& list = ownerList();
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == this; });
     std::unique_ptr<Object> self = std::move(*it);
@@ -284,6 +296,7 @@ std::unique_ptr<Object> Object::detachFromOwner() {
 }
 
 void Object::adoptChild(std::unique_ptr<Object> child, size_t index) {
+    structureChanged();
     child->parent_ = this;
     child->transform_.worldChanged();
     child->setSceneRecursive(scene_);
@@ -343,6 +356,8 @@ void Object::setSiblingIndex(size_t index) {
     index = std::min(index, list.size() - 1);
     if (from == index)
         return;
+    if (parent_)
+        parent_->structureChanged();
     std::unique_ptr<Object> self = std::move(list[from]);
     list.erase(list.begin() + std::ptrdiff_t(from));
     list.insert(list.begin() + std::ptrdiff_t(index), std::move(self));

@@ -88,6 +88,8 @@ public:
     // Has the observer told of the next change: caches the world matrix, which marks every
     // ancestor so that their changes walk down to this transform.
     void watchPlacement() const { worldMatrix(); }
+    // Moves on with every change of the local placement: equal numbers, equal placement.
+    uint32_t localVersion() const { return localVersion_; }
 
 private:
     friend class Object;
@@ -114,6 +116,7 @@ private:
 
     Object& owner_;
     PlacementObserver* observer_ = nullptr;
+    uint32_t localVersion_ = 0;
     Vec3 localPosition_{};
     float localRotation_ = 0;
     Vec3 localScale_{1, 1, 1};
@@ -357,10 +360,15 @@ public:
     }
     size_t componentCount() const { return components_.size(); }
     Component& componentAt(size_t index) const { return *components_[index]; }
+    // Moves on whenever its children (which, their order, their state in the hierarchy), its own
+    // state in the hierarchy or its components (which, enabled, awake) change: equal numbers, the
+    // same make-up. The UI keeps its canvases' plans by it.
+    uint32_t structureVersion() const { return structureVersion_; }
     // Path of names from the scene root, for messages and snapshots.
     std::string path() const;
 
 private:
+    friend class Component;
     friend class Runtime;
     friend class Scene;
     friend class Transform;
@@ -371,8 +379,10 @@ private:
     std::unique_ptr<Object> detachFromOwner();
     void adoptChild(std::unique_ptr<Object> child, size_t index);
     void setSceneRecursive(Scene* scene);
+    void structureChanged() { ++structureVersion_; }
     // Used while copying a template: appends without touching scenes or hooks.
     void addChildForCopy(std::unique_ptr<Object> child) {
+        structureChanged();
         child->parent_ = this;
         child->transform_.worldChanged();
         children_.push_back(std::move(child));
@@ -388,6 +398,7 @@ private:
     bool activeInHierarchy_ = false;
     bool destroyPending_ = false;
     bool destroyed_ = false;
+    uint32_t structureVersion_ = 0;
     Transform transform_;
     Object* parent_ = nullptr;
     Scene* scene_ = nullptr;

@@ -39,9 +39,14 @@ Runtime::~Runtime() {
                 destroyNow(*load->scene_->roots_.back());
     // Systems go in the reverse order of their creation, after every object.
     for (auto it = systemOrder_.rbegin(); it != systemOrder_.rend(); ++it)
-        systems_.erase(*it);
+        systems_[*it].reset();
     if (currentRuntime() == this)
         currentRuntime() = nullptr;
+}
+
+size_t Runtime::nextSystemKind() {
+    static size_t next = 0;
+    return next++;
 }
 
 Runtime* Runtime::current() {
@@ -305,6 +310,8 @@ void Runtime::destroyComponentNow(Component& c) {
     if (c.awoken_)
         c.onDestroy();
     c.destroyed_ = true;
+    if (c.owner_)
+        c.owner_->structureChanged();
     componentGone(c);
 }
 

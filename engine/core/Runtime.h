@@ -24,8 +24,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 namespace nf {
@@ -71,18 +69,22 @@ public:
     RoutineScheduler& routines() { return routines_; }
 
     // Engine systems (physics world, animators, mixer, canvas, ...): one of each per runtime,
-    // created on first use with `T(Runtime&)` and destroyed after every object.
+    // created on first use with `T(Runtime&)` and destroyed after every object, in the reverse
+    // order of their creation. Each kind has a number of its own, so a lookup is an index.
     template <class T> T& system() {
-        auto it = systems_.find(std::type_index(typeid(T)));
-        if (it == systems_.end()) {
-            systemOrder_.push_back(std::type_index(typeid(T)));
-            it = systems_.emplace(std::type_index(typeid(T)), std::make_shared<T>(*this)).first;
+        const size_t kind = systemKind<T>();
+        if (kind >= systems_.size() || !systems_[kind]) {
+            systemOrder_.push_back(kind); // before the constructor, which may make systems of its own
+            std::shared_ptr<void> made = std::make_shared<T>(*this);
+            if (kind >= systems_.size())
+                systems_.resize(kind + 1);
+            systems_[kind] = std::move(made);
         }
-        return *static_cast<T*>(it->second.get());
+        return *static_cast<T*>(systems_[kind].get());
     }
     template <class T> T* findSystem() const {
-        auto it = systems_.find(std::type_index(typeid(T)));
-        return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+        const size_t kind = systemKind<T>();
+        return kind < systems_.size() ? static_cast<T*>(systems_[kind].get()) : nullptr;
     }
 
     // Screen size in pixels; platforms keep it up to date.
@@ -174,8 +176,13 @@ private:
     void replaceActiveScene(std::unique_ptr<Scene> next);
     void broadcast(const std::function<void(Component&)>& call);
 
-    std::unordered_map<std::type_index, std::shared_ptr<void>> systems_;
-    std::vector<std::type_index> systemOrder_;
+    static size_t nextSystemKind();
+    template <class T> static size_t systemKind() {
+        static const size_t kind = nextSystemKind();
+        return kind;
+    }
+    std::vector<std::shared_ptr<void>> systems_; // by kind
+    std::vector<size_t> systemOrder_;
     Time time_;
     Random random_;
     Settings settings_;

@@ -16,6 +16,13 @@ void Canvas::describe(ComponentType& type) {
     type.field("sortOrder", &Canvas::sortOrder);
 }
 
+void Canvas::addLayoutInputs(LayoutKey& key) const {
+    key.add(int(renderMode));
+    key.add(referenceResolution);
+    key.add(scale_);
+    key.add(size_);
+}
+
 void Canvas::fit(Vec2 screenSize) {
     const Vec2 ref{std::max(1.0f, referenceResolution.x), std::max(1.0f, referenceResolution.y)};
     const Vec2 screen{std::max(1.0f, screenSize.x), std::max(1.0f, screenSize.y)};

@@ -15,6 +15,7 @@
 
 #include "engine/core/Animatable.h"
 #include "engine/core/Object.h"
+#include "engine/ui/LayoutKey.h"
 
 namespace nf {
 class ComponentType;
@@ -22,10 +23,11 @@ class ComponentType;
 
 namespace nf::ui {
 
-class Canvas : public Cloneable<Canvas> {
+class Canvas : public Cloneable<Canvas>, public LayoutInputs {
 public:
     static void describe(ComponentType& type);
     std::string_view typeName() const override { return "Canvas"; }
+    void addLayoutInputs(LayoutKey& key) const override;
 
     enum class RenderMode { ScreenSpace, World };
 

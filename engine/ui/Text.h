@@ -55,6 +55,7 @@ public:
 
     void emit(DrawContext& context, const RectTransform& rect) override;
     bool layoutSizes(int axis, const RectTransform& rect, RectTransform::LayoutSizes& out) override;
+    void addLayoutInputs(LayoutKey& key) const override;
 
 private:
     std::string text_;
