@@ -39,7 +39,9 @@ public:
         add(uint32_t(value));
         add(uint32_t(value >> 32));
     }
-    [[gnu::always_inline]] void add(const void* pointer) { add(uint64_t(reinterpret_cast<uintptr_t>(pointer))); }
+    [[gnu::always_inline]] void add(const void* pointer) {
+        add(uint64_t(reinterpret_cast<uintptr_t>(pointer)));
+    }
     void add(std::string_view text) {
         add(uint32_t(text.size()));
         for (size_t i = 0; i < text.size(); i += 4) {
