@@ -538,7 +538,7 @@ bool AnimatorSystem::advance(size_t slot, float seconds) {
     sample(slot);
     const AnimationClip* clip = p.clip;
     const float to = p.time;
-    if (clip && (to > from || inclusive))
+    if (clip && !clip->events.empty() && (to > from || inclusive))
         a.fireEvents(from, to, inclusive); // may add animators: p is not used after this
     return to == from;
 }

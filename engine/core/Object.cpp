@@ -82,9 +82,9 @@ const Transform::Affine& Transform::worldMatrix() const {
     if (worldValid_)
         return world_;
     Affine m = localMatrix();
-    for (Object* p = owner_.parent_; p; p = p->parent_) {
-        m = m.then(p->transform_.localMatrix());
-        p->transform_.descendantsCached_ = true;
+    for (Transform* p = parent_; p; p = p->parent_) {
+        m = m.then(p->localMatrix());
+        p->descendantsCached_ = true;
     }
     world_ = m;
     worldValid_ = true;
@@ -92,31 +92,30 @@ const Transform::Affine& Transform::worldMatrix() const {
 }
 
 Vec3 Transform::position() const {
-    if (!owner_.parent_)
+    if (!parent_)
         return localPosition_;
-    return owner_.parent_->transform_.worldMatrix().apply(localPosition_);
+    return parent_->worldMatrix().apply(localPosition_);
 }
 
 void Transform::setPosition(Vec3 world) {
-    setLocalPosition(owner_.parent_ ? owner_.parent_->transform_.worldMatrix().inverse().apply(world)
-                                    : world);
+    setLocalPosition(parent_ ? parent_->worldMatrix().inverse().apply(world) : world);
 }
 
 float Transform::rotation() const {
     float r = localRotation_;
-    for (Object* p = owner_.parent_; p; p = p->parent_)
-        r += p->transform_.localRotation_;
+    for (Transform* p = parent_; p; p = p->parent_)
+        r += p->localRotation_;
     return r;
 }
 
 void Transform::setRotation(float worldDegrees) {
-    setLocalRotation(worldDegrees - (owner_.parent_ ? owner_.parent_->transform_.rotation() : 0.0f));
+    setLocalRotation(worldDegrees - (parent_ ? parent_->rotation() : 0.0f));
 }
 
 Vec3 Transform::lossyScale() const {
     Vec3 s = localScale_;
-    for (Object* p = owner_.parent_; p; p = p->parent_) {
-        const Vec3 ps = p->transform_.localScale_;
+    for (Transform* p = parent_; p; p = p->parent_) {
+        const Vec3 ps = p->localScale_;
         s = {s.x * ps.x, s.y * ps.y, s.z * ps.z};
     }
     return s;
@@ -135,12 +134,6 @@ Component::~Component() {
     ++detail::destructionCount;
 }
 
-Transform& Component::transform() const {
-    return owner_->transform();
-}
-Runtime& Component::runtime() const {
-    return *runtime_;
-}
 Time& Component::time() const {
     return runtime_->time();
 }
@@ -298,6 +291,7 @@ std::unique_ptr<Object> Object::detachFromOwner() {
 void Object::adoptChild(std::unique_ptr<Object> child, size_t index) {
     structureChanged();
     child->parent_ = this;
+    child->transform_.parent_ = &transform_;
     child->transform_.worldChanged();
     child->setSceneRecursive(scene_);
     children_.insert(children_.begin() + std::ptrdiff_t(std::min(index, children_.size())), std::move(child));
@@ -328,6 +322,7 @@ void Object::setParent(Object* parent, bool worldPositionStays) {
         parent->adoptChild(std::move(self), parent->children_.size());
     } else {
         parent_ = nullptr;
+        transform_.parent_ = nullptr;
         transform_.worldChanged();
         setSceneRecursive(targetScene);
         targetScene->roots_.push_back(std::move(self));

@@ -115,6 +115,9 @@ private:
     }
 
     Object& owner_;
+    // The parent's transform, kept beside the local placement: reading a world position needs no
+    // visit to the object.
+    Transform* parent_ = nullptr;
     PlacementObserver* observer_ = nullptr;
     uint32_t localVersion_ = 0;
     Vec3 localPosition_{};
@@ -384,6 +387,7 @@ private:
     void addChildForCopy(std::unique_ptr<Object> child) {
         structureChanged();
         child->parent_ = this;
+        child->transform_.parent_ = &transform_;
         child->transform_.worldChanged();
         children_.push_back(std::move(child));
     }
@@ -407,6 +411,14 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     detail::LifeToken life_ = std::make_shared<const char>('o');
 };
+
+// Defined here, where Object is whole: the hot paths of every component call them.
+inline Transform& Component::transform() const {
+    return owner_->transform();
+}
+inline Runtime& Component::runtime() const {
+    return *runtime_;
+}
 
 template <class T> Handle<T>::Handle(T* target) {
     if (target) {

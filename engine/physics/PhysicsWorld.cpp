@@ -224,17 +224,14 @@ void PhysicsWorld::unbin(uint32_t r) {
         return;
     for (int y = rec.cells.y0; y <= rec.cells.y1; ++y)
         for (int x = rec.cells.x0; x <= rec.cells.x1; ++x) {
-            Cell& cell = cells_[size_t(y) * size_t(nx_) + size_t(x)];
-            cell.triggerLayers = cell.solidLayers = 0;
-            for (size_t k = 0; k < cell.items.size();) {
-                if (cell.items[k].record == r) {
-                    cell.items[k] = cell.items.back();
-                    cell.items.pop_back();
-                    continue;
+            // The cell's layer masks stay as they are: a bit too many only costs a look.
+            std::vector<CellItem>& items = cells_[size_t(y) * size_t(nx_) + size_t(x)].items;
+            for (size_t k = 0; k < items.size(); ++k)
+                if (items[k].record == r) {
+                    items[k] = items.back();
+                    items.pop_back();
+                    break;
                 }
-                (cell.items[k].trigger ? cell.triggerLayers : cell.solidLayers) |= 1u << cell.items[k].layer;
-                ++k;
-            }
         }
     outside_ -= rec.outside ? 1 : 0;
     --binned_;

@@ -100,7 +100,8 @@ private:
     };
     struct Cell {
         std::vector<CellItem> items;
-        uint32_t triggerLayers = 0, solidLayers = 0; // the layers of its items, by kind
+        // The layers of its items, by kind, and perhaps of some that left since the grid was laid out.
+        uint32_t triggerLayers = 0, solidLayers = 0;
     };
     struct Pair {
         uint64_t key; // serials of the two colliders, lower first
