@@ -91,7 +91,7 @@ public:
     float speed() const { return speed_; }
     void setSpeed(float speed);
 
-    std::string_view typeName() const override { return "Animator"; }
+    static constexpr std::string_view kTypeName = "Animator";
 
 protected:
     void onEnable() override;

@@ -18,7 +18,7 @@ class RewardedVideoLoader : public nf::Singleton<RewardedVideoLoader>, public Ad
 public:
     static RewardedVideoLoader* Instance() { return instance(); }
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "RewardedVideoLoader"; }
+    static constexpr std::string_view kTypeName = "RewardedVideoLoader";
 
     // ---- set in the scene (the game identifier and test flag are settings, see docs/ads.md)
     std::string gameId = Advertisement::kDefaultGameId;
@@ -29,9 +29,7 @@ public:
     void ShowRewardedVideo();
     void ShowRequestNewQuestRewardedVideo();
 
-    void OnAdsReady(const std::string& placementId) override;
-    void OnAdsDidError(const std::string& message) override;
-    void OnAdsDidStart(const std::string& placementId) override;
+    // A failed video of any placement is written to the log; nothing else is answered.
     void OnAdsDidFinish(const std::string& placementId, ShowResult result) override;
 
     static inline const std::string kAdsGameIdKey = "AdsGameId";

@@ -19,7 +19,7 @@ namespace nightfold {
 class MarketShopUI : public nf::Cloneable<MarketShopUI> {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "MarketShopUI"; }
+    static constexpr std::string_view kTypeName = "MarketShopUI";
 
     // ---- set in the template
     nf::Handle<nf::ui::Text> _currentEggVolumeText;
@@ -66,7 +66,6 @@ public:
 
     static constexpr SoundType kSellSound = SoundType::SellProduct13;
     static constexpr SoundType kClickSound = SoundType::ButtonClick2;
-    static constexpr SoundType kCloseSound = SoundType::UIClose17;
 
 protected:
     void awake() override;

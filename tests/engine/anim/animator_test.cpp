@@ -6,6 +6,8 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/SpriteRenderer.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@ namespace {
 
 class Hooks : public nf::Cloneable<Hooks> {
 public:
+    static constexpr std::string_view kTypeName = "Hooks";
     static void describe(nf::ComponentType& t) {
         t.method("Ping", &Hooks::Ping);
         t.method("Done", &Hooks::Done);
@@ -82,7 +85,7 @@ struct AnimatorTest : ::testing::Test {
     nf::SpriteRenderer* renderer = nullptr;
 
     void SetUp() override {
-        nf::ComponentRegistry::shared().add<Hooks>("Hooks");
+        nf::ComponentRegistry::shared().add<Hooks>();
         std::vector<std::string> problems;
         auto controller =
             nf::AnimatorController::fromJson(nf::Json::parse(kController), "Hen", &sprites, problems);

@@ -14,7 +14,10 @@
 #include "engine/render/SpriteRenderer.h"
 #include "tests/engine/registry/MemoryPackage.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -22,6 +25,7 @@ enum class Kind { Plain, Golden };
 
 class Nest : public nf::Cloneable<Nest> {
 public:
+    static constexpr std::string_view kTypeName = "Nest";
     static void describe(nf::ComponentType& t) {
         t.field("laid", &Nest::laid);
         t.field("egg", &Nest::egg);
@@ -45,7 +49,7 @@ nf::ComponentRegistry& registry() {
     nf::ComponentRegistry& r = nf::ComponentRegistry::shared();
     nf::registerEngineComponents(r);
     r.addEnum<Kind>("Kind", {{"Plain", Kind::Plain}, {"Golden", Kind::Golden}});
-    r.add<Nest>("Nest");
+    r.add<Nest>();
     return r;
 }
 
@@ -179,6 +183,17 @@ TEST(Templates, ContentCheckNamesAssetAndField) {
          {"Animator.controller", "\"Vanish\""}},
         {R"({"children": [{"tag": "x"}]})", {"needs a \"name\""}},
         {R"({"name": "Bad", "colour": 1})", {"unknown key \"colour\""}},
+        {R"({"children": [{"name": 3}]})", {"Bad: \"name\" must be a string"}},
+        {R"({"children": [{"name": 3, "base": "Bad"}]})", {"only a template's root may name a base"}},
+        {R"({"children": [{"name": "A/B"}]})", {"object name \"A/B\" may not contain '/'"}},
+        {R"({"tag": 3, "active": 1})",
+         {"Bad: tag: expected a string", "Bad: active: expected true or false"}},
+        {R"({"transform": [0, 0]})", {"Bad: transform: expected an object"}},
+        {R"({"transform": {"spin": 1, "position": "here", "scale": [1, 2, 3, 4]}})",
+         {"transform.spin: unknown transform key",
+          "transform.position:", "transform.scale: expected a number or a list of 2 or 3 numbers"}},
+        {R"({"components": {"type": "Nest"}, "children": {"name": "Kid"}})",
+         {"Bad: components: expected a list", "Bad: children: expected a list"}},
     };
     for (const Case& c : cases) {
         nftest::MemoryPackage package({{"assets/t/templates/Bad.json", c.json},
@@ -194,6 +209,31 @@ TEST(Templates, ContentCheckNamesAssetAndField) {
             << all;
         for (const char* e : c.expected)
             EXPECT_NE(all.find(e), std::string::npos) << c.json << "\nexpected: " << e << "\ngot: " << all;
+    }
+}
+
+TEST(Templates, TransformKeysSetTheLocalTransform) {
+    nf::Runtime runtime;
+    struct Case {
+        const char* transform;
+        nf::Vec3 position, scale;
+        float rotation;
+    } cases[] = {
+        {R"({"position": [1, 2], "rotation": 30})", {1, 2, 0}, {1, 1, 1}, 30},
+        {R"({"position": [1, 2, 3], "scale": 2})", {1, 2, 3}, {2, 2, 2}, 0},
+        {R"({"scale": [2, 3]})", {0, 0, 0}, {2, 3, 1}, 0}, // two numbers keep z at 1
+        {R"({"scale": [2, 3, 4]})", {0, 0, 0}, {2, 3, 4}, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<nf::assets::Problem> problems;
+        const nf::Json tree = nf::Json::parse(std::string(R"({"transform": )") + c.transform + "}");
+        nf::Object* root =
+            nf::assets::TreeBuilder(runtime, registry(), nullptr).buildTemplate(tree, "T.json", problems);
+        ASSERT_TRUE(root) << c.transform << ": " << problems[0].text();
+        EXPECT_EQ(root->name(), "T") << "a root without a name is named after its file";
+        EXPECT_EQ(root->transform().localPosition(), c.position) << c.transform;
+        EXPECT_EQ(root->transform().localScale(), c.scale) << c.transform;
+        EXPECT_FLOAT_EQ(root->transform().localRotation(), c.rotation) << c.transform;
     }
 }
 
@@ -379,6 +419,7 @@ TEST(Templates, AVariantOverridesItsBase) {
 // and the controller's end event calls back into the component by name.
 class Pecker : public nf::Cloneable<Pecker> {
 public:
+    static constexpr std::string_view kTypeName = "Pecker";
     static void describe(nf::ComponentType& t) { t.method("UiCallback_Pecked", &Pecker::UiCallback_Pecked); }
     void UiCallback_Pecked() { ++pecked; }
     int taps = 0, pecked = 0;
@@ -393,7 +434,7 @@ protected:
 TEST(Templates, ATappedTemplateRunsItsAnimationAndItsEventCallsBack) {
     nf::Runtime runtime;
     runtime.setScreenSize({200, 100});
-    registry().add<Pecker>("Pecker");
+    registry().add<Pecker>();
     auto package = std::make_shared<nftest::MemoryPackage>(std::map<std::string, std::string>{
         {"assets/t/templates/Hen.json", R"({"components": [
             {"type": "CircleCollider", "radius": 1}, {"type": "Pecker"}, {"type": "Animator", "controller": "Peck"}]})"},
