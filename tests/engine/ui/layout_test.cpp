@@ -17,6 +17,15 @@ protected:
     Object& box(const std::string& name, Vec2 size) {
         return element(name, nullptr, {{0, 1}, {0, 1}, {0, 1}, {100, -100}, size});
     }
+    // Makes `box` wrap what it holds, as a tool-tip does: a column with padding, sized to its content.
+    static Object& wrapping(Object& box, float padding) {
+        auto& group = box.addComponent<VerticalLayoutGroup>();
+        group.padding = {padding, padding, padding, padding};
+        group.controlChildWidth = group.controlChildHeight = true;
+        auto& fitter = box.addComponent<ContentSizeFitter>();
+        fitter.horizontalFit = fitter.verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+        return box;
+    }
     // Offset of a child's rectangle from its parent's top-left corner: x right, y down.
     Vec2 offsetInParent(Object& child) {
         const Rect c = rectOf(child).worldBounds();
@@ -133,12 +142,7 @@ TEST_F(LayoutTest, GridFillsRowsByColumnCountOrByWidth) {
 }
 
 TEST_F(LayoutTest, TipBoxShrinksToShortTextAndWrapsLongTextAtItsCap) {
-    Object& tip = box("Tip", {10, 10});
-    auto& group = tip.addComponent<VerticalLayoutGroup>();
-    group.padding = {20, 20, 20, 20};
-    group.controlChildWidth = group.controlChildHeight = true;
-    auto& fitter = tip.addComponent<ContentSizeFitter>();
-    fitter.horizontalFit = fitter.verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    Object& tip = wrapping(box("Tip", {10, 10}), 20);
     Object& body = element("Body", &tip);
     auto& text = body.addComponent<Text>();
     text.fontSize = 30;
@@ -190,13 +194,7 @@ TEST_F(LayoutTest, LayingOutOnlyWhatChangedMatchesLayingOutEverythingEveryFrame)
     Object& free = element("Free", nullptr, {{1, 1}, {1, 1}, {1, 1}, {-20, -20}, {300, 200}});
     element("Arrow", &free, {{0, 0}, {0, 0}, {0.5f, 0.5f}, {10, 10}, {20, 20}});
     element("Value", &free, {{0, 1}, {1, 1}, {0, 1}, {0, 0}, {0, 50}}).addComponent<Text>().setText("0");
-    Object& tip = element("Tip", &free);
-    auto& tipGroup = tip.addComponent<VerticalLayoutGroup>();
-    tipGroup.padding = {8, 8, 8, 8};
-    tipGroup.controlChildWidth = tipGroup.controlChildHeight = true;
-    auto& tipFit = tip.addComponent<ContentSizeFitter>();
-    tipFit.horizontalFit = tipFit.verticalFit = ContentSizeFitter::FitMode::PreferredSize;
-    Object& body = element("Body", &tip);
+    Object& body = element("Body", &wrapping(element("Tip", &free), 8));
     body.addComponent<Text>().setText("Lays an egg every little while; tap the egg to collect it.");
     body.addComponent<LayoutElement>().preferredWidth = 200; // the tip wraps at its cap
 
