@@ -44,10 +44,14 @@ Transform::Affine Transform::Affine::inverse() const {
     return r;
 }
 
-void Transform::localChanged() {
+void Transform::moved() {
     ++localVersion_;
-    localValid_ = false;
     worldChanged();
+}
+
+void Transform::localChanged() {
+    localValid_ = false;
+    moved();
 }
 
 void Transform::worldChanged() {

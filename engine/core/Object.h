@@ -53,7 +53,13 @@ public:
     void setLocalPosition(Vec3 p) {
         if (!sameBits(p, localPosition_)) {
             localPosition_ = p;
-            localChanged();
+            // The turn and scale part of the local matrix stays: no cosine and sine for a move.
+            if (localValid_) {
+                local_.tx = p.x;
+                local_.ty = p.y;
+                local_.tz = p.z;
+            }
+            moved();
         }
     }
     float localRotation() const { return localRotation_; }
@@ -106,6 +112,9 @@ private:
     // one is bit for bit the one computed afresh.
     const Affine& localMatrix() const;
     const Affine& worldMatrix() const;
+    // The local placement changed: a move keeps the local matrix's turn and scale, any other change
+    // drops it.
+    void moved();
     void localChanged();
     // Drops the world matrix of this transform and of every descendant that holds one.
     void worldChanged();
