@@ -112,6 +112,8 @@ void Animator::describe(ComponentType& type) {
         auto& animator = static_cast<Animator&>(c);
         if (!FieldCodec<std::shared_ptr<const AnimatorController>>::read(v, animator.controller_, ctx, error))
             return false;
+        if (animator.system_)
+            animator.reset(); // its frames read the controller through its playback
         if (!animator.controller_)
             return true;
         Object* self = ctx.currentObject();
@@ -160,6 +162,7 @@ void Animator::setSpeed(float speed) {
     if (speed == speed_)
         return;
     speed_ = speed;
+    playback().speed = speed;
     inputChanged();
 }
 
@@ -434,6 +437,8 @@ void AnimatorSystem::add(Animator& animator) {
     const size_t slot = playbacks_.size();
     AnimatorPlayback p = animator.own_;
     p.animator = &animator;
+    p.speed = animator.speed_;
+    p.unscaled = animator.unscaled_;
     p.firstTarget = uint32_t(targets_.size());
     p.targetRoom = 0;
     playbacks_.push_back(p);
@@ -509,14 +514,14 @@ void AnimatorSystem::sample(size_t slot) {
 }
 
 bool AnimatorSystem::advance(size_t slot, float seconds) {
-    Animator& a = *playbacks_[slot].animator;
-    if (!a.controller_)
+    // What a frame reads of the animator itself sits in its playback; the animator is visited for
+    // its transitions and events only.
+    if (!playbacks_[slot].controller)
         return true;
-    if (a.valuesFor_ != a.controller_.get())
-        a.reset();
+    const AnimatorController& controller = *playbacks_[slot].controller;
+    Animator& a = *playbacks_[slot].animator;
     if (playbacks_[slot].state < 0)
-        a.enter(a.controller_->defaultState(), 0);
-    const AnimatorController& controller = *a.controller_;
+        a.enter(controller.defaultState(), 0);
     // A chain of transitions whose conditions all hold settles within one frame, but never loops.
     // They are looked at only when what their conditions read may have changed.
     if (playbacks_[slot].transitionsDue || controller.waitsForExitTime(playbacks_[slot].state)) {
@@ -529,7 +534,7 @@ bool AnimatorSystem::advance(size_t slot, float seconds) {
     const float from = p.time;
     const bool inclusive = p.justEntered;
     p.justEntered = false;
-    const float step = seconds * s.speed * a.speed_;
+    const float step = seconds * s.speed * p.speed;
     if (step > 0) {
         p.time += step;
         if (p.clip && !p.clip->loop && p.time > p.clip->length)
@@ -547,15 +552,14 @@ bool AnimatorSystem::resting(size_t slot) const {
     // Its frames would change nothing: the clip has ended, or stands still, or there is none; the
     // transitions were looked at with what their conditions read now; every target was found.
     const AnimatorPlayback& p = playbacks_[slot];
-    const Animator& a = *p.animator;
-    if (!a.controller_ || p.state < 0)
-        return !a.controller_;
-    if (p.justEntered || p.transitionsDue || a.valuesFor_ != a.controller_.get())
+    if (!p.controller || p.state < 0)
+        return !p.controller;
+    if (p.justEntered || p.transitionsDue)
         return false;
     if (!p.clip)
         return true;
-    const AnimatorState& s = a.controller_->states()[size_t(p.state)];
-    if (!(s.speed * a.speed_ <= 0 || (!p.clip->loop && p.time >= p.clip->length)))
+    const AnimatorState& s = p.controller->states()[size_t(p.state)];
+    if (!(s.speed * p.speed <= 0 || (!p.clip->loop && p.time >= p.clip->length)))
         return false;
     const AnimatorTarget* targets = targets_.data() + p.firstTarget;
     for (size_t i = 0; i < p.clip->tracks.size(); ++i)
@@ -631,7 +635,8 @@ void AnimatorSystem::update() {
             const Animator* a = playbacks_[slot].animator;
             // Resting needs its transitions looked at with the time as it stands: not in a frame
             // that moved it.
-            const bool stood = advance(slot, a->unscaled_ ? time.unscaledDeltaTime() : time.deltaTime());
+            const bool unscaled = playbacks_[slot].unscaled;
+            const bool stood = advance(slot, unscaled ? time.unscaledDeltaTime() : time.deltaTime());
             if (stood && playbacks_[slot].animator == a && resting(slot))
                 awake_[w] &= ~(uint64_t(1) << bit);
         }

@@ -32,14 +32,16 @@ class AnimatorSystem;
 // animation system keeps these for its enabled animators in one array, in enable order; an
 // animator that is not enabled keeps its own.
 struct AnimatorPlayback {
-    Animator* animator = nullptr; // none: a blank left by a removal
-    const AnimatorController* controller = nullptr;
-    const AnimationClip* clip = nullptr; // the current state's, or none
+    Animator* animator = nullptr;                   // none: a blank left by a removal
+    const AnimatorController* controller = nullptr; // the animator's, which its values were made for
+    const AnimationClip* clip = nullptr;            // the current state's, or none
     int clipIndex = -1;
     int state = -1;
     float time = 0;           // seconds into the state's clip (not wrapped)
     uint32_t firstTarget = 0; // the current clip's track targets: the system's targets from here
     uint32_t targetRoom = 0;  // how many targets it keeps room for there
+    float speed = 1;          // the animator's
+    bool unscaled = false;    // the animator's
     bool justEntered = false;
     bool transitionsDue = true; // something their conditions read changed since they were last looked at
 };
@@ -87,7 +89,10 @@ public:
     float normalizedTime() const;
 
     bool unscaledTime() const { return unscaled_; }
-    void setUnscaledTime(bool unscaled) { unscaled_ = unscaled; }
+    void setUnscaledTime(bool unscaled) {
+        unscaled_ = unscaled;
+        playback().unscaled = unscaled;
+    }
     float speed() const { return speed_; }
     void setSpeed(float speed);
 
