@@ -32,6 +32,12 @@
 namespace {
 
 constexpr int kBadUsage = 2;
+// The smallest window the game opens, as the window system keeps it (logical pixels).
+constexpr nf::Vec2 kSmallestWindow{320, 180};
+// Settings keys of the window the player left: its size when not full screen, and full screen.
+constexpr const char* kWindowWidthKey = "WindowWidth";
+constexpr const char* kWindowHeightKey = "WindowHeight";
+constexpr const char* kFullscreenKey = "Fullscreen";
 
 struct Options {
     bool headless = false;
@@ -39,13 +45,16 @@ struct Options {
     uint64_t seed = 1;
     std::optional<std::string> script; // a file, or "-" for stdin
     std::optional<nf::DateTime> clockStart;
+    // The window: its size in logical pixels and full screen, when the command line says.
+    std::optional<nf::Vec2> window;
+    std::optional<bool> fullscreen;
 };
 
 void printHelp() {
     std::printf(
         "Nightfold %s — an idle farm game.\n\n"
         "usage: nightfold [--headless] [--data-dir DIR] [--seed N] [--script FILE|-] [--package PATH]\n"
-        "                 [--clock \"YYYY-MM-DD HH:MM:SS\"]\n\n"
+        "                 [--clock \"YYYY-MM-DD HH:MM:SS\"] [--window WxH] [--fullscreen]\n\n"
         "  --headless        run without a window (a fixed 1/60 s frame; needs --script)\n"
         "  --data-dir DIR    where saves and settings live (default $XDG_DATA_HOME/nightfold)\n"
         "  --seed N          seed of the game's random numbers (default 1)\n"
@@ -53,6 +62,8 @@ void printHelp() {
         "  --package PATH    the content package (default: found beside the executable)\n"
         "  --clock TIME      the local date and time a headless run starts at\n"
         "                    (default 2026-01-01 08:00:00)\n"
+        "  --window WxH      the window's size (default: as the last run left it, else 1280x720)\n"
+        "  --fullscreen      start full screen (F11 turns it on and off; remembered between runs)\n"
         "  --help            this text\n\n"
         "script commands, one a line:\n%s",
         nightfold::kGameVersion, nf::scriptCommandHelp());
@@ -100,6 +111,18 @@ Options parseOptions(int argc, char** argv) {
             if (!nf::DateTime::parseIso(v, t))
                 usageError("--clock takes \"YYYY-MM-DD HH:MM:SS\", not '" + v + "'");
             o.clockStart = t;
+        } else if (a == "--window") {
+            const std::string& v = value();
+            int w = 0, h = 0;
+            char x = 0, extra = 0;
+            if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') ||
+                w < kSmallestWindow.x || h < kSmallestWindow.y || w > nf::kMaxScreenSide ||
+                h > nf::kMaxScreenSide)
+                usageError("--window takes WxH, at least 320x180 (1280x720, say), not '" + v + "'");
+            o.window = nf::Vec2{float(w), float(h)};
+            o.fullscreen = o.fullscreen.value_or(false);
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
         } else {
             usageError("unknown option '" + a + "'");
         }
@@ -109,7 +132,8 @@ Options parseOptions(int argc, char** argv) {
     return o;
 }
 
-std::unique_ptr<nf::Platform> createPlatform(const Options& o) {
+std::unique_ptr<nf::Platform> createPlatform(const Options& o, const nf::Settings& settings) {
+    (void)settings; // only the desktop window remembers its size
     if (o.headless)
         return std::make_unique<nf::HeadlessPlatform>(
             (o.clockStart ? *o.clockStart : nf::DateTime{2026, 1, 1, 8, 0, 0}).toSeconds());
@@ -121,7 +145,17 @@ std::unique_ptr<nf::Platform> createPlatform(const Options& o) {
     return platform;
 #elif NIGHTFOLD_HAVE_SDL
     std::string error;
+    // The command line first, then the window the last run left, then the default.
     nf::SdlOptions sdl;
+    const nf::Vec2 remembered{float(settings.getInt(kWindowWidthKey, sdl.width)),
+                              float(settings.getInt(kWindowHeightKey, sdl.height))};
+    const nf::Vec2 size = o.window.value_or(remembered);
+    if (size.x >= kSmallestWindow.x && size.y >= kSmallestWindow.y && size.x <= nf::kMaxScreenSide &&
+        size.y <= nf::kMaxScreenSide) {
+        sdl.width = int(size.x);
+        sdl.height = int(size.y);
+    }
+    sdl.fullscreen = o.fullscreen.value_or(settings.getInt(kFullscreenKey, 0) != 0);
     auto platform = nf::createSdlPlatform(sdl, &error);
     if (!platform)
         std::fprintf(stderr, "nightfold: %s\n", error.c_str());
@@ -186,6 +220,22 @@ std::vector<nf::ScriptCommand> readScriptFile(const std::string& path) {
     return commands;
 }
 
+// Keeps the desktop window's size and full screen for the next run.
+void rememberWindow(nf::Platform& platform, nf::Settings& settings) {
+#if NIGHTFOLD_HAVE_SDL && !NIGHTFOLD_WEB
+    auto* window = dynamic_cast<nf::SdlPlatform*>(&platform);
+    if (!window)
+        return;
+    const nf::Vec2 size = window->windowedSize();
+    settings.setInt(kWindowWidthKey, int(size.x));
+    settings.setInt(kWindowHeightKey, int(size.y));
+    settings.setInt(kFullscreenKey, window->fullscreen() ? 1 : 0);
+#else
+    (void)platform;
+    (void)settings;
+#endif
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -201,18 +251,18 @@ int main(int argc, char** argv) {
     if (options.script && *options.script != "-")
         fileScript = readScriptFile(*options.script);
 
-    std::unique_ptr<nf::Platform> platform = createPlatform(options);
+    nf::Runtime runtime(options.seed);
+    runtime.settings().open(*dataFolder / "settings.json");
+    std::unique_ptr<nf::Platform> platform = createPlatform(options, runtime.settings());
     if (!platform)
         return 1;
 #if NIGHTFOLD_WEB
     nf::web::persistDataFolder(*dataFolder); // before the game's first save
 #endif
-
-    nf::Runtime runtime(options.seed);
-    runtime.settings().open(*dataFolder / "settings.json");
     nf::Platform* p = platform.get();
     runtime.localClock().setSource([p] { return p->localSeconds(); });
     runtime.setScreenSize(platform->screenSize());
+    runtime.setPixelsPerPoint(platform->pixelsPerPoint());
     runtime.system<nf::AudioMixer>().attach(*platform, 44100);
 
     nightfold::GameOptions game;
@@ -266,6 +316,7 @@ int main(int argc, char** argv) {
         while (nf::runFrame(runtime, *platform)) {
         }
 #endif
+    rememberWindow(*platform, runtime.settings());
     runtime.settings().save();
     return exitCode;
 }

@@ -8,7 +8,9 @@
 #                                   written back with the tutorial done
 #   logged_out_at WHEN              the log-out time WHEN (as `date -d` reads it, e.g. '2 hours ago')
 #   shoot <<EOF ... EOF             plays the commands given in a window (seed 1) on $work/data; a
-#                                   frame is taken by `screenshot $work/shots/NAME.png`
+#                                   frame is taken by `screenshot $work/shots/NAME.png`. The window
+#                                   is WINDOW (WxH, e.g. WINDOW=667x375, a small phone held
+#                                   sideways) when set, else the game's default
 #   in_window COMMAND...            runs COMMAND in the same kind of window, for a script that
 #                                   plays the game itself
 #   keep_shots [OUT]                copies the frames to OUT (build/screenshots by default)
@@ -56,8 +58,8 @@ in_window() {
 
 shoot() {
     cat >"$work/script.txt"
-    in_window "$app/nightfold" --data-dir "$work/data" --seed 1 --script "$work/script.txt" \
-        >/dev/null 2>"$work/log.txt"
+    in_window "$app/nightfold" --data-dir "$work/data" --seed 1 ${WINDOW:+--window "$WINDOW"} \
+        --script "$work/script.txt" >/dev/null 2>"$work/log.txt"
 }
 
 keep_shots() {

@@ -72,6 +72,10 @@ private:
 
     bool frames(int64_t count);
     bool tapAt(Vec2 screen);
+    // Pointer down at `screen`, held for `heldFrames` frames, then up (one more frame).
+    bool pressAt(Vec2 screen, int64_t heldFrames);
+    // Pointer down at `from`, moved to `to` in `travelFrames` steps of a frame each, then up.
+    bool dragAt(Vec2 from, Vec2 to, int64_t travelFrames);
     void sayOnce(const std::string& what, const std::string& message);
 
     Runtime& runtime_;
