@@ -471,6 +471,12 @@ nlohmann::json ScriptDriver::snapshot() const {
     s["timeScale"] = runtime_.time().timeScale();
     s["localTime"] = runtime_.localClock().now().toIsoString();
     s["scene"] = runtime_.activeScene() ? runtime_.activeScene()->name() : "";
+    const Vec2 size = runtime_.screenSize();
+    const ScreenInsets safe = runtime_.safeArea();
+    s["screen"] = {{"width", size.x},
+                   {"height", size.y},
+                   {"pixelsPerPoint", runtime_.pixelsPerPoint()},
+                   {"safeArea", {safe.left, safe.top, safe.right, safe.bottom}}};
     if (hooks_.snapshot) {
         hooks_.snapshot(s);
         return s;

@@ -41,7 +41,9 @@ std::string uiPath(const Object& object);
 //   {"path": ..., "toggle": true, "on": true, "interactable": true, "texts": ["Pets"]}
 // A text under a button or toggle is listed with it, not again on its own. An entry whose centre
 // a mask above it hides (a slot scrolled out of its list, which a tap would miss) also says
-// "clipped": true.
+// "clipped": true; a button or toggle that something else drawn over its centre would take a tap
+// from (a marker laid over it, another panel's backdrop) says "covered": true; one drawn through
+// the grey material (a HUD button at night) says "grey": true.
 nlohmann::json describeWidgets(const Object& root);
 
 } // namespace nf

@@ -3,6 +3,9 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiQuery.h"
 #include "game/data/DataHolder.h"
 #include "game/flow/FarmSnapshot.h"
@@ -100,6 +103,7 @@ void UIManager::describe(nf::ComponentType& type) {
     type.field("coinExtraText", &UIManager::coinExtraText);
     type.field("houseLevelText", &UIManager::houseLevelText);
     type.field("tapDamageText", &UIManager::tapDamageText);
+    type.field("hud", &UIManager::hud);
 }
 
 // ---- life
@@ -110,6 +114,10 @@ void UIManager::onSingletonAwake() {
     setOpenPanelsSource([] {
         const UIManager* manager = Instance();
         return manager ? manager->DescribeOpenPanels() : nlohmann::json::array();
+    });
+    setSnapshotPart("hud", [] {
+        const UIManager* manager = Instance();
+        return manager ? manager->DescribeHud() : nlohmann::json();
     });
 }
 
@@ -220,6 +228,81 @@ nlohmann::json UIManager::DescribeOpenPanels() const {
     if (const nf::Object* tutorial = tutorialPanel.get(); tutorial && tutorial->activeSelf())
         add("Tutorial", *tutorial);
     return panels;
+}
+
+namespace {
+
+// The bounds of everything `o` and its shown descendants draw, in canvas pixels.
+void addDrawnBounds(const nf::Object& o, std::optional<nf::ui::Rect>& bounds) {
+    if (!o.activeInHierarchy())
+        return;
+    if (const auto* g = o.getComponent<nf::ui::Graphic>(); g && g->isActiveAndEnabled())
+        if (const auto* rect = o.getComponent<nf::ui::RectTransform>()) {
+            const nf::ui::Rect r = rect->worldBounds();
+            if (!bounds) {
+                bounds = r;
+            } else {
+                const float x0 = std::min(bounds->x, r.x), y0 = std::min(bounds->y, r.y);
+                const float x1 = std::max(bounds->x + bounds->width, r.x + r.width);
+                const float y1 = std::max(bounds->y + bounds->height, r.y + r.height);
+                bounds = nf::ui::Rect{x0, y0, x1 - x0, y1 - y0};
+            }
+        }
+    for (size_t i = 0; i < o.childCount(); ++i)
+        addDrawnBounds(o.child(i), bounds);
+}
+
+// A container of HUD pieces spans the whole HUD (the counters' row, the buttons' column); any other
+// child of the HUD is a piece itself.
+bool isHudContainer(const nf::Object& o) {
+    const auto* rect = o.getComponent<nf::ui::RectTransform>();
+    return rect && !o.getComponent<nf::ui::Graphic>() && rect->anchorMin() == nf::Vec2{0, 0} &&
+           rect->anchorMax() == nf::Vec2{1, 1};
+}
+
+} // namespace
+
+nlohmann::json UIManager::DescribeHud() const {
+    nlohmann::json pieces = nlohmann::json::array();
+    const nf::Object* root = hud.get();
+    if (!root || !root->activeInHierarchy())
+        return pieces;
+    auto add = [&pieces](const nf::Object& piece) {
+        if (!piece.activeInHierarchy())
+            return;
+        std::optional<nf::ui::Rect> drawn;
+        addDrawnBounds(piece, drawn);
+        const auto* rect = piece.getComponent<nf::ui::RectTransform>();
+        const nf::ui::Canvas* canvas = rect ? rect->canvas() : nullptr;
+        if (!drawn || !canvas)
+            return;
+        const nf::Vec2 at = canvas->canvasToScreen(drawn->min()), size = drawn->size() * canvas->scale();
+        nlohmann::json entry = {
+            {"name", piece.name()}, {"path", nf::uiPath(piece)}, {"rect", {at.x, at.y, size.x, size.y}}};
+        std::string text;
+        for (const nlohmann::json& w : nf::describeWidgets(piece)) {
+            if (w.value("button", false)) {
+                for (const char* key : {"button", "interactable", "grey", "covered"})
+                    if (w.contains(key))
+                        entry[key] = w[key];
+                entry["grey"] = w.value("grey", false);
+            } else if (w.contains("text")) {
+                text += (text.empty() ? "" : " ") + w["text"].get<std::string>();
+            }
+        }
+        if (!text.empty())
+            entry["text"] = text;
+        pieces.push_back(std::move(entry));
+    };
+    for (size_t i = 0; i < root->childCount(); ++i) {
+        const nf::Object& child = root->child(i);
+        if (!isHudContainer(child))
+            add(child);
+        else
+            for (size_t j = 0; j < child.childCount(); ++j)
+                add(child.child(j));
+    }
+    return pieces;
 }
 
 void UIManager::ShowPanel(size_t row) {

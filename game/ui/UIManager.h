@@ -44,6 +44,8 @@ public:
     nf::Handle<nf::ui::Text> coinExtraText;
     nf::Handle<nf::ui::Text> houseLevelText;
     nf::Handle<nf::ui::Text> tapDamageText;
+    // The HUD's root (the farm scene's Canvas/Hud), for the snapshot and the keys.
+    nf::Handle<nf::Object> hud;
 
     // The tutorial overlay, created on request; the panels opened by name are kept per row of the
     // panel table (PanelOf).
@@ -80,6 +82,10 @@ public:
     // Every panel and overlay now shown as the snapshot lists it: {"name", "path", "widgets"}, in
     // the order of OpenPanels, then the delete-data warnings, then the tutorial.
     nlohmann::json DescribeOpenPanels() const;
+    // Each piece of the HUD as the snapshot lists it: its name and path, where it is on the screen
+    // ("rect": [x, y, width, height] in window pixels from the bottom-left, all it draws), the text
+    // it shows, and for a button whether it takes a tap, is grey or is covered.
+    nlohmann::json DescribeHud() const;
 
 protected:
     void onSingletonAwake() override;
