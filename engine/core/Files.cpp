@@ -85,26 +85,58 @@ void syncFolder(const fs::path& folder) {
 }
 } // namespace
 
-std::optional<fs::path> resolveDataFolder(const std::optional<fs::path>& override, std::string* error) {
+namespace {
+// `override`, else $<variable>/nightfold, else ~/<fallback>/nightfold, created.
+std::optional<fs::path> resolveFolder(const std::optional<fs::path>& override, const char* variable,
+                                      const char* fallback, const char* what, std::string* error) {
     fs::path folder;
     if (override) {
         folder = *override;
-    } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+    } else if (const char* xdg = std::getenv(variable); xdg && *xdg) {
         folder = fs::path(xdg) / "nightfold";
     } else if (const char* home = std::getenv("HOME"); home && *home) {
-        folder = fs::path(home) / ".local" / "share" / "nightfold";
+        folder = fs::path(home) / fallback / "nightfold";
     } else {
-        setError(error, "no data folder: neither XDG_DATA_HOME nor HOME is set (use --data-dir)");
+        setError(error, std::string("no ") + what + " folder: neither " + variable +
+                            " nor HOME is set (use --data-dir)");
         return std::nullopt;
     }
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec || !fs::is_directory(folder)) {
-        setError(error, "cannot create the data folder " + folder.string() + ": " +
+        setError(error, std::string("cannot create the ") + what + " folder " + folder.string() + ": " +
                             (ec ? ec.message() : std::string("not a directory")));
         return std::nullopt;
     }
     return folder;
+}
+} // namespace
+
+std::optional<fs::path> resolveDataFolder(const std::optional<fs::path>& override, std::string* error) {
+    return resolveFolder(override, "XDG_DATA_HOME", ".local/share", "data", error);
+}
+
+std::optional<fs::path> resolveConfigFolder(const std::optional<fs::path>& override, std::string* error) {
+    return resolveFolder(override, "XDG_CONFIG_HOME", ".config", "configuration", error);
+}
+
+bool moveFileIfAbsent(const fs::path& from, const fs::path& to, std::string* error) {
+    std::error_code ec;
+    if (fs::exists(to, ec) || !fs::exists(from, ec))
+        return true;
+    fs::rename(from, to, ec);
+    if (!ec)
+        return true;
+    if (ec != std::errc::cross_device_link) {
+        setError(error, "cannot move " + from.string() + " to " + to.string() + ": " + ec.message());
+        return false;
+    }
+    // Another file system: the copy is made durable and put in place before the original goes.
+    auto bytes = readFile(from, error);
+    if (!bytes || !writeFileAtomically(to, *bytes, KeepBackup::No, error))
+        return false;
+    fs::remove(from, ec);
+    return true;
 }
 
 fs::path backupPathFor(const fs::path& path) {

@@ -12,10 +12,20 @@
 
 namespace nf::files {
 
-// The data folder: `override` when given, else $XDG_DATA_HOME/nightfold, else
-// ~/.local/share/nightfold. The folder is created; on failure `error` says why and none is returned.
+// The data folder (saves, the log, crash reports): `override` when given, else
+// $XDG_DATA_HOME/nightfold, else ~/.local/share/nightfold. The folder is created; on failure
+// `error` says why and none is returned.
 std::optional<std::filesystem::path> resolveDataFolder(const std::optional<std::filesystem::path>& override,
                                                        std::string* error);
+// The configuration folder (the settings): `override` when given (a --data-dir keeps everything in
+// one folder), else $XDG_CONFIG_HOME/nightfold, else ~/.config/nightfold. Created as the data folder is.
+std::optional<std::filesystem::path> resolveConfigFolder(const std::optional<std::filesystem::path>& override,
+                                                         std::string* error);
+
+// Moves `from` to `to` unless `to` exists already: a rename, or between file systems a durable copy
+// of `from` put in place atomically, then `from` removed. True when there was nothing to move too;
+// false with a reason when the move failed, and then `from` is where it was.
+bool moveFileIfAbsent(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error);
 
 enum class KeepBackup { No, Yes };
 

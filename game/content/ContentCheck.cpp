@@ -2,6 +2,7 @@
 
 #include "engine/assets/Bundle.h"
 #include "game/content/CatalogueJson.h"
+#include "game/content/CatalogueLoader.h"
 #include "game/content/SoundPositions.h"
 
 #include <algorithm>

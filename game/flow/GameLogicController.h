@@ -48,7 +48,7 @@ class GameLogicController : public nf::Singleton<GameLogicController> {
 public:
     static GameLogicController* Instance() { return instance(); }
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "GameLogicController"; }
+    static constexpr std::string_view kTypeName = "GameLogicController";
 
     // ---- set in the scene
     nf::Handle<nf::Object> barrelPos;

@@ -28,7 +28,7 @@ class AnimalCatchedListUI;
 class AnimalCatchedUI : public nf::Cloneable<AnimalCatchedUI> {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "AnimalCatchedUI"; }
+    static constexpr std::string_view kTypeName = "AnimalCatchedUI";
 
     // ---- set in the template
     nf::Handle<nf::ui::Image> animalIcon;
@@ -49,7 +49,7 @@ public:
 class AnimalCatchedListUI : public nf::Cloneable<AnimalCatchedListUI, RewardedVideoPanel> {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "AnimalCatchedListUI"; }
+    static constexpr std::string_view kTypeName = "AnimalCatchedListUI";
 
     // ---- set in the template
     nf::Handle<nf::Object> slotPos;

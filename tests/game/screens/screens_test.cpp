@@ -117,8 +117,8 @@ struct Audit {
                 const float scale = rect->size().y > 0 ? rect->worldBounds().height / rect->size().y : 1;
                 const float points = text->fontSize * scale * rect->canvas()->scale() / pixelsPerPoint;
                 if (points < kMinTextPoints - 0.01f)
-                    faults.push_back(o.path() + ": text \"" + text->text() + "\" is " + std::to_string(points) +
-                                     " points");
+                    faults.push_back(o.path() + ": text \"" + text->text() + "\" is " +
+                                     std::to_string(points) + " points");
             }
             if (target) {
                 ++targets;
@@ -129,7 +129,8 @@ struct Audit {
             // What a player reads or touches stays in the safe area; backdrops may draw under a
             // notch but not off the screen.
             auto outside = [&r](const nf::ui::Rect& area) {
-                return r.x < area.x - 0.5f || r.y < area.y - 0.5f || r.x + r.width > area.x + area.width + 0.5f ||
+                return r.x < area.x - 0.5f || r.y < area.y - 0.5f ||
+                       r.x + r.width > area.x + area.width + 0.5f ||
                        r.y + r.height > area.y + area.height + 0.5f;
             };
             if ((drawnText || target) && outside(safe))
@@ -164,8 +165,8 @@ struct Audit {
                     faults.push_back(shown[i].object->path() + " overlaps " + b.object->path());
             }
             if (std::min(a.width, a.height) / pixelsPerPoint < kMinTargetPoints - 0.01f)
-                faults.push_back(shown[i].object->path() + ": " + std::to_string(std::min(a.width, a.height) /
-                                                                                   pixelsPerPoint) +
+                faults.push_back(shown[i].object->path() + ": " +
+                                 std::to_string(std::min(a.width, a.height) / pixelsPerPoint) +
                                  " points across are left uncovered");
         }
     }
@@ -407,7 +408,8 @@ TEST(Screens, RaidsOverSeveralNightsNeverPutACreatureUnderTheHud) {
         DataHolder::AddPlayerCoin(100000);
         const TagType tags[] = {TagType::Chicken1, TagType::Sheep1, TagType::Cow1, TagType::Chicken2};
         for (int i = 0; i < 24; ++i)
-            ASSERT_NE(farm.placeAnimal(tags[i % 4], {-3.0f + float(i % 8), -3.0f + float(i / 8) * 2.2f}), nullptr);
+            ASSERT_NE(farm.placeAnimal(tags[i % 4], {-3.0f + float(i % 8), -3.0f + float(i / 8) * 2.2f}),
+                      nullptr);
         ASSERT_NE(farm.placePet<NPCPet>(TagType::Husky, 0, {2, -1}), nullptr);
 
         DayNightControl* clock = farm.rt.findObjectOfType<DayNightControl>();
