@@ -1,12 +1,16 @@
 #include "game/ui/UIManager.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/UiQuery.h"
+#include "game/ads/LocalAdvertisement.h"
 #include "game/data/DataHolder.h"
 #include "game/flow/FarmSnapshot.h"
 #include "game/flow/GameLogicController.h"
@@ -90,6 +94,12 @@ std::optional<size_t> rowOf(ShopName name) {
         if (kPanels[i].name == name)
             return i;
     return std::nullopt;
+}
+
+// The keys that mean "back": Escape on a keyboard, the phone's Back (the browser's history
+// Back comes in as it).
+bool isBackKey(std::string_view key) {
+    return key == "Escape" || key == "AC Back";
 }
 
 } // namespace
@@ -199,6 +209,53 @@ nf::Object* UIManager::CloseButtonOf(ShopName nameUI) const {
     const auto row = rowOf(nameUI);
     nf::Object* panel = PanelOf(nameUI);
     return panel ? panel->find(kPanels[*row].closeButton) : nullptr;
+}
+
+void UIManager::update() {
+    for (const std::string& key : runtime().system<nf::Input>().keysPressed())
+        if (isBackKey(key)) {
+            CloseTopmostPanel();
+            return;
+        }
+}
+
+bool UIManager::CloseTopmostPanel() {
+    // A test video plays over everything: its shown button (Skip, then Close) ends it.
+    if (auto* ads = runtime().findSystem<LocalAdvertisement>())
+        if (nf::Object* card = ads->Card(); card && card->activeInHierarchy())
+            for (const char* name : {"Close", "Skip"})
+                if (nf::Object* b = card->find(name); b && b->activeInHierarchy())
+                    if (auto* button = b->getComponent<nf::ui::Button>();
+                        button && button->isInteractable()) {
+                        button->click();
+                        return true;
+                    }
+    // Otherwise the panel drawn last: panels are this object's children in draw order, each
+    // closed by its row's button; the delete-data warnings by their own. One already closing is
+    // left to finish, and Back goes to the one beneath.
+    const auto warningName = DataHolder::GetStringFromAssetName(AssetName::DeleteDataWarning_UI);
+    for (size_t i = object().childCount(); i-- > 0;) {
+        nf::Object& child = object().child(i);
+        if (!child.activeSelf() || child.isDestroyed())
+            continue;
+        if (const auto* animator = child.getComponent<nf::Animator>();
+            animator && animator->isInState("Close"))
+            continue;
+        nf::Object* closer = nullptr;
+        for (size_t row = 0; row < panels_.size() && !closer; ++row)
+            if (panels_[row].object.get() == &child)
+                closer = CloseButtonOf(kPanels[row].name);
+        if (!closer && warningName && child.name() == *warningName)
+            closer = child.find("Frame/Close");
+        if (!closer)
+            continue; // not a panel: the tutorial overlay, a tool-tip
+        if (auto* button = closer->getComponent<nf::ui::Button>(); button && closer->activeInHierarchy()) {
+            button->click();
+            return true;
+        }
+        return false; // its close cannot be pressed now: Back waits, as a tap would
+    }
+    return false;
 }
 
 std::vector<ShopName> UIManager::OpenPanels() const {

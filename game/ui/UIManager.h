@@ -77,6 +77,10 @@ public:
     nf::Object* PanelOf(ShopName nameUI) const;
     // The button that closes the panel (as a player closes it); none without the panel.
     nf::Object* CloseButtonOf(ShopName nameUI) const;
+    // Back (Escape on a desktop, the phone's Back gesture): the topmost panel, overlay or test
+    // video closes the way its close button does. False when nothing was open to close (the
+    // farm itself, the tutorial) and nothing happened.
+    bool CloseTopmostPanel();
     // Every panel now shown, in ShopName order (for the snapshot and the tests).
     std::vector<ShopName> OpenPanels() const;
     // Every panel and overlay now shown as the snapshot lists it: {"name", "path", "widgets"}, in
@@ -90,6 +94,8 @@ public:
 protected:
     void onSingletonAwake() override;
     void start() override;
+    // Back, whoever pressed it: the player's key or gesture, or a script's press-key.
+    void update() override;
 
 private:
     // A panel made from its row's template; `made` stays true after a panel that ends itself is gone.

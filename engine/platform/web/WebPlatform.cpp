@@ -3,6 +3,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 
 #include <emscripten.h>
@@ -191,6 +192,14 @@ EMSCRIPTEN_KEEPALIVE int nightfold_page_point(float x, float y, float* out) {
     out[0] = screen->x * scale.x;
     out[1] = (drawable.y - screen->y) * scale.y;
     return 1;
+}
+
+// A key the page presses for the player, as the keyboard would: the browser's Back ("AC Back")
+// reaches the game this way, since the page keeps it from leaving the farm.
+EMSCRIPTEN_KEEPALIVE void nightfold_key(const char* name) {
+    nf::web::PageState& p = nf::web::page();
+    if (p.runtime && name && *name)
+        p.runtime->system<nf::Input>().queue({nf::InputEvent::Kind::Key, {}, name});
 }
 
 // The page went out of sight (another tab, the phone locked, the page closed): the game pauses,

@@ -90,12 +90,17 @@ public:
     // How long the game may take to answer one snapshot, and to end after `quit`.
     static constexpr std::chrono::seconds kAnswerLimit{120}, kQuitLimit{30};
 
-    // `extra` are more options of the game (a --clock, say).
+    // Headless, or in a window (on the display $DISPLAY names).
+    enum class Screen { Headless, Window };
+
+    // `extra` are more options of the game (a --clock, a --window size).
     DrivenGame(const std::filesystem::path& data, const std::filesystem::path& log, int seed = 3,
-               std::vector<std::string> extra = {}) {
+               std::vector<std::string> extra = {}, Screen screen = Screen::Headless) {
         std::vector<std::string> args{
-            NIGHTFOLD_TEST_EXE,     "--headless", "--seed",      std::to_string(seed), "--package",
-            NIGHTFOLD_TEST_PACKAGE, "--data-dir", data.string(), "--script",           "-"};
+            NIGHTFOLD_TEST_EXE, "--seed",      std::to_string(seed), "--package", NIGHTFOLD_TEST_PACKAGE,
+            "--data-dir",       data.string(), "--script",           "-"};
+        if (screen == Screen::Headless)
+            args.insert(args.begin() + 1, "--headless");
         args.insert(args.end(), extra.begin(), extra.end());
         int toGame[2], fromGame[2];
         if (::pipe(toGame) != 0 || ::pipe(fromGame) != 0)

@@ -452,3 +452,60 @@ TEST(Screens, RaidsOverSeveralNightsNeverPutACreatureUnderTheHud) {
 }
 
 #endif
+
+#ifdef NIGHTFOLD_TEST_PACKAGE
+
+TEST(Screens, BackClosesTheTopmostPanelTheWayItsCloseButtonDoes) {
+    // Escape on a desktop and the phone's Back arrive as keys, from the player or a script alike:
+    // each closes only the panel on top, as its close button does (sound, animation, the clock
+    // given back), never confirms anything, and does nothing harmful with no panel open.
+    RealFarm farm;
+    farm.settle();
+    UIManager& ui = *UIManager::Instance();
+    auto press = [&](const char* key) {
+        farm.rt.system<nf::Input>().queue({nf::InputEvent::Kind::Key, {}, key});
+        farm.frames(30); // past the 0.15 s close
+    };
+    auto post = [&](EventID event) {
+        CallbackSystemHandler::Instance()->PostEvent(event);
+        farm.frames(30);
+    };
+    const int32_t coins = DataHolder::LoadPlayerCoin();
+    press("AC Back");
+    EXPECT_TRUE(ui.OpenPanels().empty());
+    EXPECT_EQ(farm.rt.time().timeScale(), 1);
+    EXPECT_TRUE(farm.onFarm()) << "the farm goes on";
+
+    // The market ad over the market: Back closes the ad, then the market, then nothing.
+    post(EventID::OnOpenMarketUI);
+    post(EventID::OnOpenMarketAdUI);
+    ASSERT_EQ(ui.OpenPanels(), (std::vector<ShopName>{ShopName::MarketPanel, ShopName::MarketAdPanel}));
+    press("Escape");
+    EXPECT_EQ(ui.OpenPanels(), std::vector<ShopName>{ShopName::MarketPanel});
+    press("AC Back");
+    EXPECT_TRUE(ui.OpenPanels().empty());
+    EXPECT_EQ(farm.rt.time().timeScale(), 1) << "the market gave the clock back as its close does";
+    EXPECT_FALSE(farm.controller().IsOpenUIPanel());
+
+    // The delete-data warning over the settings: Back keeps the data and closes the warning.
+    post(EventID::OnOpenSettingUI);
+    ui.InitDeleteDataWarningPanel();
+    farm.frames(30);
+    press("Escape");
+    for (size_t i = 0; i < ui.object().childCount(); ++i)
+        EXPECT_FALSE(ui.object().child(i).name() == "Reset_Warning" && ui.object().child(i).activeSelf() &&
+                     !ui.object().child(i).isDestroyed())
+            << "the warning went";
+    EXPECT_EQ(ui.OpenPanels(), std::vector<ShopName>{ShopName::SettingPanel});
+    EXPECT_EQ(DataHolder::LoadPlayerCoin(), coins) << "nothing was deleted";
+    press("Escape");
+    EXPECT_TRUE(ui.OpenPanels().empty());
+
+    // The barrel's offer closes by its "No thanks", as a tap on it would.
+    post(EventID::OnOpenBarrelUI);
+    press("Escape");
+    EXPECT_TRUE(ui.OpenPanels().empty());
+    EXPECT_EQ(farm.rt.time().timeScale(), 1);
+}
+
+#endif
