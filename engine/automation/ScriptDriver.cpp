@@ -253,7 +253,8 @@ const ScriptDriver::Command ScriptDriver::kCommands[] = {
          }},
     {.name = "hold",
      .arguments = "PATH FRAMES",
-     .help = "press the centre of a UI object and hold it FRAMES frames, then release",
+     .help = "press the centre of a UI object and keep it pressed for FRAMES frames; the next command "
+             "that runs frames lets go",
      .path = true,
      .parse = parseHold,
      .run =
@@ -261,9 +262,9 @@ const ScriptDriver::Command ScriptDriver::kCommands[] = {
              std::optional<Vec2> screen = d.hooks_.uiPoint ? d.hooks_.uiPoint(c.args[0]) : std::nullopt;
              if (!screen) {
                  log::warning("hold: line ", c.line, ": no active UI object at '", c.args[0], "'");
-                 return d.frames(int64_t(c.numbers[0]) + 1);
+                 return d.frames(int64_t(c.numbers[0]));
              }
-             return d.pressAt(*screen, int64_t(c.numbers[0]));
+             return d.holdAt(*screen, int64_t(c.numbers[0]));
          }},
     {.name = "resize",
      .arguments = "W H",
@@ -409,6 +410,18 @@ void ScriptDriver::sayOnce(const std::string& what, const std::string& message) 
 }
 
 bool ScriptDriver::frames(int64_t count) {
+    letGo();
+    return step(count);
+}
+
+void ScriptDriver::letGo() {
+    if (held_) {
+        runtime_.system<Input>().queue({InputEvent::Kind::PointerUp, *held_, {}});
+        held_.reset();
+    }
+}
+
+bool ScriptDriver::step(int64_t count) {
     for (int64_t i = 0; i < count; ++i) {
         if (runtime_.paused()) {
             // A paused game does not run; only the world's clock moves on.
@@ -429,34 +442,40 @@ bool ScriptDriver::tapAt(Vec2 screen) {
 }
 
 bool ScriptDriver::pressAt(Vec2 screen, int64_t heldFrames) {
+    if (!holdAt(screen, heldFrames))
+        return false;
+    return frames(1); // lets go
+}
+
+bool ScriptDriver::holdAt(Vec2 screen, int64_t heldFrames) {
+    letGo();
     if (runtime_.paused()) {
         sayOnce("tap-paused", "a tap while the game is paused goes nowhere");
         return true;
     }
     runtime_.system<Input>().queue({InputEvent::Kind::PointerDown, screen, {}});
-    if (!frames(heldFrames))
-        return false;
-    runtime_.system<Input>().queue({InputEvent::Kind::PointerUp, screen, {}});
-    return frames(1);
+    held_ = screen;
+    return step(heldFrames);
 }
 
 bool ScriptDriver::dragAt(Vec2 from, Vec2 to, int64_t travelFrames) {
+    letGo();
     if (runtime_.paused()) {
         sayOnce("tap-paused", "a tap while the game is paused goes nowhere");
         return true;
     }
     Input& input = runtime_.system<Input>();
     input.queue({InputEvent::Kind::PointerDown, from, {}});
-    if (!frames(1))
+    if (!step(1))
         return false;
     for (int64_t i = 1; i <= travelFrames; ++i) {
         const float t = float(i) / float(travelFrames);
         input.queue({InputEvent::Kind::PointerMove, {lerp(from.x, to.x, t), lerp(from.y, to.y, t)}, {}});
-        if (!frames(1))
+        if (!step(1))
             return false;
     }
     input.queue({InputEvent::Kind::PointerUp, to, {}});
-    return frames(1);
+    return step(1);
 }
 
 bool ScriptDriver::run(const ScriptCommand& c) {

@@ -18,6 +18,7 @@
 #include "game/services/CallbackSystemHandler.h"
 #include "game/services/WaitForTime.h"
 #include "game/ui/PanelWidgets.h"
+#include "game/ui/ToolTipUI.h"
 
 #include <algorithm>
 #include <array>
@@ -285,6 +286,11 @@ nlohmann::json UIManager::DescribeOpenPanels() const {
             add("DeleteDataWarning", child);
     if (const nf::Object* tutorial = tutorialPanel.get(); tutorial && tutorial->activeSelf())
         add("Tutorial", *tutorial);
+    // A held slot's tool-tip, drawn over the panels.
+    for (size_t i = 0; i < object().childCount(); ++i)
+        if (const nf::Object& child = object().child(i);
+            child.activeSelf() && child.getComponent<ToolTipUI>())
+            add("ToolTip", child);
     return panels;
 }
 

@@ -84,7 +84,8 @@ public:
     // Every panel now shown, in ShopName order (for the snapshot and the tests).
     std::vector<ShopName> OpenPanels() const;
     // Every panel and overlay now shown as the snapshot lists it: {"name", "path", "widgets"}, in
-    // the order of OpenPanels, then the delete-data warnings, then the tutorial.
+    // the order of OpenPanels, then the delete-data warnings, the tutorial and a held slot's
+    // tool-tip ("ToolTip").
     nlohmann::json DescribeOpenPanels() const;
     // Each piece of the HUD as the snapshot lists it: its name and path, where it is on the screen
     // ("rect": [x, y, width, height] in window pixels from the bottom-left, all it draws), the text
