@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -415,6 +416,7 @@ TEST(Screens, RaidsOverSeveralNightsNeverPutACreatureUnderTheHud) {
         DayNightControl* clock = farm.rt.findObjectOfType<DayNightControl>();
         ASSERT_NE(clock, nullptr);
         int nights = 0, beastsChecked = 0, checks = 0;
+        float closest = 1e9f; // the least gap seen between a creature and a HUD piece, in points
         bool night = false;
         std::vector<std::string> faults;
         for (int frame = 0; frame < 60 * 120 * 3 && faults.size() < 10; ++frame) {
@@ -435,7 +437,12 @@ TEST(Screens, RaidsOverSeveralNightsNeverPutACreatureUnderTheHud) {
                 const nf::ui::Rect area = onScreen(c["tap"], s["camera"], screen);
                 for (const auto& piece : s["hud"]) {
                     const auto& r = piece["rect"];
-                    if (overlap(area, {r[0], r[1], r[2], r[3]}))
+                    const nf::ui::Rect hud{r[0], r[1], r[2], r[3]};
+                    const float gapX = std::max(hud.x - (area.x + area.width), area.x - (hud.x + hud.width));
+                    const float gapY =
+                        std::max(hud.y - (area.y + area.height), area.y - (hud.y + hud.height));
+                    closest = std::min(closest, std::max(gapX, gapY) / phone.pixelsPerPoint);
+                    if (overlap(area, hud))
                         faults.push_back(c["kind"].get<std::string>() + " " + c["tag"].get<std::string>() +
                                          " at (" + std::to_string(c["x"].get<float>()) + ", " +
                                          std::to_string(c["y"].get<float>()) + ") is under " +
@@ -445,6 +452,8 @@ TEST(Screens, RaidsOverSeveralNightsNeverPutACreatureUnderTheHud) {
             }
         }
         EXPECT_TRUE(faults.empty()) << joined(faults);
+        std::printf("%s: %d creature places checked, %d of beasts; the closest to the HUD was %.1f points\n",
+                    phone.name, checks, beastsChecked, closest);
         EXPECT_GE(nights, 3) << "three nights were played";
         EXPECT_GT(beastsChecked, 50) << "beasts came and were checked";
         EXPECT_GT(checks, 1000);
