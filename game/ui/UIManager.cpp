@@ -201,6 +201,18 @@ void UIManager::InitDeleteDataWarningPanel() {
         warning->setActive(true);
 }
 
+std::vector<ShopName> UIManager::PanelNames() {
+    std::vector<ShopName> names;
+    for (const PanelRow& row : kPanels)
+        names.push_back(row.name);
+    return names;
+}
+
+std::optional<EventID> UIManager::OpenEventOf(ShopName nameUI) {
+    const auto row = rowOf(nameUI);
+    return row ? std::optional<EventID>(kPanels[*row].openEvent) : std::nullopt;
+}
+
 nf::Object* UIManager::PanelOf(ShopName nameUI) const {
     const auto row = rowOf(nameUI);
     return row && *row < panels_.size() ? panels_[*row].object.get() : nullptr;

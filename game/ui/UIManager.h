@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "game/content/AssetNames.h"
 #include "game/content/Enums.h"
+#include "game/services/EventID.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -73,6 +74,10 @@ public:
     void OnHouseLevelUp();
     void OnChangeAnimalHouseValue();
 
+    // Every panel of the table, in its order, and the event that opens one (none for a name the
+    // table has no row for).
+    static std::vector<ShopName> PanelNames();
+    static std::optional<EventID> OpenEventOf(ShopName nameUI);
     // The panel object a name opens; none for PetShopPanel and for a panel never created.
     nf::Object* PanelOf(ShopName nameUI) const;
     // The button that closes the panel (as a player closes it); none without the panel.

@@ -58,15 +58,22 @@ GameRun runGame(const fs::path& dir, const std::string& script, const std::strin
     return r;
 }
 
-} // namespace
-
-TEST(GameWindow, OpensDrawsTheFarmAndTakesAScreenshot) {
+// A private 1920x1080 virtual display for the test's games (none where Xvfb is not installed:
+// then $DISPLAY serves).
+std::unique_ptr<nf::VirtualDisplay> privateDisplay() {
     std::unique_ptr<nf::VirtualDisplay> display;
     if (nf::VirtualDisplay::available()) {
         std::string error;
         display = nf::VirtualDisplay::start(1920, 1080, &error);
-        ASSERT_TRUE(display) << error;
+        EXPECT_TRUE(display) << error;
     }
+    return display;
+}
+
+} // namespace
+
+TEST(GameWindow, OpensDrawsTheFarmAndTakesAScreenshot) {
+    const auto display = privateDisplay();
     ASSERT_TRUE(std::getenv("DISPLAY")) << "needs Xvfb or a display";
     const fs::path dir = scratch();
     const fs::path shot = dir / "farm.png";
@@ -144,12 +151,7 @@ std::pair<float, float> onScreen(const json& s, float wx, float wy) {
 } // namespace
 
 TEST(GameWindow, FollowsEveryResizeTheWholeFarmShowsAndTapsLandOnWhatIsDrawn) {
-    std::unique_ptr<nf::VirtualDisplay> display;
-    if (nf::VirtualDisplay::available()) {
-        std::string error;
-        display = nf::VirtualDisplay::start(1920, 1080, &error);
-        ASSERT_TRUE(display) << error;
-    }
+    const auto display = privateDisplay();
     ASSERT_TRUE(std::getenv("DISPLAY")) << "needs Xvfb or a display";
     const nightfold::testing::TestFolder folder("window");
     json player = nightfold::testing::firstStartPlayer(folder.dir, folder.data);

@@ -173,26 +173,23 @@ struct Audit {
     }
     // Cuts what `over` covers off `r` when it lies across a whole side of it; false otherwise.
     static bool trimmed(nf::ui::Rect& r, const nf::ui::Rect& over) {
-        const bool acrossX = over.x <= r.x + 1 && over.x + over.width >= r.x + r.width - 1;
-        const bool acrossY = over.y <= r.y + 1 && over.y + over.height >= r.y + r.height - 1;
-        if (acrossX) {
-            if (over.y <= r.y) { // over the bottom
-                const float top = r.y + r.height;
-                r.y = over.y + over.height;
-                r.height = std::max(0.0f, top - r.y);
-            } else {
-                r.height = std::max(0.0f, over.y - r.y);
+        auto across = [](float o0, float o1, float r0, float r1) { return o0 <= r0 + 1 && o1 >= r1 - 1; };
+        // Along one axis: what is left of [start, start + size) beside [o0, o1).
+        auto cut = [](float& start, float& size, float o0, float o1) {
+            const float end = start + size;
+            if (o0 <= start) { // over the low side: the rest begins where it ends
+                start = std::min(o1, end);
+                size = end - start;
+            } else { // over the high side: the rest ends where it begins
+                size = std::max(0.0f, o0 - start);
             }
+        };
+        if (across(over.x, over.x + over.width, r.x, r.x + r.width)) {
+            cut(r.y, r.height, over.y, over.y + over.height);
             return true;
         }
-        if (acrossY) {
-            if (over.x <= r.x) {
-                const float right = r.x + r.width;
-                r.x = over.x + over.width;
-                r.width = std::max(0.0f, right - r.x);
-            } else {
-                r.width = std::max(0.0f, over.x - r.x);
-            }
+        if (across(over.y, over.y + over.height, r.y, r.y + r.height)) {
+            cut(r.x, r.width, over.x, over.x + over.width);
             return true;
         }
         return false;
@@ -248,12 +245,6 @@ const Phone kPhones[] = {
     {{667, 375}, 1, {}, "667x375"},
 };
 
-// A panel as the test opens it: by name, after whatever it needs to show its content.
-struct PanelCase {
-    ShopName name;
-    int frames = 30; // past the 0.2 s scale-in
-};
-
 } // namespace
 
 TEST(Screens, EveryPanelAndTheHudFitAPhoneHeldSideways) {
@@ -286,8 +277,8 @@ TEST(Screens, EveryPanelAndTheHudFitAPhoneHeldSideways) {
             }
 
         // Opened as the game opens them, by their open event, so each fills its content.
-        auto open = [&](ShopName name, EventID event) {
-            CallbackSystemHandler::Instance()->PostEvent(event);
+        auto open = [&](ShopName name) {
+            CallbackSystemHandler::Instance()->PostEvent(*UIManager::OpenEventOf(name));
             farm.frames(name == ShopName::WelcomeBackPanel ? 60 * 4 + 30 : 30);
             nf::Object* panel = ui.PanelOf(name);
             ASSERT_TRUE(panel && panel->activeSelf()) << enumName(name).value_or("?");
@@ -300,21 +291,12 @@ TEST(Screens, EveryPanelAndTheHudFitAPhoneHeldSideways) {
             ui.CloseUI(name);
             farm.frames(2);
         };
-        const std::pair<ShopName, EventID> panels[] = {
-            {ShopName::AnimalShopPanel, EventID::OnOpenHouseUI},
-            {ShopName::MarketPanel, EventID::OnOpenMarketUI},
-            {ShopName::QuestLog, EventID::OnOpenQuestLog},
-            {ShopName::ArchivementPanel, EventID::OnOpenArchivementUI},
-            {ShopName::SettingPanel, EventID::OnOpenSettingUI},
-            {ShopName::ShopPanel, EventID::OnOpenShopUI},
-            {ShopName::AnimalCatchedPanel, EventID::OnOpenAnimalCatchedUI},
-            {ShopName::BarrelUI, EventID::OnOpenBarrelUI},
-            {ShopName::QuestAd, EventID::OnOpenQuestAdUI},
-            {ShopName::WelcomeBackPanel, EventID::OnOpenWBReward},
-        };
-        for (const auto& [name, event] : panels) {
+        // Every panel of the table; the market's video offer opens over the market.
+        for (ShopName name : UIManager::PanelNames()) {
+            if (name == ShopName::MarketAdPanel)
+                continue;
             SCOPED_TRACE(std::string(enumName(name).value_or("?")));
-            open(name, event);
+            open(name);
             if (name == ShopName::AnimalShopPanel) {
                 // The pets' tab, and a slot's tool-tip while it is held.
                 nf::Object* shop = ui.PanelOf(name);
@@ -346,7 +328,7 @@ TEST(Screens, EveryPanelAndTheHudFitAPhoneHeldSideways) {
             }
             if (name == ShopName::MarketPanel) {
                 // The market's video offer opens over it.
-                open(ShopName::MarketAdPanel, EventID::OnOpenMarketAdUI);
+                open(ShopName::MarketAdPanel);
                 close(ShopName::MarketAdPanel);
             }
             if (name == ShopName::SettingPanel) {
