@@ -13,6 +13,7 @@
 #include "game/Version.h"
 #include "game/data/SaveJson.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -68,10 +69,11 @@ const char* kindName(const AnySave& save) {
 // receives the library name the file carries.
 std::optional<AnySave> load(const std::string& path, int& status, std::string* library = nullptr) {
     std::string error;
-    auto bytes = nf::files::readFile(path, &error);
+    int code = 0;
+    auto bytes = nf::files::readFile(path, &error, &code, kMaxSaveFileBytes);
     if (!bytes) {
         std::cerr << "nightfold-save: " << error << "\n";
-        status = kFailed;
+        status = code == EFBIG ? kBadFile : kFailed; // too large is no save; the rest is the disk's
         return std::nullopt;
     }
     auto decoded = DecodeAnySave(*bytes);

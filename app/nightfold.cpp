@@ -15,6 +15,8 @@
 #include "engine/ui/UiQuery.h"
 #include "game/Version.h"
 #include "game/ads/LocalAdvertisement.h"
+#include "game/data/PlayerNotices.h"
+#include "game/data/SaveObjectBinaryF.h"
 #include "game/flow/FarmSnapshot.h"
 #include "game/scenes/Scenes.h"
 
@@ -189,6 +191,13 @@ std::unique_ptr<nf::Platform> createPlatform(const Options& o, const nf::Setting
 #endif
 }
 
+// Editors on some systems start a UTF-8 text with a byte-order mark; it is no part of the first
+// command.
+void dropByteOrderMark(std::string& line, int number) {
+    if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0)
+        line.erase(0, 3);
+}
+
 // One command; false when the run ends here: quit, a closed window, or a command the game cannot
 // follow where it stands (a clock-advance past the last date), which is one line and exit code 2.
 bool runCommand(nf::ScriptDriver& driver, const nf::ScriptCommand& c, const std::string& source,
@@ -208,6 +217,7 @@ bool runScriptText(nf::ScriptDriver& driver, std::istream& in, const std::string
                    std::ostream& errors, int* exitCode) {
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
+        dropByteOrderMark(line, number);
         std::optional<nf::ScriptCommand> c;
         try {
             c = nf::parseScriptLine(line, number);
@@ -222,6 +232,25 @@ bool runScriptText(nf::ScriptDriver& driver, std::istream& in, const std::string
     return true;
 }
 
+#if NIGHTFOLD_WEB
+// The player's notice of a browser that does not keep the farm (see nf::web::setStorageListener).
+void tellStorage(const std::string& problem) {
+    constexpr const char* kKey = "browser-storage";
+    if (problem.empty())
+        nightfold::PlayerNotices::Clear(kKey);
+    else if (problem == "none")
+        nightfold::PlayerNotices::Post(
+            kKey, "This browser keeps nothing for this page (a private window, or storage "
+                  "switched off): your farm lasts only while the page stays open.");
+    else
+        nightfold::PlayerNotices::Post(kKey, std::string("Your farm could not be kept in this browser: ") +
+                                                 (problem.find("Quota") != std::string::npos
+                                                      ? "its storage for the page is full"
+                                                      : "its storage refused it (" + problem + ")") +
+                                                 ". The game will try again at the next save.");
+}
+#endif
+
 // Tells a player who started the windowed game from a desktop, with no terminal to read, why it
 // does not start; the reason is on stderr already.
 void tellWindowedPlayer(const Options& options, const std::string& text) {
@@ -232,6 +261,13 @@ void tellWindowedPlayer(const Options& options, const std::string& text) {
     (void)options;
     (void)text;
 #endif
+}
+
+// Says why the game does not start, on stderr and (windowed) in a box; the exit code.
+int refuseToStart(const Options& options, const std::string& text) {
+    std::fprintf(stderr, "nightfold: %s\n", text.c_str());
+    tellWindowedPlayer(options, text);
+    return 1;
 }
 
 // The box a crashed game asks a fresh copy of itself to show (app/support/CrashReport.h).
@@ -255,6 +291,7 @@ std::vector<nf::ScriptCommand> readScriptFile(const std::string& path) {
     std::vector<nf::ScriptCommand> commands;
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
+        dropByteOrderMark(line, number);
         try {
             if (auto c = nf::parseScriptLine(line, number))
                 commands.push_back(std::move(*c));
@@ -297,6 +334,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "nightfold: %s\n", error.c_str());
         return kBadUsage;
     }
+    // One game per data folder, for the whole run: a second one would write over the first's saves.
+    // (A page holds its farm with the browser's Web Locks instead; see engine/platform/web/pre.js.)
+#if !NIGHTFOLD_WEB
+    bool heldElsewhere = false;
+    const auto folderLock = nf::files::FolderLock::acquire(*dataFolder, &error, &heldElsewhere);
+    if (!folderLock)
+        return refuseToStart(options, heldElsewhere ? error + ": close the game there first (or play another "
+                                                              "farm with --data-dir)"
+                                                    : error);
+#endif
     std::vector<nf::ScriptCommand> fileScript;
     if (options.script && *options.script != "-")
         fileScript = readScriptFile(*options.script);
@@ -309,16 +356,33 @@ int main(int argc, char** argv) {
     nightfold::app::crash::arm(*dataFolder, !options.headless, executable, argc, argv);
     if (auto report = nightfold::app::crash::takeUnmentionedReport(*dataFolder))
         nf::log::warning("the game crashed the last time it ran; its report is ", report->string());
+#else
+    nf::web::persistDataFolder(*dataFolder); // before the game's first write
+    nf::web::setStorageListener([](const std::string& problem) { tellStorage(problem); });
 #endif
 
-    // The settings first: the window opens as the last run left it.
+    // The settings first: the window opens as the last run left it. A save or the settings that
+    // are there but cannot be read (permissions, a failing disk) are not damaged: the game does not
+    // start, and touches nothing, rather than begin a farm over them.
     nf::Runtime runtime(options.seed);
     std::string settingsWarning;
     const std::filesystem::path settings =
         nightfold::app::settingsFile(*dataFolder, options.dataDir, &settingsWarning);
     if (!settingsWarning.empty())
         nf::log::warning(settingsWarning);
-    runtime.settings().open(settings);
+    nightfold::SaveObjectBinaryF::SetFolder(*dataFolder);
+    std::optional<std::string> unreadable;
+    if (!runtime.settings().open(settings, &error))
+        unreadable = error;
+    else
+        unreadable = nightfold::SaveObjectBinaryF::UnreadableSave();
+    if (unreadable)
+        return refuseToStart(options,
+                             "the farm's files cannot be read, so the game does not start and changes "
+                             "nothing: " +
+                                 *unreadable +
+                                 ". Make the file readable again (its permissions, the disk), then "
+                                 "start the game.");
 
     std::unique_ptr<nf::Platform> platform = createPlatform(options, runtime.settings(), &error);
     if (!platform) {
@@ -326,9 +390,6 @@ int main(int argc, char** argv) {
         tellWindowedPlayer(options, error);
         return 1;
     }
-#if NIGHTFOLD_WEB
-    nf::web::persistDataFolder(*dataFolder); // before the game's first save
-#endif
     nf::Platform* p = platform.get();
     runtime.localClock().setSource([p] { return p->localSeconds(); });
     runtime.setScreenSize(platform->screenSize());
@@ -392,6 +453,6 @@ int main(int argc, char** argv) {
 #endif
     nightfold::app::crash::setActivity("closing");
     rememberWindow(*platform, runtime.settings());
-    runtime.settings().save();
+    nf::closeGame(runtime);
     return exitCode;
 }

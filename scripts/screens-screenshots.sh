@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Retakes the pictures of docs/screens.md: every panel on a small phone held sideways (667 x 375,
 # through the panel, paying-panel and quest scripts in a window of that size), the farm in a tall
-# desktop window (900 x 900) and on a 19.5:9 phone (844 x 390), and the barrel's offer, which comes
-# after 55 s of daylight. Runs the built game in windows under private Xvfb servers (a few
-# minutes) and leaves the frames in the folder given (build/screenshots/screens by default). The
+# desktop window (900 x 900) and on a 19.5:9 phone (844 x 390). Runs the built game in windows under
+# private Xvfb servers (a few minutes) and leaves the frames in the folder given (build/screenshots/screens by default). The
 # phone turned in a browser is the browser test's own picture (build/web-test/screenshots). Look at
 # the pictures before committing them.
 set -euo pipefail
@@ -27,15 +26,4 @@ screenshot $work/shots/farm-$size.png
 quit
 EOS
 done
-# The barrel: it stands at the field's corner 55 s of daylight in. Every frame counts 1/60 s, so
-# the one tap comes when it is there; more taps would land on the offer's buttons.
-export NIGHTFOLD_FRAME_SECONDS=0.0166667
-WINDOW=667x375 shoot <<EOS
-frames 3420
-tap-world -4 -3.6
-frames 30
-screenshot $work/shots/barrel.png
-quit
-EOS
-unset NIGHTFOLD_FRAME_SECONDS
 keep_shots "$out"

@@ -34,6 +34,10 @@ struct TextLayout {
     float height = 0;     // lines x lineHeight
 };
 
+// Whether a line of the layout ends inside a word (a word wider than the wrap width was split
+// between letters).
+bool splitsAWord(const TextLayout& layout);
+
 // Where a glyph sits in the atlas and how it hangs from the pen position (pixels at raster size,
 // y down from the baseline as the rasteriser gives it).
 struct AtlasGlyph {
@@ -57,6 +61,8 @@ public:
     float descent(float size) const; // negative: below the baseline
     float lineHeight(float size) const;
     float advance(uint32_t codepoint, float size) const;
+    // Whether the font draws `codepoint` itself (not the box of a missing glyph).
+    bool hasGlyph(uint32_t codepoint) const;
     float kerning(uint32_t left, uint32_t right, float size) const;
     // Width of a single line of text (no wrapping; a newline ends the measured part).
     float measureLine(std::string_view utf8, float size) const;

@@ -129,6 +129,9 @@ public:
     void SetActiveStateHusky();
     void SetActiveStateUnicorn();
     void SetActiveStateRabbit();
+    // Opens the notice banner when the player has a notice not yet told (a save that failed, a
+    // damaged one set aside); every frame, after the updates.
+    void TellPlayerNotices();
     void HandleNewDayEvent();
     void NewDayReward();
     void LoadWelcomeBackReward();
@@ -152,6 +155,8 @@ public:
     bool isStartTutorial() const { return tutorial_.isStartTutorial(); }
     nf::Vec2 startpos() const { return startpos_; }
     const Animal* newAnimal() const { return merge_.newAnimal(); }
+    // Five animals have merged and the new one has not finished appearing.
+    bool IsMerging() const { return merge_.InProgress(time().time()); }
     // The log-out time text format, and reading it back (none when it does not parse).
     static std::string FormatLogOutTime(const nf::DateTime& time);
     static std::optional<nf::DateTime> ParseLogOutTime(const std::string& text);
@@ -169,11 +174,13 @@ private:
     nf::Routine UpgradeAnimal(std::shared_ptr<const Animal> animal);
     // Starts the new animal's placement and counts the merge.
     void OnMerged(const std::shared_ptr<const Animal>& animal);
+    TutorialState::Holds TutorialHolds() const;
 
     bool isOpenUIPanel_ = false;
     bool isDay_ = false;
     nf::Vec2 startpos_{0, 0};
     float timeCooldownSetActiveStateUnicorn_ = 60;
+    uint64_t noticesTold_ = 0; // the PlayerNotices version last told
 
     FarmIncome income_;
     MergeCheck merge_;

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
+#include "engine/input/PointerWorld.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -14,6 +15,7 @@
 #include "game/data/DataHolder.h"
 #include "game/flow/FarmSnapshot.h"
 #include "game/flow/GameLogicController.h"
+#include "game/pools/PopUpPlacement.h"
 #include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
 #include "game/services/WaitForTime.h"
@@ -59,7 +61,7 @@ struct PanelRow {
 
 // One row per panel, in creation order: the order the panels' own listeners register in, and
 // their draw order. Adding a panel is a row here, its template and its component (docs/panels.md).
-constexpr std::array<PanelRow, 11> kPanels{{
+constexpr std::array<PanelRow, 12> kPanels{{
     {ShopName::AnimalShopPanel, AssetName::House_UI, EventID::OnOpenHouseUI, EventID::OnCloseHouseUI,
      RaisesFlag, PanelClose::Hide, "Frame/Close"},
     {ShopName::MarketPanel, AssetName::Market_UI, EventID::OnOpenMarketUI, EventID::OnCloseMarketUI,
@@ -83,6 +85,9 @@ constexpr std::array<PanelRow, 11> kPanels{{
      Pauses | RaisesFlag, PanelClose::HideAndResume, "Frame/Close"},
     {ShopName::WelcomeBackPanel, AssetName::WB_Reward, EventID::OnOpenWBReward, EventID::OnCloseWBReward,
      Pauses | RaisesFlag | OverFlag | AfterWait, PanelClose::Resume, "Frame/Content/Collect"},
+    // Last, so it draws above every panel; the farm plays on beneath it.
+    {ShopName::NoticePanel, AssetName::Notice_UI, EventID::OnOpenNoticeUI, EventID::OnCloseNoticeUI, OverFlag,
+     PanelClose::Hide, "Frame/OK"},
 }};
 
 bool has(const PanelRow& row, PanelOpen what) {
@@ -131,6 +136,35 @@ void UIManager::onSingletonAwake() {
         const UIManager* manager = Instance();
         return manager ? manager->DescribeHud() : nlohmann::json();
     });
+    // Pop-ups rise clear of the HUD, wherever it is laid out on this screen.
+    PopUpPlacement::SetKeepOut([](std::vector<WorldRect>& out) {
+        if (const UIManager* manager = Instance())
+            manager->HudRects(out);
+    });
+}
+
+void UIManager::HudRects(std::vector<WorldRect>& out) const {
+    const nf::ui::Text* anchor = coinText.get();
+    const auto* rect = anchor ? anchor->object().getComponent<nf::ui::RectTransform>() : nullptr;
+    const nf::ui::Canvas* canvas = rect ? rect->canvas() : nullptr;
+    if (!canvas)
+        return;
+    std::vector<nf::ui::Image*> pictures;
+    canvas->object().getComponentsInChildren<nf::ui::Image>(pictures, false);
+    const nf::Vec2 whole = canvas->size();
+    for (const nf::ui::Image* picture : pictures) {
+        const auto* r = picture->object().getComponent<nf::ui::RectTransform>();
+        if (!r || !picture->isActiveAndEnabled())
+            continue;
+        const nf::ui::Rect b = r->worldBounds();
+        if (b.width >= whole.x * 0.5f || b.height >= whole.y * 0.5f)
+            continue; // a backdrop, not a piece of the HUD
+        const auto lo = nf::screenToWorld(runtime(), canvas->canvasToScreen(b.min()));
+        const auto hi = nf::screenToWorld(runtime(), canvas->canvasToScreen(b.max()));
+        if (lo && hi)
+            out.push_back({{std::min(lo->x, hi->x), std::min(lo->y, hi->y)},
+                           {std::max(lo->x, hi->x), std::max(lo->y, hi->y)}});
+    }
 }
 
 void UIManager::RegisterEvent() {

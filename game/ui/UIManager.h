@@ -29,6 +29,8 @@ class ComponentType;
 
 namespace nightfold {
 
+struct WorldRect;
+
 class UIManager : public nf::Singleton<UIManager> {
 public:
     static UIManager* Instance() { return instance(); }
@@ -96,6 +98,8 @@ public:
     // ("rect": [x, y, width, height] in window pixels from the bottom-left, all it draws), the text
     // it shows, and for a button whether it takes a tap, is grey or is covered.
     nlohmann::json DescribeHud() const;
+    // Where the pieces of the HUD are now, in world units (pop-ups rise clear of them).
+    void HudRects(std::vector<WorldRect>& out) const;
 
 protected:
     void onSingletonAwake() override;

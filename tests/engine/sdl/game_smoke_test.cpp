@@ -161,7 +161,7 @@ TEST(GameWindow, FollowsEveryResizeTheWholeFarmShowsAndTapsLandOnWhatIsDrawn) {
               0);
     {
         DrivenGame game(folder.data, folder.dir / "log.txt", 3, {"--window", "1280x720"},
-                        DrivenGame::Screen::Window);
+                        DrivenGame::Window::Open);
         ASSERT_TRUE(game.started());
         json s = game.untilOnFarm("hud");
         ASSERT_TRUE(s.contains("hud")) << "the farm did not show";
@@ -217,7 +217,7 @@ TEST(GameWindow, FollowsEveryResizeTheWholeFarmShowsAndTapsLandOnWhatIsDrawn) {
         game.frames(3);
         EXPECT_EQ(game.finish(), 0);
     }
-    DrivenGame again(folder.data, folder.dir / "log2.txt", 3, {}, DrivenGame::Screen::Window);
+    DrivenGame again(folder.data, folder.dir / "log2.txt", 3, {}, DrivenGame::Window::Open);
     json s = again.untilOnFarm("hud");
     EXPECT_EQ(s["screen"]["width"], 1920) << "full screen, remembered";
     again.send("press-key F11");
