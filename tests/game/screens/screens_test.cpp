@@ -14,6 +14,7 @@
 #include "engine/ui/UiQuery.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ads/LocalAdvertisement.h"
+#include "game/data/PlayerNotices.h"
 #include "game/flow/FarmSnapshot.h"
 #include "game/ui/ToolTipUI.h"
 #include "tests/game/RealFarm.h"
@@ -116,7 +117,9 @@ struct Audit {
             if (drawnText) {
                 ++texts;
                 const float scale = rect->size().y > 0 ? rect->worldBounds().height / rect->size().y : 1;
-                const float points = text->fontSize * scale * rect->canvas()->scale() / pixelsPerPoint;
+                // At the size it is drawn at: a best fit may have made it smaller than its own.
+                const float drawn = text->drawnFontSize(rect->size());
+                const float points = drawn * scale * rect->canvas()->scale() / pixelsPerPoint;
                 if (points < kMinTextPoints - 0.01f)
                     faults.push_back(o.path() + ": text \"" + text->text() + "\" is " +
                                      std::to_string(points) + " points");
@@ -291,11 +294,15 @@ TEST(Screens, EveryPanelAndTheHudFitAPhoneHeldSideways) {
             ui.CloseUI(name);
             farm.frames(2);
         };
-        // Every panel of the table; the market's video offer opens over the market.
+        // Every panel of the table; the market's video offer opens over the market; a notice
+        // to the player (the longest kind: a save that failed) opens its banner.
         for (ShopName name : UIManager::PanelNames()) {
             if (name == ShopName::MarketAdPanel)
                 continue;
             SCOPED_TRACE(std::string(enumName(name).value_or("?")));
+            if (name == ShopName::NoticePanel)
+                PlayerNotices::Post("save", "The farm could not be saved: " + PlayerNotices::Reason(28) +
+                                                ". It is kept while the game runs; free some room.");
             open(name);
             if (name == ShopName::AnimalShopPanel) {
                 // The pets' tab, and a slot's tool-tip while it is held.
@@ -346,6 +353,7 @@ TEST(Screens, EveryPanelAndTheHudFitAPhoneHeldSideways) {
                 farm.frames(2);
             }
             close(name);
+            PlayerNotices::ClearAll(); // notices outlive a farm; the next phone's starts without
         }
 
         // The test video card, full screen over everything.
@@ -418,6 +426,10 @@ TEST(Screens, RaidsOverSeveralNightsNeverPutACreatureUnderTheHud) {
                 beastsChecked += c["kind"] == "Beast" ? 1 : 0;
                 const nf::ui::Rect area = onScreen(c["tap"], s["camera"], screen);
                 for (const auto& piece : s["hud"]) {
+                    // The nightfall warning is a passing notice over the field's top, shown before
+                    // the beasts come, not a control or a counter.
+                    if (piece["name"] == "Nightfall")
+                        continue;
                     const auto& r = piece["rect"];
                     const nf::ui::Rect hud{r[0], r[1], r[2], r[3]};
                     const float gapX = std::max(hud.x - (area.x + area.width), area.x - (hud.x + hud.width));
