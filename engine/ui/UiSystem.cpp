@@ -249,7 +249,7 @@ void UiSystem::layoutWhole(Canvas& canvas) {
         afterLayoutTree(root);
         return;
     }
-    canvas.fit(runtime_.screenSize());
+    canvas.fit(runtime_.screenSize(), runtime_.pixelsPerPoint());
     // The canvas spans the window: world units under it are canvas pixels from its bottom-left.
     const Vec2 size = canvas.size();
     rect->setAnchors({0, 0}, {0, 0});
@@ -333,8 +333,14 @@ void UiSystem::keysOf(const CanvasPlan& plan, std::vector<uint32_t>& words, std:
             key.add(node.rect->version());
         for (uint32_t i = node.inputs; i < node.inputsEnd; ++i)
             plan.inputs[i]->addLayoutInputs(key);
-        if (n == 0)
+        if (n == 0) {
+            // What the canvas's fit and the safe-area rectangles read of the screen.
+            const ScreenInsets safe = runtime_.safeArea();
             key.add(runtime_.screenSize());
+            key.add(runtime_.pixelsPerPoint());
+            for (float v : {safe.left, safe.right, safe.top, safe.bottom})
+                key.add(v);
+        }
     }
     at.push_back(uint32_t(words.size()));
 }
@@ -390,7 +396,7 @@ void UiSystem::layoutCanvas(Canvas& canvas) {
                 continue;
             const PlanNode& node = plan.nodes[n];
             Object& o = *node.object;
-            const Rect parentRect = node.rect->parentRect();
+            const Rect parentRect = node.rect->givenRect();
             resolveTree(o, parentRect, false);
             for (int axis = 0; axis < 2; ++axis) {
                 calculateTree(o, axis);

@@ -169,7 +169,8 @@ TEST_F(LayoutTest, TipBoxShrinksToShortTextAndWrapsLongTextAtItsCap) {
 // The UI lays a canvas out again only where its layout keys changed. Two copies of one canvas take
 // the same random changes frame after frame: texts, sizes, anchored positions, moves through the
 // transform, objects shown and hidden, reordered and moved to other parents, layout elements,
-// group and fitter fields, fonts, sprites, the window. The second is made to lay out in full every
+// group and fitter fields, fonts, sprites, rectangles kept in the safe area or shrunk to fit, the
+// window, its points and its safe area. The second is made to lay out in full every
 // frame (its root's scale is knocked each frame and its layout puts it back), as every canvas once
 // did; every rectangle and position of the first must be the second's, bit for bit.
 TEST_F(LayoutTest, LayingOutOnlyWhatChangedMatchesLayingOutEverythingEveryFrame) {
@@ -198,6 +199,10 @@ TEST_F(LayoutTest, LayingOutOnlyWhatChangedMatchesLayingOutEverythingEveryFrame)
     body.addComponent<Text>().setText("Lays an egg every little while; tap the egg to collect it.");
     body.addComponent<LayoutElement>().preferredWidth = 200; // the tip wraps at its cap
 
+    auto& canvas = *canvasObject->getComponent<Canvas>();
+    canvas.minPointsPerPixel = 0.5f; // a small window makes the canvas smaller than the reference
+    canvas.minimumSize = {1200, 700};
+    free.getComponent<RectTransform>()->setKeepsInSafeArea(true); // a HUD corner
     Object& copy = runtime.instantiate(*canvasObject);
     std::vector<Object*> a, b; // the same objects of the two canvases, in tree order
     std::function<void(Object&, std::vector<Object*>&)> list = [&](Object& o, std::vector<Object*>& out) {
@@ -276,6 +281,14 @@ TEST_F(LayoutTest, LayingOutOnlyWhatChangedMatchesLayingOutEverythingEveryFrame)
                 if (at > 1)
                     o.setParent((*side)[size_t(pick) % at], pick % 2 == 0);
                 break;
+            case 12:
+                if (pick % 3 == 0)
+                    r->setKeepsInSafeArea(!r->keepsInSafeArea());
+                else if (pick % 3 == 1)
+                    r->setShrinksToFit(!r->shrinksToFit());
+                else
+                    r->setFitMargin({value / 10, value / 20});
+                break;
             }
         }
     };
@@ -283,9 +296,14 @@ TEST_F(LayoutTest, LayingOutOnlyWhatChangedMatchesLayingOutEverythingEveryFrame)
         // Mostly one change on a canvas that has settled, now and then several at once.
         const int changes = frame % 3 ? 0 : frame % 30 ? 1 : 3;
         for (int i = 0; i < changes; ++i)
-            change(rnd.range(0, 12), rnd.range(10.0f, 300.0f), rnd.range(0, 1000));
+            change(rnd.range(0, 13), rnd.range(10.0f, 300.0f), rnd.range(0, 1000));
         if (frame % 97 == 50)
             runtime.setScreenSize(frame % 2 ? Vec2{1280, 720} : Vec2{844, 390});
+        // The window's points and safe area may change with its size the same, or alone.
+        if (frame % 89 == 20)
+            runtime.setPixelsPerPoint(frame % 2 ? 1.0f : 2.0f);
+        if (frame % 61 == 30)
+            runtime.setSafeArea(frame % 2 ? ScreenInsets{} : ScreenInsets{40, 30, 20, 25});
         copy.transform().setLocalScale({2, 2, 1});
         this->frame();
         for (size_t i = 0; i < a.size(); ++i) {
