@@ -60,6 +60,7 @@ void GridLayoutGroup::describe(ComponentType& type) {
     type.field("constraint", &GridLayoutGroup::constraint);
     type.field("constraintCount", &GridLayoutGroup::constraintCount);
     type.field("rowsGrowWithText", &GridLayoutGroup::rowsGrowWithText);
+    type.field("shrinkCellsToFit", &GridLayoutGroup::shrinkCellsToFit);
 }
 
 Vec2 GridLayoutGroup::cell() const {
@@ -72,6 +73,41 @@ Vec2 GridLayoutGroup::cell() const {
 void ContentSizeFitter::describe(ComponentType& type) {
     type.field("horizontalFit", &ContentSizeFitter::horizontalFit);
     type.field("verticalFit", &ContentSizeFitter::verticalFit);
+}
+
+void LayoutElement::addLayoutInputs(LayoutKey& key) const {
+    key.add(ignoreLayout);
+    for (float v : {minWidth, minHeight, preferredWidth, preferredHeight, flexibleWidth, flexibleHeight})
+        key.add(v);
+}
+
+void LayoutGroup::addLayoutInputs(LayoutKey& key) const {
+    for (float v : {padding.left, padding.right, padding.top, padding.bottom})
+        key.add(v);
+    key.add(int(childAlignment));
+}
+
+void HorizontalOrVerticalLayoutGroup::addLayoutInputs(LayoutKey& key) const {
+    LayoutGroup::addLayoutInputs(key);
+    key.add(vertical_);
+    key.add(spacing);
+    for (bool b : {controlChildWidth, controlChildHeight, childForceExpandWidth, childForceExpandHeight})
+        key.add(b);
+}
+
+void GridLayoutGroup::addLayoutInputs(LayoutKey& key) const {
+    LayoutGroup::addLayoutInputs(key);
+    key.add(cellSize);
+    key.add(spacing);
+    key.add(int(startAxis));
+    key.add(int(constraint));
+    key.add(constraintCount);
+    key.add(shrinkCellsToFit);
+}
+
+void ContentSizeFitter::addLayoutInputs(LayoutKey& key) const {
+    key.add(int(horizontalFit));
+    key.add(int(verticalFit));
 }
 
 void layoutChildren(const Object& parent, std::vector<RectTransform*>& out) {
@@ -150,7 +186,7 @@ RectTransform::LayoutSizes HorizontalOrVerticalLayoutGroup::childSizes(const Rec
     const bool expand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
     RectTransform::LayoutSizes s;
     if (control) {
-        s = child.layoutSizes[size_t(axis)];
+        s = child.layoutSizes(axis);
     } else {
         const float size = along(child.size(), axis);
         s = {size, size, 0};
@@ -305,12 +341,14 @@ void GridLayoutGroup::arrange(int axis, RectTransform& self,
         usedRows = std::min(rows, n);
         usedCols = (n + usedRows - 1) / usedRows;
     }
-    const float cell = axis == 0 ? cellSize.x : this->cell().y;
+    float cell = axis == 0 ? cellSize.x : this->cell().y;
     const float gap = axis == 0 ? spacing.x : spacing.y;
     const int used = axis == 0 ? usedCols : usedRows;
-    const float required = float(used) * cell + float(used - 1) * gap;
     const float inner =
         along(self.size(), axis) - (axis == 0 ? padding.left + padding.right : padding.top + padding.bottom);
+    if (axis == 0 && shrinkCellsToFit && float(used) * cell + float(used - 1) * gap > inner)
+        cell = std::max(0.0f, (inner - float(used - 1) * gap) / float(used));
+    const float required = float(used) * cell + float(used - 1) * gap;
     const float align = axis == 0 ? anchorFractionX(childAlignment) : anchorFractionY(childAlignment);
     const float start = (axis == 0 ? padding.left : padding.top) + (inner - required) * align;
     for (int i = 0; i < n; ++i) {
@@ -327,7 +365,7 @@ void ContentSizeFitter::fit(RectTransform& rect, int axis) const {
     const FitMode mode = axis == 0 ? horizontalFit : verticalFit;
     if (mode == FitMode::Unconstrained)
         return;
-    const auto& s = rect.layoutSizes[size_t(axis)];
+    const auto& s = rect.layoutSizes(axis);
     rect.setSizeOnAxis(axis, mode == FitMode::MinSize ? s.min : s.preferred);
 }
 

@@ -34,12 +34,9 @@ void use(nf::Runtime& runtime, const std::string& code) {
 } // namespace
 
 std::string_view LanguageName(std::string_view code) {
-    constexpr std::pair<std::string_view, std::string_view> kNames[] = {{"en", "English"},
-                                                                        {"de", "Deutsch"},
-                                                                        {"fr", "Français"},
-                                                                        {"es", "Español"},
-                                                                        {"pt_BR", "Português (Brasil)"},
-                                                                        {"ru", "Русский"}};
+    constexpr std::pair<std::string_view, std::string_view> kNames[] = {
+        {"en", "English"}, {"de", "Deutsch"},           {"fr", "Français"},
+        {"es", "Español"}, {"pt_BR", "Português (BR)"}, {"ru", "Русский"}};
     for (const auto& [c, name] : kNames)
         if (c == code)
             return name;

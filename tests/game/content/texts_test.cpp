@@ -82,10 +82,10 @@ TEST(Texts, PluralFormsFollowEachLanguagesRule) {
         int form;
     };
     const Case cases[] = {
-        {"en", 0, 1},  {"en", 1, 0},  {"en", 2, 1},    {"de", 1, 0},    {"es", 5, 1},   {"fr", 0, 0},
-        {"fr", 1, 0},  {"fr", 2, 1},  {"pt_BR", 0, 0}, {"pt_BR", 2, 1}, {"ru", 1, 0},   {"ru", 2, 1},
-        {"ru", 4, 1},  {"ru", 5, 2},  {"ru", 11, 2},   {"ru", 12, 2},   {"ru", 21, 0},  {"ru", 22, 1},
-        {"ru", 25, 2}, {"ru", 111, 2}, {"ru", 101, 0}, {"ru", 0, 2},
+        {"en", 0, 1},  {"en", 1, 0},   {"en", 2, 1},    {"de", 1, 0},    {"es", 5, 1},  {"fr", 0, 0},
+        {"fr", 1, 0},  {"fr", 2, 1},   {"pt_BR", 0, 0}, {"pt_BR", 2, 1}, {"ru", 1, 0},  {"ru", 2, 1},
+        {"ru", 4, 1},  {"ru", 5, 2},   {"ru", 11, 2},   {"ru", 12, 2},   {"ru", 21, 0}, {"ru", 22, 1},
+        {"ru", 25, 2}, {"ru", 111, 2}, {"ru", 101, 0},  {"ru", 0, 2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(pluralForm(c.language, c.n), c.form) << c.language << " " << c.n;
@@ -106,9 +106,9 @@ TEST(Texts, ValuesAreFilledInTurnOrByPlace) {
 
 TEST(Texts, TheSystemsLanguageTagPicksALanguageTheGameSpeaks) {
     const std::pair<const char*, const char*> cases[] = {
-        {"de_DE.UTF-8", "de"}, {"de-AT", "de"}, {"FR-ca", "fr"},     {"es_MX@euro", "es"}, {"pt-PT", "pt_BR"},
-        {"pt_BR", "pt_BR"},   {"ru_RU", "ru"},  {"en_GB.UTF-8", "en"}, {"ja_JP", ""},       {"C", ""},
-        {"", ""},
+        {"de_DE.UTF-8", "de"}, {"de-AT", "de"},    {"FR-ca", "fr"}, {"es_MX@euro", "es"},
+        {"pt-PT", "pt_BR"},    {"pt_BR", "pt_BR"}, {"ru_RU", "ru"}, {"en_GB.UTF-8", "en"},
+        {"ja_JP", ""},         {"C", ""},          {"", ""},
     };
     for (const auto& [tag, code] : cases)
         EXPECT_EQ(supportedLanguage(tag), code) << tag;
@@ -144,16 +144,19 @@ private:
 
 TEST(Texts, TheDesktopsLanguagesAreReadAsGettextReadsThem) {
     {
-        Environment env({{"LANGUAGE", "fr:de"}, {"LC_ALL", nullptr}, {"LC_MESSAGES", nullptr}, {"LANG", "ru_RU.UTF-8"}});
+        Environment env(
+            {{"LANGUAGE", "fr:de"}, {"LC_ALL", nullptr}, {"LC_MESSAGES", nullptr}, {"LANG", "ru_RU.UTF-8"}});
         EXPECT_EQ(systemLanguagesFromEnvironment(), (std::vector<std::string>{"fr", "de", "ru_RU.UTF-8"}));
     }
     {
-        Environment env({{"LANGUAGE", nullptr}, {"LC_ALL", "de_DE.UTF-8"}, {"LC_MESSAGES", "fr_FR"}, {"LANG", "es_ES"}});
+        Environment env(
+            {{"LANGUAGE", nullptr}, {"LC_ALL", "de_DE.UTF-8"}, {"LC_MESSAGES", "fr_FR"}, {"LANG", "es_ES"}});
         EXPECT_EQ(systemLanguagesFromEnvironment(), std::vector<std::string>{"de_DE.UTF-8"});
     }
     {
         // The C locale asks for no language, whatever LANGUAGE says.
-        Environment env({{"LANGUAGE", "de"}, {"LC_ALL", "C.UTF-8"}, {"LC_MESSAGES", nullptr}, {"LANG", nullptr}});
+        Environment env(
+            {{"LANGUAGE", "de"}, {"LC_ALL", "C.UTF-8"}, {"LC_MESSAGES", nullptr}, {"LANG", nullptr}});
         EXPECT_TRUE(systemLanguagesFromEnvironment().empty());
     }
 }
@@ -268,7 +271,8 @@ TEST(TextsCheck, ACompleteLanguagePassesAndEachMissingOneIsNamed) {
             return e.rfind(textsFile(language) + ": the catalogue is not in the package", 0) == 0;
         })) << language;
     ContentReport lenient;
-    checkTexts(*nf::assets::Package::open(f.fixture.root(), nullptr), {/*missingFilesAreWarnings=*/true}, lenient);
+    checkTexts(*nf::assets::Package::open(f.fixture.root(), nullptr), {/*missingFilesAreWarnings=*/true},
+               lenient);
     EXPECT_TRUE(lenient.ok());
     EXPECT_EQ(lenient.warnings.size(), 4u);
 }
@@ -280,11 +284,20 @@ TEST(TextsCheck, NamesEachTextMissingUnusedOrTakingOtherValues) {
         std::string expected;
     };
     const Case cases[] = {
-        {"a template's text untranslated", [](TextsFixture& f) { f.german.erase({"", "Claim"}); },
+        {"a template's text untranslated",
+         [](TextsFixture& f) {
+             f.german.erase({"", "Claim"});
+         },
          "assets/texts/de.po: \"Claim\", shown by assets/item/templates/ui/Slot.json, has no translation"},
-        {"a record's text untranslated", [](TextsFixture& f) { f.german.erase({"quest", "Buy a cow"}); },
+        {"a record's text untranslated",
+         [](TextsFixture& f) {
+             f.german.erase({"quest", "Buy a cow"});
+         },
          "\"Buy a cow\" (quest), shown by assets/quest/Quests.json, has no translation"},
-        {"an empty translation", [](TextsFixture& f) { f.german[{"", "Claim"}] = ""; },
+        {"an empty translation",
+         [](TextsFixture& f) {
+             f.german[{"", "Claim"}] = "";
+         },
          "\"Claim\", shown by assets/item/templates/ui/Slot.json, has no translation"},
         {"a fuzzy translation",
          [](TextsFixture& f) {
@@ -292,20 +305,35 @@ TEST(TextsCheck, NamesEachTextMissingUnusedOrTakingOtherValues) {
              f.extra = "\n#, fuzzy\nmsgid \"Claim\"\nmsgstr \"Abholen\"\n";
          },
          "\"Claim\", shown by assets/item/templates/ui/Slot.json, has no translation"},
-        {"a text nothing shows", [](TextsFixture& f) { f.german[{"", "Sell all"}] = "Alle verkaufen"; },
+        {"a text nothing shows",
+         [](TextsFixture& f) {
+             f.german[{"", "Sell all"}] = "Alle verkaufen";
+         },
          "\"Sell all\" is a text nothing in the game shows"},
-        {"a text of no language's use", [](TextsFixture& f) { f.german[{"", "LV1"}] = "ST1"; },
+        {"a text of no language's use",
+         [](TextsFixture& f) {
+             f.german[{"", "LV1"}] = "ST1";
+         },
          "\"LV1\" is a text nothing in the game shows"},
-        {"a text in another context", [](TextsFixture& f) { f.german[{"", "OPEN"}] = "OFFEN"; },
+        {"a text in another context",
+         [](TextsFixture& f) {
+             f.german[{"", "OPEN"}] = "OFFEN";
+         },
          "\"OPEN\" is a text nothing in the game shows"},
-        {"a value lost", [](TextsFixture& f) { f.german[{"", "Day %d"}] = "Tag"; },
+        {"a value lost",
+         [](TextsFixture& f) {
+             f.german[{"", "Day %d"}] = "Tag";
+         },
          "\"Day %d\": the translation \"Tag\" does not take the same values (%d, %s) as the English"},
-        {"a value of another kind", [](TextsFixture& f) { f.german[{"", "Day %d"}] = "Tag %s"; },
+        {"a value of another kind",
+         [](TextsFixture& f) {
+             f.german[{"", "Day %d"}] = "Tag %s";
+         },
          "the translation \"Tag %s\" does not take the same values"},
-        {"a text translated twice",
-         [](TextsFixture& f) { f.extra = "\nmsgid \"Claim\"\nmsgstr \"Nimm\"\n"; },
+        {"a text translated twice", [](TextsFixture& f) { f.extra = "\nmsgid \"Claim\"\nmsgstr \"Nimm\"\n"; },
          "\"Claim\" is translated twice"},
-        {"the language's plural forms", [](TextsFixture& f) { f.header = "Plural-Forms: nplurals=3; plural=0;\\n"; },
+        {"the language's plural forms",
+         [](TextsFixture& f) { f.header = "Plural-Forms: nplurals=3; plural=0;\\n"; },
          "assets/texts/de.po: its header's Plural-Forms gives 3 forms; the language has 2"},
         {"a plural given as one text",
          [](TextsFixture& f) {
@@ -321,8 +349,9 @@ TEST(TextsCheck, NamesEachTextMissingUnusedOrTakingOtherValues) {
         TextsFixture f;
         c.breakIt(f);
         const auto errors = f.germanErrors();
-        EXPECT_TRUE(std::any_of(errors.begin(), errors.end(),
-                                [&](const std::string& e) { return e.find(c.expected) != std::string::npos; }))
+        EXPECT_TRUE(
+            std::any_of(errors.begin(), errors.end(),
+                        [&](const std::string& e) { return e.find(c.expected) != std::string::npos; }))
             << "expected: " << c.expected << "\ngot:\n"
             << [&] {
                    std::string all;
@@ -339,15 +368,19 @@ TEST(TextsCheck, ACatalogueOfALanguageTheGameDoesNotOfferIsAnError) {
     ContentReport report;
     checkTexts(*nf::assets::Package::open(f.fixture.root(), nullptr), {true}, report);
     ASSERT_EQ(report.errors.size(), 1u);
-    EXPECT_EQ(report.errors[0].rfind("assets/texts/ja.po: a catalogue of a language the game does not offer", 0), 0u);
+    EXPECT_EQ(
+        report.errors[0].rfind("assets/texts/ja.po: a catalogue of a language the game does not offer", 0),
+        0u);
 }
 
 TEST(TextsCheck, TheTemplateListsEveryTextShownOnceForTranslators) {
     TextsFixture f;
     const std::string pot = textsTemplate(*nf::assets::Package::open(f.fixture.root(), nullptr));
-    EXPECT_NE(pot.find("#: assets/item/templates/ui/Slot.json\nmsgid \"Claim\"\nmsgstr \"\"\n"), std::string::npos);
+    EXPECT_NE(pot.find("#: assets/item/templates/ui/Slot.json\nmsgid \"Claim\"\nmsgstr \"\"\n"),
+              std::string::npos);
     EXPECT_NE(pot.find("msgctxt \"quest\"\nmsgid \"Buy a cow\"\n"), std::string::npos);
-    EXPECT_NE(pot.find("#, c-format\nmsgid \"Reward in %d s\"\nmsgid_plural \"Reward in %d s\"\n"), std::string::npos);
+    EXPECT_NE(pot.find("#, c-format\nmsgid \"Reward in %d s\"\nmsgid_plural \"Reward in %d s\"\n"),
+              std::string::npos);
     EXPECT_EQ(pot.find("1234"), std::string::npos);
     EXPECT_EQ(pot.find("LV1"), std::string::npos);
     PoCatalogue po;
