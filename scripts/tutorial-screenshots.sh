@@ -5,17 +5,10 @@
 # leaves the frames in the folder given (build/screenshots by default). Look at the pictures before
 # committing them.
 set -euo pipefail
-top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-app="$top/build/${PRESET:-default}/app"
-[[ -x "$app/nightfold" ]] || { echo "tutorial-screenshots: $app/nightfold is not built; run 'make build'" >&2; exit 1; }
-command -v xvfb-run >/dev/null || { echo "tutorial-screenshots: needs xvfb-run (apt-get install xvfb)" >&2; exit 1; }
-out=${1:-$top/build/screenshots}
-mkdir -p "$out"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/data"
+source "$(dirname "${BASH_SOURCE[0]}")/screenshots-common.sh"
+screenshots_begin tutorial-screenshots
 
-xvfb-run -a -s "-screen 0 1920x1080x24" python3 - "$app/nightfold" "$work/data" "$out" <<'PY'
+in_window python3 - "$app/nightfold" "$work/data" "$work/shots" <<'PY'
 import json, subprocess, sys
 game, data, out = sys.argv[1:4]
 p = subprocess.Popen([game, "--data-dir", data, "--seed", "1", "--script", "-"], stdin=subprocess.PIPE,
@@ -48,4 +41,4 @@ until_tip(); send("tap-world -6.7 -3.0"); send("frames 3")
 until_tip(); send("screenshot %s/tutorial-step5.png" % out)
 send("quit"); p.stdin.close(); p.wait()
 PY
-echo "tutorial-screenshots: frames in $out"
+keep_shots "${1:-}"

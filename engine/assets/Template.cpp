@@ -267,134 +267,215 @@ bool readTemplateTree(const Package& package, std::string_view innerPath, Json& 
     return expandVariant(given, tree, source, fileStem(innerPath), innerPath, problems, 0);
 }
 
-Object* TreeBuilder::buildNode(const Json& given, Object* parent, Scene* sceneRoot,
-                               const std::string& parentPath, FieldContext& ctx, std::string_view asset,
-                               std::vector<Problem>& problems) {
-    auto problem = [&](const std::string& where, const std::string& message) {
-        problems.push_back({std::string(asset), where, message});
-    };
-    if (!given.is_object()) {
-        problem(parentPath, "an object is a JSON object");
-        return nullptr;
-    }
-    // Paths inside a base are relative to its root, so only a template's own root may have one.
-    Json expanded;
-    const bool variant = given.contains("base");
-    if (variant && (parent || sceneRoot)) {
-        problem(parentPath.empty() ? given.value("name", std::string())
-                                   : parentPath + "/" + given.value("name", std::string()),
-                "only a template's root may name a base");
+// ---------------------------------------------------------------- nodes
+
+namespace {
+
+// A transform key's reader: sets its part of the transform, or says what is wrong with the value.
+using TransformKeyReader = bool (*)(const Json& value, Transform& transform, FieldContext& ctx,
+                                    std::string& error);
+
+const std::pair<std::string_view, TransformKeyReader> kTransformKeys[] = {
+    {"position",
+     [](const Json& v, Transform& t, FieldContext& ctx, std::string& error) {
+         Vec3 p;
+         if (!FieldCodec<Vec3>::read(v, p, ctx, error))
+             return false;
+         t.setLocalPosition(p);
+         return true;
+     }},
+    {"rotation",
+     [](const Json& v, Transform& t, FieldContext& ctx, std::string& error) {
+         float r = 0;
+         if (!FieldCodec<float>::read(v, r, ctx, error))
+             return false;
+         t.setLocalRotation(r);
+         return true;
+     }},
+    {"scale",
+     [](const Json& v, Transform& t, FieldContext& ctx, std::string& error) {
+         // A single number scales evenly; [x, y] keeps z at 1.
+         float s = 1;
+         Vec3 scale{1, 1, 1};
+         if (v.is_number() && FieldCodec<float>::read(v, s, ctx, error)) {
+             t.setLocalScale({s, s, s});
+             return true;
+         }
+         if (v.is_array() && (v.size() == 2 || v.size() == 3) &&
+             FieldCodec<Vec3>::read(v, scale, ctx, error)) {
+             t.setLocalScale({scale.x, scale.y, v.size() == 2 ? 1.0f : scale.z});
+             return true;
+         }
+         error = "expected a number or a list of 2 or 3 numbers";
+         return false;
+     }},
+};
+
+template <class Reader, size_t N>
+const Reader* findReader(const std::pair<std::string_view, Reader> (&table)[N], std::string_view key) {
+    for (const auto& [name, reader] : table)
+        if (name == key)
+            return &reader;
+    return nullptr;
+}
+
+// A variant's tree with its base merged in, in `expanded`; the node itself when it names no base.
+// Paths inside a base are relative to its root, so only a template's own root may name one.
+const Json* expandBase(const Json& given, bool isRoot, const std::string& parentPath, AssetResolver* assets,
+                       std::string_view asset, Json& expanded, std::vector<Problem>& problems) {
+    if (!given.contains("base"))
+        return &given;
+    if (!isRoot) {
+        // A name that is not a string leaves the place at the parent's.
+        const auto named = given.find("name");
+        const std::string name = named != given.end() && named->is_string() ? named->get<std::string>() : "";
+        problems.push_back({std::string(asset), parentPath.empty() ? name : parentPath + "/" + name,
+                            "only a template's root may name a base"});
         return nullptr;
     }
     TemplateSource source;
-    if (assets_)
-        source = [this](std::string_view n, Json& out, std::string& e) {
-            return assets_->templateSource(n, out, e);
+    if (assets)
+        source = [assets](std::string_view n, Json& out, std::string& e) {
+            return assets->templateSource(n, out, e);
         };
-    if (variant && !expandVariant(given, expanded, source, fileStem(asset), asset, problems, 0))
+    if (!expandVariant(given, expanded, source, fileStem(asset), asset, problems, 0))
         return nullptr;
-    const Json& node = variant ? expanded : given;
+    return &expanded;
+}
+
+// A node's name. Children and scene roots must give one; a template's root is named after its file
+// when it gives none.
+std::string nodeName(const Json& node, bool isRoot, const std::string& parentPath, std::string_view asset,
+                     std::vector<Problem>& problems) {
+    auto problem = [&](const std::string& message) {
+        problems.push_back({std::string(asset), parentPath, message});
+    };
     std::string name;
     if (auto it = node.find("name"); it != node.end() && it->is_string())
         name = it->get<std::string>();
     else if (it != node.end())
-        problem(parentPath, "\"name\" must be a string");
-    else if (parent || sceneRoot)
-        problem(parentPath, "an object needs a \"name\"");
-    if (name.empty() && !parent && !sceneRoot)
+        problem("\"name\" must be a string");
+    else if (!isRoot)
+        problem("an object needs a \"name\"");
+    if (name.empty() && isRoot)
         name = fileStem(asset);
     if (name.find('/') != std::string::npos)
-        problem(parentPath, "object name \"" + name + "\" may not contain '/'");
-    const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-
-    Object* object = nullptr;
-    if (parent)
-        object = &runtime_.createObject(name, parent);
-    else if (sceneRoot)
-        object = &sceneRoot->createObject(name);
-    else
-        object = &runtime_.createTemplate(name);
-
-    for (auto it = node.begin(); it != node.end(); ++it) {
-        const std::string& key = it.key();
-        const Json& v = it.value();
-        std::string error;
-        if (key == "name" || key == "base") {
-        } else if (key == "tag") {
-            if (v.is_string())
-                object->setTag(v.get<std::string>());
-            else
-                problem(path + ": tag", "expected a string");
-        } else if (key == "layer") {
-            int layer = 0;
-            if (readLayer(v, runtime_, layer, error))
-                object->setLayer(layer);
-            else
-                problem(path + ": layer", error);
-        } else if (key == "active") {
-            if (v.is_boolean())
-                object->setActive(v.get<bool>());
-            else
-                problem(path + ": active", "expected true or false");
-        } else if (key == "transform") {
-            if (!v.is_object()) {
-                problem(path + ": transform", "expected an object");
-                continue;
-            }
-            Transform& t = object->transform();
-            for (auto f = v.begin(); f != v.end(); ++f) {
-                const std::string where = path + ": transform." + f.key();
-                if (f.key() == "position") {
-                    Vec3 p;
-                    if (FieldCodec<Vec3>::read(f.value(), p, ctx, error))
-                        t.setLocalPosition(p);
-                    else
-                        problem(where, error);
-                } else if (f.key() == "rotation") {
-                    float r = 0;
-                    if (FieldCodec<float>::read(f.value(), r, ctx, error))
-                        t.setLocalRotation(r);
-                    else
-                        problem(where, error);
-                } else if (f.key() == "scale") {
-                    // A single number scales evenly; [x, y] keeps z at 1.
-                    float s = 1;
-                    Vec3 scale{1, 1, 1};
-                    if (f.value().is_number() && FieldCodec<float>::read(f.value(), s, ctx, error))
-                        t.setLocalScale({s, s, s});
-                    else if (f.value().is_array() && f.value().size() == 2 &&
-                             FieldCodec<Vec3>::read(f.value(), scale, ctx, error))
-                        t.setLocalScale({scale.x, scale.y, 1});
-                    else if (f.value().is_array() && f.value().size() == 3 &&
-                             FieldCodec<Vec3>::read(f.value(), scale, ctx, error))
-                        t.setLocalScale(scale);
-                    else
-                        problem(where, "expected a number or a list of 2 or 3 numbers");
-                } else {
-                    problem(where, "unknown transform key");
-                }
-            }
-        } else if (key == "components") {
-            if (!v.is_array()) {
-                problem(path + ": components", "expected a list");
-                continue;
-            }
-            for (const Json& entry : v)
-                readComponent(entry, *object, path, ctx, asset, problems);
-        } else if (key == "children") {
-            if (!v.is_array()) {
-                problem(path + ": children", "expected a list");
-                continue;
-            }
-            for (const Json& child : v)
-                buildNode(child, object, nullptr, path, ctx, asset, problems);
-        } else {
-            problem(path, "unknown key \"" + key + "\"");
-        }
-    }
-    return object;
+        problem("object name \"" + name + "\" may not contain '/'");
+    return name;
 }
 
+} // namespace
+
+// Reads the keys of one node into the object made for it. Each key has one reader, which reports
+// its own problems; the keys are read in the node's order.
+struct TreeBuilder::NodeReader {
+    TreeBuilder& builder;
+    Object& object;
+    const std::string& path;
+    FieldContext& ctx;
+    std::string_view asset;
+    std::vector<Problem>& problems;
+
+    // Reads one key of the node; a key without a reader is a problem.
+    void read(const std::string& key, const Json& value);
+
+    void problem(const std::string& where, const std::string& message) {
+        problems.push_back({std::string(asset), where, message});
+    }
+
+    void alreadyRead(const Json&) {}
+
+    void tag(const Json& v) {
+        if (v.is_string())
+            object.setTag(v.get<std::string>());
+        else
+            problem(path + ": tag", "expected a string");
+    }
+
+    void layer(const Json& v) {
+        int number = 0;
+        std::string error;
+        if (readLayer(v, builder.runtime_, number, error))
+            object.setLayer(number);
+        else
+            problem(path + ": layer", error);
+    }
+
+    void active(const Json& v) {
+        if (v.is_boolean())
+            object.setActive(v.get<bool>());
+        else
+            problem(path + ": active", "expected true or false");
+    }
+
+    void transform(const Json& v) {
+        if (!v.is_object())
+            return problem(path + ": transform", "expected an object");
+        for (auto f = v.begin(); f != v.end(); ++f) {
+            std::string error = "unknown transform key";
+            const TransformKeyReader* reader = findReader(kTransformKeys, f.key());
+            if (!reader || !(*reader)(f.value(), object.transform(), ctx, error))
+                problem(path + ": transform." + f.key(), error);
+        }
+    }
+
+    void components(const Json& v) {
+        if (!v.is_array())
+            return problem(path + ": components", "expected a list");
+        for (const Json& entry : v)
+            builder.readComponent(entry, object, path, ctx, asset, problems);
+    }
+
+    void children(const Json& v) {
+        if (!v.is_array())
+            return problem(path + ": children", "expected a list");
+        for (const Json& child : v)
+            builder.buildNode(child, &object, nullptr, path, ctx, asset, problems);
+    }
+};
+
+void TreeBuilder::NodeReader::read(const std::string& key, const Json& value) {
+    using KeyReader = void (NodeReader::*)(const Json& value);
+    // "name" and "base" are read before the object exists, so they read nothing here.
+    static constexpr std::pair<std::string_view, KeyReader> kKeys[] = {
+        {"name", &NodeReader::alreadyRead},
+        {"base", &NodeReader::alreadyRead},
+        {"tag", &NodeReader::tag},
+        {"layer", &NodeReader::layer},
+        {"active", &NodeReader::active},
+        {"transform", &NodeReader::transform},
+        {"components", &NodeReader::components},
+        {"children", &NodeReader::children},
+    };
+    if (const KeyReader* reader = findReader(kKeys, key))
+        (this->**reader)(value);
+    else
+        problem(path, "unknown key \"" + key + "\"");
+}
+
+Object* TreeBuilder::buildNode(const Json& given, Object* parent, Scene* sceneRoot,
+                               const std::string& parentPath, FieldContext& ctx, std::string_view asset,
+                               std::vector<Problem>& problems) {
+    if (!given.is_object()) {
+        problems.push_back({std::string(asset), parentPath, "an object is a JSON object"});
+        return nullptr;
+    }
+    const bool isRoot = !parent && !sceneRoot;
+    Json expanded;
+    const Json* node = expandBase(given, isRoot, parentPath, assets_, asset, expanded, problems);
+    if (!node)
+        return nullptr;
+    const std::string name = nodeName(*node, isRoot, parentPath, asset, problems);
+    const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+
+    Object& object = parent      ? runtime_.createObject(name, parent)
+                     : sceneRoot ? sceneRoot->createObject(name)
+                                 : runtime_.createTemplate(name);
+    NodeReader reader{*this, object, path, ctx, asset, problems};
+    for (auto it = node->begin(); it != node->end(); ++it)
+        reader.read(it.key(), it.value());
+    return &object;
+}
 void TreeBuilder::readComponent(const Json& entry, Object& object, const std::string& path, FieldContext& ctx,
                                 std::string_view asset, std::vector<Problem>& problems) {
     auto problem = [&](const std::string& where, const std::string& message) {

@@ -65,6 +65,7 @@ public:
     bool buildRoots(Scene& scene, const Json& trees, std::string_view asset, std::vector<Problem>& problems);
 
 private:
+    struct NodeReader; // one node's keys, each with its reader
     Object* buildNode(const Json& node, Object* parent, Scene* sceneRoot, const std::string& path,
                       FieldContext& ctx, std::string_view asset, std::vector<Problem>& problems);
     void readComponent(const Json& entry, Object& object, const std::string& where, FieldContext& ctx,

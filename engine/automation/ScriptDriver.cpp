@@ -6,35 +6,16 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/FrameLoop.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <sstream>
 
 namespace nf {
 
 namespace {
-struct CommandSyntax {
-    const char* name;
-    int minArgs, maxArgs;
-    const char* usage;
-};
-const CommandSyntax kCommands[] = {
-    {"frames", 1, 1, "frames N            run N frames"},
-    {"seconds", 1, 1, "seconds S           run S seconds (60 frames a second)"},
-    {"tap-world", 2, 2, "tap-world X Y       tap the world point (X, Y)"},
-    {"tap-screen", 2, 2, "tap-screen X Y      tap the window point (X, Y), pixels from the bottom-left"},
-    {"tap-ui", 1, 1, "tap-ui PATH         tap the centre of a UI object by its path of names"},
-    {"press-key", 1, 1, "press-key K         press a key (Escape, Space, F11, A, ...)"},
-    {"focus-lost", 0, 0, "focus-lost          the window loses focus for one frame"},
-    {"pause", 0, 0, "pause               the platform pauses the game (frames then only move the clock)"},
-    {"resume", 0, 0, "resume              the platform resumes the game"},
-    {"clock-advance", 1, 1, "clock-advance M     move the local date and time M minutes forward"},
-    {"ad-result", 1, 1, "ad-result R         the next rewarded video ends finished, skipped or failed"},
-    {"snapshot", 0, 1, "snapshot [FILE]     the game's state as one JSON object (stdout or FILE)"},
-    {"screenshot", 1, 1, "screenshot FILE     a PNG of the current frame (needs a window)"},
-    {"quit", 0, 0, "quit                stop the game"},
-};
 
 // The largest amounts a line may ask for. A run of more frames than this (about 19 days of play at
 // 60 frames a second) is a typo, not a test; coordinates beyond a million are off any screen and
@@ -54,13 +35,273 @@ double parseNumber(const std::string& text, int line, const char* what) {
         throw ScriptError("line " + std::to_string(line) + ": " + what + " is not a number: '" + text + "'");
     return value;
 }
+
+std::string lineStart(const ScriptCommand& c) {
+    return "line " + std::to_string(c.line) + ": ";
+}
+
+// The first argument as a non-negative amount (a whole one when `whole`).
+double parseAmount(const ScriptCommand& c, const char* what, bool whole) {
+    const double amount = parseNumber(c.args[0], c.line, what);
+    if (amount < 0 || (whole && amount != std::floor(amount)))
+        throw ScriptError(lineStart(c) + c.name + " takes a whole, non-negative amount: '" + c.args[0] + "'");
+    return amount;
+}
+
+void refuseFramesBeyondLimit(const ScriptCommand& c, double frames) {
+    if (frames > kMaxFrames)
+        throw ScriptError(lineStart(c) + c.name + " asks for more than 100000000 frames: '" + c.args[0] +
+                          "'");
+}
+
+void parseFrameCount(ScriptCommand& c) {
+    const double frames = parseAmount(c, "the frame count", true);
+    refuseFramesBeyondLimit(c, frames);
+    c.numbers = {frames};
+}
+
+void parseSeconds(ScriptCommand& c) {
+    const double seconds = parseAmount(c, "the amount", false);
+    refuseFramesBeyondLimit(c, seconds * 60);
+    c.numbers = {seconds};
+}
+
+void parseMinutes(ScriptCommand& c) {
+    const double minutes = parseAmount(c, "the amount", false);
+    const double span = double(DateTime::lastSecond() - DateTime::firstSecond()) / 60;
+    if (minutes > span)
+        throw ScriptError(lineStart(c) +
+                          "clock-advance goes past the last date the clock keeps (9999-12-31): '" +
+                          c.args[0] + "'");
+    c.numbers = {minutes};
+}
+
+void parsePoint(ScriptCommand& c) {
+    const double x = parseNumber(c.args[0], c.line, "X"), y = parseNumber(c.args[1], c.line, "Y");
+    if (std::fabs(x) > kMaxCoordinate || std::fabs(y) > kMaxCoordinate)
+        throw ScriptError(lineStart(c) + c.name + " takes coordinates within a million: '" + c.args[0] + " " +
+                          c.args[1] + "'");
+    c.numbers = {x, y};
+}
+
+void parseAdResult(ScriptCommand& c) {
+    const std::string& r = c.args[0];
+    if (r != "finished" && r != "skipped" && r != "failed")
+        throw ScriptError(lineStart(c) + "ad-result takes finished, skipped or failed, not '" + r + "'");
+}
+
+Vec2 pointOf(const ScriptCommand& c) {
+    return {float(c.numbers[0]), float(c.numbers[1])};
+}
+
+// The words after a command: each its own argument, or, for a command that takes a path (which may
+// hold spaces), the path running to the end of the line less the `wordsAfterPath` that follow it.
+std::vector<std::string> readArguments(std::istream& in, bool path, int wordsAfterPath) {
+    std::vector<std::string> words;
+    if (!path) {
+        for (std::string word; in >> word;)
+            words.push_back(word);
+        return words;
+    }
+    std::string rest;
+    std::getline(in >> std::ws, rest);
+    std::vector<std::string> after;
+    for (int i = 0; i <= wordsAfterPath; ++i) {
+        while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\r' || rest.back() == '\t'))
+            rest.pop_back();
+        if (i == wordsAfterPath || rest.empty())
+            break;
+        const size_t space = rest.find_last_of(" \t");
+        after.insert(after.begin(), rest.substr(space == std::string::npos ? 0 : space + 1));
+        rest.erase(space == std::string::npos ? 0 : space);
+    }
+    if (!rest.empty())
+        words.push_back(rest);
+    words.insert(words.end(), after.begin(), after.end());
+    return words;
+}
+
 } // namespace
+
+// A command: how a script writes it, what its arguments must be, and what it does. Adding a command
+// is adding a row to kCommands.
+struct ScriptDriver::Command {
+    const char* name;
+    // Its arguments as --help shows them, one word each, optional ones in brackets: "X Y", "[FILE]".
+    const char* arguments = "";
+    const char* help;
+    // The first argument is a path of names, which may hold spaces: it runs to the end of the line
+    // less the command's other arguments.
+    bool path = false;
+    // Checks the arguments and parses their numbers; throws ScriptError naming the line. May be none.
+    void (*parse)(ScriptCommand& command) = nullptr;
+    // Runs the command; false when the game ends here.
+    bool (*run)(ScriptDriver& driver, const ScriptCommand& command);
+
+    int maxArgs() const {
+        std::istringstream words(arguments);
+        return int(std::distance(std::istream_iterator<std::string>(words), {}));
+    }
+    int minArgs() const {
+        std::istringstream words(arguments);
+        return int(std::count_if(std::istream_iterator<std::string>(words), {},
+                                 [](const std::string& w) { return w[0] != '['; }));
+    }
+    // "frames N            run N frames"
+    std::string usage() const {
+        std::string syntax = std::string(name) + (*arguments ? " " : "") + arguments;
+        syntax.resize(std::max<size_t>(syntax.size() + 1, 20), ' ');
+        return syntax + help;
+    }
+};
+
+const ScriptDriver::Command ScriptDriver::kCommands[] = {
+    {.name = "frames",
+     .arguments = "N",
+     .help = "run N frames",
+     .parse = parseFrameCount,
+     .run = [](ScriptDriver& d, const ScriptCommand& c) { return d.frames(int64_t(c.numbers[0])); }},
+    {.name = "seconds",
+     .arguments = "S",
+     .help = "run S seconds (60 frames a second)",
+     .parse = parseSeconds,
+     .run = [](ScriptDriver& d,
+               const ScriptCommand& c) { return d.frames(int64_t(std::llround(c.numbers[0] * 60.0))); }},
+    {.name = "tap-world",
+     .arguments = "X Y",
+     .help = "tap the world point (X, Y)",
+     .parse = parsePoint,
+     .run =
+         [](ScriptDriver& d, const ScriptCommand& c) {
+             std::optional<Vec2> screen =
+                 d.hooks_.worldToScreen ? d.hooks_.worldToScreen(pointOf(c)) : std::nullopt;
+             if (!screen) {
+                 d.sayOnce("tap-world",
+                           "tap-world: this scene has no camera to aim through; the tap is skipped");
+                 return d.frames(2);
+             }
+             return d.tapAt(*screen);
+         }},
+    {.name = "tap-screen",
+     .arguments = "X Y",
+     .help = "tap the window point (X, Y), pixels from the bottom-left",
+     .parse = parsePoint,
+     .run = [](ScriptDriver& d, const ScriptCommand& c) { return d.tapAt(pointOf(c)); }},
+    {.name = "tap-ui",
+     .arguments = "PATH",
+     .help = "tap the centre of a UI object by its path of names",
+     .path = true,
+     .run =
+         [](ScriptDriver& d, const ScriptCommand& c) {
+             std::optional<Vec2> screen = d.hooks_.uiPoint ? d.hooks_.uiPoint(c.args[0]) : std::nullopt;
+             if (!screen) {
+                 log::warning("tap-ui: line ", c.line, ": no active UI object at '", c.args[0], "'");
+                 return d.frames(2);
+             }
+             return d.tapAt(*screen);
+         }},
+    {.name = "press-key",
+     .arguments = "K",
+     .help = "press a key (Escape, Space, F11, A, ...)",
+     .run =
+         [](ScriptDriver& d, const ScriptCommand& c) {
+             Input& input = d.runtime_.system<Input>();
+             input.queue({InputEvent::Kind::Key, input.pointerPosition(), c.args[0]});
+             return d.frames(1);
+         }},
+    {.name = "focus-lost",
+     .help = "the window loses focus for one frame",
+     .run =
+         [](ScriptDriver& d, const ScriptCommand&) {
+             d.runtime_.setFocus(false);
+             const bool ok = d.frames(1);
+             d.runtime_.setFocus(true);
+             return ok;
+         }},
+    {.name = "pause",
+     .help = "the platform pauses the game (frames then only move the clock)",
+     .run =
+         [](ScriptDriver& d, const ScriptCommand&) {
+             if (!d.runtime_.paused())
+                 d.runtime_.setPaused(true);
+             return true;
+         }},
+    {.name = "resume",
+     .help = "the platform resumes the game",
+     .run =
+         [](ScriptDriver& d, const ScriptCommand&) {
+             if (d.runtime_.paused())
+                 d.runtime_.setPaused(false);
+             return true;
+         }},
+    {.name = "clock-advance",
+     .arguments = "M",
+     .help = "move the local date and time M minutes forward",
+     .parse = parseMinutes,
+     .run =
+         [](ScriptDriver& d, const ScriptCommand& c) {
+             if (!d.runtime_.localClock().advanceMinutes(c.numbers[0]))
+                 throw ScriptError(lineStart(c) + "clock-advance " + c.args[0] +
+                                   " goes past the last date the clock keeps (9999-12-31); it is " +
+                                   d.runtime_.localClock().now().toIsoString());
+             return true;
+         }},
+    {.name = "ad-result",
+     .arguments = "R",
+     .help = "the next rewarded video ends finished, skipped or failed",
+     .parse = parseAdResult,
+     .run =
+         [](ScriptDriver& d, const ScriptCommand& c) {
+             if (!d.hooks_.adResult || !d.hooks_.adResult(c.args[0]))
+                 d.sayOnce("ad-result", "ad-result: this build has no rewarded videos yet; ignored");
+             return true;
+         }},
+    {.name = "snapshot",
+     .arguments = "[FILE]",
+     .help = "the game's state as one JSON object (stdout or FILE)",
+     .run =
+         [](ScriptDriver& d, const ScriptCommand& c) {
+             const std::string line = d.snapshot().dump();
+             if (c.args.empty()) {
+                 d.out_ << line << '\n';
+                 d.out_.flush();
+             } else {
+                 std::ofstream file(c.args[0]);
+                 file << line << '\n';
+                 if (!file)
+                     log::error("snapshot: cannot write ", c.args[0]);
+             }
+             return true;
+         }},
+    {.name = "screenshot",
+     .arguments = "FILE",
+     .help = "a PNG of the current frame (needs a window)",
+     .run =
+         [](ScriptDriver& d, const ScriptCommand& c) {
+             std::string error;
+             if (!d.platform_.hasWindow())
+                 d.sayOnce("screenshot", "screenshot: screenshots need a window (run without --headless)");
+             else if (!d.platform_.screenshot(c.args[0], &error))
+                 log::error("screenshot: ", error);
+             return true;
+         }},
+    {.name = "quit",
+     .help = "stop the game",
+     .run = [](ScriptDriver&, const ScriptCommand&) { return false; }},
+};
+
+const ScriptDriver::Command* ScriptDriver::findCommand(const std::string& name) {
+    for (const Command& c : kCommands)
+        if (name == c.name)
+            return &c;
+    return nullptr;
+}
 
 const char* scriptCommandHelp() {
     static const std::string help = [] {
         std::string s;
-        for (const CommandSyntax& c : kCommands)
-            s += std::string("  ") + c.usage + "\n";
+        for (const ScriptDriver::Command& c : ScriptDriver::kCommands)
+            s += "  " + c.usage() + "\n";
         return s;
     }();
     return help.c_str();
@@ -72,54 +313,14 @@ std::optional<ScriptCommand> parseScriptLine(const std::string& text, int lineNu
     cmd.line = lineNumber;
     if (!(in >> cmd.name) || cmd.name[0] == '#')
         return std::nullopt;
-    const CommandSyntax* syntax = nullptr;
-    for (const CommandSyntax& c : kCommands)
-        if (cmd.name == c.name)
-            syntax = &c;
-    const std::string where = "line " + std::to_string(lineNumber) + ": ";
-    if (!syntax)
-        throw ScriptError(where + "unknown command '" + cmd.name + "'");
-    if (cmd.name == "tap-ui") {
-        // A path may hold spaces: everything after the command is the path.
-        std::string rest;
-        std::getline(in >> std::ws, rest);
-        while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\r' || rest.back() == '\t'))
-            rest.pop_back();
-        if (!rest.empty())
-            cmd.args.push_back(rest);
-    } else {
-        for (std::string arg; in >> arg;)
-            cmd.args.push_back(arg);
-    }
-    if (int(cmd.args.size()) < syntax->minArgs || int(cmd.args.size()) > syntax->maxArgs)
-        throw ScriptError(where + "usage: " + syntax->usage);
-
-    if (cmd.name == "frames" || cmd.name == "seconds" || cmd.name == "clock-advance") {
-        cmd.number =
-            parseNumber(cmd.args[0], lineNumber, cmd.name == "frames" ? "the frame count" : "the amount");
-        if (cmd.number < 0 || (cmd.name == "frames" && cmd.number != std::floor(cmd.number)))
-            throw ScriptError(where + cmd.name + " takes a whole, non-negative amount: '" + cmd.args[0] +
-                              "'");
-        const double frames = cmd.name == "frames" ? cmd.number : cmd.name == "seconds" ? cmd.number * 60 : 0;
-        if (frames > kMaxFrames)
-            throw ScriptError(where + cmd.name + " asks for more than 100000000 frames: '" + cmd.args[0] +
-                              "'");
-        const double span = double(DateTime::lastSecond() - DateTime::firstSecond()) / 60;
-        if (cmd.name == "clock-advance" && cmd.number > span)
-            throw ScriptError(where +
-                              "clock-advance goes past the last date the clock keeps (9999-12-31): '" +
-                              cmd.args[0] + "'");
-    } else if (cmd.name == "tap-world" || cmd.name == "tap-screen") {
-        cmd.number = parseNumber(cmd.args[0], lineNumber, "X");
-        cmd.number2 = parseNumber(cmd.args[1], lineNumber, "Y");
-        if (std::fabs(cmd.number) > kMaxCoordinate || std::fabs(cmd.number2) > kMaxCoordinate)
-            throw ScriptError(where + cmd.name + " takes coordinates within a million: '" + cmd.args[0] +
-                              " " + cmd.args[1] + "'");
-    } else if (cmd.name == "ad-result") {
-        const std::string& r = cmd.args[0];
-        if (r != "finished" && r != "skipped" && r != "failed")
-            throw ScriptError(where + "ad-result takes finished, skipped or failed, not '" + r + "'");
-    }
+    const ScriptDriver::Command* command = ScriptDriver::findCommand(cmd.name);
+    if (!command)
+        throw ScriptError(lineStart(cmd) + "unknown command '" + cmd.name + "'");
+    cmd.args = readArguments(in, command->path, command->maxArgs() - 1);
+    if (int(cmd.args.size()) < command->minArgs() || int(cmd.args.size()) > command->maxArgs())
+        throw ScriptError(lineStart(cmd) + "usage: " + command->usage());
+    if (command->parse)
+        command->parse(cmd);
     return cmd;
 }
 
@@ -160,88 +361,8 @@ bool ScriptDriver::tapAt(Vec2 screen) {
 }
 
 bool ScriptDriver::run(const ScriptCommand& c) {
-    const std::string& n = c.name;
-    if (n == "frames")
-        return frames(int64_t(c.number));
-    if (n == "seconds")
-        return frames(int64_t(std::llround(c.number * 60.0)));
-    if (n == "tap-screen")
-        return tapAt({float(c.number), float(c.number2)});
-    if (n == "tap-world") {
-        std::optional<Vec2> screen =
-            hooks_.worldToScreen ? hooks_.worldToScreen({float(c.number), float(c.number2)}) : std::nullopt;
-        if (!screen) {
-            sayOnce("tap-world", "tap-world: this scene has no camera to aim through; the tap is skipped");
-            return frames(2);
-        }
-        return tapAt(*screen);
-    }
-    if (n == "tap-ui") {
-        std::optional<Vec2> screen = hooks_.uiPoint ? hooks_.uiPoint(c.args[0]) : std::nullopt;
-        if (!screen) {
-            log::warning("tap-ui: line ", c.line, ": no active UI object at '", c.args[0], "'");
-            return frames(2);
-        }
-        return tapAt(*screen);
-    }
-    if (n == "press-key") {
-        runtime_.system<Input>().queue(
-            {InputEvent::Kind::Key, runtime_.system<Input>().pointerPosition(), c.args[0]});
-        return frames(1);
-    }
-    if (n == "focus-lost") {
-        runtime_.setFocus(false);
-        const bool ok = frames(1);
-        runtime_.setFocus(true);
-        return ok;
-    }
-    if (n == "pause") {
-        if (!runtime_.paused())
-            runtime_.setPaused(true);
-        return true;
-    }
-    if (n == "resume") {
-        if (runtime_.paused())
-            runtime_.setPaused(false);
-        return true;
-    }
-    if (n == "clock-advance") {
-        if (!runtime_.localClock().advanceMinutes(c.number))
-            throw ScriptError("line " + std::to_string(c.line) + ": clock-advance " + c.args[0] +
-                              " goes past the last date the clock keeps (9999-12-31); it is " +
-                              runtime_.localClock().now().toIsoString());
-        return true;
-    }
-    if (n == "ad-result") {
-        if (!hooks_.adResult || !hooks_.adResult(c.args[0]))
-            sayOnce("ad-result", "ad-result: this build has no rewarded videos yet; ignored");
-        return true;
-    }
-    if (n == "snapshot") {
-        const std::string line = snapshot().dump();
-        if (c.args.empty()) {
-            out_ << line << '\n';
-            out_.flush();
-        } else {
-            std::ofstream file(c.args[0]);
-            file << line << '\n';
-            if (!file)
-                log::error("snapshot: cannot write ", c.args[0]);
-        }
-        return true;
-    }
-    if (n == "screenshot") {
-        std::string error;
-        if (!platform_.hasWindow())
-            sayOnce("screenshot",
-                    "screenshot: " + std::string("screenshots need a window (run without --headless)"));
-        else if (!platform_.screenshot(c.args[0], &error))
-            log::error("screenshot: ", error);
-        return true;
-    }
-    if (n == "quit")
-        return false;
-    return true;
+    const Command* command = findCommand(c.name);
+    return command ? command->run(*this, c) : true;
 }
 
 nlohmann::json ScriptDriver::snapshot() const {

@@ -2,9 +2,8 @@
 // The automation driver: plays the game from a script, one command per line, so tests, tools and
 // other programs can drive it exactly as a player would (taps go through the real input path).
 //
-//   frames N | seconds S | tap-world X Y | tap-screen X Y | tap-ui PATH | press-key K | focus-lost
-//   pause | resume | clock-advance MINUTES | ad-result finished|skipped|failed | snapshot [FILE]
-//   screenshot FILE | quit
+// The commands are one table in ScriptDriver.cpp, each row a command's syntax, the checks of its
+// arguments and what it does; `nightfold --help` lists them from the same table.
 //
 // Blank lines and lines starting with '#' are skipped. A bad line is an error naming its number.
 // Commands that need parts of the game a build lacks are accepted and say so once when used.
@@ -29,7 +28,7 @@ struct ScriptCommand {
     int line = 0;
     std::string name;
     std::vector<std::string> args;
-    double number = 0, number2 = 0; // parsed numeric arguments where the command takes them
+    std::vector<double> numbers; // the numeric arguments, parsed, where the command takes them
 };
 
 // Parses one line; none for a blank or comment line. Throws ScriptError on a bad line.
@@ -64,6 +63,13 @@ public:
     nlohmann::json snapshot() const;
 
 private:
+    // One row of the command table: a command's name, its syntax, its parse and its run.
+    struct Command;
+    static const Command kCommands[];
+    static const Command* findCommand(const std::string& name);
+    friend std::optional<ScriptCommand> parseScriptLine(const std::string& text, int lineNumber);
+    friend const char* scriptCommandHelp();
+
     bool frames(int64_t count);
     bool tapAt(Vec2 screen);
     void sayOnce(const std::string& what, const std::string& message);

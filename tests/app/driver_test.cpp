@@ -106,6 +106,7 @@ TEST(Driver, BadInputIsAOneLineErrorWithExitCodeTwo) {
         {"--headless --script -" + data, "frames 2\nframes two\n", "line 2: the frame count is not a number"},
         {"--headless --script -" + data, "jump\n", "line 1: unknown command 'jump'"},
         {"--headless --script -" + data, "tap-world 1\n", "line 1: usage: tap-world X Y"},
+        {"--headless --script -" + data, "snapshot a b\n", "line 1: usage: snapshot [FILE]"},
         {"--headless --script -" + data, "frames -3\n", "line 1: frames takes a whole, non-negative amount"},
         {"--headless --script -" + data, "ad-result maybe\n", "ad-result takes finished, skipped or failed"},
         // Numbers beyond what a run can mean are refused, never converted out of range.

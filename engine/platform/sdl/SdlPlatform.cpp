@@ -139,12 +139,21 @@ struct SdlPlatform::Impl {
         updateSize();
     }
 
-    void setPaused(Runtime& runtime) {
+    // Minimised or in the background, the game pauses; the runtime hears only of a change.
+    void updatePaused(Runtime& runtime) {
         const bool now = minimised || background;
         if (now != paused) {
             paused = now;
             runtime.setPaused(now);
         }
+    }
+    void setMinimised(Runtime& runtime, bool now) {
+        minimised = now;
+        updatePaused(runtime);
+    }
+    void setBackground(Runtime& runtime, bool now) {
+        background = now;
+        updatePaused(runtime);
     }
 
     void setFocus(Runtime& runtime, bool now) {
@@ -162,110 +171,128 @@ struct SdlPlatform::Impl {
         return name ? name : "";
     }
 
+    // Applies every waiting event; false once the window was closed or the app asked to quit.
     bool poll(Runtime& runtime) {
         bool open = true;
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            switch (e.type) {
-            case SDL_QUIT:
-                open = false;
-                break;
-            case SDL_WINDOWEVENT:
-                if (e.window.windowID != SDL_GetWindowID(window))
-                    break;
-                switch (e.window.event) {
-                case SDL_WINDOWEVENT_CLOSE:
-                    open = false;
-                    break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_RESIZED:
-                    updateSize();
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    setFocus(runtime, true);
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    setFocus(runtime, false);
-                    break;
-                case SDL_WINDOWEVENT_MINIMIZED:
-                    minimised = true;
-                    setPaused(runtime);
-                    break;
-                case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_MAXIMIZED:
-                case SDL_WINDOWEVENT_SHOWN:
-                    minimised = false;
-                    setPaused(runtime);
-                    updateSize();
-                    break;
-                default:
-                    break;
-                }
-                break;
-            case SDL_APP_WILLENTERBACKGROUND:
-            case SDL_APP_DIDENTERBACKGROUND:
-                background = true;
-                setPaused(runtime);
-                break;
-            case SDL_APP_DIDENTERFOREGROUND:
-                background = false;
-                setPaused(runtime);
-                break;
-            // Touch arrives as finger events; SDL's mouse copies of them are ignored so that a touch
-            // is one press, not two.
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                    runtime.system<Input>().queue({e.type == SDL_MOUSEBUTTONDOWN
-                                                       ? InputEvent::Kind::PointerDown
-                                                       : InputEvent::Kind::PointerUp,
-                                                   fromWindow(float(e.button.x), float(e.button.y)),
-                                                   {}});
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID)
-                    runtime.system<Input>().queue({InputEvent::Kind::PointerMove,
-                                                   fromWindow(float(e.motion.x), float(e.motion.y)),
-                                                   {}});
-                break;
-            // The game has one pointer: the first finger down is it until it lifts.
-            case SDL_FINGERDOWN:
-                if (!fingerDown) {
-                    fingerDown = true;
-                    finger = e.tfinger.fingerId;
-                    runtime.system<Input>().queue(
-                        {InputEvent::Kind::PointerDown, fromTouch(e.tfinger.x, e.tfinger.y), {}});
-                }
-                break;
-            case SDL_FINGERMOTION:
-                if (fingerDown && e.tfinger.fingerId == finger)
-                    runtime.system<Input>().queue(
-                        {InputEvent::Kind::PointerMove, fromTouch(e.tfinger.x, e.tfinger.y), {}});
-                break;
-            case SDL_FINGERUP:
-                if (fingerDown && e.tfinger.fingerId == finger) {
-                    fingerDown = false;
-                    runtime.system<Input>().queue(
-                        {InputEvent::Kind::PointerUp, fromTouch(e.tfinger.x, e.tfinger.y), {}});
-                }
-                break;
-            case SDL_KEYDOWN: {
-                if (e.key.repeat)
-                    break;
-                if (e.key.keysym.sym == SDLK_F11)
-                    setFullscreen(!fullscreen);
-                std::string name = keyName(e.key.keysym);
-                if (!name.empty())
-                    runtime.system<Input>().queue({InputEvent::Kind::Key, {}, std::move(name)});
-                break;
-            }
-            default:
-                break;
-            }
-        }
+        while (SDL_PollEvent(&e))
+            open = handle(runtime, e) && open;
         runtime.setScreenSize(Vec2{float(drawableW), float(drawableH)});
         targetFrameRate = runtime.time().targetFrameRate();
         return open;
+    }
+
+    // One event; false when it closes the game.
+    bool handle(Runtime& runtime, const SDL_Event& e) {
+        switch (e.type) {
+        case SDL_QUIT:
+            return false;
+        case SDL_WINDOWEVENT:
+            return onWindowEvent(runtime, e.window);
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+            setBackground(runtime, true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            setBackground(runtime, false);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            onMouseButton(runtime, e.button);
+            break;
+        case SDL_MOUSEMOTION:
+            onMouseMotion(runtime, e.motion);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            onFinger(runtime, e.tfinger);
+            break;
+        case SDL_KEYDOWN:
+            onKeyDown(runtime, e.key);
+            break;
+        default:
+            break;
+        }
+        return true;
+    }
+
+    // Our window's events (a tool or test may hold another); false when it is closed.
+    bool onWindowEvent(Runtime& runtime, const SDL_WindowEvent& w) {
+        if (w.windowID != SDL_GetWindowID(window))
+            return true;
+        switch (w.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            return false;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+            updateSize();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            setFocus(runtime, true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            setFocus(runtime, false);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            setMinimised(runtime, true);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+            setMinimised(runtime, false);
+            updateSize();
+            break;
+        default:
+            break;
+        }
+        return true;
+    }
+
+    void queuePointer(Runtime& runtime, InputEvent::Kind kind, Vec2 at) {
+        runtime.system<Input>().queue({kind, at, {}});
+    }
+
+    // Touch arrives as finger events; SDL's mouse copies of them are ignored so that a touch is one
+    // press, not two.
+    void onMouseButton(Runtime& runtime, const SDL_MouseButtonEvent& b) {
+        if (b.which == SDL_TOUCH_MOUSEID || b.button != SDL_BUTTON_LEFT)
+            return;
+        queuePointer(runtime,
+                     b.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::PointerDown
+                                                   : InputEvent::Kind::PointerUp,
+                     fromWindow(float(b.x), float(b.y)));
+    }
+
+    void onMouseMotion(Runtime& runtime, const SDL_MouseMotionEvent& m) {
+        if (m.which != SDL_TOUCH_MOUSEID)
+            queuePointer(runtime, InputEvent::Kind::PointerMove, fromWindow(float(m.x), float(m.y)));
+    }
+
+    // The game has one pointer: the first finger down is it until it lifts; other fingers are ignored.
+    void onFinger(Runtime& runtime, const SDL_TouchFingerEvent& f) {
+        const Vec2 at = fromTouch(f.x, f.y);
+        if (f.type == SDL_FINGERDOWN) {
+            if (fingerDown)
+                return;
+            fingerDown = true;
+            finger = f.fingerId;
+            queuePointer(runtime, InputEvent::Kind::PointerDown, at);
+        } else if (fingerDown && f.fingerId == finger) {
+            fingerDown = f.type != SDL_FINGERUP;
+            queuePointer(runtime, fingerDown ? InputEvent::Kind::PointerMove : InputEvent::Kind::PointerUp,
+                         at);
+        }
+    }
+
+    void onKeyDown(Runtime& runtime, const SDL_KeyboardEvent& key) {
+        if (key.repeat)
+            return;
+        if (key.keysym.sym == SDLK_F11)
+            setFullscreen(!fullscreen);
+        std::string name = keyName(key.keysym);
+        if (!name.empty())
+            runtime.system<Input>().queue({InputEvent::Kind::Key, {}, std::move(name)});
     }
 
     double nextFrameSeconds() {

@@ -15,6 +15,7 @@
 #include "tests/engine/registry/MemoryPackage.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -179,6 +180,17 @@ TEST(Templates, ContentCheckNamesAssetAndField) {
          {"Animator.controller", "\"Vanish\""}},
         {R"({"children": [{"tag": "x"}]})", {"needs a \"name\""}},
         {R"({"name": "Bad", "colour": 1})", {"unknown key \"colour\""}},
+        {R"({"children": [{"name": 3}]})", {"Bad: \"name\" must be a string"}},
+        {R"({"children": [{"name": 3, "base": "Bad"}]})", {"only a template's root may name a base"}},
+        {R"({"children": [{"name": "A/B"}]})", {"object name \"A/B\" may not contain '/'"}},
+        {R"({"tag": 3, "active": 1})",
+         {"Bad: tag: expected a string", "Bad: active: expected true or false"}},
+        {R"({"transform": [0, 0]})", {"Bad: transform: expected an object"}},
+        {R"({"transform": {"spin": 1, "position": "here", "scale": [1, 2, 3, 4]}})",
+         {"transform.spin: unknown transform key",
+          "transform.position:", "transform.scale: expected a number or a list of 2 or 3 numbers"}},
+        {R"({"components": {"type": "Nest"}, "children": {"name": "Kid"}})",
+         {"Bad: components: expected a list", "Bad: children: expected a list"}},
     };
     for (const Case& c : cases) {
         nftest::MemoryPackage package({{"assets/t/templates/Bad.json", c.json},
@@ -194,6 +206,31 @@ TEST(Templates, ContentCheckNamesAssetAndField) {
             << all;
         for (const char* e : c.expected)
             EXPECT_NE(all.find(e), std::string::npos) << c.json << "\nexpected: " << e << "\ngot: " << all;
+    }
+}
+
+TEST(Templates, TransformKeysSetTheLocalTransform) {
+    nf::Runtime runtime;
+    struct Case {
+        const char* transform;
+        nf::Vec3 position, scale;
+        float rotation;
+    } cases[] = {
+        {R"({"position": [1, 2], "rotation": 30})", {1, 2, 0}, {1, 1, 1}, 30},
+        {R"({"position": [1, 2, 3], "scale": 2})", {1, 2, 3}, {2, 2, 2}, 0},
+        {R"({"scale": [2, 3]})", {0, 0, 0}, {2, 3, 1}, 0}, // two numbers keep z at 1
+        {R"({"scale": [2, 3, 4]})", {0, 0, 0}, {2, 3, 4}, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<nf::assets::Problem> problems;
+        const nf::Json tree = nf::Json::parse(std::string(R"({"transform": )") + c.transform + "}");
+        nf::Object* root =
+            nf::assets::TreeBuilder(runtime, registry(), nullptr).buildTemplate(tree, "T.json", problems);
+        ASSERT_TRUE(root) << c.transform << ": " << problems[0].text();
+        EXPECT_EQ(root->name(), "T") << "a root without a name is named after its file";
+        EXPECT_EQ(root->transform().localPosition(), c.position) << c.transform;
+        EXPECT_EQ(root->transform().localScale(), c.scale) << c.transform;
+        EXPECT_FLOAT_EQ(root->transform().localRotation(), c.rotation) << c.transform;
     }
 }
 

@@ -45,7 +45,7 @@ GameRun runGame(const fs::path& dir, const std::string& script, const std::strin
     const fs::path in = dir / "script.txt", err = dir / "stderr.txt";
     std::ofstream(in) << script;
     // A sanitizer build of the game would report the GL driver's own allocations at exit.
-    const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + environment + " '" + NIGHTFOLD_EXE +
+    const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + environment + " '" + NIGHTFOLD_TEST_EXE +
                             "' --data-dir '" + (dir / "data").string() + "' --script '" + in.string() +
                             "' >/dev/null 2>'" + err.string() + "'";
     const int status = std::system(cmd.c_str());

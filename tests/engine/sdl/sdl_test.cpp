@@ -188,6 +188,25 @@ void pushWindowEvents(Uint32 windowId, std::initializer_list<SDL_WindowEventID> 
     }
 }
 
+void pushFinger(Uint32 type, SDL_FingerID finger, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    SDL_PushEvent(&e);
+}
+
+void pushKeyDown(Uint32 windowId, SDL_Keycode key, SDL_Scancode scancode, bool repeat = false) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = windowId;
+    e.key.repeat = repeat ? 1 : 0;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = scancode;
+    SDL_PushEvent(&e);
+}
+
 } // namespace
 
 TEST(SdlPlatformNoDisplay, SaysHowToRunOne) {
@@ -616,12 +635,7 @@ TEST_F(SdlPlatformTest, MapsMouseKeysAndWindowEventsIntoTheRuntime) {
     e.button.x = 100;
     e.button.y = 40;
     SDL_PushEvent(&e);
-    e = {};
-    e.type = SDL_KEYDOWN;
-    e.key.windowID = id;
-    e.key.keysym.sym = SDLK_SPACE;
-    e.key.keysym.scancode = SDL_SCANCODE_SPACE;
-    SDL_PushEvent(&e);
+    pushKeyDown(id, SDLK_SPACE, SDL_SCANCODE_SPACE);
     pushWindowEvents(id, {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED});
 
     ASSERT_TRUE(platform_->pollEvents(runtime));
@@ -640,15 +654,8 @@ TEST_F(SdlPlatformTest, MapsMouseKeysAndWindowEventsIntoTheRuntime) {
     e.button.which = SDL_TOUCH_MOUSEID;
     e.button.button = SDL_BUTTON_LEFT;
     SDL_PushEvent(&e);
-    e = {};
-    e.type = SDL_FINGERDOWN;
-    e.tfinger.fingerId = 7;
-    e.tfinger.x = 0.25f;
-    e.tfinger.y = 0.25f;
-    SDL_PushEvent(&e);
-    e.tfinger.fingerId = 8; // a second finger is ignored while the first is down
-    e.tfinger.x = 0.9f;
-    SDL_PushEvent(&e);
+    pushFinger(SDL_FINGERDOWN, 7, 0.25f, 0.25f);
+    pushFinger(SDL_FINGERDOWN, 8, 0.9f, 0.25f); // a second finger is ignored while the first is down
     pushWindowEvents(id, {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_RESTORED});
 
     ASSERT_TRUE(platform_->pollEvents(runtime));
@@ -659,6 +666,31 @@ TEST_F(SdlPlatformTest, MapsMouseKeysAndWindowEventsIntoTheRuntime) {
     EXPECT_TRUE(runtime.focused());
     EXPECT_FALSE(runtime.paused());
 
+    // Only the first finger moves and lifts the pointer; a held key's repeats are not presses; the
+    // app sent to the background pauses the game as minimising does.
+    pushFinger(SDL_FINGERUP, 8, 0.9f, 0.9f);
+    pushFinger(SDL_FINGERMOTION, 8, 0.9f, 0.9f);
+    pushFinger(SDL_FINGERMOTION, 7, 0.5f, 0.5f);
+    pushKeyDown(id, SDLK_a, SDL_SCANCODE_A, true);
+    e = {};
+    e.type = SDL_APP_DIDENTERBACKGROUND;
+    SDL_PushEvent(&e);
+    ASSERT_TRUE(platform_->pollEvents(runtime));
+    runtime.step(1.0 / 60);
+    EXPECT_TRUE(runtime.system<nf::Input>().pointerHeld());
+    EXPECT_EQ(runtime.system<nf::Input>().pointerPosition(), Vec2(kWidth * 0.5f, kHeight * 0.5f));
+    EXPECT_FALSE(runtime.system<nf::Input>().keyPressedThisFrame("A"));
+    EXPECT_TRUE(runtime.paused());
+
+    pushFinger(SDL_FINGERUP, 7, 0.5f, 0.5f);
+    e = {};
+    e.type = SDL_APP_DIDENTERFOREGROUND;
+    SDL_PushEvent(&e);
+    ASSERT_TRUE(platform_->pollEvents(runtime));
+    runtime.step(1.0 / 60);
+    EXPECT_TRUE(runtime.system<nf::Input>().pointerReleasedThisFrame());
+    EXPECT_FALSE(runtime.paused());
+
     pushWindowEvents(id, {SDL_WINDOWEVENT_CLOSE});
     EXPECT_FALSE(platform_->pollEvents(runtime)) << "closing the window ends the game";
 }
@@ -667,12 +699,7 @@ TEST_F(SdlPlatformTest, F11TogglesFullScreen) {
     Runtime runtime;
     const Uint32 id = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
     for (bool expected : {true, false}) {
-        SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.windowID = id;
-        e.key.keysym.sym = SDLK_F11;
-        e.key.keysym.scancode = SDL_SCANCODE_F11;
-        SDL_PushEvent(&e);
+        pushKeyDown(id, SDLK_F11, SDL_SCANCODE_F11);
         ASSERT_TRUE(platform_->pollEvents(runtime));
         EXPECT_EQ(sdl().fullscreen(), expected);
     }

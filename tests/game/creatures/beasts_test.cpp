@@ -1,6 +1,6 @@
 // Scenario tests of the beasts on the real farm at night: prey, bites, carrying off, taps and flight.
 
-#include "FarmFixture.h"
+#include "tests/game/RealFarm.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/render/SpriteRenderer.h"
@@ -8,7 +8,8 @@
 
 #ifdef NIGHTFOLD_TEST_PACKAGE
 
-using namespace creaturetest;
+using namespace nightfold;
+using namespace nightfold::testing;
 
 namespace {
 size_t caughtCount() {
@@ -32,7 +33,7 @@ int32_t achievement(ObjectType type, ActionType action) {
 } // namespace
 
 TEST(Beasts, WithNoPreyWalkToAWanderPointPauseOneSecondAndFlee) {
-    RealFarm farm;
+    SettledFarm farm;
     farm.clearFarm();
     farm.night(2);
     NPCEnemy* fox = farm.placeBeast(BeastType::Fox1, {7.8f, -1});
@@ -63,7 +64,7 @@ TEST(Beasts, WithNoPreyWalkToAWanderPointPauseOneSecondAndFlee) {
 }
 
 TEST(Beasts, EqualDistancesChooseTheFirstCandidateAndMarkIt) {
-    RealFarm farm;
+    SettledFarm farm;
     farm.clearFarm();
     farm.night(2);
     NPCAnimal* first = farm.placeAnimal(TagType::Cow1, {-2, -3});
@@ -83,7 +84,7 @@ TEST(Beasts, EqualDistancesChooseTheFirstCandidateAndMarkIt) {
 }
 
 TEST(Beasts, ACountOfOneHeadsOutAfterOneCatchAndTheCatchIsRecorded) {
-    RealFarm farm;
+    SettledFarm farm;
     farm.clearFarm();
     farm.night(2);
     NPCAnimal* hen = farm.placeAnimal(TagType::Chicken2, {3, -1});
@@ -115,7 +116,7 @@ TEST(Beasts, ACountOfOneHeadsOutAfterOneCatchAndTheCatchIsRecorded) {
 }
 
 TEST(Beasts, ABeastLeavingWithTwoAnimalsAddsTwoCaughtEntries) {
-    RealFarm farm;
+    SettledFarm farm;
     farm.clearFarm();
     farm.night(2);
     NPCAnimal* a = farm.placeAnimal(TagType::Chicken1, {4, -1});
@@ -131,7 +132,7 @@ TEST(Beasts, ABeastLeavingWithTwoAnimalsAddsTwoCaughtEntries) {
 }
 
 TEST(Beasts, TapsDoNothingBeforeTheBeastStepAndDamageIsFlooredAndCounted) {
-    RealFarm farm(5);
+    SettledFarm farm(5);
     farm.clearFarm();
     farm.night(2);
     NPCEnemy* wolf = farm.placeBeast(BeastType::Wolf1, {0, -2});
@@ -172,7 +173,7 @@ TEST(Beasts, TapsDoNothingBeforeTheBeastStepAndDamageIsFlooredAndCounted) {
 }
 
 TEST(Beasts, AKilledCarrierDropsItsCatchBesideItAndNoneIsCaught) {
-    RealFarm farm;
+    SettledFarm farm;
     farm.clearFarm();
     farm.night(2);
     NPCAnimal* hen = farm.placeAnimal(TagType::Chicken4, {4, -1});
@@ -210,7 +211,7 @@ TEST(Beasts, AKilledCarrierDropsItsCatchBesideItAndNoneIsCaught) {
 #ifdef NIGHTFOLD_TEST_PACKAGE
 
 TEST(Beasts, ACarrierDrivenOffKeepsOneFlightAndAnAnimalIsTakenOnce) {
-    RealFarm farm;
+    SettledFarm farm;
     farm.clearFarm();
     farm.night(2);
     NPCAnimal* hen = farm.placeAnimal(TagType::Chicken1, {3, -1});

@@ -1,6 +1,6 @@
 // Scenario tests of the creatures on the real farm: animals, beasts and pets driven frame by frame.
 
-#include "FarmFixture.h"
+#include "tests/game/RealFarm.h"
 
 #include "engine/anim/Animator.h"
 #include "game/creatures/Agent.h"
@@ -10,7 +10,8 @@
 
 #ifdef NIGHTFOLD_TEST_PACKAGE
 
-using namespace creaturetest;
+using namespace nightfold;
+using namespace nightfold::testing;
 
 namespace {
 int pose(NPCAnimal& a) {
@@ -21,7 +22,7 @@ int pose(NPCAnimal& a) {
 } // namespace
 
 TEST(Animals, TemplatesMatchTheirCatalogueRecordsAndStartIdle) {
-    RealFarm farm;
+    SettledFarm farm;
     farm.clearFarm();
     for (const Animal& record : DataHolder::GetAnimalFromAnimalPoolData()->list()) {
         NPCAnimal* animal = farm.placeAnimal(record.animalTagType, {0, 0});
@@ -37,7 +38,7 @@ TEST(Animals, TemplatesMatchTheirCatalogueRecordsAndStartIdle) {
 }
 
 TEST(Animals, IdleThreeToSevenSecondsThenWalkToAWanderPointAndBack) {
-    RealFarm farm;
+    SettledFarm farm;
     farm.clearFarm();
     NPCAnimal* hen = farm.placeAnimal(TagType::Sheep1, {1, -1});
     ASSERT_NE(hen, nullptr);
@@ -73,7 +74,7 @@ TEST(Animals, IdleThreeToSevenSecondsThenWalkToAWanderPointAndBack) {
 }
 
 TEST(Animals, AnAnimalThatArrivesAtNightFallsAsleepToo) {
-    RealFarm farm;
+    SettledFarm farm;
     farm.clearFarm();
     NPCAnimal* first = farm.placeAnimal(TagType::Chicken1, {0, 0});
     ASSERT_NE(first, nullptr);
@@ -95,7 +96,7 @@ TEST(Animals, AnAnimalThatArrivesAtNightFallsAsleepToo) {
 }
 
 TEST(Animals, SleepAtNightWakeByDayAndProduceOnlyByDayInTheFirstPose) {
-    RealFarm farm;
+    SettledFarm farm;
     farm.clearFarm();
     NPCAnimal* hen = farm.placeAnimal(TagType::Chicken1, {0, 0});
     ASSERT_NE(hen, nullptr);
@@ -136,7 +137,7 @@ TEST(Animals, SleepAtNightWakeByDayAndProduceOnlyByDayInTheFirstPose) {
 }
 
 TEST(Animals, ExtraItemZeroAndBelowAndForcedProduction) {
-    RealFarm farm;
+    SettledFarm farm;
     farm.clearFarm();
     NPCAnimal* hen = farm.placeAnimal(TagType::Chicken1, {0, 0});
     ASSERT_NE(hen, nullptr);
@@ -178,7 +179,7 @@ TEST(Animals, ExtraItemZeroAndBelowAndForcedProduction) {
 }
 
 TEST(Animals, OffspringPlacesAYoungAnimalOfTheKind) {
-    RealFarm farm;
+    SettledFarm farm;
     farm.clearFarm();
     NPCAnimal* hen = farm.placeAnimal(TagType::Chicken3, {0, 0});
     ASSERT_NE(hen, nullptr);
@@ -200,7 +201,7 @@ TEST(Animals, OffspringPlacesAYoungAnimalOfTheKind) {
 }
 
 TEST(Animals, MergeByDayVanishesAfterTheDisappearClipAndNotByNight) {
-    RealFarm farm;
+    SettledFarm farm;
     farm.clearFarm();
     NPCAnimal* hen = farm.placeAnimal(TagType::Sheep1, {0, 0});
     ASSERT_NE(hen, nullptr);
@@ -220,7 +221,7 @@ TEST(Animals, MergeByDayVanishesAfterTheDisappearClipAndNotByNight) {
 #ifdef NIGHTFOLD_TEST_PACKAGE
 
 TEST(Character, StatesWithoutARoutineStandStillAndAnAgentKeepsGoingUntilStopped) {
-    RealFarm farm;
+    SettledFarm farm;
     farm.clearFarm();
     NPCAnimal* cow = farm.placeAnimal(TagType::Cow1, {0, 0});
     ASSERT_NE(cow, nullptr);
@@ -251,7 +252,7 @@ TEST(Character, StatesWithoutARoutineStandStillAndAnAgentKeepsGoingUntilStopped)
 }
 
 TEST(Character, TapsWaitForTheTutorialAndDropTheChanceCoin) {
-    RealFarm farm;
+    SettledFarm farm;
     farm.clearFarm();
     NPCAnimal* hen = farm.placeAnimal(TagType::Chicken1, {0, -2});
     ASSERT_NE(hen, nullptr);
@@ -303,7 +304,7 @@ TEST(Character, TapsWaitForTheTutorialAndDropTheChanceCoin) {
 #ifdef NIGHTFOLD_TEST_PACKAGE
 
 TEST(Character, TheFirstFrameStartsOneBehaviourRoutine) {
-    RealFarm farm;
+    SettledFarm farm;
     farm.clearFarm();
     farm.day(3);
     const size_t before = farm.rt.routines().running();

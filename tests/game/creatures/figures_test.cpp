@@ -1,7 +1,7 @@
 // The creatures' figures pinned on the real farm: how fast each one moves in each state, where a
 // creature drops what it lays or the coin a tap shakes loose, and which way it faces.
 
-#include "FarmFixture.h"
+#include "tests/game/RealFarm.h"
 
 #include "engine/render/SpriteRenderer.h"
 #include "game/creatures/Agent.h"
@@ -11,7 +11,8 @@
 
 #ifdef NIGHTFOLD_TEST_PACKAGE
 
-using namespace creaturetest;
+using namespace nightfold;
+using namespace nightfold::testing;
 
 namespace {
 
@@ -62,7 +63,7 @@ struct SpeedLog {
 } // namespace
 
 TEST(Figures, EachCreatureMovesAtItsRecordsSpeedTimesTheFactorOfItsState) {
-    RealFarm farm;
+    SettledFarm farm;
     farm.clearFarm();
     farm.night(2);
     NPCAnimal* hen = farm.placeAnimal(TagType::Chicken1, {3, -1});
@@ -119,7 +120,7 @@ TEST(Figures, EachCreatureMovesAtItsRecordsSpeedTimesTheFactorOfItsState) {
 }
 
 TEST(Figures, DropsLandBelowAndToTheRightOfTheCreatureWithinTheBox) {
-    RealFarm farm;
+    SettledFarm farm;
     farm.clearFarm();
     farm.day(2);
     NPCAnimal* hen = farm.placeAnimal(TagType::Chicken1, {0, 0});
@@ -170,7 +171,7 @@ TEST(Figures, DropsLandBelowAndToTheRightOfTheCreatureWithinTheBox) {
 }
 
 TEST(Figures, ACreatureFacesItsDestinationAndStraightUpOrDownCountsAsRight) {
-    RealFarm farm;
+    SettledFarm farm;
     farm.clearFarm();
     farm.day(2);
     NPCAnimal* cow = farm.placeAnimal(TagType::Cow1, {0, -1});

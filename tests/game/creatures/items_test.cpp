@@ -1,6 +1,7 @@
 // Scenario tests of the collectable items and the clickable world objects on the real farm.
 
-#include "FarmFixture.h"
+#include "tests/game/EventRecorder.h"
+#include "tests/game/RealFarm.h"
 
 #include "engine/input/Input.h"
 #include "engine/ui/Text.h"
@@ -10,28 +11,10 @@
 
 #ifdef NIGHTFOLD_TEST_PACKAGE
 
-using namespace creaturetest;
+using namespace nightfold;
+using namespace nightfold::testing;
 
 namespace {
-// Counts the events an item posts while it is credited.
-struct EventLog {
-    std::map<EventID, std::vector<int32_t>> posts;
-    explicit EventLog(std::initializer_list<EventID> ids) {
-        for (EventID id : ids)
-            CallbackSystemHandler::Instance()->RegisterEvent(
-                id, Listener{this, int(id), [this, id](const Payload& p) {
-                                 posts[id].push_back(payloadAs<int32_t>(p, -1));
-                             }});
-    }
-    ~EventLog() {
-        for (auto& [id, list] : posts)
-            (void)list;
-    }
-    size_t count(EventID id) const {
-        auto it = posts.find(id);
-        return it == posts.end() ? 0 : it->second.size();
-    }
-};
 
 int32_t achievementProgress(ObjectType type) {
     auto entry = DataHolderPlayer::LoadPlayerArchivementDataAtType(type, ActionType::Collect);
@@ -64,7 +47,7 @@ std::vector<int32_t> allProgress() {
 } // namespace
 
 TEST(Items, FlightFromTenUnitsTakesSixFramesAndCreditsOnArrival) {
-    RealFarm farm;
+    SettledFarm farm;
     farm.clearFarm();
     ItemCollecting* egg = farm.spawnItem(ItemType::NormalEgg, 1, {0, 0});
     ASSERT_NE(egg, nullptr);
@@ -88,7 +71,7 @@ TEST(Items, FlightFromTenUnitsTakesSixFramesAndCreditsOnArrival) {
 }
 
 TEST(Items, CreditingTableWithRareProductsWorthTenAndNoCountingForMoney) {
-    RealFarm farm;
+    SettledFarm farm;
     farm.clearFarm();
     farm.day(2);
     // One held quest per product, with targets far above what the table collects.
@@ -129,7 +112,7 @@ TEST(Items, CreditingTableWithRareProductsWorthTenAndNoCountingForMoney) {
         };
         ItemCollecting* item = farm.spawnItem(c.type, c.value, {1, -1});
         ASSERT_NE(item, nullptr) << int(c.type);
-        EventLog log{c.event, EventID::OnNoticeQuest, EventID::OnNoticeArchivement};
+        EventRecorder log{c.event, EventID::OnNoticeQuest, EventID::OnNoticeArchivement};
         const int32_t before = stock();
         const bool product = c.counted != ObjectType::Pets;
         const int32_t progressBefore = product ? achievementProgress(c.counted) : 0;
@@ -141,10 +124,10 @@ TEST(Items, CreditingTableWithRareProductsWorthTenAndNoCountingForMoney) {
         }
         item->AddItem(c.type, c.value);
         EXPECT_EQ(stock(), before + c.amount) << int(c.type);
-        ASSERT_EQ(log.count(c.event), 1u) << int(c.type);
-        EXPECT_EQ(log.posts[c.event][0], c.amount) << int(c.type);
-        EXPECT_EQ(log.count(EventID::OnNoticeQuest), product ? 1u : 0u) << int(c.type);
-        EXPECT_EQ(log.count(EventID::OnNoticeArchivement), product ? 1u : 0u) << int(c.type);
+        ASSERT_EQ(log.count(c.event), 1) << int(c.type);
+        EXPECT_EQ(log.values(c.event)[0], c.amount) << int(c.type);
+        EXPECT_EQ(log.count(EventID::OnNoticeQuest), product ? 1 : 0) << int(c.type);
+        EXPECT_EQ(log.count(EventID::OnNoticeArchivement), product ? 1 : 0) << int(c.type);
         if (product) {
             EXPECT_EQ(achievementProgress(c.counted), progressBefore + c.amount) << int(c.type);
             EXPECT_EQ(questProgress(c.counted), questBefore + c.amount) << int(c.type);
@@ -156,7 +139,7 @@ TEST(Items, CreditingTableWithRareProductsWorthTenAndNoCountingForMoney) {
 }
 
 TEST(Items, TapsWaitForTheEggStepOfTheTutorialWhichTheSameTapCloses) {
-    RealFarm farm(0);
+    SettledFarm farm(0);
     farm.clearFarm();
     farm.day(2);
     ItemCollecting* egg = farm.spawnItem(ItemType::NormalEgg, 1, {2, -1});
@@ -176,10 +159,10 @@ TEST(Items, TapsWaitForTheEggStepOfTheTutorialWhichTheSameTapCloses) {
     // The egg step: the tap closes it and picks the egg up.
     farm.controller().SetIsIgnoreClickEvent(false);
     farm.controller().SetTutorialIndex(3);
-    EventLog log{EventID::OnCloseTutorial};
+    EventRecorder log{EventID::OnCloseTutorial};
     // The tutorial overlay closes the step: the next index, and the step ends at once.
     farm.tapWorld({2, -0.8f});
-    EXPECT_EQ(log.count(EventID::OnCloseTutorial), 1u);
+    EXPECT_EQ(log.count(EventID::OnCloseTutorial), 1);
     EXPECT_EQ(farm.controller().TutorialIndex(), 4) << "closing the step raised the index";
     EXPECT_TRUE(egg->IsCollected()) << "the same tap picked it up";
     CallbackSystemHandler::Instance()->ClearAllListeners();
@@ -203,7 +186,7 @@ template <class T> T* placeTemplate(RealFarm& farm, const char* name, nf::Vec2 a
 } // namespace
 
 TEST(Clickables, TheHouseSignAndTapsFollowDayAndNight) {
-    RealFarm farm;
+    SettledFarm farm;
     farm.clearFarm();
     auto* house = farm.rt.findObjectOfType<AnimalShopHouse>(); // the farm scene's own house
     ASSERT_NE(house, nullptr);
@@ -212,10 +195,10 @@ TEST(Clickables, TheHouseSignAndTapsFollowDayAndNight) {
     farm.night(2);
     EXPECT_EQ(sign->text(), "CLOSE");
     EXPECT_FALSE(house->CanOpen());
-    EventLog log{EventID::OnOpenHouseUI};
+    EventRecorder log{EventID::OnOpenHouseUI};
     farm.tapWorld({-6.7f, 1.6f});
     farm.night(1);
-    EXPECT_EQ(log.count(EventID::OnOpenHouseUI), 0u) << "closed at night";
+    EXPECT_EQ(log.count(EventID::OnOpenHouseUI), 0) << "closed at night";
     farm.day(2);
     EXPECT_EQ(sign->text(), "OPEN");
     // A press a panel above the house took is not a tap on the house.
@@ -224,9 +207,9 @@ TEST(Clickables, TheHouseSignAndTapsFollowDayAndNight) {
     farm.tapWorld({-6.7f, 1.6f});
     farm.rt.removePhaseHook(panel);
     farm.day(1);
-    EXPECT_EQ(log.count(EventID::OnOpenHouseUI), 0u);
+    EXPECT_EQ(log.count(EventID::OnOpenHouseUI), 0);
     farm.tapWorld({-6.7f, 1.6f});
-    EXPECT_EQ(log.count(EventID::OnOpenHouseUI), 1u) << "a tap on the house's layer opens it by day";
+    EXPECT_EQ(log.count(EventID::OnOpenHouseUI), 1) << "a tap on the house's layer opens it by day";
     CallbackSystemHandler::Instance()->ClearAllListeners();
 }
 
@@ -242,32 +225,32 @@ TEST(Clickables, TheHouseTheStallAndTheBarrelRefuseTapsAtNightAndOpenByDay) {
     };
     // A farm of its own for each: the panel one of them opens would hold the others back.
     for (const Case& c : cases) {
-        RealFarm farm;
+        SettledFarm farm;
         farm.clearFarm();
         ASSERT_NE(placeTemplate<BarrelReward>(farm, "Barrel", {3, -3}), nullptr);
-        EventLog log{EventID::OnOpenHouseUI, EventID::OnOpenMarketUI, EventID::OnOpenBarrelUI};
+        EventRecorder log{EventID::OnOpenHouseUI, EventID::OnOpenMarketUI, EventID::OnOpenBarrelUI};
         farm.night(2);
         farm.tapWorld(c.at);
         farm.night(1);
-        EXPECT_EQ(log.count(c.opens), 0u) << c.what << " at night";
+        EXPECT_EQ(log.count(c.opens), 0) << c.what << " at night";
         farm.day(2);
         farm.tapWorld(c.at);
         farm.day(1);
-        EXPECT_EQ(log.count(c.opens), 1u) << c.what << " by day";
+        EXPECT_EQ(log.count(c.opens), 1) << c.what << " by day";
         CallbackSystemHandler::Instance()->ClearAllListeners();
     }
 }
 
 TEST(Clickables, OpenRulesByTutorialIndex) {
-    RealFarm farm(0);
+    SettledFarm farm(0);
     farm.clearFarm();
     auto* house = farm.rt.findObjectOfType<AnimalShopHouse>();
     auto* stall = farm.rt.findObjectOfType<StoreBox>();
     auto* barrel = placeTemplate<BarrelReward>(farm, "Barrel", {-4, -4});
     ASSERT_TRUE(house && stall && barrel);
     farm.day(2);
-    EventLog log{EventID::OnOpenHouseUI, EventID::OnOpenMarketUI, EventID::OnOpenBarrelUI,
-                 EventID::OnCloseTutorial};
+    EventRecorder log{EventID::OnOpenHouseUI, EventID::OnOpenMarketUI, EventID::OnOpenBarrelUI,
+                      EventID::OnCloseTutorial};
     struct Case {
         int index;
         bool tutoring, ignoring;
@@ -290,10 +273,10 @@ TEST(Clickables, OpenRulesByTutorialIndex) {
         farm.controller().SetTutorialIndex(c.index);
         farm.controller().SetIsTutoring(c.tutoring);
         farm.controller().SetIsIgnoreClickEvent(c.ignoring);
-        log.posts.clear();
+        log.clear();
         c.what->OnClickEvent();
-        EXPECT_EQ(log.count(c.opens), c.open ? 1u : 0u) << c.what->typeName() << " at " << c.index;
-        EXPECT_EQ(log.count(EventID::OnCloseTutorial), c.closesStep ? 1u : 0u)
+        EXPECT_EQ(log.count(c.opens), c.open ? 1 : 0) << c.what->typeName() << " at " << c.index;
+        EXPECT_EQ(log.count(EventID::OnCloseTutorial), c.closesStep ? 1 : 0)
             << c.what->typeName() << " at " << c.index;
     }
     // Closing the barrel panel takes the barrel off the farm.
@@ -307,7 +290,7 @@ TEST(Clickables, OpenRulesByTutorialIndex) {
 #ifdef NIGHTFOLD_TEST_PACKAGE
 
 TEST(Items, ATapOnAnItemLyingOverAnAnimalPicksUpTheItem) {
-    RealFarm farm;
+    SettledFarm farm;
     farm.clearFarm();
     NPCAnimal* cow = farm.placeAnimal(TagType::Cow1, {1, -2.5f});
     ASSERT_NE(cow, nullptr);

@@ -1,7 +1,7 @@
 // Scenario tests of the pets on the real farm: the husky's chase and bite, the rabbit's rounds and
 // the unicorn's pose.
 
-#include "FarmFixture.h"
+#include "tests/game/RealFarm.h"
 
 #include "game/creatures/Agent.h"
 
@@ -9,7 +9,8 @@
 
 #ifdef NIGHTFOLD_TEST_PACKAGE
 
-using namespace creaturetest;
+using namespace nightfold;
+using namespace nightfold::testing;
 
 namespace {
 const Pet* petRecord(PetType type) {
@@ -29,7 +30,7 @@ template <class T> T* placePet(RealFarm& farm, PetType type, TagType tag, nf::Ve
 } // namespace
 
 TEST(Pets, TheHuskyChasesTheNearestHuntingBeastBitesAndChoosesAgain) {
-    RealFarm farm;
+    SettledFarm farm;
     farm.clearFarm();
     farm.night(2);
     auto* husky = placePet<HuskyPet>(farm, PetType::Husky, TagType::Husky, {-3, -3});
@@ -73,7 +74,7 @@ TEST(Pets, TheHuskyChasesTheNearestHuntingBeastBitesAndChoosesAgain) {
 }
 
 TEST(Pets, TheRabbitCollectsItemsOneAfterAnotherNearestFirst) {
-    RealFarm farm;
+    SettledFarm farm;
     farm.clearFarm();
     farm.day(2);
     auto* rabbit = placePet<RatPet>(farm, PetType::Rabit, TagType::Rabbit, {-3, -3});
@@ -103,7 +104,7 @@ TEST(Pets, TheRabbitCollectsItemsOneAfterAnotherNearestFirst) {
 }
 
 TEST(Pets, TheUnicornsPoseMakesHensWithinFourUnitsLayByDayOnly) {
-    RealFarm farm;
+    SettledFarm farm;
     farm.clearFarm();
     farm.day(2);
     auto* unicorn = placePet<UnicornPet>(farm, PetType::Unicorn, TagType::Unicorn, {0, -1});

@@ -1,16 +1,17 @@
 // A returning player's day and night on the real farm with the real clock: eggs laid, tapped and
 // credited, a merge, and a night in which beasts carry animals off and a tapped beast runs away.
 
-#include "FarmFixture.h"
+#include "tests/game/RealFarm.h"
 
 #include <algorithm>
 
 #ifdef NIGHTFOLD_TEST_PACKAGE
 
-using namespace creaturetest;
+using namespace nightfold;
+using namespace nightfold::testing;
 
 TEST(Story, AReturningPlayersDayAndNight) {
-    RealFarm farm(8, true);
+    SettledFarm farm(8, true);
     DayNightControl* clock = farm.rt.findObjectOfType<DayNightControl>();
     ASSERT_NE(clock, nullptr);
     ASSERT_TRUE(clock->isDay());

@@ -27,7 +27,7 @@ protected:
 
     ToolRun run(const std::string& arguments) {
         const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
-        const std::string command = std::string("'") + NIGHTFOLD_SAVE_TOOL + "' " + arguments + " > '" +
+        const std::string command = std::string("'") + NIGHTFOLD_TEST_SAVE_TOOL + "' " + arguments + " > '" +
                                     out.string() + "' 2> '" + err.string() + "'";
         const int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, nftest::readBytes(out), nftest::readBytes(err)};

@@ -10,6 +10,7 @@
 #include "game/pools/ObjectPoolManager.h"
 #include "game/pools/PopUpSpawning.h"
 #include "game/services/CallbackSystemHandler.h"
+#include "tests/game/EventRecorder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -247,7 +248,7 @@ struct Farm {
     std::filesystem::path data;
     ObjectPoolManager* pools = nullptr;
     GameLogicController* game = nullptr;
-    std::vector<std::pair<EventID, int>> posted; // events seen by the recorder, with an int payload
+    nightfold::testing::EventRecorder events; // what the test listens for on the bus
 
     Farm() {
         // A data folder of its own, and a new player with three hens who finished the tutorial.
@@ -384,19 +385,6 @@ struct Farm {
         barrel.transform().setLocalPosition({-4, -3, 0});
         game->barrelPos = &barrel;
         return *game;
-    }
-
-    void record(EventID id) {
-        CallbackSystemExtension::RegisterEvent(nullptr, id,
-                                               Listener{this, int(id), [this, id](const Payload& p) {
-                                                            posted.emplace_back(id, payloadAs<int>(p, -1));
-                                                        }});
-    }
-    int count(EventID id) const {
-        int n = 0;
-        for (const auto& e : posted)
-            n += e.first == id;
-        return n;
     }
 
     void frames(int n) {

@@ -16,13 +16,13 @@ bool inside(const nf::Vec3& p) {
 TEST(Controller, FirstFramesPlaceTheSavedAnimalsAfterTheShortWait) {
     Farm farm;
     farm.store.tutorial() = 0;
-    farm.record(EventID::OnCreatTutorialPanel);
-    farm.record(EventID::OnOpenWBReward);
+    farm.events.listen(EventID::OnCreatTutorialPanel);
+    farm.events.listen(EventID::OnOpenWBReward);
     farm.addController();
     farm.frames(1);
     EXPECT_TRUE(farm.activeAnimals(TagType::Chicken1).empty()) << "0.05 s after the first frame, not at once";
-    EXPECT_EQ(farm.count(EventID::OnCreatTutorialPanel), 1);
-    EXPECT_EQ(farm.count(EventID::OnOpenWBReward), 0);
+    EXPECT_EQ(farm.events.count(EventID::OnCreatTutorialPanel), 1);
+    EXPECT_EQ(farm.events.count(EventID::OnOpenWBReward), 0);
     EXPECT_EQ(farm.game->coinExtra(), 3) << "the house record's coins per tick";
     farm.frames(4);
     auto hens = farm.activeAnimals(TagType::Chicken1);
@@ -48,14 +48,14 @@ TEST(Controller, SavedPetsComeAndUnknownOnesAreSkipped) {
 
 TEST(Controller, IncomeEveryFiveSecondsFollowsTheHouseLevel) {
     Farm farm;
-    farm.record(EventID::OnAddCoin);
+    farm.events.listen(EventID::OnAddCoin);
     farm.addController();
     farm.frames(299);
     EXPECT_EQ(farm.store.coin(), 50);
     farm.frames(2);
     EXPECT_EQ(farm.store.coin(), 53);
-    ASSERT_EQ(farm.count(EventID::OnAddCoin), 1);
-    EXPECT_EQ(farm.posted.back().second, 3);
+    ASSERT_EQ(farm.events.count(EventID::OnAddCoin), 1);
+    EXPECT_EQ(farm.events.posted.back().second, 3);
     farm.store.house() = 2;
     CallbackSystemExtension::PostEvent(nullptr, EventID::OnChangeCoinExtra, Payload(4));
     farm.frames(300);
@@ -307,7 +307,7 @@ TEST(Controller, NewDayDiamondAndRescuePrompt) {
         farm.store.rewards = {RewardNewDay{1, 4, 3}, RewardNewDay{5, 30, 10}};
         farm.store.tutorial() = c.tutorial;
         farm.store.day() = c.day;
-        farm.record(EventID::OnOpenAnimalCatchedUI);
+        farm.events.listen(EventID::OnOpenAnimalCatchedUI);
         farm.addController();
         farm.frames(5);
         CallbackSystemExtension::PostEvent(nullptr, EventID::OnNewDay);
@@ -320,10 +320,10 @@ TEST(Controller, NewDayDiamondAndRescuePrompt) {
             EXPECT_EQ(diamonds[0]->getComponent<StandInItem>()->value, c.expectedDiamond) << "day " << c.day;
             EXPECT_TRUE(inside(diamonds[0]->transform().position()));
         }
-        EXPECT_EQ(farm.count(EventID::OnOpenAnimalCatchedUI), 0);
+        EXPECT_EQ(farm.events.count(EventID::OnOpenAnimalCatchedUI), 0);
     }
     Farm farm;
-    farm.record(EventID::OnOpenAnimalCatchedUI);
+    farm.events.listen(EventID::OnOpenAnimalCatchedUI);
     farm.addController();
     farm.frames(5);
     auto hens = farm.activeAnimals(TagType::Chicken1);
@@ -332,7 +332,7 @@ TEST(Controller, NewDayDiamondAndRescuePrompt) {
     farm.game->AddAnimalCatchedList(nullptr);
     EXPECT_EQ(farm.store.catched(), (std::vector<int32_t>{0, 0}));
     CallbackSystemExtension::PostEvent(nullptr, EventID::OnNewDay);
-    EXPECT_EQ(farm.count(EventID::OnOpenAnimalCatchedUI), 1);
+    EXPECT_EQ(farm.events.count(EventID::OnOpenAnimalCatchedUI), 1);
 }
 
 TEST(Controller, WelcomeBackRewardTable) {
@@ -372,12 +372,12 @@ TEST(Controller, LogOutTimeTextAndWelcomeBackPromptOncePerRun) {
     {
         Farm farm;
         farm.store.logout() = "03/01/2026 09:00:00";
-        farm.record(EventID::OnOpenWBReward);
+        farm.events.listen(EventID::OnOpenWBReward);
         farm.addController();
         farm.frames(2);
-        EXPECT_EQ(farm.count(EventID::OnOpenWBReward), 1);
+        EXPECT_EQ(farm.events.count(EventID::OnOpenWBReward), 1);
         farm.game->LoadWelcomeBackReward();
-        EXPECT_EQ(farm.count(EventID::OnOpenWBReward), 1) << "a second request changes nothing";
+        EXPECT_EQ(farm.events.count(EventID::OnOpenWBReward), 1) << "a second request changes nothing";
 
         const nf::DateTime now{2026, 3, 2, 18, 30, 0};
         farm.rt.localClock().setSource([now] { return now.toSeconds(); });
@@ -397,10 +397,10 @@ TEST(Controller, LogOutTimeTextAndWelcomeBackPromptOncePerRun) {
     Farm learner;
     learner.store.tutorial() = 5;
     learner.store.logout() = "03/01/2026 09:00:00";
-    learner.record(EventID::OnOpenWBReward);
+    learner.events.listen(EventID::OnOpenWBReward);
     learner.addController();
     learner.frames(2);
-    EXPECT_EQ(learner.count(EventID::OnOpenWBReward), 0) << "not while the tutorial runs";
+    EXPECT_EQ(learner.events.count(EventID::OnOpenWBReward), 0) << "not while the tutorial runs";
 }
 
 TEST(Controller, TutorialStateAtStartUpAndItsCountdown) {
@@ -427,11 +427,12 @@ TEST(Controller, TutorialStateAtStartUpAndItsCountdown) {
     }
     Farm farm;
     farm.store.tutorial() = 1;
-    farm.record(EventID::OnPlayTutorial1);
+    farm.events.listen(EventID::OnPlayTutorial1);
     farm.addController();
     farm.frames(5 * 60 + 3);
     EXPECT_TRUE(farm.game->IsTutoring());
-    EXPECT_GE(farm.count(EventID::OnPlayTutorial1), 1) << "the step is played every frame while it shows";
+    EXPECT_GE(farm.events.count(EventID::OnPlayTutorial1), 1)
+        << "the step is played every frame while it shows";
 }
 
 TEST(Controller, LateDaysRepeatTheLastWeekOfChallenges) {

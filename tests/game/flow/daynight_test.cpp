@@ -43,7 +43,7 @@ TEST(DayNight, NightShiftTimeFollowsTheNightStretch) {
     };
     for (const Case& c : {Case{Marks{}, 40}, Case{Marks{-300, -60, -20, 30, 300}, 10}}) {
         Farm farm;
-        farm.record(EventID::OnLoadBeast);
+        farm.events.listen(EventID::OnLoadBeast);
         DayNightControl& clock = addClock(farm, c.marks);
         farm.frames(1);
         EXPECT_FLOAT_EQ(clock.lengthDay(), 600);
@@ -52,35 +52,35 @@ TEST(DayNight, NightShiftTimeFollowsTheNightStretch) {
         ASSERT_FALSE(clock.isDay());
         EXPECT_FLOAT_EQ(clock.nightShiftTime(), c.seconds);
         farm.frames(4 * 60 - 4);
-        EXPECT_EQ(farm.count(EventID::OnLoadBeast), 0);
+        EXPECT_EQ(farm.events.count(EventID::OnLoadBeast), 0);
         farm.frames(4);
-        ASSERT_EQ(farm.count(EventID::OnLoadBeast), 1) << "4 s into the night";
+        ASSERT_EQ(farm.events.count(EventID::OnLoadBeast), 1) << "4 s into the night";
         farm.frames(10 * 60);
-        EXPECT_EQ(farm.count(EventID::OnLoadBeast), 1) << "once a night";
+        EXPECT_EQ(farm.events.count(EventID::OnLoadBeast), 1) << "once a night";
     }
 }
 
 TEST(DayNight, APassTakesTwoMinutesRaisesTheDayOnceAndEndsWithOneNewDay) {
     Farm farm;
-    farm.record(EventID::OnNewDay);
-    farm.record(EventID::OnNightMode);
+    farm.events.listen(EventID::OnNewDay);
+    farm.events.listen(EventID::OnNightMode);
     DayNightControl& clock = addClock(farm);
     farm.frames(1);
     EXPECT_NEAR(clock.ArrowPosition().x, -300 + 5 * kFrame, 1e-3)
         << "a first start puts the arrow on the start";
     int nightFrames = 0;
     int frames = 1;
-    while (farm.count(EventID::OnNewDay) == 0 && frames < 200 * 60) {
+    while (farm.events.count(EventID::OnNewDay) == 0 && frames < 200 * 60) {
         farm.frames(1);
         ++frames;
     }
-    nightFrames = farm.count(EventID::OnNightMode);
+    nightFrames = farm.events.count(EventID::OnNightMode);
     EXPECT_NEAR(frames / 60.0, 120.0, 0.2) << "a full pass";
     EXPECT_NEAR(nightFrames / 60.0, 40.0, 0.1) << "the night";
     EXPECT_EQ(farm.store.day(), 2) << "raised once, at the morning mark";
     EXPECT_FLOAT_EQ(clock.ArrowPosition().x, -300) << "back on the start in the same frame";
     farm.frames(120 * 60);
-    EXPECT_EQ(farm.count(EventID::OnNewDay), 2);
+    EXPECT_EQ(farm.events.count(EventID::OnNewDay), 2);
     EXPECT_EQ(farm.store.day(), 3);
 }
 
@@ -147,7 +147,7 @@ TEST(DayNight, ARestartAtNightResumesAtTheStartOfThatNight) {
         kept.setFloat("y", farm.rt.settings().getFloat("y"));
     }
     Farm farm;
-    farm.record(EventID::OnLoadBeast);
+    farm.events.listen(EventID::OnLoadBeast);
     farm.rt.settings().setFloat("x", kept.getFloat("x"));
     farm.rt.settings().setFloat("y", kept.getFloat("y"));
     DayNightControl& clock = addClock(farm);
@@ -155,7 +155,7 @@ TEST(DayNight, ARestartAtNightResumesAtTheStartOfThatNight) {
     EXPECT_FALSE(clock.isDay());
     EXPECT_NEAR(clock.ArrowPosition().x, -20, 0.2f);
     farm.frames(4 * 60 + 1);
-    EXPECT_EQ(farm.count(EventID::OnLoadBeast), 1) << "that night's beasts come again";
+    EXPECT_EQ(farm.events.count(EventID::OnLoadBeast), 1) << "that night's beasts come again";
 }
 
 TEST(DayNight, ThreeDaysOfAFarmWithBeasts) {
@@ -191,19 +191,19 @@ TEST(DayNight, NoMarkIsSteppedOverAtLowFrameRates) {
         auto& audio = farm.rt.createObject("AudioManager").addComponent<AudioManager>();
         farm.rt.settings().setFloat("x", -299.75f);
         farm.rt.settings().setFloat("y", 0);
-        farm.record(EventID::OnNewDay);
+        farm.events.listen(EventID::OnNewDay);
         DayNightControl& clock = addClock(farm);
         farm.rt.step(step);
         ASSERT_EQ(audio.SoundSources().size(), 19u);
         std::vector<float> savedAt;
         int saves = clock.SaveCount();
-        for (int frame = 0; frame < int(130 / step) && farm.count(EventID::OnNewDay) == 0; ++frame) {
+        for (int frame = 0; frame < int(130 / step) && farm.events.count(EventID::OnNewDay) == 0; ++frame) {
             farm.rt.step(step);
             if (clock.SaveCount() != saves)
                 savedAt.push_back(clock.ArrowPosition().x);
             saves = clock.SaveCount();
         }
-        ASSERT_EQ(farm.count(EventID::OnNewDay), 1);
+        ASSERT_EQ(farm.events.count(EventID::OnNewDay), 1);
         EXPECT_EQ(farm.store.day(), 2) << "the morning mark counted the day, once";
         auto savedNear = [&](float mark) {
             for (float x : savedAt)

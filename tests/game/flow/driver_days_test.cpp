@@ -1,20 +1,20 @@
 // Three in-game days of a new player, played through the executable's automation driver exactly
 // as a player's tools would: income, nights with beasts, and the save moments on disk.
 
+#include "DrivenGame.h"
+
 #include "game/data/SaveObjectBinaryF.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #if defined(NIGHTFOLD_TEST_EXE) && defined(NIGHTFOLD_TEST_SAVE_TOOL) && defined(NIGHTFOLD_TEST_PACKAGE)
 
 namespace fs = std::filesystem;
+using namespace nightfold::testing;
 
 namespace {
 std::vector<nlohmann::json> lines(const fs::path& file) {
@@ -25,32 +25,15 @@ std::vector<nlohmann::json> lines(const fs::path& file) {
             out.push_back(nlohmann::json::parse(line));
     return out;
 }
-
-bool hasBeast(const nlohmann::json& snapshot) {
-    for (const auto& c : snapshot["creatures"])
-        if (c["kind"] == "Beast")
-            return true;
-    return false;
-}
 } // namespace
 
 TEST(DriverDays, ANewPlayerLivesThroughThreeDaysHeadless) {
-    const fs::path dir = fs::temp_directory_path() / ("nightfold-days-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "data");
+    const TestFolder folder("days");
+    const fs::path& dir = folder.dir;
     // A player who has just finished the tutorial (a tutorial step would freeze the clock): the
     // first start creates the player, then the tutorial file says it is done.
-    const std::string game = std::string("'") + NIGHTFOLD_TEST_EXE + "' --headless --package '" +
-                             NIGHTFOLD_TEST_PACKAGE + "' --data-dir '" + (dir / "data").string() + "'";
-    std::ofstream(dir / "quit.txt") << "frames 2\nquit\n";
-    std::ofstream(dir / "tutorial.json") << R"({"tutorialIndex": 8})";
-    ASSERT_EQ(std::system((game + " --script '" + (dir / "quit.txt").string() + "' >/dev/null 2>&1").c_str()),
-              0);
-    ASSERT_EQ(std::system((std::string("'") + NIGHTFOLD_TEST_SAVE_TOOL + "' write tutorial '" +
-                           (dir / "tutorial.json").string() + "' '" +
-                           (dir / "data" / "saveTutorial.t").string() + "'")
-                              .c_str()),
-              0);
+    ASSERT_FALSE(firstStartPlayer(dir, folder.data).is_null());
+    ASSERT_EQ(writeSave(dir, "tutorial", {{"tutorialIndex", 8}}, folder.data / "saveTutorial.t"), 0);
     // Snapshots: 10 s into day 1, 10 s into each night (56 s into each pass) and at each new morning.
     // Through each morning the player taps the rescue list's close button once a second: a morning
     // after a raid opens the list, which pauses the game until it is closed.
@@ -71,12 +54,11 @@ TEST(DriverDays, ANewPlayerLivesThroughThreeDaysHeadless) {
                                              dismissingRescue(56) +
                                              "snapshot\n"
                                              "focus-lost\nframes 1\nquit\n";
-    const std::string cmd = std::string("'") + NIGHTFOLD_TEST_EXE + "' --headless --seed 5 --package '" +
-                            NIGHTFOLD_TEST_PACKAGE + "' --data-dir '" + (dir / "data").string() +
-                            "' --script '" + (dir / "script.txt").string() + "' >'" +
-                            (dir / "out.txt").string() + "' 2>'" + (dir / "err.txt").string() + "'";
-    const int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
+    const std::string cmd = quoted(NIGHTFOLD_TEST_EXE) + " --headless --seed 5 --package " +
+                            quoted(NIGHTFOLD_TEST_PACKAGE) + " --data-dir " + quoted(folder.data) +
+                            " --script " + quoted(dir / "script.txt") + " >" + quoted(dir / "out.txt") +
+                            " 2>" + quoted(dir / "err.txt");
+    ASSERT_EQ(run(cmd, 600), 0) << cmd;
     const auto s = lines(dir / "out.txt");
     ASSERT_EQ(s.size(), 7u);
 
@@ -93,22 +75,19 @@ TEST(DriverDays, ANewPlayerLivesThroughThreeDaysHeadless) {
             << "snapshot " << i;
     // A new farm: three starter animals, and beasts on every night.
     EXPECT_EQ(s[0]["creatures"].size(), 3u);
-    EXPECT_FALSE(hasBeast(s[0]));
+    EXPECT_EQ(creatureCount(s[0], "Beast"), 0);
     for (size_t night : {1u, 3u, 5u})
-        EXPECT_TRUE(hasBeast(s[night]) || !s[night]["player"]["animalCatchedList"].empty())
+        EXPECT_TRUE(creatureCount(s[night], "Beast") > 0 || !s[night]["player"]["animalCatchedList"].empty())
             << "night " << night;
 
     // What is on disk: the morning save of day 4 with the animals the farm still had.
-    nightfold::SaveObjectBinaryF::SetFolder(dir / "data");
+    nightfold::SaveObjectBinaryF::SetFolder(folder.data);
     auto saved = nightfold::DataPlayer::LoadDataPlayer();
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->dayCounting, 4);
-    int animalsOnFarm = 0;
-    for (const auto& c : s.back()["creatures"])
-        animalsOnFarm += c["kind"] == "Animal";
-    EXPECT_EQ(saved->animalList->Count(), animalsOnFarm) << "the farm as it was at the last save moment";
-    EXPECT_TRUE(fs::exists(dir / "data" / "savetime.t")) << "focus loss wrote the log-out time";
-    fs::remove_all(dir);
+    EXPECT_EQ(saved->animalList->Count(), creatureCount(s.back(), "Animal"))
+        << "the farm as it was at the last save moment";
+    EXPECT_TRUE(fs::exists(folder.data / "savetime.t")) << "focus loss wrote the log-out time";
 }
 
 #endif

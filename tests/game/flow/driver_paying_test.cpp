@@ -21,43 +21,8 @@ namespace {
 
 const std::string kMarket = "UIManager/Market_UI/Frame/Content/";
 
-// The text a shown widget whose path ends with `suffix` carries (a button's first label).
-std::optional<std::string> shownText(const json& s, const std::string& suffix) {
-    for (const auto& panel : s["openPanels"])
-        for (const auto& w : panel["widgets"]) {
-            const std::string path = w["path"];
-            if (path.size() >= suffix.size() &&
-                path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0) {
-                if (w.contains("text"))
-                    return w["text"].get<std::string>();
-                if (w.contains("texts") && !w["texts"].empty())
-                    return w["texts"][0].get<std::string>();
-            }
-        }
-    return std::nullopt;
-}
-
-int shownNumber(const json& s, const std::string& suffix) {
-    const auto text = shownText(s, suffix);
-    return text ? std::stoi(*text) : -1;
-}
-
-bool isOpen(const json& s, const std::string& name) {
-    for (const auto& panel : s["openPanels"])
-        if (panel["name"] == name)
-            return true;
-    return false;
-}
-
 int coins(const json& s) {
     return s["player"]["coin"];
-}
-
-int count(const json& s, const std::string& kind, const std::string& type = "") {
-    int n = 0;
-    for (const auto& c : s[kind == "Item" ? "items" : "creatures"])
-        n += kind == "Item" ? c["type"] == type : c["kind"] == kind;
-    return n;
 }
 
 // A returning farm: day 4, house level 3, four hens, two sheep and a cow, 34 eggs in stock, the
@@ -75,14 +40,9 @@ void writeReturningPlayer(const fs::path& dir, const fs::path& data) {
 }
 
 struct DriverPaying : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("nightfold-paying-" + std::to_string(::getpid()));
-    fs::path data = dir / "data";
-    void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(data);
-        writeReturningPlayer(dir, data);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    TestFolder folder{"paying"};
+    const fs::path &dir = folder.dir, &data = folder.data;
+    void SetUp() override { writeReturningPlayer(dir, data); }
     std::unique_ptr<DrivenGame> start() {
         auto game = std::make_unique<DrivenGame>(data, dir / "log.txt", 1,
                                                  std::vector<std::string>{"--clock", "2026-01-01 08:00:00"});
@@ -155,7 +115,7 @@ TEST_F(DriverPaying, WelcomeBackSalesVideosTheRescueListNewRatesAndTheBarrel) {
 
     // Through the night, the beasts left alone, to the morning: the rescue list, one slot per
     // animal carried off.
-    const int animalsBefore = count(farm->snapshot(), "Animal");
+    const int animalsBefore = creatureCount(farm->snapshot(), "Animal");
     for (int i = 0; i < 150 && !isOpen(s, "AnimalCatchedPanel"); ++i) {
         farm->send("seconds 1");
         s = farm->snapshot();
@@ -163,7 +123,7 @@ TEST_F(DriverPaying, WelcomeBackSalesVideosTheRescueListNewRatesAndTheBarrel) {
     ASSERT_TRUE(isOpen(s, "AnimalCatchedPanel")) << "no rescue list the morning after the raid";
     const int caught = int(s["player"]["animalCatchedList"].size());
     ASSERT_GE(caught, 2) << "the test wants at least two animals carried off";
-    EXPECT_EQ(count(s, "Animal"), animalsBefore - caught);
+    EXPECT_EQ(creatureCount(s, "Animal"), animalsBefore - caught);
     const std::string slots = "UIManager/SaveAnimal_UI/Frame/Content/List/Viewport/Slots/";
     for (int i = 0; i < caught; ++i)
         EXPECT_TRUE(shownText(s, slots + "Rescue_" + std::to_string(i) + "/Price/Value")) << i;
@@ -179,7 +139,7 @@ TEST_F(DriverPaying, WelcomeBackSalesVideosTheRescueListNewRatesAndTheBarrel) {
     s = farm->snapshot();
     EXPECT_FALSE(isOpen(s, "AnimalCatchedPanel"));
     EXPECT_TRUE(s["player"]["animalCatchedList"].empty()) << "the rest are gone";
-    EXPECT_EQ(count(s, "Animal"), animalsBefore - caught + 1) << "the one bought back is on the farm";
+    EXPECT_EQ(creatureCount(s, "Animal"), animalsBefore - caught + 1) << "the one bought back is on the farm";
 
     // The new day's rates, and the barrel that waited on the farm through the night.
     farm->send("tap-world -6.7 -3.0");
@@ -189,7 +149,7 @@ TEST_F(DriverPaying, WelcomeBackSalesVideosTheRescueListNewRatesAndTheBarrel) {
     farm->send("tap-ui UIManager/Market_UI/Frame/Close");
     farm->send("frames 20");
     s = farm->snapshot();
-    ASSERT_EQ(count(s, "Item", "Barrel"), 1);
+    ASSERT_EQ(itemCount(s, "Barrel"), 1);
     for (const auto& item : s["items"])
         if (item["type"] == "Barrel")
             farm->send("tap-world " + std::to_string(item["x"].get<double>()) + " " +
@@ -200,13 +160,13 @@ TEST_F(DriverPaying, WelcomeBackSalesVideosTheRescueListNewRatesAndTheBarrel) {
     // Day 5 at house level 3: 3 x 50 + 5 x 20 = 250, half of it on offer.
     EXPECT_EQ(shownNumber(s, "Barrel_UI/Frame/Content/Reward/Value"), 125);
     before = coins(s);
-    const int diamonds = count(s, "Item", "Diamond");
+    const int diamonds = itemCount(s, "Diamond");
     farm->send("ad-result finished");
     farm->send("tap-ui UIManager/Barrel_UI/Frame/Content/Watch");
     s = farm->snapshot();
     EXPECT_FALSE(isOpen(s, "BarrelUI"));
     EXPECT_FALSE(s["barrelOut"].get<bool>());
-    EXPECT_TRUE(coins(s) == before + 125 || count(s, "Item", "Diamond") == diamonds + 1)
+    EXPECT_TRUE(coins(s) == before + 125 || itemCount(s, "Diamond") == diamonds + 1)
         << "the barrel pays its coins or lays a diamond";
     EXPECT_EQ(farm->finish(), 0);
 }

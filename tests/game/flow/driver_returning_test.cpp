@@ -8,15 +8,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <set>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #if defined(NIGHTFOLD_TEST_EXE) && defined(NIGHTFOLD_TEST_SAVE_TOOL) && defined(NIGHTFOLD_TEST_PACKAGE)
 
@@ -24,22 +18,9 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using namespace nightfold::testing;
 
-namespace {
-
-int animalsTagged(const json& s, const std::string& tag) {
-    int n = 0;
-    for (const auto& c : s["creatures"])
-        n += c["kind"] == "Animal" && c["tag"] == tag;
-    return n;
-}
-
-} // namespace
-
 TEST(DriverReturning, AReturningPlayersDayAndNightHeadless) {
-    const fs::path dir = fs::temp_directory_path() / ("nightfold-returning-" + std::to_string(::getpid()));
-    const fs::path data = dir / "data";
-    fs::remove_all(dir);
-    fs::create_directories(data);
+    const TestFolder folder("returning");
+    const fs::path &dir = folder.dir, &data = folder.data;
 
     // A player record of our own making: a first start writes a new player, the save tool dumps it,
     // and the returning farm goes back in with the save tool: day 4, seven hens, two sheep, a cow.
@@ -55,14 +36,10 @@ TEST(DriverReturning, AReturningPlayersDayAndNightHeadless) {
 
     DrivenGame farm(data, dir / "log.txt");
     ASSERT_TRUE(farm.started());
-    json s;
-    for (int i = 0; i < 100 && !s.contains("dayNight"); ++i) {
-        farm.send("frames 10");
-        s = farm.snapshot();
-    }
+    json s = farm.untilOnFarm();
     ASSERT_EQ(s["dayNight"], "day");
     EXPECT_EQ(s["tutorial"]["index"], 8);
-    EXPECT_EQ(animalsTagged(s, "Chicken1"), 7);
+    EXPECT_EQ(creatureCount(s, "Animal", "Chicken1"), 7);
     const int eggsAtStart = s["player"]["egg"];
 
     // The day: tap every egg that is laid; five of the seven hens merge into one of the next tier.
@@ -72,7 +49,8 @@ TEST(DriverReturning, AReturningPlayersDayAndNightHeadless) {
     for (int i = 0; i < 1000 && s["dayNight"] == "day"; ++i) {
         farm.send("frames 6");
         s = farm.snapshot();
-        merged = merged || (animalsTagged(s, "Chicken2") == 1 && animalsTagged(s, "Chicken1") == 2);
+        merged = merged ||
+                 (creatureCount(s, "Animal", "Chicken2") == 1 && creatureCount(s, "Animal", "Chicken1") == 2);
         for (const auto& item : s["items"])
             if (item["type"] == "NormalEgg" && eggsTapped.insert(item["id"].get<int>()).second) {
                 ++eggsSeen;
@@ -115,7 +93,6 @@ TEST(DriverReturning, AReturningPlayersDayAndNightHeadless) {
     EXPECT_GT(s["player"]["animalCatchedList"].size(), caughtAtNightfall) << "and took it off the farm";
     EXPECT_EQ(s["dayNight"], "day") << "the morning came";
     EXPECT_EQ(farm.finish(), 0);
-    fs::remove_all(dir);
 }
 
 #endif

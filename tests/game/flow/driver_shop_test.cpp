@@ -21,61 +21,11 @@ namespace {
 
 const std::string kSlots = "UIManager/House_UI/Frame/Content/List/Viewport/Slots/";
 
-// The widget at `path` among the open panels; null when none is shown there.
-json widget(const json& s, const std::string& path) {
-    for (const auto& panel : s["openPanels"])
-        for (const auto& w : panel["widgets"])
-            if (w["path"] == path)
-                return w;
-    return nullptr;
-}
-
-// What a button or toggle shows, or a text's own text.
-json shows(const json& s, const std::string& path) {
-    const json w = widget(s, path);
-    return w.is_null() ? json() : w.contains("texts") ? w["texts"] : w["text"];
-}
-
-std::vector<std::string> panelNames(const json& s) {
-    std::vector<std::string> names;
-    for (const auto& panel : s["openPanels"])
-        names.push_back(panel["name"]);
-    return names;
-}
-
-int creatures(const json& s, const std::string& kind, const std::string& tag) {
-    int n = 0;
-    for (const auto& c : s["creatures"])
-        n += c["kind"] == kind && c["tag"] == tag;
-    return n;
-}
-
-struct Session {
-    DrivenGame game;
-    Session(const fs::path& data, const fs::path& log) : game(data, log) {}
-    // Frames until the farm is shown (the snapshot has a day or night).
-    json onFarm() {
-        json s;
-        for (int i = 0; i < 100 && !s.contains("dayNight"); ++i) {
-            game.send("frames 10");
-            s = game.snapshot();
-        }
-        return s;
-    }
-    json tapUi(const std::string& path, int frames = 3) {
-        game.send("tap-ui " + path);
-        game.send("frames " + std::to_string(frames));
-        return game.snapshot();
-    }
-};
-
 } // namespace
 
 TEST(DriverShop, AReturningPlayerBuysHensLevelsTheHouseBuysAndLevelsAPetThenResetsTheFarm) {
-    const fs::path dir = fs::temp_directory_path() / ("nightfold-shop-" + std::to_string(::getpid()));
-    const fs::path data = dir / "data";
-    fs::remove_all(dir);
-    fs::create_directories(data);
+    const TestFolder folder("shop");
+    const fs::path &dir = folder.dir, &data = folder.data;
 
     // A returning player who finished the tutorial, with 900 coins: two hens (20 + 24), the house
     // (150), a husky (500) and its first level-up (200) leave 6.
@@ -86,59 +36,60 @@ TEST(DriverShop, AReturningPlayerBuysHensLevelsTheHouseBuysAndLevelsAPetThenRese
     ASSERT_EQ(writeSave(dir, "tutorial", {{"tutorialIndex", 8}}, data / "saveTutorial.t"), 0);
 
     {
-        Session farm(data, dir / "log-1.txt");
-        ASSERT_TRUE(farm.game.started());
-        json s = farm.onFarm();
+        DrivenGame farm(data, dir / "log-1.txt");
+        ASSERT_TRUE(farm.started());
+        json s = farm.untilOnFarm();
         ASSERT_EQ(s["dayNight"], "day");
-        const int hens = creatures(s, "Animal", "Chicken1");
+        const int hens = creatureCount(s, "Animal", "Chicken1");
 
         // The animal house opens by day on its animals tab.
-        farm.game.tap(-6.7, 2.0);
-        farm.game.send("frames 3");
-        s = farm.game.snapshot();
-        ASSERT_EQ(panelNames(s), std::vector<std::string>{"AnimalShopPanel"}) << s["openPanels"].dump();
+        farm.tap(-6.7, 2.0);
+        farm.send("frames 3");
+        s = farm.snapshot();
+        ASSERT_EQ(openPanelNames(s), std::vector<std::string>{"AnimalShopPanel"}) << s["openPanels"].dump();
         EXPECT_EQ(shows(s, kSlots + "Animal_0/Buy"), json({"20"}));
         EXPECT_EQ(shows(s, kSlots + "Animal_0/Level"), "LV1");
-        EXPECT_EQ(widget(s, kSlots + "Animal_4/Locked")["interactable"], false) << "the sheep needs level 2";
-        EXPECT_TRUE(widget(s, kSlots + "Animal_4/Buy").is_null());
+        EXPECT_EQ(widgetAt(s, kSlots + "Animal_4/Locked")["interactable"], false)
+            << "the sheep needs level 2";
+        EXPECT_TRUE(widgetAt(s, kSlots + "Animal_4/Buy").is_null());
 
         // Two hens: the price shown goes 20 -> 24 -> 28 and they come onto the farm.
-        s = farm.tapUi(kSlots + "Animal_0/Buy");
+        s = farm.tapUi(kSlots + "Animal_0/Buy", 3);
         EXPECT_EQ(shows(s, kSlots + "Animal_0/Buy"), json({"24"}));
         EXPECT_EQ(s["player"]["coin"], 880);
-        s = farm.tapUi(kSlots + "Animal_0/Buy");
+        s = farm.tapUi(kSlots + "Animal_0/Buy", 3);
         EXPECT_EQ(shows(s, kSlots + "Animal_0/Buy"), json({"28"}));
         EXPECT_EQ(s["player"]["coin"], 856);
         EXPECT_EQ(s["player"]["animalPriceData"][0]["currentPrice"], 28);
-        EXPECT_EQ(creatures(s, "Animal", "Chicken1"), hens + 2);
+        EXPECT_EQ(creatureCount(s, "Animal", "Chicken1"), hens + 2);
 
         // The house levels up and the sheep is for sale.
         EXPECT_EQ(shows(s, "UIManager/House_UI/Frame/Content/House/LevelUp"), json({"150"}));
-        s = farm.tapUi("UIManager/House_UI/Frame/Content/House/LevelUp");
+        s = farm.tapUi("UIManager/House_UI/Frame/Content/House/LevelUp", 3);
         EXPECT_EQ(s["player"]["houseLevel"], 2);
         EXPECT_EQ(s["player"]["coin"], 706);
         EXPECT_EQ(shows(s, kSlots + "Animal_4/Buy"), json({"120"}));
-        EXPECT_EQ(widget(s, kSlots + "Animal_4/Buy")["interactable"], true);
+        EXPECT_EQ(widgetAt(s, kSlots + "Animal_4/Buy")["interactable"], true);
         EXPECT_EQ(shows(s, "UIManager/House_UI/Frame/Content/House/LevelUp"), json({"400"}));
 
         // A husky bought and levelled.
-        s = farm.tapUi("UIManager/House_UI/Frame/Content/Tabs/Pets");
-        EXPECT_EQ(widget(s, "UIManager/House_UI/Frame/Content/Tabs/Pets")["on"], true);
+        s = farm.tapUi("UIManager/House_UI/Frame/Content/Tabs/Pets", 3);
+        EXPECT_EQ(widgetAt(s, "UIManager/House_UI/Frame/Content/Tabs/Pets")["on"], true);
         EXPECT_EQ(shows(s, kSlots + "Pet_0/Buy"), json({"500"}));
-        s = farm.tapUi(kSlots + "Pet_0/Buy");
+        s = farm.tapUi(kSlots + "Pet_0/Buy", 3);
         EXPECT_EQ(s["player"]["coin"], 206);
         ASSERT_EQ(s["player"]["petList"].size(), 1u);
-        EXPECT_EQ(creatures(s, "Pet", "Husky"), 1) << "the husky is on the farm";
+        EXPECT_EQ(creatureCount(s, "Pet", "Husky"), 1) << "the husky is on the farm";
         EXPECT_EQ(shows(s, kSlots + "Pet_0/Level"), "LEVEL 1");
         EXPECT_EQ(shows(s, kSlots + "Pet_0/LevelUp"), json({"200"}));
-        s = farm.tapUi(kSlots + "Pet_0/LevelUp");
+        s = farm.tapUi(kSlots + "Pet_0/LevelUp", 3);
         EXPECT_EQ(shows(s, kSlots + "Pet_0/Level"), "LEVEL 2");
         EXPECT_EQ(shows(s, kSlots + "Pet_0/LevelUp"), json({"280"}));
         EXPECT_EQ(s["player"]["petList"][0]["level"], 2);
         EXPECT_EQ(s["player"]["petList"][0]["price"], 700);
         EXPECT_EQ(s["player"]["coin"], 6);
         // Out of coins: the next level-up only clicks.
-        s = farm.tapUi(kSlots + "Pet_0/LevelUp");
+        s = farm.tapUi(kSlots + "Pet_0/LevelUp", 3);
         EXPECT_EQ(s["player"]["petList"][0]["level"], 2);
         EXPECT_EQ(s["player"]["coin"], 6);
 
@@ -146,38 +97,38 @@ TEST(DriverShop, AReturningPlayerBuysHensLevelsTheHouseBuysAndLevelsAPetThenRese
         EXPECT_TRUE(s["openPanels"].empty());
 
         // The music switched off in the settings.
-        s = farm.tapUi("Canvas/Hud/Buttons/Settings");
-        ASSERT_EQ(panelNames(s), std::vector<std::string>{"SettingPanel"});
+        s = farm.tapUi("Canvas/Hud/Buttons/Settings", 3);
+        ASSERT_EQ(openPanelNames(s), std::vector<std::string>{"SettingPanel"});
         EXPECT_EQ(shows(s, "UIManager/Setting_UI/Frame/Content/Music/Switch"), json({"ON"}));
-        s = farm.tapUi("UIManager/Setting_UI/Frame/Content/Music/Switch");
+        s = farm.tapUi("UIManager/Setting_UI/Frame/Content/Music/Switch", 3);
         EXPECT_EQ(shows(s, "UIManager/Setting_UI/Frame/Content/Music/Switch"), json({"OFF"}));
-        EXPECT_EQ(farm.game.finish(), 0);
+        EXPECT_EQ(farm.finish(), 0);
     }
 
     {
         // The switches survive a restart; then the data reset starts a new player.
-        Session farm(data, dir / "log-2.txt");
-        ASSERT_TRUE(farm.game.started());
-        json s = farm.onFarm();
+        DrivenGame farm(data, dir / "log-2.txt");
+        ASSERT_TRUE(farm.started());
+        json s = farm.untilOnFarm();
         // Purchases live in memory until the next save moment, and there was none: the record is
         // as the save tool wrote it, the settings as they were switched.
         EXPECT_EQ(s["player"]["houseLevel"], 1);
         const json before = s["player"];
-        s = farm.tapUi("Canvas/Hud/Buttons/Settings");
+        s = farm.tapUi("Canvas/Hud/Buttons/Settings", 3);
         EXPECT_EQ(shows(s, "UIManager/Setting_UI/Frame/Content/Music/Switch"), json({"OFF"}));
         EXPECT_EQ(shows(s, "UIManager/Setting_UI/Frame/Content/Sound/Switch"), json({"ON"}));
-        s = farm.tapUi("UIManager/Setting_UI/Frame/Content/DeleteData");
-        EXPECT_EQ(panelNames(s), (std::vector<std::string>{"SettingPanel", "DeleteDataWarning"}));
-        s = farm.tapUi("UIManager/Reset_Warning/Frame/Content/Keep");
-        EXPECT_EQ(panelNames(s), std::vector<std::string>{"SettingPanel"}) << "declined: nothing changes";
+        s = farm.tapUi("UIManager/Setting_UI/Frame/Content/DeleteData", 3);
+        EXPECT_EQ(openPanelNames(s), (std::vector<std::string>{"SettingPanel", "DeleteDataWarning"}));
+        s = farm.tapUi("UIManager/Reset_Warning/Frame/Content/Keep", 3);
+        EXPECT_EQ(openPanelNames(s), std::vector<std::string>{"SettingPanel"}) << "declined: nothing changes";
         EXPECT_EQ(s["player"], before) << "paused under the settings, nothing moved";
         EXPECT_TRUE(fs::exists(data / "save.t"));
-        s = farm.tapUi("UIManager/Setting_UI/Frame/Content/DeleteData");
-        farm.game.send("tap-ui UIManager/Reset_Warning/Frame/Content/Delete");
-        farm.game.send("frames 2");
-        s = farm.onFarm();
-        farm.game.send("frames 60");
-        s = farm.game.snapshot();
+        s = farm.tapUi("UIManager/Setting_UI/Frame/Content/DeleteData", 3);
+        farm.send("tap-ui UIManager/Reset_Warning/Frame/Content/Delete");
+        farm.send("frames 2");
+        s = farm.untilOnFarm();
+        farm.send("frames 60");
+        s = farm.snapshot();
         EXPECT_EQ(s["player"]["coin"], 50);
         EXPECT_EQ(s["player"]["diamond"], 5);
         EXPECT_EQ(s["player"]["dayCounting"], 1);
@@ -187,14 +138,13 @@ TEST(DriverShop, AReturningPlayerBuysHensLevelsTheHouseBuysAndLevelsAPetThenRese
         EXPECT_EQ(s["tutorial"]["complete"], false);
         EXPECT_EQ(s["timeScale"], 1.0);
         EXPECT_TRUE(s["openPanels"].empty()) << "no panel and no welcome-back";
-        EXPECT_EQ(creatures(s, "Animal", "Chicken1"), 3) << "the new player's three hens";
-        EXPECT_EQ(creatures(s, "Pet", "Husky"), 0) << "nothing of the old farm";
+        EXPECT_EQ(creatureCount(s, "Animal", "Chicken1"), 3) << "the new player's three hens";
+        EXPECT_EQ(creatureCount(s, "Pet", "Husky"), 0) << "nothing of the old farm";
         EXPECT_EQ(s["creatures"].size(), 3u);
-        EXPECT_EQ(farm.game.finish(), 0);
+        EXPECT_EQ(farm.finish(), 0);
     }
     const json settings = json::parse(std::ifstream(data / "settings.json"));
     EXPECT_EQ(settings["ints"]["MutedMusic"], 0) << "music on again";
-    fs::remove_all(dir);
 }
 
 #endif

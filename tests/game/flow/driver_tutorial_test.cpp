@@ -27,57 +27,36 @@ constexpr double kHouseX = -6.7, kHouseY = 1.0, kStallX = -6.7, kStallY = -3.0;
 
 // The tip the overlay shows, or null while it shows none.
 json tutorialTip(const json& s) {
-    for (const auto& panel : s["openPanels"])
-        if (panel["name"] == "Tutorial")
-            for (const auto& w : panel["widgets"])
-                if (w.contains("text") && w["path"].get<std::string>().ends_with("/Tip/Text"))
-                    return w["text"];
-    return nullptr;
+    const json tip = findWidget(
+        s,
+        [](const json& w) {
+            return w.contains("text") && w["path"].get<std::string>().ends_with("/Tip/Text");
+        },
+        "Tutorial");
+    return tip.is_null() ? json() : tip["text"];
 }
 
-bool isOpen(const json& s, const std::string& name) {
-    for (const auto& panel : s["openPanels"])
-        if (panel["name"] == name)
-            return true;
-    return false;
+// Frames until `step` shows with its tip (the pointer has arrived), at most `seconds`.
+json untilStepShows(DrivenGame& farm, int step, double seconds) {
+    json s = farm.snapshot();
+    for (int i = 0; i < seconds * 10 && !(s["tutorial"]["tutoring"] == true && !tutorialTip(s).is_null());
+         ++i)
+        s = farm.frames(6);
+    EXPECT_EQ(s["tutorial"]["index"], step);
+    EXPECT_EQ(s["tutorial"]["tutoring"], true)
+        << "step " << step << " did not show: " << s["tutorial"].dump() << " at " << s["dayNight"]
+        << ", panels " << s["openPanels"].size();
+    return s;
 }
 
-struct Session {
-    DrivenGame game;
-    fs::path data;
-    Session(const fs::path& dataDir, const fs::path& log) : game(dataDir, log), data(dataDir) {}
-
-    json frames(int n) {
-        game.send("frames " + std::to_string(n));
-        return game.snapshot();
-    }
-    json onFarm() {
-        json s;
-        for (int i = 0; i < 100 && !s.contains("dayNight"); ++i)
-            s = frames(10);
-        return s;
-    }
-    // Frames until `step` shows with its tip (the pointer has arrived), at most `seconds`.
-    json untilStepShows(int step, double seconds) {
-        json s = game.snapshot();
-        for (int i = 0; i < seconds * 10 && !(s["tutorial"]["tutoring"] == true && !tutorialTip(s).is_null());
-             ++i)
-            s = frames(6);
-        EXPECT_EQ(s["tutorial"]["index"], step);
-        EXPECT_EQ(s["tutorial"]["tutoring"], true)
-            << "step " << step << " did not show: " << s["tutorial"].dump() << " at " << s["dayNight"]
-            << ", panels " << s["openPanels"].size();
-        return s;
-    }
-    // The index in the tutorial file, as the save tool reads it.
-    int storedOnDisk() const {
-        const fs::path out = data.parent_path() / "tutorial-dump.json";
-        if (run(quoted(NIGHTFOLD_TEST_SAVE_TOOL) + " dump " + quoted(data / "saveTutorial.t") + " >" +
-                quoted(out)) != 0)
-            return -1;
-        return json::parse(std::ifstream(out))["tutorialIndex"].get<int>();
-    }
-};
+// The index in the tutorial file, as the save tool reads it.
+int storedOnDisk(const fs::path& data) {
+    const fs::path out = data.parent_path() / "tutorial-dump.json";
+    if (run(quoted(NIGHTFOLD_TEST_SAVE_TOOL) + " dump " + quoted(data / "saveTutorial.t") + " >" +
+            quoted(out)) != 0)
+        return -1;
+    return json::parse(std::ifstream(out))["tutorialIndex"].get<int>();
+}
 
 const std::string& tip(int step) {
     static const std::string tips[] = {"Tap the animal house to open the shop.",
@@ -90,10 +69,10 @@ const std::string& tip(int step) {
 }
 
 // Taps the first uncollected normal egg the snapshot lists; false when there is none.
-bool tapAnEgg(Session& farm, const json& s) {
+bool tapAnEgg(DrivenGame& farm, const json& s) {
     for (const auto& item : s["items"])
         if (item["type"] == "NormalEgg") {
-            farm.game.tap(item["x"].get<double>(), item["y"].get<double>() + 0.2);
+            farm.tap(item["x"].get<double>(), item["y"].get<double>() + 0.2);
             return true;
         }
     return false;
@@ -102,69 +81,67 @@ bool tapAnEgg(Session& farm, const json& s) {
 } // namespace
 
 TEST(DriverTutorial, ANewPlayerIsLedThroughEveryStepAndAQuitAtStepFourResumesThere) {
-    const fs::path dir = fs::temp_directory_path() / ("nightfold-tutorial-" + std::to_string(::getpid()));
-    const fs::path data = dir / "data";
-    fs::remove_all(dir);
-    fs::create_directories(data);
+    const TestFolder folder("tutorial");
+    const fs::path &dir = folder.dir, &data = folder.data;
 
     {
-        Session farm(data, dir / "log-1.txt");
-        ASSERT_TRUE(farm.game.started());
-        json s = farm.onFarm();
+        DrivenGame farm(data, dir / "log-1.txt");
+        ASSERT_TRUE(farm.started());
+        json s = farm.untilOnFarm();
         ASSERT_EQ(s["tutorial"]["stored"], 0);
-        EXPECT_EQ(farm.storedOnDisk(), 0);
+        EXPECT_EQ(storedOnDisk(data), 0);
         // The start countdown: nothing shows for the first seconds.
         EXPECT_EQ(s["tutorial"]["tutoring"], false);
         EXPECT_FALSE(isOpen(s, "Tutorial"));
 
         // Step 1: the pointer glides to the house; the game stands still while it shows.
-        s = farm.untilStepShows(1, 8);
+        s = untilStepShows(farm, 1, 8);
         EXPECT_EQ(s["timeScale"], 0.0);
         EXPECT_EQ(tutorialTip(s), tip(1));
         const double clock = s["clock"];
         s = farm.frames(30);
         EXPECT_EQ(s["clock"], clock) << "frozen while the step shows";
-        farm.game.tap(kHouseX, kHouseY);
+        farm.tap(kHouseX, kHouseY);
         s = farm.frames(3);
         EXPECT_EQ(s["tutorial"]["index"], 2);
-        EXPECT_EQ(farm.storedOnDisk(), 2);
+        EXPECT_EQ(storedOnDisk(data), 2);
         EXPECT_TRUE(isOpen(s, "AnimalShopPanel"));
 
         // Step 2 points at the first hen's buy button; one purchase is not enough, two are.
-        s = farm.untilStepShows(2, 3);
+        s = untilStepShows(farm, 2, 3);
         EXPECT_EQ(tutorialTip(s), tip(2));
         EXPECT_EQ(s["timeScale"], 0.0);
-        farm.game.send("tap-ui " + kBuyHen);
+        farm.send("tap-ui " + kBuyHen);
         s = farm.frames(3);
         EXPECT_EQ(s["tutorial"]["index"], 2);
         EXPECT_EQ(s["tutorial"]["tutoring"], true) << "the first purchase leaves the step showing";
-        farm.game.send("tap-ui " + kBuyHen);
+        farm.send("tap-ui " + kBuyHen);
         s = farm.frames(3);
         EXPECT_EQ(s["tutorial"]["index"], 3);
-        EXPECT_EQ(farm.storedOnDisk(), 3);
+        EXPECT_EQ(storedOnDisk(data), 3);
         EXPECT_EQ(s["timeScale"], 1.0);
-        farm.game.send("tap-ui UIManager/House_UI/Frame/Close");
+        farm.send("tap-ui UIManager/House_UI/Frame/Close");
         s = farm.frames(20);
         EXPECT_FALSE(isOpen(s, "AnimalShopPanel"));
 
         // Step 3: an egg is laid and the pointer goes to it; the tap collects it.
-        s = farm.untilStepShows(3, 30);
+        s = untilStepShows(farm, 3, 30);
         EXPECT_EQ(tutorialTip(s), tip(3));
         const int eggs = s["player"]["egg"];
         ASSERT_TRUE(tapAnEgg(farm, s));
         s = farm.frames(120);
         EXPECT_EQ(s["tutorial"]["index"], 4);
-        EXPECT_EQ(farm.storedOnDisk(), 4);
+        EXPECT_EQ(storedOnDisk(data), 4);
         EXPECT_GT(s["player"]["egg"].get<int>(), eggs) << "the same tap collected the egg";
 
         // Step 4 shows; the player quits there.
-        s = farm.untilStepShows(4, 10);
+        s = untilStepShows(farm, 4, 10);
         EXPECT_EQ(tutorialTip(s), tip(4));
     }
 
-    Session farm(data, dir / "log-2.txt");
-    ASSERT_TRUE(farm.game.started());
-    json s = farm.onFarm();
+    DrivenGame farm(data, dir / "log-2.txt");
+    ASSERT_TRUE(farm.started());
+    json s = farm.untilOnFarm();
     EXPECT_EQ(s["tutorial"]["index"], 4) << "resumes at the stored step";
     EXPECT_EQ(s["tutorial"]["tutoring"], false) << "after a new countdown";
     // The eggs in stock were not saved at the quit: step 4 waits until one is collected.
@@ -172,25 +149,25 @@ TEST(DriverTutorial, ANewPlayerIsLedThroughEveryStepAndAQuitAtStepFourResumesThe
         tapAnEgg(farm, s);
         s = farm.frames(6);
     }
-    s = farm.untilStepShows(4, 5);
+    s = untilStepShows(farm, 4, 5);
     EXPECT_GE(s["player"]["egg"].get<int>(), 1);
     EXPECT_EQ(tutorialTip(s), tip(4));
-    farm.game.tap(kStallX, kStallY);
+    farm.tap(kStallX, kStallY);
     s = farm.frames(3);
     EXPECT_EQ(s["tutorial"]["index"], 5);
-    EXPECT_EQ(farm.storedOnDisk(), 5);
+    EXPECT_EQ(storedOnDisk(data), 5);
     EXPECT_TRUE(isOpen(s, "MarketPanel"));
 
     // Step 5 points at the sell-one-egg button.
-    s = farm.untilStepShows(5, 3);
+    s = untilStepShows(farm, 5, 3);
     EXPECT_EQ(tutorialTip(s), tip(5));
     const int coins = s["player"]["coin"];
-    farm.game.send("tap-ui " + kSellEgg);
+    farm.send("tap-ui " + kSellEgg);
     s = farm.frames(3);
     EXPECT_EQ(s["tutorial"]["index"], 6);
-    EXPECT_EQ(farm.storedOnDisk(), 6);
+    EXPECT_EQ(storedOnDisk(data), 6);
     EXPECT_GT(s["player"]["coin"].get<int>(), coins);
-    farm.game.send("tap-ui UIManager/Market_UI/Frame/Close");
+    farm.send("tap-ui UIManager/Market_UI/Frame/Close");
     s = farm.frames(20);
     EXPECT_FALSE(isOpen(s, "MarketPanel"));
 
@@ -200,37 +177,34 @@ TEST(DriverTutorial, ANewPlayerIsLedThroughEveryStepAndAQuitAtStepFourResumesThe
     for (int i = 0; i < 3000 && s["tutorial"]["tutoring"] == false; ++i) {
         for (const auto& panel : s["openPanels"])
             if (panel["name"] != "Tutorial")
-                farm.game.send("tap-ui " + panel["path"].get<std::string>() + "/Frame/Close");
+                farm.send("tap-ui " + panel["path"].get<std::string>() + "/Frame/Close");
         s = farm.frames(10);
     }
-    s = farm.untilStepShows(6, 3);
+    s = untilStepShows(farm, 6, 3);
     EXPECT_EQ(s["tutorial"]["beastSeen"], true);
     EXPECT_EQ(tutorialTip(s), tip(6));
     EXPECT_EQ(s["timeScale"], 0.0);
     bool tapped = false;
     for (const auto& c : s["creatures"])
         if (c["kind"] == "Beast" && !tapped) {
-            farm.game.tap(c["x"].get<double>(), c["y"].get<double>() + 0.5);
+            farm.tap(c["x"].get<double>(), c["y"].get<double>() + 0.5);
             tapped = true;
         }
     ASSERT_TRUE(tapped);
     s = farm.frames(3);
     EXPECT_EQ(s["tutorial"]["index"], 8);
     EXPECT_EQ(s["tutorial"]["complete"], true);
-    EXPECT_EQ(farm.storedOnDisk(), 8);
+    EXPECT_EQ(storedOnDisk(data), 8);
     EXPECT_FALSE(isOpen(s, "Tutorial")) << "the overlay is gone";
     EXPECT_EQ(s["timeScale"], 1.0);
-    EXPECT_EQ(farm.game.finish(), 0);
-    fs::remove_all(dir);
+    EXPECT_EQ(farm.finish(), 0);
 }
 
 // A player who left step 2 after one purchase comes back to step 2 (the count is 1 of 2) and the
 // next purchase ends it.
 TEST(DriverTutorial, AStepTwoLeftAfterOnePurchaseShowsAgainAndTheNextPurchaseEndsIt) {
-    const fs::path dir = fs::temp_directory_path() / ("nightfold-tutorial2-" + std::to_string(::getpid()));
-    const fs::path data = dir / "data";
-    fs::remove_all(dir);
-    fs::create_directories(data);
+    const TestFolder folder("tutorial2");
+    const fs::path &dir = folder.dir, &data = folder.data;
     json player = firstStartPlayer(dir, data);
     ASSERT_FALSE(player.is_null());
     bool found = false;
@@ -243,20 +217,19 @@ TEST(DriverTutorial, AStepTwoLeftAfterOnePurchaseShowsAgainAndTheNextPurchaseEnd
     ASSERT_EQ(writeSave(dir, "player", player, data / "save.t"), 0);
     ASSERT_EQ(writeSave(dir, "tutorial", {{"tutorialIndex", 2}}, data / "saveTutorial.t"), 0);
 
-    Session farm(data, dir / "log.txt");
-    ASSERT_TRUE(farm.game.started());
-    json s = farm.onFarm();
+    DrivenGame farm(data, dir / "log.txt");
+    ASSERT_TRUE(farm.started());
+    json s = farm.untilOnFarm();
     EXPECT_EQ(s["tutorial"]["index"], 2);
-    s = farm.untilStepShows(2, 8);
+    s = untilStepShows(farm, 2, 8);
     EXPECT_TRUE(isOpen(s, "AnimalShopPanel")) << "the step opened the shop";
     EXPECT_EQ(tutorialTip(s), tip(2));
-    farm.game.send("tap-ui " + kBuyHen);
+    farm.send("tap-ui " + kBuyHen);
     s = farm.frames(3);
     EXPECT_EQ(s["tutorial"]["index"], 3);
     EXPECT_EQ(s["tutorial"]["tutoring"], false);
-    EXPECT_EQ(farm.storedOnDisk(), 3);
-    EXPECT_EQ(farm.game.finish(), 0);
-    fs::remove_all(dir);
+    EXPECT_EQ(storedOnDisk(data), 3);
+    EXPECT_EQ(farm.finish(), 0);
 }
 
 #endif

@@ -15,7 +15,7 @@
 #include "game/ui/ToolTipUI.h"
 #include "game/ui/UIManager.h"
 
-#include "RealFarm.h"
+#include "tests/game/RealFarm.h"
 
 #ifdef NIGHTFOLD_TEST_PACKAGE
 
@@ -114,7 +114,6 @@ TEST(PanelLook, TheListBaseIsAShadedFrameWithRibbonCloseAndAScrollingGridOfSlots
     PanelSlots::Clear(slots);
     for (size_t i = 0; i < slots->childCount(); ++i)
         EXPECT_FALSE(slots->child(i).activeSelf());
-    RealFarm::cleanUp();
 }
 
 TEST(PanelLook, ToolTipsShowNextToTheirSlotAboveThePanelAndWrapOnlyPastTheLimit) {
@@ -168,7 +167,6 @@ TEST(PanelLook, ToolTipsShowNextToTheirSlotAboveThePanelAndWrapOnlyPastTheLimit)
     ToolTipUI* again = ToolTipUI::SpawnAt(*UIManager::Instance(), &anchor);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(&again->object(), first);
-    RealFarm::cleanUp();
 }
 
 #endif

@@ -21,7 +21,8 @@
 #include <set>
 #include <tuple>
 
-#include "RealFarm.h"
+#include "tests/game/EventRecorder.h"
+#include "tests/game/RealFarm.h"
 
 #ifdef NIGHTFOLD_TEST_PACKAGE
 
@@ -35,7 +36,7 @@ const std::string kRescue = "UIManager/SaveAnimal_UI/Frame/Content/";
 
 // A returning player on the real farm, the tutorial behind them, every video placement ready.
 struct PayFarm : RealFarm {
-    std::vector<std::pair<EventID, int>> events; // what the panels posted, with int payloads
+    EventRecorder events{{}, -9999}; // what the panels posted, with int payloads (-9999 for none)
     std::vector<std::string> log;
     nf::log::Sink previousSink;
 
@@ -47,15 +48,10 @@ struct PayFarm : RealFarm {
         GameLogicController& game = *GameLogicController::Instance();
         game.SetIsCompleteTutorial(true);
         game.SetTutorialIndex(8);
-        for (EventID id :
-             {EventID::OnAddEgg, EventID::OnAddWool, EventID::OnAddMilk, EventID::OnAddCoin,
-              EventID::OnAddDiamond, EventID::OnCloseTutorial, EventID::OnWatchMarketAdVideo,
-              EventID::StopBackGroundMusic, EventID::PlayBackGroundMusic, EventID::OnCloseMarketAdUI,
-              EventID::OnCloseBarrelUI, EventID::OnCloseWBReward, EventID::OnAddAnimal})
-            CallbackSystemHandler::Instance()->RegisterEvent(
-                id, Listener{this, int(id), [this, id](const Payload& p) {
-                                 events.emplace_back(id, payloadAs<int32_t>(p, -9999));
-                             }});
+        events.listen({EventID::OnAddEgg, EventID::OnAddWool, EventID::OnAddMilk, EventID::OnAddCoin,
+                       EventID::OnAddDiamond, EventID::OnCloseTutorial, EventID::OnWatchMarketAdVideo,
+                       EventID::StopBackGroundMusic, EventID::PlayBackGroundMusic, EventID::OnCloseMarketAdUI,
+                       EventID::OnCloseBarrelUI, EventID::OnCloseWBReward, EventID::OnAddAnimal});
     }
     ~PayFarm() { nf::log::setSink(previousSink); }
 
@@ -163,11 +159,10 @@ TEST(Market, SellingOneFiveAndAllPaysTheShownRateAndPostsTheProductThenTheCoins)
         EXPECT_EQ(farm.text(kMarket + "Egg/Stock"), std::to_string(s.eggsBefore - s.sold));
         // Selling five of two sells nothing and posts nothing; selling all of none posts zeros.
         const bool posts = !(std::string(s.button) == "Sell5" && s.sold == 0);
-        const std::vector<std::pair<EventID, int>> expected =
-            posts ? std::vector<std::pair<EventID, int>>{{EventID::OnAddEgg, -s.sold},
-                                                         {EventID::OnAddCoin, rate * s.sold}}
-                  : std::vector<std::pair<EventID, int>>{};
-        EXPECT_EQ(farm.events, expected);
+        const EventRecorder::Posts expected =
+            posts ? EventRecorder::Posts{{EventID::OnAddEgg, -s.sold}, {EventID::OnAddCoin, rate * s.sold}}
+                  : EventRecorder::Posts{};
+        EXPECT_EQ(farm.events.posted, expected);
     }
     EXPECT_TRUE(farm.shown(ShopName::MarketPanel));
     EXPECT_EQ(farm.timeScale(), 0.0f) << "the market pauses the game";
@@ -204,7 +199,7 @@ TEST(Market, ANewDayRedrawsTheRatesWhileHiddenAndTheTutorialSellStepClosesOnSell
     farm.frames(2);
     farm.events.clear();
     farm.tap(kMarket + "Egg/Sell1");
-    EXPECT_EQ(farm.events, (std::vector<std::pair<EventID, int>>{{EventID::OnCloseTutorial, -9999}}));
+    EXPECT_EQ(farm.events.posted, (EventRecorder::Posts{{EventID::OnCloseTutorial, -9999}}));
     EXPECT_NE(farm.rt.find(kMarket + "Egg/Sell1")->getComponent<SelectBtt>(), nullptr)
         << "the tutorial's marker";
 }
@@ -226,12 +221,12 @@ TEST(Market, AFinishedVideoRedrawsTheRatesASkippedOneDoesNotAndTheAdPanelClosesE
         farm.tap("UIManager/Market_ad/Frame/Content/Watch");
         farm.frames(1);
         const bool finished = std::string(result) == "finished";
-        std::vector<std::pair<EventID, int>> expected{{EventID::StopBackGroundMusic, -9999}};
+        EventRecorder::Posts expected{{EventID::StopBackGroundMusic, -9999}};
         if (finished)
             expected.emplace_back(EventID::OnWatchMarketAdVideo, -9999);
         expected.emplace_back(EventID::PlayBackGroundMusic, -9999);
         expected.emplace_back(EventID::OnCloseMarketAdUI, -9999);
-        EXPECT_EQ(farm.events, expected);
+        EXPECT_EQ(farm.events.posted, expected);
         if (!finished) {
             EXPECT_EQ(before, std::tuple(market.CurrentEggRate(), market.CurrentWoolRate(),
                                          market.CurrentMilkRate()));
@@ -329,7 +324,7 @@ TEST(WelcomeBack, HalfAtOnceTheWholeForAFinishedVideoNothingForASkippedOneAndOnl
         const int32_t perTick = GameLogicController::Instance()->coinExtra();
         ASSERT_TRUE(perTick != 20 && perTick != 41);
         int income = 0;
-        for (const auto& [id, value] : farm.events)
+        for (const auto& [id, value] : farm.events.posted)
             income += id == EventID::OnAddCoin && value == perTick ? perTick : 0;
         EXPECT_EQ(DataHolder::LoadPlayerCoin(), coins + c.paid + income);
         EXPECT_EQ(UIManager::Instance()->PanelOf(ShopName::WelcomeBackPanel), nullptr)
@@ -361,8 +356,8 @@ TEST(DiamondShop, OffersNeedTheirDiamondsAndAFinishedVideoLaysADiamondOnTheFarmW
     farm.tap(offers + "Offer300/Buy");
     EXPECT_EQ(DataHolder::LoadPlayerCoin(), 300);
     EXPECT_EQ(DataHolder::LoadPlayerDiamond(), 0);
-    EXPECT_EQ(farm.events, (std::vector<std::pair<EventID, int>>{{EventID::OnAddCoin, 300},
-                                                                 {EventID::OnAddDiamond, -10}}));
+    EXPECT_EQ(farm.events.posted,
+              (EventRecorder::Posts{{EventID::OnAddCoin, 300}, {EventID::OnAddDiamond, -10}}));
     const int items = farm.itemsOnFarm(ItemType::Diamond, 1);
     farm.ads().ForceNextResult(ShowResult::Finished);
     farm.tap(offers + "Watch");

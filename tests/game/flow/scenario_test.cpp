@@ -16,7 +16,7 @@
 #include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
 
-#include "RealFarm.h"
+#include "tests/game/RealFarm.h"
 
 #include <gtest/gtest.h>
 
@@ -85,12 +85,12 @@ TEST(Scenario, FirstStartLoadsCreatesAndSavesANewPlayerAndShowsTheFarm) {
     EXPECT_TRUE(snap["creatures"].is_array());
     EXPECT_TRUE(snap["items"].is_array());
     EXPECT_TRUE(snap["openPanels"].is_array());
-    RealFarm::cleanUp();
 }
 
 TEST(Scenario, IncomeAPassOfTheClockAndTheSaveMoments) {
     {
         RealFarm farm;
+        farm.leaveFolderForRestart();
         farm.loadFarm();
         ASSERT_TRUE(farm.onFarm());
         farm.finishTutorial();
@@ -120,7 +120,7 @@ TEST(Scenario, IncomeAPassOfTheClockAndTheSaveMoments) {
     }
     {
         // The restart resumes at the start of that night.
-        RealFarm farm(true);
+        RealFarm farm(DataFolder::Reused);
         farm.loadFarm();
         farm.frames(2);
         ASSERT_NE(farmClock(), nullptr);
@@ -135,7 +135,6 @@ TEST(Scenario, IncomeAPassOfTheClockAndTheSaveMoments) {
         const int32_t v = 30 * perMinute;
         EXPECT_EQ(GameLogicController::Instance()->GetWelcomeBackReward(), v > 50 ? 50 : v + 5);
     }
-    RealFarm::cleanUp();
 }
 
 TEST(Scenario, ANewFarmHasThreeStarterAnimalsAndTheFirstNightBringsItsBeastsOnTime) {
@@ -174,7 +173,6 @@ TEST(Scenario, ANewFarmHasThreeStarterAnimalsAndTheFirstNightBringsItsBeastsOnTi
                               h->getComponent<PooledAnimal>()->IsOnTarget(),
                           true)
                     << "the animals sleep unless a beast has chosen them";
-    RealFarm::cleanUp();
 }
 
 TEST(Scenario, FiveRealHensMergeIntoOneOfTheNextTier) {
@@ -203,7 +201,6 @@ TEST(Scenario, FiveRealHensMergeIntoOneOfTheNextTier) {
     EXPECT_EQ(count(next->animalTagType), 1) << "into one of the next tier";
     farm.frames(60 * 6);
     EXPECT_EQ(count(next->animalTagType), 1) << "two left over do not merge";
-    RealFarm::cleanUp();
 }
 
 TEST(Scenario, DeletingAllDataStartsOverFromTheLoadingScreenWithANewPlayer) {
@@ -233,7 +230,6 @@ TEST(Scenario, DeletingAllDataStartsOverFromTheLoadingScreenWithANewPlayer) {
     EXPECT_NE(farm.rt.find("Canvas"), nullptr);
     ASSERT_NE(farmClock(), nullptr);
     EXPECT_NEAR(farmClock()->ArrowPosition().x, -300, 1.0) << "the settings are gone: the bar starts over";
-    RealFarm::cleanUp();
 }
 
 #endif

@@ -20,7 +20,8 @@
 #include "game/ui/ToolTipUI.h"
 #include "game/ui/UIManager.h"
 
-#include "RealFarm.h"
+#include "tests/game/EventRecorder.h"
+#include "tests/game/RealFarm.h"
 
 #include <fstream>
 
@@ -36,15 +37,8 @@ const std::string kSlots = kShop + "List/Viewport/Slots/";
 const std::string kSettings = "UIManager/Setting_UI/Frame/Content/";
 const std::string kWarning = "UIManager/Reset_Warning/Frame/Content/";
 
-// Every event of interest in the order posted, with its int payload (0 when it has none).
-struct Recorded {
-    EventID id;
-    int32_t amount;
-    bool operator==(const Recorded&) const = default;
-};
-
 struct ShopFarm : RealFarm {
-    std::vector<Recorded> events;
+    EventRecorder events{{}, 0}; // every event of interest as posted, with its int payload (0 for none)
 
     explicit ShopFarm(int32_t coins = 900, int32_t diamonds = 50) {
         loadFarm();
@@ -54,13 +48,9 @@ struct ShopFarm : RealFarm {
         GameLogicController::Instance()->SetTutorialIndex(8);
         DataHolder::AddPlayerCoin(coins - DataHolder::LoadPlayerCoin());
         DataHolder::AddPlayerDiamond(diamonds - DataHolder::LoadPlayerDiamond());
-        for (EventID id : {EventID::OnNoticeArchivement, EventID::OnNoticeQuest, EventID::OnAddAnimal,
-                           EventID::OnAddPet, EventID::OnAddCoin, EventID::OnAddDiamond,
-                           EventID::OnHouseLevelUp, EventID::OnChangeCoinExtra, EventID::OnCloseTutorial})
-            CallbackSystemHandler::Instance()->RegisterEvent(
-                id, Listener{this, int(id), [this, id](const Payload& p) {
-                                 events.push_back({id, payloadAs<int32_t>(p, 0)});
-                             }});
+        events.listen({EventID::OnNoticeArchivement, EventID::OnNoticeQuest, EventID::OnAddAnimal,
+                       EventID::OnAddPet, EventID::OnAddCoin, EventID::OnAddDiamond, EventID::OnHouseLevelUp,
+                       EventID::OnChangeCoinExtra, EventID::OnCloseTutorial});
     }
     void post(EventID id) { CallbackSystemHandler::Instance()->PostEvent(id); }
     nf::Object* at(const std::string& path) { return nf::findActiveUiObject(rt, path); }
@@ -118,10 +108,10 @@ TEST(AnimalShop, TwoHensBoughtRaiseThePriceByAFifthAndComeOntoTheFarm) {
         ASSERT_TRUE(farm.click(kSlots + "Animal_0/Buy"));
         EXPECT_EQ(farm.lastSound(), 1) << "the click";
         // Counts first, then the animal, then the payment.
-        EXPECT_EQ(farm.events, (std::vector<Recorded>{{EventID::OnNoticeArchivement, 0},
-                                                      {EventID::OnNoticeQuest, 0},
-                                                      {EventID::OnAddAnimal, 0},
-                                                      {EventID::OnAddCoin, -price}}));
+        EXPECT_EQ(farm.events.posted, (EventRecorder::Posts{{EventID::OnNoticeArchivement, 0},
+                                                            {EventID::OnNoticeQuest, 0},
+                                                            {EventID::OnAddAnimal, 0},
+                                                            {EventID::OnAddCoin, -price}}));
     }
     EXPECT_EQ(farm.text(kSlots + "Animal_0/Buy/Price"), "28") << "20 -> 24 -> 28";
     EXPECT_EQ(priceOf(0), 28);
@@ -131,7 +121,6 @@ TEST(AnimalShop, TwoHensBoughtRaiseThePriceByAFifthAndComeOntoTheFarm) {
         2);
     farm.frames(2);
     EXPECT_EQ(farm.animalsTagged("Chicken1"), hens + 2) << "both hens are on the farm";
-    RealFarm::cleanUp();
 }
 
 TEST(AnimalShop, ThePriceRuleTruncatesInSinglePrecisionAndSparesAnimalsWithoutIt) {
@@ -161,7 +150,6 @@ TEST(AnimalShop, ThePriceRuleTruncatesInSinglePrecisionAndSparesAnimalsWithoutIt
     slot->BuyAnimal();
     EXPECT_EQ(DataHolder::LoadPlayerCoin(), coins - 50);
     EXPECT_EQ(priceOf(0), 50);
-    RealFarm::cleanUp();
 }
 
 TEST(AnimalShop, WithoutTheFundsATapOnlyClicksAndTheHouseLevelUpStaysSilent) {
@@ -175,12 +163,11 @@ TEST(AnimalShop, WithoutTheFundsATapOnlyClicksAndTheHouseLevelUpStaysSilent) {
     ASSERT_TRUE(farm.click(kShop + "House/LevelUp"));
     EXPECT_EQ(farm.lastSound(), 5) << "no sound for a level-up out of reach";
     farm.frames(2);
-    EXPECT_TRUE(farm.events.empty());
+    EXPECT_TRUE(farm.events.posted.empty());
     EXPECT_EQ(DataHolder::LoadPlayerCoin(), 10);
     EXPECT_EQ(DataHolder::LoadPlayerHouseLevel(), 1);
     EXPECT_EQ(priceOf(0), 20);
     EXPECT_EQ(farm.animalsTagged(""), hens);
-    RealFarm::cleanUp();
 }
 
 TEST(AnimalShop, TheHouseLevelsUpToTenUnlockingAnimalsAndPetsOnTheWay) {
@@ -191,11 +178,11 @@ TEST(AnimalShop, TheHouseLevelsUpToTenUnlockingAnimalsAndPetsOnTheWay) {
     EXPECT_EQ(farm.at(kSlots + "Animal_4/Icon")->getComponent<nf::ui::Image>()->color.r, 0.0f) << "black";
     EXPECT_EQ(farm.text(kShop + "House/LevelUp/Cost"), "150");
     ASSERT_TRUE(farm.click(kShop + "House/LevelUp"));
-    EXPECT_EQ(farm.events, (std::vector<Recorded>{{EventID::OnAddCoin, -150},
-                                                  {EventID::OnHouseLevelUp, 1},
-                                                  {EventID::OnChangeCoinExtra, 24},
-                                                  {EventID::OnNoticeArchivement, 0},
-                                                  {EventID::OnNoticeQuest, 0}}));
+    EXPECT_EQ(farm.events.posted, (EventRecorder::Posts{{EventID::OnAddCoin, -150},
+                                                        {EventID::OnHouseLevelUp, 1},
+                                                        {EventID::OnChangeCoinExtra, 24},
+                                                        {EventID::OnNoticeArchivement, 0},
+                                                        {EventID::OnNoticeQuest, 0}}));
     EXPECT_EQ(DataHolder::LoadPlayerHouseLevel(), 2);
     EXPECT_TRUE(farm.shown(kSlots + "Animal_4/Buy")) << "redrawn: the sheep is for sale";
     EXPECT_EQ(farm.at(kSlots + "Animal_4/Icon")->getComponent<nf::ui::Image>()->color.r, 1.0f);
@@ -217,7 +204,6 @@ TEST(AnimalShop, TheHouseLevelsUpToTenUnlockingAnimalsAndPetsOnTheWay) {
     EXPECT_EQ(DataHolder::LoadPlayerCoin(), coins);
     for (int id = 0; id <= 10; ++id)
         EXPECT_TRUE(farm.shown(kSlots + "Animal_" + std::to_string(id) + "/Buy")) << id;
-    RealFarm::cleanUp();
 }
 
 TEST(AnimalShop, PetsAreBoughtAndLevelledToThirteenThenShowMax) {
@@ -230,7 +216,7 @@ TEST(AnimalShop, PetsAreBoughtAndLevelledToThirteenThenShowMax) {
     EXPECT_EQ(farm.text(kSlots + "Pet_0/Buy/Price"), "500");
     farm.events.clear();
     ASSERT_TRUE(farm.click(kSlots + "Pet_0/Buy"));
-    EXPECT_EQ(farm.events, (std::vector<Recorded>{{EventID::OnAddPet, 0}, {EventID::OnAddCoin, -500}}))
+    EXPECT_EQ(farm.events.posted, (EventRecorder::Posts{{EventID::OnAddPet, 0}, {EventID::OnAddCoin, -500}}))
         << "a pet counts toward nothing";
     auto husky = DataHolder::LoadPlayerPetDataAtID(0);
     ASSERT_NE(husky, nullptr) << "the game controller adds the player's pet";
@@ -239,9 +225,9 @@ TEST(AnimalShop, PetsAreBoughtAndLevelledToThirteenThenShowMax) {
     EXPECT_EQ(farm.text(kSlots + "Pet_0/LevelUp/Cost"), "200");
     farm.events.clear();
     ASSERT_TRUE(farm.click(kSlots + "Pet_0/LevelUp"));
-    EXPECT_EQ(farm.events, (std::vector<Recorded>{{EventID::OnNoticeArchivement, 0},
-                                                  {EventID::OnNoticeQuest, 0},
-                                                  {EventID::OnAddCoin, -200}}));
+    EXPECT_EQ(farm.events.posted, (EventRecorder::Posts{{EventID::OnNoticeArchivement, 0},
+                                                        {EventID::OnNoticeQuest, 0},
+                                                        {EventID::OnAddCoin, -200}}));
     EXPECT_EQ(husky->Level(), 2);
     EXPECT_EQ(husky->price, 700);
     EXPECT_EQ(husky->damageAttack, 7) << "5 + trunc(5 x 0.4)";
@@ -274,7 +260,6 @@ TEST(AnimalShop, PetsAreBoughtAndLevelledToThirteenThenShowMax) {
     ASSERT_TRUE(farm.click(kShop + "Tabs/Pets"));
     EXPECT_EQ(farm.text(kSlots + "Pet_2/Level"), "MAX");
     EXPECT_TRUE(farm.shown(kSlots + "Pet_2/Max"));
-    RealFarm::cleanUp();
 }
 
 TEST(AnimalShop, ALockedPetShowsTheLevelItNeeds) {
@@ -285,7 +270,6 @@ TEST(AnimalShop, ALockedPetShowsTheLevelItNeeds) {
     EXPECT_EQ(farm.text(kSlots + "Pet_1/Locked/Required"), "LEVEL 5");
     EXPECT_EQ(farm.text(kSlots + "Pet_1/Level"), "LEVEL 1");
     EXPECT_FALSE(farm.shown(kSlots + "Pet_1/Buy"));
-    RealFarm::cleanUp();
 }
 
 TEST(AnimalShop, ItReopensOnTheAnimalsTabAndMarksOnlyTheFirstHensBuyButton) {
@@ -310,7 +294,6 @@ TEST(AnimalShop, ItReopensOnTheAnimalsTabAndMarksOnlyTheFirstHensBuyButton) {
         return true;
     });
     EXPECT_EQ(marked, 1);
-    RealFarm::cleanUp();
 }
 
 TEST(AnimalShop, DuringTheBuyingStepOfTheTutorialEveryBuyTapEndsTheStep) {
@@ -321,13 +304,12 @@ TEST(AnimalShop, DuringTheBuyingStepOfTheTutorialEveryBuyTapEndsTheStep) {
     game.SetIsTutoring(true);
     farm.events.clear();
     ASSERT_TRUE(farm.click(kSlots + "Animal_0/Buy"));
-    EXPECT_EQ(farm.events, (std::vector<Recorded>{{EventID::OnCloseTutorial, 0}}));
+    EXPECT_EQ(farm.events.posted, (EventRecorder::Posts{{EventID::OnCloseTutorial, 0}}));
     game.SetTutorialIndex(3);
     farm.events.clear();
     ASSERT_TRUE(farm.click(kSlots + "Animal_0/Buy"));
-    EXPECT_TRUE(farm.events.empty()) << "only during step 2";
+    EXPECT_TRUE(farm.events.posted.empty()) << "only during step 2";
     game.SetIsTutoring(false);
-    RealFarm::cleanUp();
 }
 
 TEST(AnimalShop, HoldingAnAnimalShowsItsToolTipAboveThePanelUntilReleased) {
@@ -347,7 +329,6 @@ TEST(AnimalShop, HoldingAnAnimalShowsItsToolTipAboveThePanelUntilReleased) {
     EXPECT_EQ(tip->object().parent(), &UIManager::Instance()->object()) << "drawn above the panel";
     holder->OnPointerUp({});
     EXPECT_FALSE(tip->object().activeInHierarchy());
-    RealFarm::cleanUp();
 }
 
 TEST(PanelLook, EveryShownButtonOfTheShopAndTheSettingsIsAThumbWide) {
@@ -378,7 +359,6 @@ TEST(PanelLook, EveryShownButtonOfTheShopAndTheSettingsIsAThumbWide) {
     farm.frames(20);
     measure();
     EXPECT_TRUE(small.empty()) << ::testing::PrintToString(small);
-    RealFarm::cleanUp();
 }
 
 // ---- settings
@@ -425,17 +405,17 @@ TEST(Settings, TheSwitchesAreStoredAtOnceAndAppliedMusicStopsAndSoundGoesQuietly
     EXPECT_EQ(farm.rt.time().timeScale(), 1.0f) << "the close restarts the clock for its animation";
     farm.frames(20);
     EXPECT_TRUE(UIManager::Instance()->OpenPanels().empty());
-    RealFarm::cleanUp();
 }
 
 TEST(Settings, TheSwitchesSurviveARestart) {
     {
         ShopFarm farm;
+        farm.leaveFolderForRestart();
         farm.post(EventID::OnOpenSettingUI);
         farm.frames(2);
         ASSERT_TRUE(farm.click(kSettings + "Music/Switch"));
     }
-    RealFarm again(true);
+    RealFarm again(DataFolder::Reused);
     again.loadFarm();
     again.frames(5);
     EXPECT_EQ(again.rt.settings().getInt("MutedMusic"), 1);
@@ -445,7 +425,6 @@ TEST(Settings, TheSwitchesSurviveARestart) {
     again.frames(2);
     EXPECT_FALSE(nf::findActiveUiObject(again.rt, kSettings + "Music/Switch/On"));
     EXPECT_TRUE(nf::findActiveUiObject(again.rt, kSettings + "Sound/Switch/On"));
-    RealFarm::cleanUp();
 }
 
 TEST(Settings, DecliningTheDeleteChangesNothingAndEachRequestHasItsOwnWarning) {
@@ -476,7 +455,6 @@ TEST(Settings, DecliningTheDeleteChangesNothingAndEachRequestHasItsOwnWarning) {
     EXPECT_EQ(farm.rt.settings().getInt("MutedMusic"), 1);
     EXPECT_TRUE(std::filesystem::exists(farm.folder / "save.t"));
     EXPECT_EQ(farm.rt.time().timeScale(), 0.0f) << "still paused under the settings";
-    RealFarm::cleanUp();
 }
 
 // ---- data reset
@@ -518,7 +496,6 @@ TEST(DataReset, ConfirmingStartsANewPlayerWithNothingLeftOfTheOldRun) {
         first.frames(120);
         fresh = census(first.rt);
     }
-    RealFarm::cleanUp();
 
     ShopFarm farm(900);
     DataHolder::UpgradeHouseLevel(2);
@@ -564,7 +541,6 @@ TEST(DataReset, ConfirmingStartsANewPlayerWithNothingLeftOfTheOldRun) {
     EXPECT_TRUE(UIManager::Instance()->OpenPanels().empty());
     EXPECT_EQ(census(farm.rt), fresh)
         << "the same farm as a first start: no old panel, creature, listener or routine";
-    RealFarm::cleanUp();
 }
 
 #endif

@@ -8,14 +8,11 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #if defined(NIGHTFOLD_TEST_EXE) && defined(NIGHTFOLD_TEST_SAVE_TOOL) && defined(NIGHTFOLD_TEST_PACKAGE) &&   \
     defined(NIGHTFOLD_QUEST_CATALOGUE)
@@ -23,11 +20,7 @@
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-using nightfold::testing::DrivenGame;
-using nightfold::testing::firstStartPlayer;
-using nightfold::testing::quoted;
-using nightfold::testing::run;
-using nightfold::testing::writeSave;
+using namespace nightfold::testing;
 
 namespace {
 
@@ -49,34 +42,14 @@ struct Catalogue {
     }
 };
 
-const json* panel(const json& s, const std::string& name) {
-    for (const auto& p : s["openPanels"])
-        if (p["name"] == name)
-            return &p;
-    return nullptr;
-}
-
-// The shown widget whose path ends with `tail`, or none.
-const json* widget(const json& s, const std::string& panelName, const std::string& tail) {
-    const json* p = panel(s, panelName);
-    if (!p)
-        return nullptr;
-    for (const auto& w : (*p)["widgets"]) {
-        const std::string path = w["path"];
-        if (path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0)
-            return &w;
-    }
-    return nullptr;
-}
-
 // The quest ids the log shows, in order.
 std::vector<int> shownQuests(const json& s) {
     std::vector<int> ids;
-    const json* p = panel(s, "QuestLog");
-    if (!p)
+    const json p = openPanel(s, "QuestLog");
+    if (p.is_null())
         return ids;
     const std::string marker = "/Slots/Quest_";
-    for (const auto& w : (*p)["widgets"]) {
+    for (const auto& w : p["widgets"]) {
         const std::string path = w["path"];
         const auto at = path.find(marker);
         if (at != std::string::npos && path.size() > 5 && path.compare(path.size() - 5, 5, "/Name") == 0)
@@ -117,10 +90,8 @@ bool anyQuestReached(const json& s, const std::map<int, json>& quests) {
 } // namespace
 
 TEST(QuestDriver, ANewPlayerClaimsAQuestAndAnAchievementAndFindsTheButtonsClosedAtNight) {
-    const fs::path dir = fs::temp_directory_path() / ("nightfold-quests-" + std::to_string(::getpid()));
-    const fs::path data = dir / "data";
-    fs::remove_all(dir);
-    fs::create_directories(data);
+    const TestFolder folder("quests");
+    const fs::path &dir = folder.dir, &data = folder.data;
     const Catalogue catalogue;
 
     // A new player as the first start writes it (day 1, three hens, the first three quests), with
@@ -130,11 +101,7 @@ TEST(QuestDriver, ANewPlayerClaimsAQuestAndAnAchievementAndFindsTheButtonsClosed
 
     DrivenGame farm(data, dir / "log.txt", 5);
     ASSERT_TRUE(farm.started());
-    json s;
-    for (int i = 0; i < 100 && !s.contains("hudButtons"); ++i) {
-        farm.send("frames 10");
-        s = farm.snapshot();
-    }
+    json s = farm.untilOnFarm("hudButtons");
     ASSERT_EQ(s["dayNight"], "day");
     ASSERT_EQ(s["player"]["dayCounting"], 1);
     std::vector<int> held;
@@ -180,21 +147,22 @@ TEST(QuestDriver, ANewPlayerClaimsAQuestAndAnAchievementAndFindsTheButtonsClosed
 
     // The log shows the claim button of the egg quest and the progress of the others.
     s = farm.tapUi("Canvas/Hud/Buttons/QuestLog");
-    ASSERT_NE(panel(s, "QuestLog"), nullptr);
+    ASSERT_TRUE(isOpen(s, "QuestLog"));
     EXPECT_EQ(shownQuests(s), held);
     const std::string eggSlot = "/Slots/Quest_" + std::to_string(eggQuest);
-    const json* claim = widget(s, "QuestLog", eggSlot + "/Claim");
-    ASSERT_NE(claim, nullptr);
-    EXPECT_TRUE((*claim)["button"].get<bool>());
-    EXPECT_EQ(widget(s, "QuestLog", eggSlot + "/Progress"), nullptr) << "the claim button takes its place";
-    const json* other = widget(s, "QuestLog", "/Slots/Quest_" + std::to_string(held[1]) + "/Progress");
-    ASSERT_NE(other, nullptr);
-    EXPECT_EQ((*other)["text"],
-              "0 / " + std::to_string(catalogue.quests.at(held[1])["questValue"].get<int>()));
+    const json claim = widgetEndingWith(s, eggSlot + "/Claim", "QuestLog");
+    ASSERT_FALSE(claim.is_null());
+    EXPECT_TRUE(claim["button"].get<bool>());
+    EXPECT_TRUE(widgetEndingWith(s, eggSlot + "/Progress", "QuestLog").is_null())
+        << "the claim button takes its place";
+    const json other =
+        widgetEndingWith(s, "/Slots/Quest_" + std::to_string(held[1]) + "/Progress", "QuestLog");
+    ASSERT_FALSE(other.is_null());
+    EXPECT_EQ(other["text"], "0 / " + std::to_string(catalogue.quests.at(held[1])["questValue"].get<int>()));
 
     // Claim: the reward on the counter, and a quest of a pair none of the three had in its place.
     const int coins = s["player"]["coin"];
-    s = farm.tapUi((*claim)["path"]);
+    s = farm.tapUi(claim["path"]);
     const int paid = s["player"]["coin"].get<int>() - coins;
     const int reward = catalogue.quests.at(eggQuest)["rewardValue"];
     EXPECT_TRUE(paid == reward || paid == reward + 1) << paid << " (the farm's income may add its coin)";
@@ -216,7 +184,7 @@ TEST(QuestDriver, ANewPlayerClaimsAQuestAndAnAchievementAndFindsTheButtonsClosed
     s = farm.tapUi("UIManager/Quest_UI/Frame/Close");
     farm.send("frames 20");
     s = farm.snapshot();
-    EXPECT_EQ(panel(s, "QuestLog"), nullptr);
+    EXPECT_FALSE(isOpen(s, "QuestLog"));
 
     // On to the egg achievement, night included: at night both buttons are grey and open nothing.
     const int eggAchievement = 2;
@@ -249,34 +217,33 @@ TEST(QuestDriver, ANewPlayerClaimsAQuestAndAnAchievementAndFindsTheButtonsClosed
 
     // The panel shows it reached, "T / T", with its claim button; the claim carries the surplus over.
     s = farm.tapUi("Canvas/Hud/Buttons/Achievement");
-    ASSERT_NE(panel(s, "ArchivementPanel"), nullptr);
+    ASSERT_TRUE(isOpen(s, "ArchivementPanel"));
     const std::string slot = "/Slots/Achievement_" + std::to_string(eggAchievement);
-    const json* bar = widget(s, "ArchivementPanel", slot + "/Bar/Value");
-    ASSERT_NE(bar, nullptr);
-    EXPECT_EQ((*bar)["text"], std::to_string(target) + " / " + std::to_string(target));
-    const json* claimLevel = widget(s, "ArchivementPanel", slot + "/Claim");
-    ASSERT_NE(claimLevel, nullptr);
+    json bar = widgetEndingWith(s, slot + "/Bar/Value", "ArchivementPanel");
+    ASSERT_FALSE(bar.is_null());
+    EXPECT_EQ(bar["text"], std::to_string(target) + " / " + std::to_string(target));
+    const json claimLevel = widgetEndingWith(s, slot + "/Claim", "ArchivementPanel");
+    ASSERT_FALSE(claimLevel.is_null());
     const int before = achievementEntry(s, eggAchievement)["currentValue"];
     const int coinsBefore = s["player"]["coin"];
-    s = farm.tapUi((*claimLevel)["path"]);
+    s = farm.tapUi(claimLevel["path"]);
     const json& entry = achievementEntry(s, eggAchievement);
     EXPECT_EQ(entry["level"], 1);
     EXPECT_EQ(entry["currentValue"], before - target);
     EXPECT_GT(before - target, 0) << "some progress carried over";
     EXPECT_EQ(s["player"]["coin"].get<int>() - coinsBefore, record["rewardValue"][0].get<int>())
         << "paused: no income in between";
-    bar = widget(s, "ArchivementPanel", slot + "/Bar/Value");
-    ASSERT_NE(bar, nullptr);
-    EXPECT_EQ((*bar)["text"],
+    bar = widgetEndingWith(s, slot + "/Bar/Value", "ArchivementPanel");
+    ASSERT_FALSE(bar.is_null());
+    EXPECT_EQ(bar["text"],
               std::to_string(before - target) + " / " + std::to_string(record["maxValue"][1].get<int>()));
-    EXPECT_EQ(widget(s, "ArchivementPanel", slot + "/Claim"), nullptr);
+    EXPECT_TRUE(widgetEndingWith(s, slot + "/Claim", "ArchivementPanel").is_null());
     RecordProperty("eggsTapped", int(tapped.size()));
     RecordProperty("carriedOver", before - target);
     RecordProperty("day", s["player"]["dayCounting"].get<int>());
     std::printf("eggs tapped %zu, carried over %d, day %d\n", tapped.size(), before - target,
                 s["player"]["dayCounting"].get<int>());
     EXPECT_EQ(farm.finish(), 0);
-    fs::remove_all(dir);
 }
 
 #else

@@ -1,7 +1,8 @@
 // The quest log, the achievements panel and their HUD buttons on the real farm: the badges, the
 // night rule, claiming and replacing quests, and claiming achievement levels.
 
-#include "FarmFixture.h"
+#include "tests/game/EventRecorder.h"
+#include "tests/game/RealFarm.h"
 
 #ifdef NIGHTFOLD_TEST_PACKAGE
 
@@ -29,30 +30,10 @@
 #include <map>
 #include <set>
 
-using namespace creaturetest;
+using namespace nightfold;
+using namespace nightfold::testing;
 
 namespace {
-
-// Counts the events posted while it lives, with their int payloads.
-struct EventLog {
-    std::map<EventID, std::vector<int32_t>> posts;
-    explicit EventLog(std::initializer_list<EventID> ids) {
-        for (EventID id : ids)
-            CallbackSystemHandler::Instance()->RegisterEvent(
-                id, Listener{this, int(id), [this, id](const Payload& p) {
-                                 posts[id].push_back(payloadAs<int32_t>(p, -1));
-                             }});
-    }
-    ~EventLog() {
-        if (auto* bus = CallbackSystemHandler::Instance())
-            for (auto& [id, list] : posts)
-                bus->RemoveEvent(id, Listener{this, int(id), {}});
-    }
-    size_t count(EventID id) const {
-        auto it = posts.find(id);
-        return it == posts.end() ? 0 : it->second.size();
-    }
-};
 
 // Keeps the log's lines.
 struct LogLines {
@@ -71,7 +52,7 @@ struct LogLines {
     }
 };
 
-struct QuestFarm : RealFarm {
+struct QuestFarm : SettledFarm {
     QuestFarm() {
         clearFarm();
         day(2);
@@ -154,7 +135,7 @@ TEST(QuestBadges, FollowTheStoreOnEveryNoticeAndAFinishedAchievementNeverLightsI
 
 TEST(QuestBadges, AtNightBothButtonsAreGreyAndOpenNothing) {
     QuestFarm farm;
-    EventLog log{EventID::OnOpenQuestLog, EventID::OnOpenArchivementUI};
+    EventRecorder log{EventID::OnOpenQuestLog, EventID::OnOpenArchivementUI};
     auto image = [&](const char* button) {
         nf::Object* o = farm.rt.find(std::string("Canvas/Hud/Buttons/") + button);
         return o ? o->getComponent<nf::ui::Image>() : nullptr;
@@ -166,8 +147,8 @@ TEST(QuestBadges, AtNightBothButtonsAreGreyAndOpenNothing) {
     EXPECT_TRUE(image("Achievement")->grey);
     farm.tapUi("Canvas/Hud/Buttons/QuestLog", EventID::OnNightMode);
     farm.tapUi("Canvas/Hud/Buttons/Achievement", EventID::OnNightMode);
-    EXPECT_EQ(log.count(EventID::OnOpenQuestLog), 0u);
-    EXPECT_EQ(log.count(EventID::OnOpenArchivementUI), 0u);
+    EXPECT_EQ(log.count(EventID::OnOpenQuestLog), 0);
+    EXPECT_EQ(log.count(EventID::OnOpenArchivementUI), 0);
 
     EXPECT_TRUE(UIManager::Instance()->OpenPanels().empty());
 
@@ -175,14 +156,14 @@ TEST(QuestBadges, AtNightBothButtonsAreGreyAndOpenNothing) {
     farm.day(1);
     EXPECT_FALSE(image("QuestLog")->grey);
     farm.tapUi("Canvas/Hud/Buttons/QuestLog", EventID::OnDayMode);
-    EXPECT_EQ(log.count(EventID::OnOpenQuestLog), 1u);
+    EXPECT_EQ(log.count(EventID::OnOpenQuestLog), 1);
     EXPECT_EQ(UIManager::Instance()->OpenPanels(), (std::vector<ShopName>{ShopName::QuestLog}));
     EXPECT_EQ(farm.rt.time().timeScale(), 1.0f) << "the log does not pause the farm";
     farm.tapUi("UIManager/Quest_UI/Frame/Close", EventID::OnDayMode);
     farm.day(20);
     EXPECT_TRUE(UIManager::Instance()->OpenPanels().empty());
     farm.tapUi("Canvas/Hud/Buttons/Achievement", EventID::OnDayMode);
-    EXPECT_EQ(log.count(EventID::OnOpenArchivementUI), 1u);
+    EXPECT_EQ(log.count(EventID::OnOpenArchivementUI), 1);
     EXPECT_EQ(UIManager::Instance()->OpenPanels(), (std::vector<ShopName>{ShopName::ArchivementPanel}));
     EXPECT_EQ(farm.rt.time().timeScale(), 0.0f) << "the achievements pause it";
     farm.tapUi("UIManager/Archivement_UI/Frame/Close", EventID::OnDayMode);
@@ -260,12 +241,12 @@ TEST(QuestLog, AClaimPaysAndReplacesTheQuestByOneOfANewPair) {
     std::set<std::pair<ObjectType, ActionType>> heldBefore;
     for (int32_t id : heldIds())
         heldBefore.insert(pairOf(*DataHolder::GetQuestDataAtID(id)));
-    EventLog events{EventID::OnAddCoin, EventID::OnClaimQuestReward};
+    EventRecorder events{EventID::OnAddCoin, EventID::OnClaimQuestReward};
     const int32_t coins = DataHolder::LoadPlayerCoin();
     eggs->CollectDailyQuestReward();
     EXPECT_EQ(DataHolder::LoadPlayerCoin(), coins + 30);
-    EXPECT_EQ(events.posts[EventID::OnAddCoin], (std::vector<int32_t>{30}));
-    EXPECT_EQ(events.count(EventID::OnClaimQuestReward), 1u);
+    EXPECT_EQ(events.values(EventID::OnAddCoin), (std::vector<int32_t>{30}));
+    EXPECT_EQ(events.count(EventID::OnClaimQuestReward), 1);
     EXPECT_EQ(farm.rt.find("Canvas/Hud/Counters/Coin/Value")->getComponent<nf::ui::Text>()->text(),
               std::to_string(coins + 30));
     // A coin effect shows at the slot's reward picture and flies to the coin counter.
@@ -372,8 +353,8 @@ TEST(QuestLog, TheQuestAdPanelReplacesItsSlotsQuestOnlyForAFinishedVideoAndClose
     log.open();
     farm.collect(ItemType::NormalEgg, 10); // claimable, but a video pays nothing
     const int32_t coins = DataHolder::LoadPlayerCoin();
-    EventLog events{EventID::OnWatchQuestAdVideo, EventID::OnCloseQuestAdUI, EventID::StopBackGroundMusic,
-                    EventID::PlayBackGroundMusic};
+    EventRecorder events{EventID::OnWatchQuestAdVideo, EventID::OnCloseQuestAdUI,
+                         EventID::StopBackGroundMusic, EventID::PlayBackGroundMusic};
     auto& service = static_cast<LocalAdvertisement&>(Advertisement::Service(farm.rt));
 
     auto watchWith = [&](QuestItem* slot, ShowResult result) {
@@ -391,21 +372,21 @@ TEST(QuestLog, TheQuestAdPanelReplacesItsSlotsQuestOnlyForAFinishedVideoAndClose
     watchWith(log.slot(1), ShowResult::Skipped);
     EXPECT_NE(textOf(ad.messageText).find("\"Collect 10 eggs\""), std::string::npos) << "it names the quest";
     EXPECT_EQ(heldIds(), (std::vector<int32_t>{1, 2, 3})) << "a skipped video replaces nothing";
-    EXPECT_EQ(events.count(EventID::OnCloseQuestAdUI), 1u);
-    EXPECT_EQ(events.count(EventID::PlayBackGroundMusic), 1u);
+    EXPECT_EQ(events.count(EventID::OnCloseQuestAdUI), 1);
+    EXPECT_EQ(events.count(EventID::PlayBackGroundMusic), 1);
     farm.day(60);
     watchWith(log.slot(1), ShowResult::Failed);
     EXPECT_EQ(heldIds(), (std::vector<int32_t>{1, 2, 3}));
-    EXPECT_EQ(events.count(EventID::OnCloseQuestAdUI), 2u);
+    EXPECT_EQ(events.count(EventID::OnCloseQuestAdUI), 2);
     farm.day(60);
     watchWith(nullptr, ShowResult::Finished);
-    EXPECT_EQ(events.count(EventID::OnWatchQuestAdVideo), 1u);
+    EXPECT_EQ(events.count(EventID::OnWatchQuestAdVideo), 1);
     EXPECT_EQ(heldIds(), (std::vector<int32_t>{1, 2, 3})) << "no slot, nothing to replace";
     farm.day(60);
     watchWith(log.slot(1), ShowResult::Finished);
-    EXPECT_EQ(events.count(EventID::OnWatchQuestAdVideo), 2u);
-    EXPECT_EQ(events.count(EventID::OnCloseQuestAdUI), 4u);
-    EXPECT_EQ(events.count(EventID::StopBackGroundMusic), 4u) << "the music stops for each video that starts";
+    EXPECT_EQ(events.count(EventID::OnWatchQuestAdVideo), 2);
+    EXPECT_EQ(events.count(EventID::OnCloseQuestAdUI), 4);
+    EXPECT_EQ(events.count(EventID::StopBackGroundMusic), 4) << "the music stops for each video that starts";
     const auto held = heldIds();
     EXPECT_EQ(held.size(), 3u);
     EXPECT_EQ(std::count(held.begin(), held.end(), 1), 0) << "the egg quest was replaced";
@@ -472,14 +453,14 @@ TEST(Achievements, OneSlotPerEntryMadeOnceAndAClaimCarriesTheSurplusOver) {
     EXPECT_FLOAT_EQ(eggs->progressBar.get()->fillAmount(), 1.0f);
     EXPECT_TRUE(shownObject(eggs->claimBtt.get()));
 
-    EventLog events{EventID::OnAddCoin, EventID::OnNoticeArchivement};
+    EventRecorder events{EventID::OnAddCoin, EventID::OnNoticeArchivement};
     const int32_t coins = DataHolder::LoadPlayerCoin();
     eggs->OnActiveClaimBtt();
     EXPECT_EQ(DataHolder::LoadPlayerCoin(), coins + 50) << "the reward of the level completed";
     ASSERT_NE(eggs->currencyUIEffect.get(), nullptr);
     EXPECT_TRUE(eggs->currencyUIEffect.get()->activeInHierarchy()) << "a coin effect is on its way";
-    EXPECT_EQ(events.posts[EventID::OnAddCoin], (std::vector<int32_t>{50}));
-    EXPECT_EQ(events.count(EventID::OnNoticeArchivement), 1u);
+    EXPECT_EQ(events.values(EventID::OnAddCoin), (std::vector<int32_t>{50}));
+    EXPECT_EQ(events.count(EventID::OnNoticeArchivement), 1);
     auto entry = DataHolder::LoadPlayerArchivemenDataAtID(2);
     EXPECT_EQ(entry->level, 1);
     EXPECT_EQ(entry->CurrentValue(), 15);

@@ -82,20 +82,6 @@ inline const char* kArchivements = R"({"archivementPoolItems": [
    "currencyType": "Coin", "maxValue": [10], "rewardValue": [100]}
 ]})";
 
-// Every event the progress rules post on the game's bus, in order, with its int payload (or -1).
-// The runtime needs a bus (CallbackSystemHandler) before listen().
-struct RecordedEvents {
-    std::vector<std::pair<EventID, int>> posted;
-    void listen() {
-        for (EventID id : {EventID::OnAddCoin, EventID::OnAddDiamond, EventID::OnNoticeArchivement,
-                           EventID::OnNoticeQuest, EventID::OnClaimQuestReward})
-            CallbackSystemExtension::RegisterEvent(
-                nullptr, id, Listener{this, int(id), [this, id](const Payload& p) {
-                                          posted.emplace_back(id, payloadAs<int>(p, -1));
-                                      }});
-    }
-};
-
 struct StoreFixture : ::testing::Test {
     fs::path root;
     fs::path data;

@@ -18,7 +18,7 @@ struct ToolResult {
 
 ToolResult dump(const fs::path& file) {
     const std::string command =
-        std::string("'") + NIGHTFOLD_SAVE_TOOL + "' dump '" + file.string() + "' 2>/dev/null";
+        std::string("'") + NIGHTFOLD_TEST_SAVE_TOOL + "' dump '" + file.string() + "' 2>/dev/null";
     ToolResult result;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)

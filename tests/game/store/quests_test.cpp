@@ -2,8 +2,10 @@
 
 #include "engine/core/Random.h"
 #include "game/quests/QuestProgress.h"
+#include "tests/game/EventRecorder.h"
 
 using namespace storetest;
+using nightfold::testing::EventRecorder;
 
 namespace {
 
@@ -31,11 +33,12 @@ void holdQuests(std::initializer_list<std::pair<int32_t, ActiveType>> entries) {
 }
 
 struct QuestFixture : StoreFixture {
-    RecordedEvents events;
+    EventRecorder events; // every event the progress rules post on the game's bus
     void SetUp() override {
         StoreFixture::SetUp();
         rt->createObject("Bus").addComponent<CallbackSystemHandler>();
-        events.listen();
+        events.listen({EventID::OnAddCoin, EventID::OnAddDiamond, EventID::OnNoticeArchivement,
+                       EventID::OnNoticeQuest, EventID::OnClaimQuestReward});
         Store::LoadNewDataPlayer(); // holds quests 10, 11, 12 and achievements 20, 21, 22
     }
 };
@@ -56,8 +59,8 @@ TEST_F(QuestFixture, CollectingAnEasterEggCountsTenIntoEveryQuestOfThePairAndThe
     EXPECT_EQ(archivementProgress(20), 10);
     EXPECT_EQ(archivementProgress(21), 0) << "a second achievement of the same pair never advances";
     EXPECT_EQ(archivementProgress(22), 0);
-    EXPECT_EQ(events.posted, (std::vector<std::pair<EventID, int>>{{EventID::OnNoticeArchivement, -1},
-                                                                   {EventID::OnNoticeQuest, -1}}));
+    EXPECT_EQ(events.posted,
+              (EventRecorder::Posts{{EventID::OnNoticeArchivement, -1}, {EventID::OnNoticeQuest, -1}}));
 }
 
 TEST_F(QuestFixture, QuestsStopAtTheirTargetWhileAchievementsKeepCounting) {
@@ -114,8 +117,8 @@ TEST_F(QuestFixture, ClaimingAnAchievementAt130Of100LeavesThirtyAtTheNextLevel) 
     EXPECT_EQ(entry->CurrentValue(), 30);
     EXPECT_EQ(entry->level, 1);
     EXPECT_EQ(Store::LoadPlayerDiamond(), 10) << "the reward of level 0, in diamonds";
-    EXPECT_EQ(events.posted, (std::vector<std::pair<EventID, int>>{{EventID::OnAddDiamond, 5},
-                                                                   {EventID::OnNoticeArchivement, -1}}));
+    EXPECT_EQ(events.posted,
+              (EventRecorder::Posts{{EventID::OnAddDiamond, 5}, {EventID::OnNoticeArchivement, -1}}));
     EXPECT_EQ(QuestProgress::CurrentTarget(*entry, *egg), 500);
     EXPECT_FALSE(QuestProgress::HasClaimableArchivement());
 
@@ -146,7 +149,7 @@ TEST_F(QuestFixture, ClaimingAQuestPaysItsRewardAndAnnouncesTheClaim) {
     EXPECT_EQ(questProgress(10), 0);
     EXPECT_EQ(Store::LoadPlayerCoin(), 100);
     EXPECT_EQ(events.posted,
-              (std::vector<std::pair<EventID, int>>{
+              (EventRecorder::Posts{
                   {EventID::OnAddCoin, 50}, {EventID::OnClaimQuestReward, 7}, {EventID::OnNoticeQuest, -1}}));
 
     QuestProgress::Report(ObjectType::Beasts, ActionType::ChaseAway, 3);
@@ -250,15 +253,11 @@ TEST_F(StoreFixture, NewQuestsComeFromTheDaysOfferAndAchievementsAreAddedOnlyWhe
 }
 
 TEST_F(QuestFixture, TheRulesPostOnTheGameBus) {
-    std::vector<std::pair<EventID, int>> heard;
-    for (EventID id : {EventID::OnAddCoin, EventID::OnClaimQuestReward, EventID::OnNoticeQuest})
-        CallbackSystemHandler::Instance()->RegisterEvent(
-            id, Listener{this, int(id),
-                         [&heard, id](const Payload& p) { heard.emplace_back(id, payloadAs<int>(p, -1)); }});
+    EventRecorder heard({EventID::OnAddCoin, EventID::OnClaimQuestReward, EventID::OnNoticeQuest});
     QuestProgress::Report(ObjectType::Eggs, ActionType::Collect, 10);
     ASSERT_TRUE(QuestProgress::ClaimQuestReward(*DataHolder::GetQuestDataAtID(10), 3));
-    EXPECT_EQ(heard, (std::vector<std::pair<EventID, int>>{{EventID::OnNoticeQuest, -1},
-                                                           {EventID::OnAddCoin, 50},
-                                                           {EventID::OnClaimQuestReward, 3},
-                                                           {EventID::OnNoticeQuest, -1}}));
+    EXPECT_EQ(heard.posted, (EventRecorder::Posts{{EventID::OnNoticeQuest, -1},
+                                                  {EventID::OnAddCoin, 50},
+                                                  {EventID::OnClaimQuestReward, 3},
+                                                  {EventID::OnNoticeQuest, -1}}));
 }

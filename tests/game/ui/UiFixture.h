@@ -18,6 +18,7 @@
 #include "game/services/CallbackSystemHandler.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiRegistration.h"
+#include "tests/game/EventRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ struct UiFixture : ::testing::Test {
     std::shared_ptr<nf::assets::AssetCache> cache;
     UIManager* ui = nullptr;
     nf::Object* uiObject = nullptr;
-    std::vector<EventID> posted; // open events seen on the bus, for the buttons
+    nightfold::testing::EventRecorder opened; // open events seen on the bus, for the buttons
 
     // The nine HUD texts, by the UI manager's field names.
     nf::ui::Text *coin{}, *diamond{}, *egg{}, *wool{}, *milk{}, *day{}, *income{}, *house{}, *damage{};
@@ -102,9 +103,7 @@ struct UiFixture : ::testing::Test {
         controller.setActive(false);
         controller.addComponent<GameLogicController>().setEnabled(false);
         controller.setActive(true);
-        for (EventID id : {EventID::OnOpenShopUI, EventID::OnOpenSettingUI})
-            CallbackSystemHandler::Instance()->RegisterEvent(
-                id, Listener{this, int(id), [this, id](const Payload&) { posted.push_back(id); }});
+        opened.listen({EventID::OnOpenShopUI, EventID::OnOpenSettingUI});
     }
 
     // The UI manager with its texts; it builds the HUD and the panels on the next frame.

@@ -13,6 +13,7 @@
 #include "game/scenes/Scenes.h"
 #include "game/services/CallbackSystemHandler.h"
 #include "game/ui/UIManager.h"
+#include "tests/game/EventRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 namespace {
 
 using namespace nightfold;
+using nightfold::testing::EventRecorder;
 namespace fs = std::filesystem;
 
 struct Farm : ::testing::Test {
@@ -92,15 +94,12 @@ TEST_F(Farm, EachHudTextShowsItsOwnValue) {
 }
 
 TEST_F(Farm, TheShopAndSettingsButtonsPostTheirOpenEventsByDay) {
-    std::vector<EventID> posted;
-    for (EventID id : {EventID::OnOpenShopUI, EventID::OnOpenSettingUI})
-        CallbackSystemHandler::Instance()->RegisterEvent(
-            id, Listener{this, int(id), [&posted, id](const Payload&) { posted.push_back(id); }});
+    EventRecorder opened({EventID::OnOpenShopUI, EventID::OnOpenSettingUI});
     tap("Canvas/Hud/Buttons/Settings");
     // The settings panel's shade now covers the HUD; put it away before the next tap.
     CallbackSystemHandler::Instance()->PostEvent(EventID::OnCloseSettingUI);
     tap("Canvas/Hud/Buttons/Shop");
-    EXPECT_EQ(posted, (std::vector<EventID>{EventID::OnOpenSettingUI, EventID::OnOpenShopUI}));
+    EXPECT_EQ(opened.ids(), (std::vector<EventID>{EventID::OnOpenSettingUI, EventID::OnOpenShopUI}));
 }
 
 namespace {

@@ -328,21 +328,21 @@ TEST_F(UiFixture, TheShopButtonGreysAndRefusesAtNightWhileSettingsStaysActive) {
     frame(); // their first frame: the shop button listens to the clock
 
     shop.UiCallback_OpenSettingButton();
-    EXPECT_TRUE(posted.empty()) << "closed until the clock has spoken";
+    EXPECT_TRUE(opened.ids().empty()) << "closed until the clock has spoken";
 
     post(EventID::OnNightMode);
     EXPECT_TRUE(shopImage.grey);
     EXPECT_FALSE(shop.canOpen);
     shop.UiCallback_OpenSettingButton();
-    EXPECT_TRUE(posted.empty());
+    EXPECT_TRUE(opened.ids().empty());
     EXPECT_FALSE(settingsImage.grey);
     settings.UiCallback_OpenSettingButton();
-    EXPECT_EQ(posted, std::vector<EventID>{EventID::OnOpenSettingUI});
+    EXPECT_EQ(opened.ids(), std::vector<EventID>{EventID::OnOpenSettingUI});
 
     post(EventID::OnDayMode);
     EXPECT_FALSE(shopImage.grey);
     shop.UiCallback_OpenSettingButton();
-    EXPECT_EQ(posted, (std::vector<EventID>{EventID::OnOpenSettingUI, EventID::OnOpenShopUI}));
+    EXPECT_EQ(opened.ids(), (std::vector<EventID>{EventID::OnOpenSettingUI, EventID::OnOpenShopUI}));
 }
 
 } // namespace uitest
