@@ -84,8 +84,8 @@ template <class T> struct Fields {
         return std::array<std::string_view, count>{std::get<I>(table).name...};
     }
     template <std::size_t... I> static constexpr auto kinds(std::index_sequence<I...>) {
-        return std::array<FieldKind, count>{
-            fieldKind<typename MemberOf<std::remove_cv_t<std::tuple_element_t<I, std::remove_cv_t<decltype(table)>>>>::type>()...};
+        return std::array<FieldKind, count>{fieldKind<typename MemberOf<
+            std::remove_cv_t<std::tuple_element_t<I, std::remove_cv_t<decltype(table)>>>>::type>()...};
     }
     static constexpr auto name = names(std::make_index_sequence<count>());
     static constexpr auto kind = kinds(std::make_index_sequence<count>());
@@ -100,15 +100,15 @@ struct DeclaredType {
 // What a class record declares, kept for the ClassWithId records that reuse it.
 struct Layout {
     enum class Shape : std::uint8_t { Record, List, Active } shape = Shape::Record;
-    std::uint8_t type = 0;     // Record: the class index; List: the entry index of its elements
-    std::string_view library;  // a record's library (the system library's lists have none)
+    std::uint8_t type = 0;            // Record: the class index; List: the entry index of its elements
+    std::string_view library;         // a record's library (the system library's lists have none)
     std::vector<std::uint8_t> fields; // per member in stream order: Record, its field; List, 0 _items,
                                       // 1 _size, 2 _version
 };
 
 struct Slot {
     enum class Kind : std::uint8_t { Free, String, Active, Record, List, Array } kind = Kind::Free;
-    std::uint8_t type = 0;   // Record: the class index; List and Array: the entry index
+    std::uint8_t type = 0;    // Record: the class index; List and Array: the entry index
     std::uint16_t layout = 0; // class objects: the layout they were read with
     std::uint32_t index = 0;  // into the table of its kind (and type)
 };
@@ -221,7 +221,8 @@ private:
         return {};
     }
     Slot& define(int32_t id, Slot::Kind kind) {
-        if (id == 0 || id == std::numeric_limits<int32_t>::min() || std::size_t(id < 0 ? -id : id) > in_.size())
+        if (id == 0 || id == std::numeric_limits<int32_t>::min() ||
+            std::size_t(id < 0 ? -id : id) > in_.size())
             notDirect();
         auto& table = id > 0 ? positive_ : negative_;
         const std::size_t i = std::size_t(id < 0 ? -id : id);
@@ -371,9 +372,13 @@ private:
         layout.type = std::uint8_t(type);
         std::array<bool, 3> seen{};
         for (std::size_t m = 0; m < 3; ++m) {
-            const std::uint8_t f = names_[m] == "_items" ? 0 : names_[m] == "_size" ? 1 : names_[m] == "_version" ? 2 : 3;
+            const std::uint8_t f = names_[m] == "_items"     ? 0
+                                   : names_[m] == "_size"    ? 1
+                                   : names_[m] == "_version" ? 2
+                                                             : 3;
             if (f == 3 || seen[f] ||
-                !(f == 0 ? types_[m].type == BinaryType::Class : isPrimitive(types_[m], PrimitiveType::Int32)))
+                !(f == 0 ? types_[m].type == BinaryType::Class
+                         : isPrimitive(types_[m], PrimitiveType::Int32)))
                 notDirect();
             seen[f] = true;
             layout.fields.push_back(f);
@@ -441,7 +446,8 @@ private:
         for (std::uint8_t f : layouts_[layoutIndex].fields)
             readField(record, f, std::make_index_sequence<Fields<T>::count>());
     }
-    template <class T, std::size_t... I> void readField(T& record, std::uint8_t f, std::index_sequence<I...>) {
+    template <class T, std::size_t... I>
+    void readField(T& record, std::uint8_t f, std::index_sequence<I...>) {
         ((f == I ? value(record.*(std::get<I>(Fields<T>::table).member)) : void()), ...);
     }
 
@@ -509,7 +515,8 @@ private:
             notDirect();
         Slot& slot = define(id, Slot::Kind::Array);
         slot.type = std::uint8_t(type);
-        reserveEntries(type, std::min(std::size_t(length), in_.left() / 5), std::make_index_sequence<kEntries>());
+        reserveEntries(type, std::min(std::size_t(length), in_.left() / 5),
+                       std::make_index_sequence<kEntries>());
         slot.index = std::uint32_t(arrays_.size());
         arrays_.push_back({std::uint32_t(elements_.size()), std::uint32_t(length), std::uint8_t(type)});
         const std::size_t end = elements_.size() + std::size_t(length);
@@ -542,7 +549,8 @@ private:
     }
 
     // Room for the entries an array refers to (a reference takes 5 bytes), which mostly follow it.
-    template <std::size_t... E> void reserveEntries(std::size_t type, std::size_t n, std::index_sequence<E...>) {
+    template <std::size_t... E>
+    void reserveEntries(std::size_t type, std::size_t n, std::index_sequence<E...>) {
         ((type == E ? [&] {
              auto& records = std::get<Vector<ClassAt<kRoots + E>>>(records_);
              records.reserve(records.size() + n);
@@ -623,19 +631,21 @@ private:
         if (slot.kind != Slot::Kind::Record || slot.type >= kRoots)
             notDirect();
         std::optional<AnySave> save;
-        ((slot.type == R ? void(save.emplace(std::get<Vector<ClassAt<R>>>(records_)[slot.index])) : void()), ...);
+        ((slot.type == R ? void(save.emplace(std::get<Vector<ClassAt<R>>>(records_)[slot.index])) : void()),
+         ...);
         return {std::move(*save), std::string(layouts_[slot.layout].library)};
     }
 
     nrbf::ByteReader in_{{}};
-    const nrbf::ReadLimits limits_{}; // the graph reader's: a stream it would refuse as too large is not taken
+    const nrbf::ReadLimits
+        limits_{}; // the graph reader's: a stream it would refuse as too large is not taken
     std::size_t objects_ = 0, elementsSeen_ = 0, runNulls_ = 0;
     std::vector<Slot> positive_, negative_;
     std::vector<std::uint8_t> uses_; // by id: references to an entry from the arrays, 2 for more
     std::vector<std::pair<int32_t, std::string_view>> libraries_;
     std::vector<Layout> layouts_;
-    std::vector<std::string_view> names_;  // of the class record being read
-    std::vector<DeclaredType> types_;      // of the class record being read
+    std::vector<std::string_view> names_; // of the class record being read
+    std::vector<DeclaredType> types_;     // of the class record being read
     Each<Classes, Vector>::type records_;
     std::vector<std::string_view> strings_;
     std::vector<std::pair<std::optional<std::string>*, int32_t>> textFixups_;

@@ -1,6 +1,7 @@
 #include "engine/platform/gl/GlRenderer.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/QuadBatcher.h"
 
 #include <GLES2/gl2.h>
 
@@ -24,8 +25,7 @@ constexpr int kWhite = 4;
 // patch), so a sprite's half- and quarter-size mipmaps average the same blocks of its pixels
 // wherever it lands on a page: its look never depends on what was packed before it.
 constexpr int kAlign = 4;
-// ES 2 guarantees 16-bit indices only.
-constexpr int kMaxQuadsPerBatch = 65536 / 4;
+constexpr int kMaxQuadsPerBatch = render::QuadBatcher::kMaxQuadsPerBatch;
 constexpr size_t kKeptStagingBytes = size_t(1) << 20;
 // Shared pages kept before the atlas is repacked from what the current frame uses.
 constexpr int kMaxSharedPages = 4;
@@ -33,10 +33,6 @@ constexpr int kMaxSharedPages = 4;
 // fence along the farm): it gets a page of its own, exactly its size and without mipmaps, which it
 // would only need when drawn below half its size. Sprites stay on shared pages with mipmaps.
 constexpr int kOwnPageSide = 1024;
-// The share of the framebuffer a shortcut must cover to be worth a draw call of its own: an opaque
-// quad drawn without blending (a background), or a run of quads without flash or grey drawn by the
-// plain program. Smaller ones stay in the batch around them, which draws them just the same.
-constexpr double kWorthADrawCall = 1.0 / 16.0;
 
 const char* kVertexShader = R"(
 attribute vec2 a_position;
@@ -112,16 +108,7 @@ struct Program {
     GLint uScale = -1, uOffset = -1, uLight = -1, uTexture = -1;
 };
 
-struct Vertex {
-    float x, y, u, v;
-    uint8_t color[4];
-    uint8_t fill[4];
-    float grey;
-};
-
-uint8_t toByte(float v) {
-    return uint8_t(std::lround(clamp01(v) * 255.0f));
-}
+using Vertex = render::QuadVertex;
 
 GLuint compile(GLenum kind, const char* source, std::string* error) {
     GLuint shader = glCreateShader(kind);
@@ -140,12 +127,11 @@ GLuint compile(GLenum kind, const char* source, std::string* error) {
     return shader;
 }
 
-// A page filled by shelves: rows of textures left to right, a new row below when one is full.
-struct Page {
+// A page filled by shelves: rows of textures left to right, a new row below when one is full. A
+// dedicated one holds one texture too large to share a page, and no white patch.
+struct Page : render::AtlasPage {
     GLuint texture = 0;
-    int width = 0, height = 0;
-    bool dedicated = false; // holds one texture too large to share a page, and no white patch
-    bool dirty = false;     // pixels changed since its mipmaps were made
+    bool dirty = false; // pixels changed since its mipmaps were made
     int shelfY = 0, shelfHeight = 0, cursorX = 0;
 
     bool allocate(int w, int h, int& outX, int& outY) {
@@ -172,17 +158,12 @@ struct Page {
     }
 };
 
-struct Entry {
+// A packed texture: where it lies (padding outside its pixels) and, found at upload, what its
+// pixels hold.
+struct Entry : render::AtlasPlace {
     std::weak_ptr<render::Texture> texture;
-    int page = -1;
-    int x = 0, y = 0, width = 0, height = 0; // the texture's pixels inside the page (padding outside)
-    int sourceWidth = 0, sourceHeight = 0;   // its size in memory
-    int shrink = 1;                          // 1, or the factor it is packed smaller by
+    int shrink = 1; // 1, or the factor it is packed smaller by
     uint32_t version = 0;
-    // What its pixels hold, found at upload: every pixel opaque, and the box of the pixels that are
-    // not fully transparent (in the texture's own pixels; empty when visX0 >= visX1).
-    bool opaque = false;
-    int visX0 = 0, visY0 = 0, visX1 = 0, visY1 = 0;
 };
 
 // Finds what a texture's pixels hold: whether all are opaque, and the box of those that show.
@@ -219,29 +200,29 @@ void survey(const render::Texture& t, Entry& e) {
 
 } // namespace
 
-struct Renderer::Impl {
+struct Renderer::Impl : render::AtlasView {
     GLuint vertexBuffer = 0, indexBuffer = 0;
     Program full, plain, plainLevel; // with the flash and grey steps; without; without, on one level
     int pageSize = 2048, maxTextureSize = 2048;
     std::vector<Page> pages;
     std::unordered_map<const render::Texture*, Entry> entries;
     std::unordered_set<const render::Texture*> warned;
-    std::vector<Vertex> vertices;
     std::vector<uint8_t> staging;
     FrameStats stats;
-
-    struct Batch {
-        int page;
-        int firstQuad, quads;
-        bool clip;
-        int sx, sy, sw, sh;
-        bool blend;
-        bool plain; // no quad of it flashes or is grey
-    };
     bool fillShortcuts = true;
-    std::vector<uint8_t> quadPlain; // per quad written: drawable by the plain program
-    std::vector<double> quadArea;   // per quad written: the pixels it covers
-    std::vector<Batch> batches;
+    render::QuadBatcher batcher;
+
+    const render::AtlasPlace* place(const render::Texture& texture) const override {
+        auto it = entries.find(&texture);
+        return it == entries.end() ? nullptr : &it->second;
+    }
+    const render::AtlasPage& page(int index) const override { return pages[size_t(index)]; }
+    int firstSharedPage() const override {
+        for (size_t i = 0; i < pages.size(); ++i)
+            if (!pages[i].dedicated)
+                return int(i);
+        return -1;
+    }
 
     ~Impl() {
         for (Page& p : pages)
@@ -337,6 +318,7 @@ struct Renderer::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         if (!dedicated) {
+            page.whiteX = page.whiteY = 0.5f * kWhite; // the middle of the white patch
             std::vector<uint8_t> white(size_t(kWhite * kWhite * 4), 255);
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWhite, kWhite, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
             glGenerateMipmap(GL_TEXTURE_2D); // complete from the start, even if only solid quads use it
@@ -598,250 +580,20 @@ struct Renderer::Impl {
                     if (q.texture)
                         resolve(q.texture, attempt > 0, full);
             if (!full)
-                return;
+                break;
             repack();
         }
-    }
-
-    struct Pass {
-        float scaleX, scaleY, offsetX, offsetY;
-    };
-
-    // A quad's corners and texture coordinates as they are drawn.
-    struct Shape {
-        Vec2 corners[4];
-        Vec2 uv[4];
-    };
-
-    // A vector of the list's space in framebuffer pixels.
-    static Vec2 toPixels(Vec2 d, const Pass& pass, int width, int height) {
-        return {d.x * pass.scaleX * 0.5f * float(width), d.y * pass.scaleY * 0.5f * float(height)};
-    }
-
-    // Shrinks a textured quad to the part of its texture that can show, so the rasteriser does not
-    // fill pixels that blend to nothing. Only an upright rectangle with an axis-aligned texture
-    // rectangle (nearly every sprite and UI image) is trimmed; it keeps a margin wide enough that no pixel
-    // left out could have sampled a visible texel, through bilinear filtering on the coarsest mipmap the GPU
-    // may pick at this size. False when nothing of the quad can show.
-    bool trim(const Entry& e, const Page& page, const Pass& pass, int width, int height, Shape& s) const {
-        if (e.visX0 >= e.visX1)
-            return false; // fully transparent: it draws nothing
-        if (e.opaque)
-            return true;
-        const Vec2* c = s.corners;
-        const Vec2* uv = s.uv;
-        if (uv[0].y != uv[1].y || uv[2].y != uv[3].y || uv[0].x != uv[3].x || uv[1].x != uv[2].x)
-            return true;
-        // Upright rectangles only: on a turned one, moving the corners moves where the rasteriser's
-        // interpolation rounds, and a pixel may come out a step different.
-        const Vec2 du = c[1] - c[0], dv = c[3] - c[0];
-        if (du.y != 0 || dv.x != 0 || c[2].x != c[1].x || c[2].y != c[3].y)
-            return true;
-        const float sw = float(e.sourceWidth), sh = float(e.sourceHeight);
-        const float u0 = clamp01(uv[0].x) * sw, u1 = clamp01(uv[1].x) * sw; // texels along c0 -> c1
-        const float v0 = clamp01(uv[0].y) * sh, v1 = clamp01(uv[3].y) * sh; // texels along c0 -> c3
-        if (u0 == u1 || v0 == v1)
-            return true;
-        // Page texels a framebuffer pixel spans, the most along either edge.
-        const auto length = [](Vec2 d) { return std::sqrt(d.x * d.x + d.y * d.y); };
-        const float pxU = length(toPixels(du, pass, width, height));
-        const float pxV = length(toPixels(dv, pass, width, height));
-        if (pxU <= 0 || pxV <= 0)
-            return true;
-        const float perSource = float(e.width) / sw; // page texels per texture pixel (1 unless shrunk)
-        const float rho = std::max(std::abs(u1 - u0) * perSource / pxU, std::abs(v1 - v0) * perSource / pxV);
-        // LINEAR_MIPMAP_NEAREST with the shader's bias of -0.5 picks level floor(log2(rho)); one
-        // level coarser still is allowed for, as drivers approximate rho. At level L a texel
-        // averages 2^L texels and bilinear filtering reaches one texel of that level beyond the
-        // sample: 1.5 * 2^L page texels, and one more for rounding.
-        int level = 0;
-        if (!page.dedicated)
-            for (float r = rho * 2; r >= 2 && level < 12; r *= 0.5f)
-                ++level;
-        const float margin = (1.5f * float(1 << level) + 1) / perSource;
-        const float keepU0 = std::max(std::min(u0, u1), float(e.visX0) - margin);
-        const float keepU1 = std::min(std::max(u0, u1), float(e.visX1) + margin);
-        const float keepV0 = std::max(std::min(v0, v1), float(e.visY0) - margin);
-        const float keepV1 = std::min(std::max(v0, v1), float(e.visY1) + margin);
-        if (keepU0 >= keepU1 || keepV0 >= keepV1)
-            return false;
-        const bool uTrimmed = keepU0 > std::min(u0, u1) || keepU1 < std::max(u0, u1);
-        const bool vTrimmed = keepV0 > std::min(v0, v1) || keepV1 < std::max(v0, v1);
-        if (!uTrimmed && !vTrimmed)
-            return true;
-        // The kept rectangle's texel coordinates in the quad's own orientation (a flipped sprite
-        // runs from high to low), and where they lie along its edges.
-        const float nu0 = u0 < u1 ? keepU0 : keepU1, nu1 = u0 < u1 ? keepU1 : keepU0;
-        const float nv0 = v0 < v1 ? keepV0 : keepV1, nv1 = v0 < v1 ? keepV1 : keepV0;
-        const float s0 = uTrimmed ? (nu0 - u0) / (u1 - u0) : 0, s1 = uTrimmed ? (nu1 - u0) / (u1 - u0) : 1;
-        const float t0 = vTrimmed ? (nv0 - v0) / (v1 - v0) : 0, t1 = vTrimmed ? (nv1 - v0) / (v1 - v0) : 1;
-        const Vec2 origin = c[0];
-        const auto at = [&](float a, float b) { return origin + du * a + dv * b; };
-        s.corners[0] = at(s0, t0);
-        s.corners[1] = at(s1, t0);
-        s.corners[2] = at(s1, t1);
-        s.corners[3] = at(s0, t1);
-        const float tu0 = uTrimmed ? nu0 / sw : uv[0].x, tu1 = uTrimmed ? nu1 / sw : uv[1].x;
-        const float tv0 = vTrimmed ? nv0 / sh : uv[0].y, tv1 = vTrimmed ? nv1 / sh : uv[3].y;
-        s.uv[0] = {tu0, tv0};
-        s.uv[1] = {tu1, tv0};
-        s.uv[2] = {tu1, tv1};
-        s.uv[3] = {tu0, tv1};
-        return true;
-    }
-
-    void buildBatches(const std::vector<render::Quad>& quads, const Pass& pass, int width, int height) {
-        int currentPage = -1;
-        bool currentClip = false;
-        int csx = 0, csy = 0, csw = 0, csh = 0;
-        const size_t firstBatch = batches.size(); // a list never continues the previous list's batch
-        // Solid quads take whatever shared page the batch is on; at the start of the list, the page
-        // of the first textured quad, so a leading solid quad does not open a batch of its own.
-        for (const render::Quad& q : quads) {
-            if (!q.texture)
-                continue;
-            auto it = entries.find(q.texture.get());
-            if (it != entries.end() && !pages[size_t(it->second.page)].dedicated) {
-                currentPage = it->second.page;
-                break;
-            }
-        }
-        for (const render::Quad& q : quads) {
-            const Entry* e = nullptr;
-            if (q.texture) {
-                auto it = entries.find(q.texture.get());
-                if (it == entries.end())
-                    continue; // not drawable (warned once)
-                e = &it->second;
-            }
-            int page =
-                e ? e->page : (currentPage >= 0 && !pages[size_t(currentPage)].dedicated ? currentPage : -1);
-            if (page < 0) {
-                for (size_t i = 0; i < pages.size() && page < 0; ++i)
-                    if (!pages[i].dedicated)
-                        page = int(i);
-                if (page < 0)
-                    page = newPage(pageSize, pageSize, false);
-            }
-
-            bool clip = q.clip.enabled;
-            int sx = 0, sy = 0, sw = 0, sh = 0;
-            if (clip) {
-                const float x0 =
-                    (std::min(q.clip.x0, q.clip.x1) * pass.scaleX + pass.offsetX + 1) * 0.5f * width;
-                const float x1 =
-                    (std::max(q.clip.x0, q.clip.x1) * pass.scaleX + pass.offsetX + 1) * 0.5f * width;
-                const float y0 =
-                    (std::min(q.clip.y0, q.clip.y1) * pass.scaleY + pass.offsetY + 1) * 0.5f * height;
-                const float y1 =
-                    (std::max(q.clip.y0, q.clip.y1) * pass.scaleY + pass.offsetY + 1) * 0.5f * height;
-                sx = int(std::lround(std::clamp(x0, 0.0f, float(width))));
-                sy = int(std::lround(std::clamp(y0, 0.0f, float(height))));
-                sw = int(std::lround(std::clamp(x1, 0.0f, float(width)))) - sx;
-                sh = int(std::lround(std::clamp(y1, 0.0f, float(height)))) - sy;
-                if (sw <= 0 || sh <= 0)
-                    continue; // clipped away entirely
-            }
-
-            Shape shape;
-            std::copy(std::begin(q.corners), std::end(q.corners), shape.corners);
-            std::copy(std::begin(q.uv), std::end(q.uv), shape.uv);
-            bool blend = true;
-            if (fillShortcuts) {
-                if (e && !trim(*e, pages[size_t(page)], pass, width, height, shape))
-                    continue; // nothing of it shows
-                // Opaque pixels replace what is below them whether blended or not; only a large quad
-                // is worth a draw call of its own, or one that continues an unblended batch.
-                if (toByte(q.color.a) == 255 && (!e || e->opaque)) {
-                    const Vec2 du = toPixels(shape.corners[1] - shape.corners[0], pass, width, height);
-                    const Vec2 dv = toPixels(shape.corners[3] - shape.corners[0], pass, width, height);
-                    const double area = std::abs(double(du.x) * dv.y - double(du.y) * dv.x);
-                    const bool continues = batches.size() > firstBatch && !batches.back().blend;
-                    blend = !(continues || area >= kWorthADrawCall * double(width) * double(height));
+        // Solid quads sample the white patch of a shared page: make one if none exists yet.
+        if (firstSharedPage() < 0)
+            for (const auto* list : {&frame.world, &frame.ui})
+                if (std::any_of(list->begin(), list->end(),
+                                [](const render::Quad& q) { return !q.texture; })) {
+                    newPage(pageSize, pageSize, false);
+                    break;
                 }
-            }
-
-            const bool sameState = batches.size() > firstBatch && page == currentPage &&
-                                   clip == currentClip && blend == batches.back().blend &&
-                                   (!clip || (sx == csx && sy == csy && sw == csw && sh == csh));
-            if (!sameState || batches.back().quads >= kMaxQuadsPerBatch)
-                batches.push_back({page, int(vertices.size() / 4), 0, clip, sx, sy, sw, sh, blend, false});
-            currentPage = page;
-            currentClip = clip;
-            csx = sx, csy = sy, csw = sw, csh = sh;
-            {
-                const Vec2 du = toPixels(shape.corners[1] - shape.corners[0], pass, width, height);
-                const Vec2 dv = toPixels(shape.corners[3] - shape.corners[0], pass, width, height);
-                const double area = std::abs(double(du.x) * dv.y - double(du.y) * dv.x);
-                stats.pixelsFilled += area;
-                quadPlain.push_back(fillShortcuts && toByte(q.fillPhase) == 0 && !q.grey);
-                quadArea.push_back(area);
-            }
-
-            const float invW = 1.0f / float(pages[size_t(page)].width);
-            const float invH = 1.0f / float(pages[size_t(page)].height);
-            Vertex v{};
-            v.color[0] = toByte(q.color.r);
-            v.color[1] = toByte(q.color.g);
-            v.color[2] = toByte(q.color.b);
-            v.color[3] = toByte(q.color.a);
-            v.fill[0] = toByte(q.fillColor.r);
-            v.fill[1] = toByte(q.fillColor.g);
-            v.fill[2] = toByte(q.fillColor.b);
-            v.fill[3] = toByte(q.fillPhase);
-            v.grey = q.grey ? 1.0f : 0.0f;
-            for (int c = 0; c < 4; ++c) {
-                v.x = shape.corners[c].x;
-                v.y = shape.corners[c].y;
-                if (e) {
-                    v.u = (float(e->x) + clamp01(shape.uv[c].x) * float(e->width)) * invW;
-                    v.v = (float(e->y) + clamp01(shape.uv[c].y) * float(e->height)) * invH;
-                } else {
-                    v.u = 0.5f * kWhite * invW; // the middle of the white patch
-                    v.v = 0.5f * kWhite * invH;
-                }
-                vertices.push_back(v);
-            }
-            ++batches.back().quads;
-        }
     }
 
-    // Splits the batches from `firstBatch` on by program: a batch without flash or grey is drawn
-    // plain, and so is a run of such quads inside one when it covers enough to be worth a draw call.
-    void splitByProgram(size_t firstBatch, int width, int height) {
-        const double worth = kWorthADrawCall * double(width) * double(height);
-        std::vector<Batch> split(batches.begin(), batches.begin() + std::ptrdiff_t(firstBatch));
-        for (size_t i = firstBatch; i < batches.size(); ++i) {
-            const Batch b = batches[i];
-            const int end = b.firstQuad + b.quads;
-            const auto plainAt = [&](int q) { return quadPlain[size_t(q)] != 0; };
-            int start = b.firstQuad; // of the full segment being gathered
-            for (int q = b.firstQuad; q < end;) {
-                if (!plainAt(q)) {
-                    ++q;
-                    continue;
-                }
-                int runEnd = q;
-                double area = 0;
-                for (; runEnd < end && plainAt(runEnd); ++runEnd)
-                    area += quadArea[size_t(runEnd)];
-                const bool wholeBatch = q == b.firstQuad && runEnd == end;
-                if (wholeBatch || area >= worth) {
-                    if (q > start)
-                        split.push_back(
-                            {b.page, start, q - start, b.clip, b.sx, b.sy, b.sw, b.sh, b.blend, false});
-                    split.push_back({b.page, q, runEnd - q, b.clip, b.sx, b.sy, b.sw, b.sh, b.blend, true});
-                    start = runEnd;
-                }
-                q = runEnd;
-            }
-            if (end > start)
-                split.push_back({b.page, start, end - start, b.clip, b.sx, b.sy, b.sw, b.sh, b.blend, false});
-        }
-        batches = std::move(split);
-    }
-
-    void draw(const Pass& pass, Color light, size_t firstBatch, size_t endBatch) {
+    void draw(const render::ListPass& pass, Color light, size_t firstBatch, size_t endBatch) {
         for (Program* p : {&full, &plain, &plainLevel}) {
             glUseProgram(p->id);
             glUniform1i(p->uTexture, 0);
@@ -850,8 +602,9 @@ struct Renderer::Impl {
             glUniform3f(p->uLight, light.r, light.g, light.b);
         }
         const Program* current = nullptr;
+        const auto& batches = batcher.batches();
         for (size_t i = firstBatch; i < endBatch; ++i) {
-            const Batch& b = batches[i];
+            const render::Batch& b = batches[i];
             const Program* wanted = !b.plain ? &full : pages[size_t(b.page)].dedicated ? &plainLevel : &plain;
             if (wanted != current) {
                 glUseProgram(wanted->id);
@@ -908,23 +661,20 @@ struct Renderer::Impl {
         const render::View& view = frame.view;
         const float aspect = view.aspect > 0 ? view.aspect : float(width) / float(height);
         const float halfHeight = view.orthographicSize > 0 ? view.orthographicSize : 5.0f;
-        const Pass world{1.0f / (halfHeight * aspect), 1.0f / halfHeight,
-                         -view.center.x / (halfHeight * aspect), -view.center.y / halfHeight};
+        const render::ListPass world{1.0f / (halfHeight * aspect), 1.0f / halfHeight,
+                                     -view.center.x / (halfHeight * aspect), -view.center.y / halfHeight};
         const float cw = frame.canvasSize.x > 0 ? frame.canvasSize.x : float(width);
         const float ch = frame.canvasSize.y > 0 ? frame.canvasSize.y : float(height);
-        const Pass ui{2.0f / cw, 2.0f / ch, -1.0f, -1.0f};
+        const render::ListPass ui{2.0f / cw, 2.0f / ch, -1.0f, -1.0f};
 
-        vertices.clear();
-        batches.clear();
-        quadPlain.clear();
-        quadArea.clear();
-        buildBatches(frame.world, world, width, height);
-        splitByProgram(0, width, height);
-        const size_t worldBatches = batches.size();
-        buildBatches(frame.ui, ui, width, height);
-        splitByProgram(worldBatches, width, height);
+        batcher.begin(width, height, fillShortcuts);
+        batcher.add(frame.world, world, *this);
+        const size_t worldBatches = batcher.batches().size();
+        batcher.add(frame.ui, ui, *this);
+        stats.pixelsFilled = batcher.pixelsFilled();
         stats.atlasPages =
             int(std::count_if(pages.begin(), pages.end(), [](const Page& p) { return p.texture != 0; }));
+        const auto& vertices = batcher.vertices();
         if (vertices.empty())
             return;
 
@@ -942,7 +692,7 @@ struct Renderer::Impl {
         const float li = std::max(frame.lightIntensity, 0.0f);
         const Color light{frame.lightColor.r * li, frame.lightColor.g * li, frame.lightColor.b * li, 1};
         draw(world, light, 0, worldBatches);
-        draw(ui, Color{1, 1, 1, 1}, worldBatches, batches.size());
+        draw(ui, Color{1, 1, 1, 1}, worldBatches, batcher.batches().size());
     }
 
     std::vector<uint8_t> readPixels(int width, int height) {
