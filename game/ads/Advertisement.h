@@ -36,10 +36,11 @@ public:
     AdsListener& operator=(const AdsListener&) { return *this; }
     virtual ~AdsListener();
 
-    virtual void OnAdsReady(const std::string& placementId) = 0;
-    virtual void OnAdsDidError(const std::string& message) = 0;
-    virtual void OnAdsDidStart(const std::string& placementId) = 0;
-    virtual void OnAdsDidFinish(const std::string& placementId, ShowResult result) = 0;
+    // A listener overrides the callbacks it acts on; the others do nothing.
+    virtual void OnAdsReady(const std::string& /*placementId*/) {}
+    virtual void OnAdsDidError(const std::string& /*message*/) {}
+    virtual void OnAdsDidStart(const std::string& /*placementId*/) {}
+    virtual void OnAdsDidFinish(const std::string& /*placementId*/, ShowResult /*result*/) {}
 
 private:
     friend class AdvertisementService;

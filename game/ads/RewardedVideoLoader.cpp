@@ -50,8 +50,4 @@ void RewardedVideoLoader::OnAdsDidFinish(const std::string&, ShowResult result) 
         nf::log::warning(Advertisement::kDidNotFinish);
 }
 
-void RewardedVideoLoader::OnAdsReady(const std::string&) {}
-void RewardedVideoLoader::OnAdsDidError(const std::string&) {}
-void RewardedVideoLoader::OnAdsDidStart(const std::string&) {}
-
 } // namespace nightfold

@@ -29,9 +29,7 @@ public:
     void ShowRewardedVideo();
     void ShowRequestNewQuestRewardedVideo();
 
-    void OnAdsReady(const std::string& placementId) override;
-    void OnAdsDidError(const std::string& message) override;
-    void OnAdsDidStart(const std::string& placementId) override;
+    // A failed video of any placement is written to the log; nothing else is answered.
     void OnAdsDidFinish(const std::string& placementId, ShowResult result) override;
 
     static inline const std::string kAdsGameIdKey = "AdsGameId";

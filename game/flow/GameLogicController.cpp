@@ -76,7 +76,7 @@ void GameLogicController::start() {
 
 void GameLogicController::RegisterEvent() {
     auto on = [this](EventID id, int n, std::function<void(const Payload&)> call) {
-        Bus::RegisterEvent(this, id, Listener{this, n, std::move(call)});
+        Bus::RegisterEvent(this, id, n, std::move(call));
     };
     on(EventID::OnLoadBeast, 1, [this](const Payload& p) { LoadBeast(secondsOf(p)); });
     on(EventID::OnAddAnimal, 2, [this](const Payload& p) { AddAnimal(recordOf<Animal>(p)); });

@@ -26,18 +26,10 @@ void Clickable::start() {
 }
 
 void Clickable::OnStart() {
-    // Listeners stay for the bus's life; the handle keeps a listener of a destroyed object silent.
-    nf::Handle<Clickable> self(this);
-    CallbackSystemExtension::RegisterEvent(this, EventID::OnDayMode,
-                                           Listener{this, kDayListener, [self](const Payload&) {
-                                                        if (auto* c = self.get())
-                                                            c->OnDayMode();
-                                                    }});
-    CallbackSystemExtension::RegisterEvent(this, EventID::OnNightMode,
-                                           Listener{this, kNightListener, [self](const Payload&) {
-                                                        if (auto* c = self.get())
-                                                            c->OnNightMode();
-                                                    }});
+    CallbackSystemExtension::RegisterEvent(this, EventID::OnDayMode, kDayListener,
+                                           [this](const Payload&) { OnDayMode(); });
+    CallbackSystemExtension::RegisterEvent(this, EventID::OnNightMode, kNightListener,
+                                           [this](const Payload&) { OnNightMode(); });
 }
 
 void Clickable::update() {
@@ -104,12 +96,8 @@ void BarrelReward::describe(nf::ComponentType& type) {
 
 void BarrelReward::OnStart() {
     Clickable::OnStart();
-    nf::Handle<BarrelReward> self(this);
-    CallbackSystemExtension::RegisterEvent(this, EventID::OnCloseBarrelUI,
-                                           Listener{this, kCloseBarrelListener, [self](const Payload&) {
-                                                        if (auto* b = self.get())
-                                                            b->OnInActiveBarrel();
-                                                    }});
+    CallbackSystemExtension::RegisterEvent(this, EventID::OnCloseBarrelUI, kCloseBarrelListener,
+                                           [this](const Payload&) { OnInActiveBarrel(); });
 }
 
 void BarrelReward::OnClickEvent() {

@@ -5,23 +5,9 @@
 #include "game/quests/QuestProgress.h"
 #include "game/quests/RewardEffect.h"
 #include "game/services/AudioManager.h"
-#include "game/ui/CurrencyIcon.h"
+#include "game/ui/PanelWidgets.h"
 
 namespace nightfold {
-
-namespace {
-
-void setText(const nf::Handle<nf::ui::Text>& text, std::string value) {
-    if (nf::ui::Text* t = text.get())
-        t->setText(std::move(value));
-}
-
-void setShown(nf::Object* object, bool shown) {
-    if (object)
-        object->setActive(shown);
-}
-
-} // namespace
 
 void ArchivementItem::describe(nf::ComponentType& type) {
     type.field("archivementName", &ArchivementItem::archivementName);
@@ -42,11 +28,11 @@ void ArchivementItem::LoadCurrentArchivement(const PlayerArchivementData& player
         return;
     const Archivement& record = *currentArchivement;
     ArchivementID = record.archivementID;
-    setText(archivementName, record.archivementName);
+    SetText(archivementName, record.archivementName);
     const auto reward = QuestProgress::CurrentReward(playerData, record);
     maxed_ = !QuestProgress::CurrentTarget(playerData, record) || !reward;
     if (!maxed_)
-        setText(rewardText, std::to_string(*reward));
+        SetText(rewardText, std::to_string(*reward));
     ShowReward(!maxed_);
     DetectTypeOfRewardIcon(record);
     LoadStarLevel(playerData);
@@ -61,14 +47,14 @@ void ArchivementItem::ShowReward(bool shown) {
 }
 
 void ArchivementItem::DetectTypeOfRewardIcon(const Archivement& archivement) {
-    SetCurrencyIcon(rewardIcon.get(), archivement.currencyType);
+    SetCurrencyIcon(rewardIcon, archivement.currencyType);
 }
 
 void ArchivementItem::LoadStarLevel(const PlayerArchivementData& playerData) {
     // Every star once all levels are claimed, so a finished achievement reads as complete even
     // when it has fewer levels than stars.
     for (size_t i = 0; i < starValue.size(); ++i)
-        setShown(starValue[i].get(), maxed_ || int64_t(i) < int64_t(playerData.level));
+        SetShown(starValue[i], maxed_ || int64_t(i) < int64_t(playerData.level));
 }
 
 void ArchivementItem::LoadProgressBar(const PlayerArchivementData& playerData,
@@ -78,8 +64,8 @@ void ArchivementItem::LoadProgressBar(const PlayerArchivementData& playerData,
     if (maxed_ || !target) {
         if (bar)
             bar->setFillAmount(1);
-        setText(progressText, maxText);
-        setShown(claimBtt.get(), false);
+        SetText(progressText, maxText);
+        SetShown(claimBtt, false);
         return;
     }
     const int32_t t = *target;
@@ -87,8 +73,8 @@ void ArchivementItem::LoadProgressBar(const PlayerArchivementData& playerData,
     const bool reached = c >= t;
     if (bar)
         bar->setFillAmount(reached || t <= 0 ? 1.0f : float(c) / float(t));
-    setText(progressText, std::to_string(reached ? t : c) + hash + std::to_string(t));
-    setShown(claimBtt.get(), reached);
+    SetText(progressText, std::to_string(reached ? t : c) + hash + std::to_string(t));
+    SetShown(claimBtt, reached);
 }
 
 void ArchivementItem::OnActiveClaimBtt() {
@@ -98,8 +84,7 @@ void ArchivementItem::OnActiveClaimBtt() {
     auto entry = DataHolder::LoadPlayerArchivemenDataAtID(record->archivementID);
     if (!entry || !QuestProgress::IsArchivementClaimable(*entry, *record))
         return; // a stale tap: nothing is paid twice
-    if (AudioManager* audio = AudioManager::Instance())
-        audio->PlayNamedSound(SoundType::ButtonCollect3);
+    PlayNamedSound(SoundType::ButtonCollect3);
     currencyUIEffect = ShowRewardEffect(this, record->currencyType, rewartPos.get());
     // Takes the target off, raises the level, pays the completed level's reward, posts
     // OnAddCoin / OnAddDiamond and OnNoticeArchivement.

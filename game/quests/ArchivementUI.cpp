@@ -5,11 +5,9 @@
 #include "game/data/DataHolder.h"
 #include "game/pools/ObjectPoolManager.h"
 #include "game/quests/ArchivementItem.h"
-#include "game/services/AnimationStringName.h"
-#include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
 #include "game/ui/PanelSlots.h"
-#include "game/ui/PanelSupport.h"
+#include "game/ui/PanelWidgets.h"
 
 namespace nightfold {
 
@@ -25,7 +23,8 @@ void ArchivementUI::awake() {
     _animator = object().getComponent<nf::Animator>();
     // The UI manager's listener on the same event runs first and shows the panel; this one draws
     // the slots (made at the first opening, refreshed at every later one).
-    ListenWhileAlive(this, EventID::OnOpenArchivementUI, 1, [this](const Payload&) { ReLoadArchivement(); });
+    Bus::RegisterEvent(this, EventID::OnOpenArchivementUI, 1,
+                       [this](const Payload&) { ReLoadArchivement(); });
 }
 
 void ArchivementUI::LoadArchivement() {
@@ -71,13 +70,8 @@ void ArchivementUI::ClearArchivementUI() {
 }
 
 void ArchivementUI::OnCloseUI() {
-    if (AudioManager* audio = AudioManager::Instance())
-        audio->PlayNamedSound(SoundType::UIClose17);
-    if (nf::Animator* animator = _animator.get())
-        animator->play(AnimationStringName::Close);
     // The close animation must run: the panel paused the game.
-    if (time().timeScale() == 0)
-        time().setTimeScale(1);
+    PlayPanelClose(_animator, time());
 }
 
 void ArchivementUI::UiCallback_InactiveUI() {

@@ -2,18 +2,15 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "game/quests/QuestItem.h"
-#include "game/services/AnimationStringName.h"
-#include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
-#include "game/ui/PanelSupport.h"
-#include "game/ui/RewardedVideoPanel.h"
+#include "game/ui/PanelWidgets.h"
 
 namespace nightfold {
 
 using Bus = CallbackSystemExtension;
 
 void QuestAdUI::describe(nf::ComponentType& type) {
-    type.field("rewardAdButton", &QuestAdUI::rewardAdButton);
+    RewardedVideoPanel::describe(type);
     type.field("messageText", &QuestAdUI::messageText);
     type.field("requestNewQuestID", &QuestAdUI::requestNewQuestID);
     type.method("WatchVideo", &QuestAdUI::WatchVideo);
@@ -23,12 +20,8 @@ void QuestAdUI::describe(nf::ComponentType& type) {
 
 void QuestAdUI::awake() {
     _animator = object().getComponent<nf::Animator>();
-    ListenWhileAlive(this, EventID::OnOpenQuestAdUI, 1, [this](const Payload& p) { OnGetQuestUI(p); });
-    RewardedVideoPanel::Listen(*this);
-}
-
-void QuestAdUI::onDestroy() {
-    RewardedVideoPanel::StopListening(*this);
+    Bus::RegisterEvent(this, EventID::OnOpenQuestAdUI, 1, [this](const Payload& p) { OnGetQuestUI(p); });
+    RewardedVideoPanel::awake();
 }
 
 void QuestAdUI::OnGetQuestUI(const std::any& payload) {
@@ -42,41 +35,24 @@ void QuestAdUI::OnGetQuestUI(const std::any& payload) {
 }
 
 void QuestAdUI::WatchVideo() {
-    RewardedVideoPanel::Watch(requestNewQuestID);
+    ShowVideo();
 }
 
 void QuestAdUI::OnCloseUI() {
-    if (AudioManager* audio = AudioManager::Instance())
-        audio->PlayNamedSound(SoundType::UIClose17);
     // The game stays paused until the close event; the animation runs in unscaled time.
-    if (nf::Animator* animator = _animator.get())
-        animator->play(AnimationStringName::Close);
+    PlayPanelClose(_animator);
 }
 
 void QuestAdUI::UiCallback_InactiveUI() {
     Bus::PostEvent(this, EventID::OnCloseQuestAdUI);
 }
 
-void QuestAdUI::OnAdsReady(const std::string& placementId) {
-    if (placementId == requestNewQuestID)
-        if (nf::Object* button = rewardAdButton.get())
-            button->setActive(true);
+void QuestAdUI::OnVideoFinished() {
+    Bus::PostEvent(this, EventID::OnWatchQuestAdVideo, _questUI);
 }
 
-void QuestAdUI::OnAdsDidError(const std::string&) {}
-
-void QuestAdUI::OnAdsDidStart(const std::string& placementId) {
-    if (placementId == requestNewQuestID)
-        Bus::PostEvent(this, EventID::StopBackGroundMusic);
-}
-
-void QuestAdUI::OnAdsDidFinish(const std::string& placementId, ShowResult result) {
-    if (placementId != requestNewQuestID)
-        return;
-    if (RewardedVideoPanel::Rewarded(result))
-        Bus::PostEvent(this, EventID::OnWatchQuestAdVideo, _questUI);
-    Bus::PostEvent(this, EventID::PlayBackGroundMusic);
-    // Closed at once, without the close animation.
+// Closed at once, without the close animation.
+void QuestAdUI::OnVideoEnded() {
     Bus::PostEvent(this, EventID::OnCloseQuestAdUI);
 }
 

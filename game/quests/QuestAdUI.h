@@ -5,10 +5,10 @@
 // and the music comes back.
 
 #include "engine/anim/Animator.h"
-#include "engine/core/Object.h"
 #include "engine/ui/Text.h"
-#include "game/ads/Advertisement.h"
+#include "game/ui/RewardedVideoPanel.h"
 
+#include <any>
 #include <string>
 
 namespace nf {
@@ -19,19 +19,12 @@ namespace nightfold {
 
 class QuestItem;
 
-class QuestAdUI : public nf::Cloneable<QuestAdUI>, public AdsListener {
+class QuestAdUI : public nf::Cloneable<QuestAdUI, RewardedVideoPanel> {
 public:
-    QuestAdUI() = default;
-    // A copy is a new listener of its own.
-    QuestAdUI(const QuestAdUI& other)
-        : nf::Cloneable<QuestAdUI>(other), AdsListener(), rewardAdButton(other.rewardAdButton),
-          messageText(other.messageText), requestNewQuestID(other.requestNewQuestID) {}
-
     static void describe(nf::ComponentType& type);
     std::string_view typeName() const override { return "QuestAdUI"; }
 
-    nf::Handle<nf::Object> rewardAdButton; // the watch-video button
-    nf::Handle<nf::ui::Text> messageText;  // names the quest a video would replace
+    nf::Handle<nf::ui::Text> messageText; // names the quest a video would replace
     std::string requestNewQuestID = "Request_New_Quest";
     nf::Handle<nf::Animator> _animator;
     nf::Handle<QuestItem> _questUI; // the slot whose quest a finished video replaces
@@ -43,15 +36,11 @@ public:
     void OnCloseUI();
     void UiCallback_InactiveUI();
 
-    // ---- the advertising service
-    void OnAdsReady(const std::string& placementId) override;
-    void OnAdsDidError(const std::string& message) override;
-    void OnAdsDidStart(const std::string& placementId) override;
-    void OnAdsDidFinish(const std::string& placementId, ShowResult result) override;
-
 protected:
     void awake() override;
-    void onDestroy() override;
+    const std::string& Placement() const override { return requestNewQuestID; }
+    void OnVideoFinished() override;
+    void OnVideoEnded() override;
 };
 
 } // namespace nightfold

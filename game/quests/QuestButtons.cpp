@@ -5,18 +5,13 @@
 #include "game/flow/FarmSnapshot.h"
 #include "game/quests/QuestProgress.h"
 #include "game/services/CallbackSystemHandler.h"
-#include "game/ui/PanelSupport.h"
+#include "game/ui/PanelWidgets.h"
 
 namespace nightfold {
 
 namespace {
 
 using Bus = CallbackSystemExtension;
-
-void showBadge(const nf::Handle<nf::Object>& badge, bool show) {
-    if (nf::Object* o = badge.get())
-        o->setActive(show);
-}
 
 // The snapshot's "hudButtons": each quest button by its object's name, whether it is drawn grey
 // and whether its badge shows, so a script sees what the player sees on the HUD.
@@ -47,13 +42,13 @@ void QuestLogButton::describe(nf::ComponentType& type) {
 void QuestLogButton::OnStart() {
     BaseButton::OnStart();
     // Numbered past the base's day and night listeners.
-    ListenWhileAlive(this, EventID::OnNoticeQuest, 3, [this](const Payload&) { SetNoticeQuest(); });
+    Bus::RegisterEvent(this, EventID::OnNoticeQuest, 3, [this](const Payload&) { SetNoticeQuest(); });
     SetNoticeQuest();
     setSnapshotPart("hudButtons", describeHudButtons);
 }
 
 void QuestLogButton::SetNoticeQuest() {
-    showBadge(noticeObject, QuestProgress::HasClaimableQuest());
+    SetShown(noticeObject, QuestProgress::HasClaimableQuest());
 }
 
 void QuestLogButton::UiCallback_OpenQuestLogButton() {
@@ -69,14 +64,14 @@ void ArchivementButton::describe(nf::ComponentType& type) {
 
 void ArchivementButton::OnStart() {
     BaseButton::OnStart();
-    ListenWhileAlive(this, EventID::OnNoticeArchivement, 3,
-                     [this](const Payload&) { SetNoticeArchivement(); });
+    Bus::RegisterEvent(this, EventID::OnNoticeArchivement, 3,
+                       [this](const Payload&) { SetNoticeArchivement(); });
     SetNoticeArchivement();
     setSnapshotPart("hudButtons", describeHudButtons);
 }
 
 void ArchivementButton::SetNoticeArchivement() {
-    showBadge(noticeObject, QuestProgress::HasClaimableArchivement());
+    SetShown(noticeObject, QuestProgress::HasClaimableArchivement());
 }
 
 void ArchivementButton::UiCallback_OpenArchivementButton() {

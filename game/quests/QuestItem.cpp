@@ -6,23 +6,9 @@
 #include "game/quests/RewardEffect.h"
 #include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
-#include "game/ui/CurrencyIcon.h"
+#include "game/ui/PanelWidgets.h"
 
 namespace nightfold {
-
-namespace {
-
-void setText(const nf::Handle<nf::ui::Text>& text, std::string value) {
-    if (nf::ui::Text* t = text.get())
-        t->setText(std::move(value));
-}
-
-void setShown(nf::Object* object, bool shown) {
-    if (object)
-        object->setActive(shown);
-}
-
-} // namespace
 
 void QuestItem::describe(nf::ComponentType& type) {
     type.field("dailyQuestName", &QuestItem::dailyQuestName);
@@ -39,19 +25,19 @@ void QuestItem::SetupQuestUI(const PlayerQuestData& playerData, std::shared_ptr<
     currentQuest_ = std::move(currentQuest);
     if (!currentQuest_)
         return;
-    setText(dailyQuestName, currentQuest_->questName);
-    setText(rewardText, std::to_string(currentQuest_->rewardValue));
+    SetText(dailyQuestName, currentQuest_->questName);
+    SetText(rewardText, std::to_string(currentQuest_->rewardValue));
     DetectTypeOfRewardIcon(*currentQuest_);
     DetectActiveClaimBtt(playerData, *currentQuest_);
 }
 
 void QuestItem::DetectTypeOfRewardIcon(const Quest& quest) {
-    SetCurrencyIcon(rewardIcon.get(), quest.currencyType);
+    SetCurrencyIcon(rewardIcon, quest.currencyType);
 }
 
 void QuestItem::DetectActiveClaimBtt(const PlayerQuestData& playerData, const Quest& currentQuest) {
     const bool claimable = playerData.CurrentValue() >= currentQuest.questValue;
-    setShown(claimBtt.get(), claimable);
+    SetShown(claimBtt, claimable);
     // The claim button takes the progress text's place.
     if (nf::ui::Text* progress = progressText.get()) {
         progress->object().setActive(!claimable);
@@ -74,8 +60,7 @@ void QuestItem::CollectDailyQuestReward() {
     auto entry = DataHolder::LoadPlayerQuestDataAtID(currentQuest_->questId);
     if (!entry || !QuestProgress::IsQuestClaimable(*entry, *currentQuest_))
         return; // a stale tap: nothing is paid twice
-    if (AudioManager* audio = AudioManager::Instance())
-        audio->PlayNamedSound(SoundType::ButtonCollect3);
+    PlayNamedSound(SoundType::ButtonCollect3);
     currencyUIEffect = ShowRewardEffect(this, currentQuest_->currencyType, rewartPos.get());
     // Pays, then OnClaimQuestReward with this slot (the log replaces the quest), then OnNoticeQuest.
     const std::shared_ptr<const Quest> quest = currentQuest_;
@@ -83,8 +68,7 @@ void QuestItem::CollectDailyQuestReward() {
 }
 
 void QuestItem::ResetQuestUIBtt() {
-    if (AudioManager* audio = AudioManager::Instance())
-        audio->PlayNamedSound(SoundType::ButtonClick2);
+    PlayNamedSound(SoundType::ButtonClick2);
     CallbackSystemExtension::PostEvent(this, EventID::OnOpenQuestAdUI, nf::Handle<QuestItem>(this));
 }
 

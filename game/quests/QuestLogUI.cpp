@@ -5,10 +5,9 @@
 #include "game/pools/ObjectPoolManager.h"
 #include "game/quests/QuestItem.h"
 #include "game/quests/QuestProgress.h"
-#include "game/services/AnimationStringName.h"
-#include "game/services/AudioManager.h"
+#include "game/services/CallbackSystemHandler.h"
 #include "game/ui/PanelSlots.h"
-#include "game/ui/PanelSupport.h"
+#include "game/ui/PanelWidgets.h"
 
 namespace nightfold {
 
@@ -31,11 +30,11 @@ void QuestLogUI::describe(nf::ComponentType& type) {
 void QuestLogUI::awake() {
     _animator = object().getComponent<nf::Animator>();
     GetDayCounting();
-    ListenWhileAlive(this, EventID::OnNewDay, 1, [this](const Payload&) { GetDayCounting(); });
-    ListenWhileAlive(this, EventID::OnWatchQuestAdVideo, 2, [this](const Payload& p) { Replace(p); });
-    ListenWhileAlive(this, EventID::OnOpenQuestLog, 3, [this](const Payload&) { LoadDailyQuest(); });
-    ListenWhileAlive(this, EventID::OnClaimQuestReward, 4, [this](const Payload& p) { Replace(p); });
-    ListenWhileAlive(this, EventID::OnNoticeQuest, 5, [this](const Payload&) { RefreshShownSlots(); });
+    Bus::RegisterEvent(this, EventID::OnNewDay, 1, [this](const Payload&) { GetDayCounting(); });
+    Bus::RegisterEvent(this, EventID::OnWatchQuestAdVideo, 2, [this](const Payload& p) { Replace(p); });
+    Bus::RegisterEvent(this, EventID::OnOpenQuestLog, 3, [this](const Payload&) { LoadDailyQuest(); });
+    Bus::RegisterEvent(this, EventID::OnClaimQuestReward, 4, [this](const Payload& p) { Replace(p); });
+    Bus::RegisterEvent(this, EventID::OnNoticeQuest, 5, [this](const Payload&) { RefreshShownSlots(); });
 }
 
 void QuestLogUI::GetDayCounting() {
@@ -118,10 +117,7 @@ void QuestLogUI::RefreshShownSlots() {
 }
 
 void QuestLogUI::OnCloseUI() {
-    if (AudioManager* audio = AudioManager::Instance())
-        audio->PlayNamedSound(SoundType::UIClose17);
-    if (nf::Animator* animator = _animator.get())
-        animator->play(AnimationStringName::Close);
+    PlayPanelClose(_animator);
 }
 
 void QuestLogUI::UiCallback_InactiveUI() {

@@ -2,6 +2,8 @@
 
 namespace nightfold {
 
+ListenerOwner::ListenerOwner(const nf::Component* component) : component_(component), identity_(component) {}
+
 void CallbackSystemHandler::RegisterEvent(EventID eventId, Listener l) {
     listener[eventId].push_back(std::move(l));
 }
@@ -17,7 +19,7 @@ void CallbackSystemHandler::PostEvent(EventID eventId, const Payload& payload) {
     // A listener may register more listeners (or post re-entrantly): run the chain as it stood.
     const std::vector<Listener> chain = it->second;
     for (const Listener& l : chain)
-        if (l.call)
+        if (l.call && l.owner.present())
             l.call(payload);
 }
 
@@ -41,6 +43,11 @@ size_t CallbackSystemHandler::ListenerCount(EventID eventId) const {
 void CallbackSystemExtension::RegisterEvent(const nf::Component*, EventID eventId, Listener listener) {
     if (auto* bus = CallbackSystemHandler::Instance())
         bus->RegisterEvent(eventId, std::move(listener));
+}
+
+void CallbackSystemExtension::RegisterEvent(const nf::Component* component, EventID eventId, int number,
+                                            std::function<void(const Payload&)> call) {
+    RegisterEvent(component, eventId, Listener{component, number, std::move(call)});
 }
 
 void CallbackSystemExtension::PostEvent(const nf::Component*, EventID eventId, const Payload& payload) {

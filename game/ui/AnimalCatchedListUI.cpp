@@ -5,12 +5,10 @@
 #include "game/content/AssetBundleManager.h"
 #include "game/data/DataHolder.h"
 #include "game/pools/ObjectPoolManager.h"
-#include "game/services/AnimationStringName.h"
 #include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
 #include "game/ui/PanelSlots.h"
-#include "game/ui/PanelSupport.h"
-#include "game/ui/RewardedVideoPanel.h"
+#include "game/ui/PanelWidgets.h"
 
 #include <string>
 
@@ -20,12 +18,6 @@ namespace {
 
 using Bus = CallbackSystemExtension;
 constexpr SoundType kClickSound = SoundType::ButtonClick2;
-constexpr SoundType kCloseSound = SoundType::UIClose17;
-
-void playSound(SoundType sound) {
-    if (AudioManager* audio = AudioManager::Instance())
-        audio->PlayNamedSound(sound);
-}
 
 } // namespace
 
@@ -67,7 +59,7 @@ void AnimalCatchedUI::DetectCurrencyType(const Animal& shown) {
 }
 
 void AnimalCatchedUI::BuyAnimal() {
-    playSound(kClickSound);
+    PlayNamedSound(kClickSound);
     if (!animal)
         return;
     const auto price = RescuePrice(*animal);
@@ -80,8 +72,8 @@ void AnimalCatchedUI::BuyAnimal() {
 // ---- the list
 
 void AnimalCatchedListUI::describe(nf::ComponentType& type) {
+    RewardedVideoPanel::describe(type);
     type.field("slotPos", &AnimalCatchedListUI::slotPos);
-    type.field("rewardAdButton", &AnimalCatchedListUI::rewardAdButton);
     type.field("recuseAnimalAdID", &AnimalCatchedListUI::recuseAnimalAdID);
     type.method("WatchVideoButton", &AnimalCatchedListUI::WatchVideoButton);
     type.method("OnCloseUI", &AnimalCatchedListUI::OnCloseUI);
@@ -91,13 +83,9 @@ void AnimalCatchedListUI::describe(nf::ComponentType& type) {
 void AnimalCatchedListUI::awake() {
     _animator = object().getComponent<nf::Animator>();
     // The UI manager's listener on the same event was registered first and shows the panel.
-    ListenWhileAlive(this, EventID::OnOpenAnimalCatchedUI, 1,
-                     [this](const Payload&) { LoadAnimalCatchedShop(); });
-    RewardedVideoPanel::Listen(*this);
-}
-
-void AnimalCatchedListUI::onDestroy() {
-    RewardedVideoPanel::StopListening(*this);
+    Bus::RegisterEvent(this, EventID::OnOpenAnimalCatchedUI, 1,
+                       [this](const Payload&) { LoadAnimalCatchedShop(); });
+    RewardedVideoPanel::awake();
 }
 
 void AnimalCatchedListUI::HideSlots() {
@@ -135,8 +123,7 @@ void AnimalCatchedListUI::OnLoadAnimal() {
 
 void AnimalCatchedListUI::SetActiveWatchVideoButton() {
     const auto caught = DataHolder::LoadPlayerAnimalCatched();
-    if (nf::Object* button = rewardAdButton.get())
-        button->setActive(caught && caught->Count() > 0);
+    SetShown(rewardAdButton, caught && caught->Count() > 0);
 }
 
 void AnimalCatchedListUI::ReloadAnimalCatchedList() {
@@ -154,7 +141,7 @@ void AnimalCatchedListUI::Rescue(const std::shared_ptr<const Animal>& animal) {
 void AnimalCatchedListUI::OnBuyAnimal(const std::shared_ptr<const Animal>& animal, int32_t c) {
     if (!animal)
         return;
-    playSound(kClickSound);
+    PlayNamedSound(kClickSound);
     Bus::PostEvent(this, EventID::OnAddAnimal, animal);
     DataHolder::AddPlayerCoin(-c);
     Rescue(animal);
@@ -163,7 +150,7 @@ void AnimalCatchedListUI::OnBuyAnimal(const std::shared_ptr<const Animal>& anima
 }
 
 void AnimalCatchedListUI::WatchVideoButton() {
-    RewardedVideoPanel::Watch(recuseAnimalAdID);
+    ShowVideo();
 }
 
 void AnimalCatchedListUI::LoadRandomSaveAnimal() {
@@ -186,32 +173,16 @@ void AnimalCatchedListUI::LoadRandomSaveAnimal() {
 void AnimalCatchedListUI::OnCloseUI() {
     if (auto caught = DataHolder::LoadPlayerAnimalCatched())
         caught->Clear();
-    if (nf::Animator* animator = _animator.get())
-        animator->play(AnimationStringName::Close);
-    playSound(kCloseSound);
+    PlayPanelClose(_animator);
 }
 
 void AnimalCatchedListUI::UiCallback_InactiveUI() {
     Bus::PostEvent(this, EventID::OnCloseAnimalCatchedUI);
 }
 
-// The watch button follows the list, not the service.
-void AnimalCatchedListUI::OnAdsReady(const std::string&) {}
-void AnimalCatchedListUI::OnAdsDidError(const std::string&) {}
-
-void AnimalCatchedListUI::OnAdsDidStart(const std::string& placementId) {
-    if (placementId == recuseAnimalAdID)
-        Bus::PostEvent(this, EventID::StopBackGroundMusic);
-}
-
-void AnimalCatchedListUI::OnAdsDidFinish(const std::string& placementId, ShowResult result) {
-    if (placementId != recuseAnimalAdID)
-        return;
-    if (RewardedVideoPanel::Rewarded(result)) {
-        LoadRandomSaveAnimal();
-        ReloadAnimalCatchedList();
-    }
-    Bus::PostEvent(this, EventID::PlayBackGroundMusic);
+void AnimalCatchedListUI::OnVideoFinished() {
+    LoadRandomSaveAnimal();
+    ReloadAnimalCatchedList();
 }
 
 } // namespace nightfold

@@ -10,8 +10,8 @@
 #include "engine/core/Object.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
-#include "game/ads/Advertisement.h"
 #include "game/content/CatalogueRecords.h"
+#include "game/ui/RewardedVideoPanel.h"
 
 #include <memory>
 #include <string>
@@ -46,14 +46,13 @@ public:
     static std::optional<int32_t> RescuePrice(const Animal& animal);
 };
 
-class AnimalCatchedListUI : public nf::Cloneable<AnimalCatchedListUI>, public AdsListener {
+class AnimalCatchedListUI : public nf::Cloneable<AnimalCatchedListUI, RewardedVideoPanel> {
 public:
     static void describe(nf::ComponentType& type);
     std::string_view typeName() const override { return "AnimalCatchedListUI"; }
 
     // ---- set in the template
     nf::Handle<nf::Object> slotPos;
-    nf::Handle<nf::Object> rewardAdButton;
     std::string recuseAnimalAdID = "Recuse_Animal";
     nf::Handle<nf::Animator> _animator;
 
@@ -67,14 +66,12 @@ public:
     void OnCloseUI();
     void UiCallback_InactiveUI();
 
-    void OnAdsReady(const std::string& placementId) override;
-    void OnAdsDidError(const std::string& message) override;
-    void OnAdsDidStart(const std::string& placementId) override;
-    void OnAdsDidFinish(const std::string& placementId, ShowResult result) override;
-
 protected:
     void awake() override;
-    void onDestroy() override;
+    const std::string& Placement() const override { return recuseAnimalAdID; }
+    void OnVideoFinished() override;
+    // The watch button follows the list, not the service.
+    bool ShowsWatchButtonWhenReady() const override { return false; }
 
 private:
     void HideSlots();

@@ -3,12 +3,11 @@
 #include "engine/core/ComponentRegistry.h"
 #include "game/data/DataHolder.h"
 #include "game/pools/ObjectPoolManager.h"
-#include "game/services/AnimationStringName.h"
 #include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
 #include "game/ui/AnimalUI.h"
 #include "game/ui/PanelSlots.h"
-#include "game/ui/PanelSupport.h"
+#include "game/ui/PanelWidgets.h"
 #include "game/ui/PetUI.h"
 
 namespace nightfold {
@@ -19,10 +18,6 @@ namespace {
 // The top house level is the one after the last record that still offers a level-up.
 constexpr int32_t kLastLevelWithLevelUp = 9;
 
-void playClick() {
-    if (AudioManager* audio = AudioManager::Instance())
-        audio->PlayNamedSound(SoundType::ButtonClick2);
-}
 } // namespace
 
 void AnimalShopUI::describe(nf::ComponentType& type) {
@@ -44,9 +39,8 @@ void AnimalShopUI::describe(nf::ComponentType& type) {
 void AnimalShopUI::awake() {
     _animator = object().getComponent<nf::Animator>();
     // The UI manager registered its own listener on the same event first, so the panel is shown
-    // by the time it draws. The bus outlives the panel; a listener of a panel that is gone does
-    // nothing.
-    ListenWhileAlive(this, EventID::OnOpenHouseUI, 1, [this](const Payload&) { LoadAnimalShop(); });
+    // by the time it draws.
+    Bus::RegisterEvent(this, EventID::OnOpenHouseUI, 1, [this](const Payload&) { LoadAnimalShop(); });
 }
 
 void AnimalShopUI::LoadAnimalShop() {
@@ -60,13 +54,10 @@ void AnimalShopUI::LoadAnimalShop() {
 void AnimalShopUI::GetHouseInfo() {
     _houseItem = DataHolder::GetAnimalHouseAtLevel(DataHolder::LoadPlayerHouseLevel());
     const bool offer = _houseItem && _houseItem->levelAnimalHouse <= kLastLevelWithLevelUp;
-    if (offer) {
-        if (nf::ui::Text* cost = _levelUpCost.get())
-            cost->setText(std::to_string(_houseItem->priceUpAnimalHouse));
-    }
+    if (offer)
+        SetText(_levelUpCost, _houseItem->priceUpAnimalHouse);
     // No record for the level reads as the top: nothing to buy.
-    if (nf::Object* marker = maxLvelPrefabs.get())
-        marker->setActive(!offer);
+    SetShown(maxLvelPrefabs, !offer);
 }
 
 void AnimalShopUI::OnLoadPanel() {
@@ -139,7 +130,7 @@ void AnimalShopUI::LevelUpButton() {
     if (!_houseItem || DataHolder::LoadPlayerCoin() < _houseItem->priceUpAnimalHouse ||
         _houseItem->levelAnimalHouse > kLastLevelWithLevelUp)
         return; // not even the click
-    playClick();
+    PlayNamedSound(SoundType::ButtonClick2);
     Pay(CurrencyType::Coin, _houseItem->priceUpAnimalHouse);
     DataHolder::AddPlayerArchivementValueAtType(ObjectType::House, ActionType::LevelUp, 1);
     DataHolder::AddPlayerQuestValueAtType(ObjectType::House, ActionType::LevelUp, 1);
@@ -191,10 +182,7 @@ void AnimalShopUI::PostNotices() {
 }
 
 void AnimalShopUI::OnCloseUI() {
-    if (AudioManager* audio = AudioManager::Instance())
-        audio->PlayNamedSound(SoundType::UIClose17);
-    if (nf::Animator* animator = _animator.get())
-        animator->play(AnimationStringName::Close);
+    PlayPanelClose(_animator);
 }
 
 void AnimalShopUI::UiCallback_InActiveUI() {

@@ -7,7 +7,7 @@
 #include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
 #include "game/ui/AnimalShopUI.h"
-#include "game/ui/CurrencyIcon.h"
+#include "game/ui/PanelWidgets.h"
 #include "game/ui/ShopMarkers.h"
 #include "game/ui/ToolTipUI.h"
 
@@ -17,10 +17,6 @@ namespace {
 constexpr nf::Color kLocked{0, 0, 0, 1};
 constexpr nf::Color kOpen{1, 1, 1, 1};
 
-void setText(const nf::Handle<nf::ui::Text>& text, std::string value) {
-    if (nf::ui::Text* t = text.get())
-        t->setText(std::move(value));
-}
 } // namespace
 
 void AnimalUI::describe(nf::ComponentType& type) {
@@ -47,8 +43,8 @@ void AnimalUI::SetUp(std::shared_ptr<const Animal> currentAnimal,
         if (auto* bundles = AssetBundleManager::Instance())
             if (auto sprite = bundles->LoadSprite("characterpool", animal->animalIcon.name))
                 icon->sprite = std::move(sprite);
-    setText(animalPrice, price_ ? std::to_string(price_->CurrentPrice()) : std::string());
-    setText(animalLevel, levelText + std::to_string(animal->levelRequired));
+    SetText(animalPrice, price_ ? std::to_string(price_->CurrentPrice()) : std::string());
+    SetText(animalLevel, levelText + std::to_string(animal->levelRequired));
     ActiveButton();
     DetectTypeOfRewardIcon(*animal);
     // The tutorial points at the buy button of animal 0. A pooled slot showing another animal
@@ -66,19 +62,16 @@ void AnimalUI::ActiveButton() {
     const bool locked = animal && DataHolder::LoadPlayerHouseLevel() < animal->levelRequired;
     if (nf::ui::Image* icon = animalIcon.get())
         icon->color = locked ? kLocked : kOpen;
-    if (nf::Object* buy = buyButton.get())
-        buy->setActive(!locked);
-    if (nf::Object* block = blockButton.get())
-        block->setActive(locked);
+    SetShown(buyButton, !locked);
+    SetShown(blockButton, locked);
 }
 
 void AnimalUI::DetectTypeOfRewardIcon(const Animal& currentAnimal) {
-    SetCurrencyIcon(currencyIcon.get(), currentAnimal.currencyType);
+    SetCurrencyIcon(currencyIcon, currentAnimal.currencyType);
 }
 
 void AnimalUI::BuyAnimal() {
-    if (AudioManager* audio = AudioManager::Instance())
-        audio->PlayNamedSound(SoundType::ButtonClick2);
+    PlayNamedSound(SoundType::ButtonClick2);
     if (animal && price_ && AnimalShopUI::FundsIn(animal->currencyType) >= price_->CurrentPrice()) {
         if (AnimalShopUI* shop = shopUI.get())
             shop->OnBuyAnimal(*animal, price_->CurrentPrice());
@@ -96,7 +89,7 @@ void AnimalUI::SetupActiveAddPrice() {
     if (!animal || !price_)
         return;
     DataHolder::AddPlayerAnimalNewPrice(animal->animalId, static_cast<float>(price_->CurrentPrice()) * 0.2f);
-    setText(animalPrice, std::to_string(price_->CurrentPrice()));
+    SetText(animalPrice, std::to_string(price_->CurrentPrice()));
 }
 
 void AnimalUI::OnShowToolTip() {

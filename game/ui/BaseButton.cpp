@@ -16,14 +16,8 @@ void BaseButton::awake() {
 }
 
 void BaseButton::OnStart() {
-    // The bus outlives the farm's HUD across a scene change; a listener of a button that is gone
-    // does nothing.
     auto listen = [this](EventID id, int n, bool isDay) {
-        Bus::RegisterEvent(this, id,
-                           Listener{this, n, [self = nf::Handle<BaseButton>(this), isDay](const Payload&) {
-                                        if (BaseButton* button = self.get())
-                                            button->SetDayNightMode(isDay);
-                                    }});
+        Bus::RegisterEvent(this, id, n, [this, isDay](const Payload&) { SetDayNightMode(isDay); });
     };
     listen(EventID::OnDayMode, 1, true);
     listen(EventID::OnNightMode, 2, false);

@@ -1,17 +1,15 @@
 #include "game/ui/MarketAdUI.h"
 
 #include "engine/core/ComponentRegistry.h"
-#include "game/services/AnimationStringName.h"
-#include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
-#include "game/ui/RewardedVideoPanel.h"
+#include "game/ui/PanelWidgets.h"
 
 namespace nightfold {
 
 using Bus = CallbackSystemExtension;
 
 void MarketAdUI::describe(nf::ComponentType& type) {
-    type.field("rewardAdButton", &MarketAdUI::rewardAdButton);
+    RewardedVideoPanel::describe(type);
     type.field("resetMarketRateAdID", &MarketAdUI::resetMarketRateAdID);
     type.method("WatchVideo", &MarketAdUI::WatchVideo);
     type.method("OnCloseUI", &MarketAdUI::OnCloseUI);
@@ -20,45 +18,24 @@ void MarketAdUI::describe(nf::ComponentType& type) {
 
 void MarketAdUI::awake() {
     _animator = object().getComponent<nf::Animator>();
-    RewardedVideoPanel::Listen(*this);
-}
-
-void MarketAdUI::onDestroy() {
-    RewardedVideoPanel::StopListening(*this);
+    RewardedVideoPanel::awake();
 }
 
 void MarketAdUI::WatchVideo() {
-    RewardedVideoPanel::Watch(resetMarketRateAdID);
+    ShowVideo();
 }
 
-void MarketAdUI::OnAdsReady(const std::string& placementId) {
-    if (placementId == resetMarketRateAdID)
-        if (nf::Object* button = rewardAdButton.get())
-            button->setActive(true);
+void MarketAdUI::OnVideoFinished() {
+    Bus::PostEvent(this, EventID::OnWatchMarketAdVideo);
 }
 
-void MarketAdUI::OnAdsDidError(const std::string&) {}
-
-void MarketAdUI::OnAdsDidStart(const std::string& placementId) {
-    if (placementId == resetMarketRateAdID)
-        Bus::PostEvent(this, EventID::StopBackGroundMusic);
-}
-
-void MarketAdUI::OnAdsDidFinish(const std::string& placementId, ShowResult result) {
-    if (placementId != resetMarketRateAdID)
-        return;
-    if (RewardedVideoPanel::Rewarded(result))
-        Bus::PostEvent(this, EventID::OnWatchMarketAdVideo);
-    Bus::PostEvent(this, EventID::PlayBackGroundMusic);
-    // Closed at once, without the close animation.
+// Closed at once, without the close animation.
+void MarketAdUI::OnVideoEnded() {
     Bus::PostEvent(this, EventID::OnCloseMarketAdUI);
 }
 
 void MarketAdUI::OnCloseUI() {
-    if (AudioManager* audio = AudioManager::Instance())
-        audio->PlayNamedSound(SoundType::UIClose17);
-    if (nf::Animator* animator = _animator.get())
-        animator->play(AnimationStringName::Close);
+    PlayPanelClose(_animator);
 }
 
 void MarketAdUI::UiCallback_InactiveUI() {

@@ -3,8 +3,7 @@
 // rewarded video of its own placement. Whatever the video's end, the panel closes at once.
 
 #include "engine/anim/Animator.h"
-#include "engine/core/Object.h"
-#include "game/ads/Advertisement.h"
+#include "game/ui/RewardedVideoPanel.h"
 
 #include <string>
 
@@ -14,13 +13,12 @@ class ComponentType;
 
 namespace nightfold {
 
-class MarketAdUI : public nf::Cloneable<MarketAdUI>, public AdsListener {
+class MarketAdUI : public nf::Cloneable<MarketAdUI, RewardedVideoPanel> {
 public:
     static void describe(nf::ComponentType& type);
     std::string_view typeName() const override { return "MarketAdUI"; }
 
     // ---- set in the template
-    nf::Handle<nf::Object> rewardAdButton;
     std::string resetMarketRateAdID = "Reset_Maket_Rate";
     nf::Handle<nf::Animator> _animator;
 
@@ -28,14 +26,11 @@ public:
     void OnCloseUI();
     void UiCallback_InactiveUI();
 
-    void OnAdsReady(const std::string& placementId) override;
-    void OnAdsDidError(const std::string& message) override;
-    void OnAdsDidStart(const std::string& placementId) override;
-    void OnAdsDidFinish(const std::string& placementId, ShowResult result) override;
-
 protected:
     void awake() override;
-    void onDestroy() override;
+    const std::string& Placement() const override { return resetMarketRateAdID; }
+    void OnVideoFinished() override;
+    void OnVideoEnded() override;
 };
 
 } // namespace nightfold

@@ -4,8 +4,9 @@
 #include "engine/core/Runtime.h"
 #include "game/data/DataHolder.h"
 #include "game/flow/GameLogicController.h"
-#include "game/services/AnimationStringName.h"
 #include "game/services/AudioManager.h"
+#include "game/services/CallbackSystemHandler.h"
+#include "game/ui/PanelWidgets.h"
 
 #include <string>
 
@@ -14,16 +15,6 @@ namespace nightfold {
 namespace {
 
 using Bus = CallbackSystemExtension;
-
-void setText(const nf::Handle<nf::ui::Text>& text, int32_t value) {
-    if (nf::ui::Text* t = text.get())
-        t->setText(std::to_string(value));
-}
-
-void playSound(SoundType sound) {
-    if (AudioManager* audio = AudioManager::Instance())
-        audio->PlayNamedSound(sound);
-}
 
 int32_t stockOf(ItemType item) {
     switch (item) {
@@ -64,11 +55,11 @@ void MarketShopUI::describe(nf::ComponentType& type) {
 void MarketShopUI::awake() {
     _animator = object().getComponent<nf::Animator>();
     showings_.Created();
-    ListenWhileAlive(this, EventID::OnNewDay, 1, [this](const Payload&) { ResetMaketRate(); });
-    ListenWhileAlive(this, EventID::OnAddEgg, 2, [this](const Payload&) { OnAddEggValue(); });
-    ListenWhileAlive(this, EventID::OnAddWool, 3, [this](const Payload&) { OnAddWoolValue(); });
-    ListenWhileAlive(this, EventID::OnAddMilk, 4, [this](const Payload&) { OnAddMilkValue(); });
-    ListenWhileAlive(this, EventID::OnWatchMarketAdVideo, 5, [this](const Payload&) { ResetMaketRate(); });
+    Bus::RegisterEvent(this, EventID::OnNewDay, 1, [this](const Payload&) { ResetMaketRate(); });
+    Bus::RegisterEvent(this, EventID::OnAddEgg, 2, [this](const Payload&) { OnAddEggValue(); });
+    Bus::RegisterEvent(this, EventID::OnAddWool, 3, [this](const Payload&) { OnAddWoolValue(); });
+    Bus::RegisterEvent(this, EventID::OnAddMilk, 4, [this](const Payload&) { OnAddMilkValue(); });
+    Bus::RegisterEvent(this, EventID::OnWatchMarketAdVideo, 5, [this](const Payload&) { ResetMaketRate(); });
 }
 
 void MarketShopUI::onEnable() {
@@ -87,9 +78,9 @@ void MarketShopUI::DrawRates() {
 }
 
 void MarketShopUI::WriteRates() {
-    setText(_currentEggRateText, _currentEggRate);
-    setText(_currentWoolRateText, _currentWoolRate);
-    setText(_currentMilkRateText, _currentMilkRate);
+    SetText(_currentEggRateText, _currentEggRate);
+    SetText(_currentWoolRateText, _currentWoolRate);
+    SetText(_currentMilkRateText, _currentMilkRate);
 }
 
 void MarketShopUI::LoadMarketShop() {
@@ -106,13 +97,13 @@ void MarketShopUI::ResetMaketRate() {
 }
 
 void MarketShopUI::OnAddEggValue() {
-    setText(_currentEggVolumeText, DataHolder::LoadPlayerEgg());
+    SetText(_currentEggVolumeText, DataHolder::LoadPlayerEgg());
 }
 void MarketShopUI::OnAddWoolValue() {
-    setText(_currentWoolVolumeText, DataHolder::LoadPlayerWool());
+    SetText(_currentWoolVolumeText, DataHolder::LoadPlayerWool());
 }
 void MarketShopUI::OnAddMilkValue() {
-    setText(_currentMilkVolumeText, DataHolder::LoadPlayerMilk());
+    SetText(_currentMilkVolumeText, DataHolder::LoadPlayerMilk());
 }
 
 bool MarketShopUI::CanSellEgg(int32_t value) const {
@@ -165,7 +156,7 @@ void MarketShopUI::OnSellBtt(ItemType item, int32_t c) {
 // Every sell button plays the sell sound, also when there is not enough to sell; `units` < 0
 // sells the whole stock.
 void MarketShopUI::Sell(ItemType item, int32_t needed, int32_t units) {
-    playSound(kSellSound);
+    PlayNamedSound(kSellSound);
     const int32_t stock = stockOf(item);
     if (stock < needed)
         return;
@@ -207,16 +198,12 @@ void MarketShopUI::OnSellAllMilk() {
 // ---- rates by video, closing
 
 void MarketShopUI::ResetRateBtt() {
-    playSound(kClickSound);
+    PlayNamedSound(kClickSound);
     Bus::PostEvent(this, EventID::OnOpenMarketAdUI);
 }
 
 void MarketShopUI::OnCloseUI() {
-    playSound(kCloseSound);
-    if (nf::Animator* animator = _animator.get())
-        animator->play(AnimationStringName::Close);
-    if (time().timeScale() == 0)
-        time().setTimeScale(1);
+    PlayPanelClose(_animator, time());
 }
 
 void MarketShopUI::UiCallback_InactiveUI() {

@@ -66,7 +66,6 @@ public:
 
     static constexpr SoundType kSellSound = SoundType::SellProduct13;
     static constexpr SoundType kClickSound = SoundType::ButtonClick2;
-    static constexpr SoundType kCloseSound = SoundType::UIClose17;
 
 protected:
     void awake() override;

@@ -4,7 +4,7 @@
 #include "game/data/DataHolder.h"
 #include "game/services/AudioManager.h"
 #include "game/ui/AnimalShopUI.h"
-#include "game/ui/CurrencyIcon.h"
+#include "game/ui/PanelWidgets.h"
 #include "game/ui/ToolTipUI.h"
 
 #include <cmath>
@@ -14,21 +14,6 @@ namespace nightfold {
 namespace {
 constexpr nf::Color kLocked{0, 0, 0, 1};
 constexpr nf::Color kOpen{1, 1, 1, 1};
-
-void setText(const nf::Handle<nf::ui::Text>& text, std::string value) {
-    if (nf::ui::Text* t = text.get())
-        t->setText(std::move(value));
-}
-
-void show(const nf::Handle<nf::Object>& o, bool shown) {
-    if (nf::Object* object = o.get())
-        object->setActive(shown);
-}
-
-void playClick() {
-    if (AudioManager* audio = AudioManager::Instance())
-        audio->PlayNamedSound(SoundType::ButtonClick2);
-}
 
 int32_t truncated(float value) {
     return static_cast<int32_t>(std::trunc(value));
@@ -72,8 +57,8 @@ void PetUI::SetUp(std::shared_ptr<const Pet> currentPet, bool isBuy, AnimalShopU
 }
 
 void PetUI::DetectTypeOfRewardIcon(const Pet& currentPet) {
-    SetCurrencyIcon(currencyIconLevelUp.get(), currentPet.currencyType);
-    SetCurrencyIcon(currencyIconBuy.get(), currentPet.currencyType);
+    SetCurrencyIcon(currencyIconLevelUp, currentPet.currencyType);
+    SetCurrencyIcon(currencyIconBuy, currentPet.currencyType);
 }
 
 void PetUI::ActiveButton(bool isBuy) {
@@ -93,35 +78,35 @@ void PetUI::ActiveButton(bool isBuy) {
     nf::ui::Image* icon = petIcon.get();
     switch (state) {
     case State::Locked:
-        setText(currentLevel, levelText + levelString);
-        setText(petLevelRequired, levelText + std::to_string(pet->levelRequired));
+        SetText(currentLevel, levelText + levelString);
+        SetText(petLevelRequired, levelText + std::to_string(pet->levelRequired));
         if (icon)
             icon->color = kLocked;
         break;
     case State::LevelUp:
-        setText(currentLevel, levelText + std::to_string(owned->Level()));
-        setText(levelUpCost, std::to_string(LevelUpCost(owned->price)));
+        SetText(currentLevel, levelText + std::to_string(owned->Level()));
+        SetText(levelUpCost, std::to_string(LevelUpCost(owned->price)));
         if (icon)
             icon->color = kOpen;
         break;
     case State::Max:
-        setText(currentLevel, max); // the icon keeps its tint
+        SetText(currentLevel, max); // the icon keeps its tint
         break;
     case State::ForSale:
-        setText(currentLevel, levelText + levelString);
-        setText(petPrice, std::to_string(pet->petPrice));
+        SetText(currentLevel, levelText + levelString);
+        SetText(petPrice, std::to_string(pet->petPrice));
         if (icon)
             icon->color = kOpen;
         break;
     }
-    show(blockButton, state == State::Locked);
-    show(levelUpButton, state == State::LevelUp);
-    show(maxLevelButton, state == State::Max);
-    show(buyButton, state == State::ForSale);
+    SetShown(blockButton, state == State::Locked);
+    SetShown(levelUpButton, state == State::LevelUp);
+    SetShown(maxLevelButton, state == State::Max);
+    SetShown(buyButton, state == State::ForSale);
 }
 
 void PetUI::UiCallback_BuyPet() {
-    playClick();
+    PlayNamedSound(SoundType::ButtonClick2);
     if (!pet || AnimalShopUI::FundsIn(pet->currencyType) < pet->petPrice)
         return;
     if (AnimalShopUI* shop = shopUI.get())
@@ -132,7 +117,7 @@ void PetUI::UiCallback_BuyPet() {
 }
 
 void PetUI::UiCallback_LevelUpPet() {
-    playClick();
+    PlayNamedSound(SoundType::ButtonClick2);
     if (!pet)
         return;
     const auto owned = DataHolder::LoadPlayerPetDataAtID(pet->petId);
@@ -149,8 +134,8 @@ void PetUI::UiCallback_LevelUpPet() {
         pet->petId, static_cast<float>(truncated(static_cast<float>(owned->damageAttack) * 0.4f)));
     // The buttons stay as they are until the tab is drawn again: at the top level the level-up
     // button then only clicks.
-    setText(currentLevel, levelText + std::to_string(owned->Level()));
-    setText(levelUpCost, std::to_string(LevelUpCost(owned->price)));
+    SetText(currentLevel, levelText + std::to_string(owned->Level()));
+    SetText(levelUpCost, std::to_string(LevelUpCost(owned->price)));
 }
 
 void PetUI::OnShowToolTip() {

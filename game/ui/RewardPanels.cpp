@@ -9,7 +9,7 @@
 #include "game/services/AnimationStringName.h"
 #include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
-#include "game/ui/RewardedVideoPanel.h"
+#include "game/ui/PanelWidgets.h"
 
 #include <string>
 
@@ -20,19 +20,9 @@ namespace {
 using Bus = CallbackSystemExtension;
 constexpr SoundType kClickSound = SoundType::ButtonClick2;
 
-void playSound(SoundType sound) {
-    if (AudioManager* audio = AudioManager::Instance())
-        audio->PlayNamedSound(sound);
-}
-
 void playClose(const nf::Handle<nf::Animator>& animator) {
     if (nf::Animator* a = animator.get())
         a->play(AnimationStringName::Close);
-}
-
-void show(const nf::Handle<nf::Object>& object, bool shown) {
-    if (nf::Object* o = object.get())
-        o->setActive(shown);
 }
 
 // A coin effect from the pool, shown where the panel pays and flying from there to the counter.
@@ -60,7 +50,7 @@ nf::Vec2 randomFarmPoint(nf::Random& random) {
 void BarrelUI::describe(nf::ComponentType& type) {
     type.field("rewardPos", &BarrelUI::rewardPos);
     type.field("rewardValueText", &BarrelUI::rewardValueText);
-    type.field("rewardAdButton", &BarrelUI::rewardAdButton);
+    RewardedVideoPanel::describe(type);
     type.field("barellAdID", &BarrelUI::barellAdID);
     type.method("SkipVideoButton", &BarrelUI::SkipVideoButton);
     type.method("WatchVideoButton", &BarrelUI::WatchVideoButton);
@@ -70,11 +60,7 @@ void BarrelUI::describe(nf::ComponentType& type) {
 void BarrelUI::awake() {
     _animator = object().getComponent<nf::Animator>();
     showings_.Created();
-    RewardedVideoPanel::Listen(*this);
-}
-
-void BarrelUI::onDestroy() {
-    RewardedVideoPanel::StopListening(*this);
+    RewardedVideoPanel::awake();
 }
 
 void BarrelUI::onEnable() {
@@ -92,17 +78,16 @@ void BarrelUI::LoadBarrel() {
 }
 
 void BarrelUI::SetUpBarrel(int32_t value) {
-    if (nf::ui::Text* text = rewardValueText.get())
-        text->setText(std::to_string(value));
+    SetText(rewardValueText, value);
 }
 
 void BarrelUI::SkipVideoButton() {
-    playSound(kClickSound);
+    PlayNamedSound(kClickSound);
     playClose(_animator);
 }
 
 void BarrelUI::WatchVideoButton() {
-    RewardedVideoPanel::Watch(barellAdID);
+    ShowVideo();
 }
 
 void BarrelUI::GetRandomVideoReward() {
@@ -125,25 +110,13 @@ void BarrelUI::UiCallback_InactiveUI() {
         game->setIsOpenBarrel(false);
 }
 
-void BarrelUI::OnAdsReady(const std::string& placementId) {
-    if (placementId == barellAdID)
-        show(rewardAdButton, true);
+void BarrelUI::OnVideoFinished() {
+    GetRandomVideoReward();
 }
 
-void BarrelUI::OnAdsDidError(const std::string&) {}
-
-void BarrelUI::OnAdsDidStart(const std::string& placementId) {
-    if (placementId == barellAdID)
-        Bus::PostEvent(this, EventID::StopBackGroundMusic);
-}
-
-void BarrelUI::OnAdsDidFinish(const std::string& placementId, ShowResult result) {
-    if (placementId != barellAdID)
-        return;
-    if (RewardedVideoPanel::Rewarded(result))
-        GetRandomVideoReward();
-    Bus::PostEvent(this, EventID::PlayBackGroundMusic);
-    UiCallback_InactiveUI(); // closed at once, without the animation
+// Closed at once, without the animation.
+void BarrelUI::OnVideoEnded() {
+    UiCallback_InactiveUI();
 }
 
 // ---- welcome back
@@ -151,7 +124,7 @@ void BarrelUI::OnAdsDidFinish(const std::string& placementId, ShowResult result)
 void WBRewardUI::describe(nf::ComponentType& type) {
     type.field("rewardPos", &WBRewardUI::rewardPos);
     type.field("rewardValueText", &WBRewardUI::rewardValueText);
-    type.field("rewardAdButton", &WBRewardUI::rewardAdButton);
+    RewardedVideoPanel::describe(type);
     type.field("welcomeBackdAdID", &WBRewardUI::welcomeBackdAdID);
     type.method("UiCallback_SkipVideoButton", &WBRewardUI::UiCallback_SkipVideoButton);
     type.method("UiCallback_WatchVideoButton", &WBRewardUI::UiCallback_WatchVideoButton);
@@ -161,11 +134,7 @@ void WBRewardUI::describe(nf::ComponentType& type) {
 void WBRewardUI::awake() {
     _animator = object().getComponent<nf::Animator>();
     showings_.Created();
-    RewardedVideoPanel::Listen(*this);
-}
-
-void WBRewardUI::onDestroy() {
-    RewardedVideoPanel::StopListening(*this);
+    RewardedVideoPanel::awake();
 }
 
 void WBRewardUI::onEnable() {
@@ -184,19 +153,18 @@ void WBRewardUI::LoadWelcomebackPanel() {
 }
 
 void WBRewardUI::SetUpUI(int32_t value) {
-    if (nf::ui::Text* text = rewardValueText.get())
-        text->setText(std::to_string(value));
+    SetText(rewardValueText, value);
 }
 
 void WBRewardUI::SetupRewardButton() {
     if (Advertisement::Service().IsReady(welcomeBackdAdID))
-        show(rewardAdButton, true);
+        SetShown(rewardAdButton, true);
 }
 
 // The collect button. Once the half is collected, or a video is on, the other button does nothing:
 // the reward goes out once.
 void WBRewardUI::UiCallback_SkipVideoButton() {
-    playSound(kClickSound);
+    PlayNamedSound(kClickSound);
     if (paid_)
         return;
     paid_ = true;
@@ -208,10 +176,10 @@ void WBRewardUI::UiCallback_SkipVideoButton() {
 
 void WBRewardUI::UiCallback_WatchVideoButton() {
     if (paid_) {
-        playSound(kClickSound);
+        PlayNamedSound(kClickSound);
         return;
     }
-    if (RewardedVideoPanel::Watch(welcomeBackdAdID))
+    if (ShowVideo())
         paid_ = true;
 }
 
@@ -230,33 +198,22 @@ void WBRewardUI::UiCallback_InactiveUI() {
     runtime().destroy(object());
 }
 
-void WBRewardUI::OnAdsReady(const std::string& placementId) {
-    if (placementId == welcomeBackdAdID)
-        show(rewardAdButton, true);
-}
-
 void WBRewardUI::OnAdsDidError(const std::string&) {
     nf::log::info("error");
 }
 
-void WBRewardUI::OnAdsDidStart(const std::string& placementId) {
-    if (placementId == welcomeBackdAdID)
-        Bus::PostEvent(this, EventID::StopBackGroundMusic);
+void WBRewardUI::OnVideoFinished() {
+    SpawnCoin(rewardValueVideo);
 }
 
-void WBRewardUI::OnAdsDidFinish(const std::string& placementId, ShowResult result) {
-    if (placementId != welcomeBackdAdID)
-        return;
-    if (RewardedVideoPanel::Rewarded(result))
-        SpawnCoin(rewardValueVideo);
-    Bus::PostEvent(this, EventID::PlayBackGroundMusic);
+void WBRewardUI::OnVideoEnded() {
     UiCallback_InactiveUI();
 }
 
 // ---- diamond shop
 
 void ShopUI::describe(nf::ComponentType& type) {
-    type.field("rewardAdButton", &ShopUI::rewardAdButton);
+    RewardedVideoPanel::describe(type);
     type.field("shopRewardAdID", &ShopUI::shopRewardAdID);
     type.method("UiCallback_OnBuy300GBtt", &ShopUI::UiCallback_OnBuy300GBtt);
     type.method("UiCallback_OnBuy1000GBtt", &ShopUI::UiCallback_OnBuy1000GBtt);
@@ -268,16 +225,11 @@ void ShopUI::describe(nf::ComponentType& type) {
 
 void ShopUI::awake() {
     _animator = object().getComponent<nf::Animator>();
-    RewardedVideoPanel::Listen(*this);
-}
-
-void ShopUI::onDestroy() {
-    RewardedVideoPanel::StopListening(*this);
+    RewardedVideoPanel::awake();
 }
 
 void ShopUI::Buy(const Offer& offer) {
-    if (AudioManager* audio = AudioManager::Instance())
-        audio->PlayNamedSound(SoundType::ButtonClick2);
+    PlayNamedSound(kClickSound);
     if (DataHolder::LoadPlayerDiamond() < offer.diamonds)
         return;
     AddItem(ItemType::Coin, offer.coins);
@@ -305,7 +257,7 @@ void ShopUI::AddItem(ItemType type, int32_t value) {
 }
 
 void ShopUI::WatchVideo() {
-    RewardedVideoPanel::Watch(shopRewardAdID);
+    ShowVideo();
 }
 
 void ShopUI::SpawnDiamond() {
@@ -313,35 +265,15 @@ void ShopUI::SpawnDiamond() {
 }
 
 void ShopUI::UiCallback_OnCloseUI() {
-    if (AudioManager* audio = AudioManager::Instance())
-        audio->PlayNamedSound(SoundType::UIClose17);
-    playClose(_animator);
-    if (time().timeScale() == 0)
-        time().setTimeScale(1);
+    PlayPanelClose(_animator, time());
 }
 
 void ShopUI::UiCallback_InactiveUI() {
     Bus::PostEvent(this, EventID::OnCloseShopUI);
 }
 
-void ShopUI::OnAdsReady(const std::string& placementId) {
-    if (placementId == shopRewardAdID)
-        show(rewardAdButton, true);
-}
-
-void ShopUI::OnAdsDidError(const std::string&) {}
-
-void ShopUI::OnAdsDidStart(const std::string& placementId) {
-    if (placementId == shopRewardAdID)
-        Bus::PostEvent(this, EventID::StopBackGroundMusic);
-}
-
-void ShopUI::OnAdsDidFinish(const std::string& placementId, ShowResult result) {
-    if (placementId != shopRewardAdID)
-        return;
-    if (RewardedVideoPanel::Rewarded(result))
-        SpawnDiamond();
-    Bus::PostEvent(this, EventID::PlayBackGroundMusic);
+void ShopUI::OnVideoFinished() {
+    SpawnDiamond();
 }
 
 } // namespace nightfold

@@ -13,9 +13,9 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Text.h"
-#include "game/ads/Advertisement.h"
 #include "game/content/Enums.h"
 #include "game/ui/PanelSupport.h"
+#include "game/ui/RewardedVideoPanel.h"
 
 #include <string>
 
@@ -25,7 +25,7 @@ class ComponentType;
 
 namespace nightfold {
 
-class BarrelUI : public nf::Cloneable<BarrelUI>, public AdsListener {
+class BarrelUI : public nf::Cloneable<BarrelUI, RewardedVideoPanel> {
 public:
     static void describe(nf::ComponentType& type);
     std::string_view typeName() const override { return "BarrelUI"; }
@@ -33,7 +33,6 @@ public:
     // ---- set in the template
     nf::Handle<nf::Object> rewardPos;
     nf::Handle<nf::ui::Text> rewardValueText;
-    nf::Handle<nf::Object> rewardAdButton;
     std::string barellAdID = "Barrel_Reward";
     nf::Handle<nf::Animator> _animator;
 
@@ -48,23 +47,20 @@ public:
     void SpawnCoin();
     void UiCallback_InactiveUI();
 
-    void OnAdsReady(const std::string& placementId) override;
-    void OnAdsDidError(const std::string& message) override;
-    void OnAdsDidStart(const std::string& placementId) override;
-    void OnAdsDidFinish(const std::string& placementId, ShowResult result) override;
-
     static constexpr int32_t kDiamondValue = 2;
 
 protected:
     void awake() override;
     void onEnable() override;
-    void onDestroy() override;
+    const std::string& Placement() const override { return barellAdID; }
+    void OnVideoFinished() override;
+    void OnVideoEnded() override;
 
 private:
     PanelShowings showings_;
 };
 
-class WBRewardUI : public nf::Cloneable<WBRewardUI>, public AdsListener {
+class WBRewardUI : public nf::Cloneable<WBRewardUI, RewardedVideoPanel> {
 public:
     static void describe(nf::ComponentType& type);
     std::string_view typeName() const override { return "WBRewardUI"; }
@@ -72,7 +68,6 @@ public:
     // ---- set in the template
     nf::Handle<nf::Object> rewardPos;
     nf::Handle<nf::ui::Text> rewardValueText;
-    nf::Handle<nf::Object> rewardAdButton;
     std::string welcomeBackdAdID = "Welcome_Back_Reward";
     nf::Handle<nf::Animator> _animator;
 
@@ -88,15 +83,14 @@ public:
     void SpawnCoin(int32_t value);
     void UiCallback_InactiveUI();
 
-    void OnAdsReady(const std::string& placementId) override;
     void OnAdsDidError(const std::string& message) override;
-    void OnAdsDidStart(const std::string& placementId) override;
-    void OnAdsDidFinish(const std::string& placementId, ShowResult result) override;
 
 protected:
     void awake() override;
     void onEnable() override;
-    void onDestroy() override;
+    const std::string& Placement() const override { return welcomeBackdAdID; }
+    void OnVideoFinished() override;
+    void OnVideoEnded() override;
 
 private:
     PanelShowings showings_;
@@ -104,13 +98,12 @@ private:
     bool closing_ = false; // the panel ends itself once
 };
 
-class ShopUI : public nf::Cloneable<ShopUI>, public AdsListener {
+class ShopUI : public nf::Cloneable<ShopUI, RewardedVideoPanel> {
 public:
     static void describe(nf::ComponentType& type);
     std::string_view typeName() const override { return "ShopUI"; }
 
     // ---- set in the template
-    nf::Handle<nf::Object> rewardAdButton;
     std::string shopRewardAdID = "Shop_Reward";
     nf::Handle<nf::Animator> _animator;
 
@@ -129,14 +122,10 @@ public:
     void UiCallback_OnCloseUI();
     void UiCallback_InactiveUI();
 
-    void OnAdsReady(const std::string& placementId) override;
-    void OnAdsDidError(const std::string& message) override;
-    void OnAdsDidStart(const std::string& placementId) override;
-    void OnAdsDidFinish(const std::string& placementId, ShowResult result) override;
-
 protected:
     void awake() override;
-    void onDestroy() override;
+    const std::string& Placement() const override { return shopRewardAdID; }
+    void OnVideoFinished() override;
 
 private:
     void Buy(const Offer& offer);

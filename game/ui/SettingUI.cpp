@@ -2,18 +2,11 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
-#include "game/services/AnimationStringName.h"
 #include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
+#include "game/ui/PanelWidgets.h"
 
 namespace nightfold {
-
-namespace {
-void playClick() {
-    if (AudioManager* audio = AudioManager::Instance())
-        audio->PlayNamedSound(SoundType::ButtonClick2);
-}
-} // namespace
 
 void SettingUI::describe(nf::ComponentType& type) {
     type.field("musicButton", &SettingUI::musicButton);
@@ -38,22 +31,18 @@ void SettingUI::start() {
 }
 
 namespace {
-void showLook(nf::Object* on, nf::Object* off, bool isOn) {
-    if (on)
-        on->setActive(isOn);
-    if (off)
-        off->setActive(!isOn);
+void showLook(const nf::Handle<nf::Object>& on, const nf::Handle<nf::Object>& off, bool isOn) {
+    SetShown(on, isOn);
+    SetShown(off, !isOn);
 }
 } // namespace
 
 void SettingUI::SetSoundBtt() {
-    showLook(soundButton.get(), soundOffButton.get(),
-             runtime().settings().getInt(AudioManager::soundKey, 0) == 0);
+    showLook(soundButton, soundOffButton, runtime().settings().getInt(AudioManager::soundKey, 0) == 0);
 }
 
 void SettingUI::SetMusicBtt() {
-    showLook(musicButton.get(), musicOffButton.get(),
-             runtime().settings().getInt(AudioManager::musicKey, 0) == 0);
+    showLook(musicButton, musicOffButton, runtime().settings().getInt(AudioManager::musicKey, 0) == 0);
 }
 
 void SettingUI::Flip(const std::string& key) {
@@ -67,7 +56,7 @@ void SettingUI::UiCallback_SetMusicVolume() {
     if (AudioManager* audio = AudioManager::Instance())
         audio->SetMusicVolume();
     SetMusicBtt();
-    playClick();
+    PlayNamedSound(SoundType::ButtonClick2);
 }
 
 void SettingUI::UiCallback_SetSoundVolume() {
@@ -75,25 +64,21 @@ void SettingUI::UiCallback_SetSoundVolume() {
     if (AudioManager* audio = AudioManager::Instance())
         audio->SetSoundVolume();
     SetSoundBtt();
-    playClick(); // after the change: switching sound off is silent, switching it on clicks
+    // After the change: switching sound off is silent, switching it on clicks.
+    PlayNamedSound(SoundType::ButtonClick2);
 }
 
 void SettingUI::UiCallback_RateUsBtt() {
-    playClick();
+    PlayNamedSound(SoundType::ButtonClick2);
 }
 
 void SettingUI::UiCallback_DeleteDataBtt() {
-    playClick();
+    PlayNamedSound(SoundType::ButtonClick2);
     CallbackSystemExtension::PostEvent(this, EventID::OnOpenDeleteDataWarning);
 }
 
 void SettingUI::UiCallback_OnCloseUI() {
-    if (AudioManager* audio = AudioManager::Instance())
-        audio->PlayNamedSound(SoundType::UIClose17);
-    if (nf::Animator* animator = _animator.get())
-        animator->play(AnimationStringName::Close);
-    if (time().timeScale() == 0)
-        time().setTimeScale(1);
+    PlayPanelClose(_animator, time());
 }
 
 void SettingUI::UiCallback_InactiveUI() {

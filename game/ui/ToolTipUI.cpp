@@ -5,6 +5,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/data/DataHolder.h"
 #include "game/pools/ObjectPoolManager.h"
+#include "game/ui/PanelWidgets.h"
 
 namespace nightfold {
 
@@ -67,10 +68,8 @@ void ToolTipUI::SetUpPetTooltip(const Pet& pet) {
 void ToolTipUI::SetTexts(std::string header, std::string content) {
     const size_t limit = characterWrapLimit < 0 ? 0 : static_cast<size_t>(characterWrapLimit);
     const bool wrap = CharacterCount(header) > limit || CharacterCount(content) > limit;
-    if (nf::ui::Text* t = headerText.get())
-        t->setText(std::move(header));
-    if (nf::ui::Text* t = contentText.get())
-        t->setText(std::move(content));
+    SetText(headerText, std::move(header));
+    SetText(contentText, std::move(content));
     if (nf::ui::LayoutElement* cap = layoutElenemt.get())
         cap->setEnabled(wrap);
 }

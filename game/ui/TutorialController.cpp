@@ -6,7 +6,8 @@
 #include "game/data/DataHolder.h"
 #include "game/flow/GameLogicController.h"
 #include "game/pools/ObjectPoolManager.h"
-#include "game/ui/PanelSupport.h"
+#include "game/services/CallbackSystemHandler.h"
+#include "game/ui/PanelWidgets.h"
 #include "game/ui/ShopMarkers.h"
 #include "game/ui/UIManager.h"
 
@@ -68,7 +69,7 @@ void TutorialController::awake() {
     HideHand();
     int n = 0;
     auto on = [this, &n](EventID id, void (TutorialController::*call)()) {
-        ListenWhileAlive(this, id, ++n, [this, call](const Payload&) { (this->*call)(); });
+        Bus::RegisterEvent(this, id, ++n, [this, call](const Payload&) { (this->*call)(); });
     };
     on(EventID::OnPlayTutorial1, &TutorialController::PlayTutorialStep1);
     on(EventID::OnPlayTutorial2, &TutorialController::PlayTutorialStep2);
@@ -100,10 +101,8 @@ void TutorialController::Show() {
 }
 
 void TutorialController::HideHand() {
-    if (nf::Object* hand = handTutorial.get())
-        hand->setActive(false);
-    if (nf::Object* box = tipBox.get())
-        box->setActive(false);
+    SetShown(handTutorial, false);
+    SetShown(tipBox, false);
 }
 
 // ---- the steps: each post of the step's event runs one pass
@@ -231,10 +230,8 @@ void TutorialController::MovePointerToLocal(nf::Vec2 local, int indexTutorial) {
     SetPosition(to);
     const nf::Vec2 left = resultPosition - to;
     if (left.x * left.x + left.y * left.y < kArrivedSqr) {
-        if (nf::Object* hand = handTutorial.get())
-            hand->setActive(true);
-        if (nf::ui::Text* text = tipText.get())
-            text->setText(GetTutorialToolTipText(indexTutorial));
+        SetShown(handTutorial, true);
+        SetText(tipText, GetTutorialToolTipText(indexTutorial));
         PlaceTip();
     }
 }

@@ -10,8 +10,11 @@
 #include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
 #include "game/services/WaitForTime.h"
+#include "game/ui/PanelWidgets.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 
 namespace nightfold {
 
@@ -19,43 +22,70 @@ namespace {
 
 using Bus = CallbackSystemExtension;
 
-// What opening a panel does from an idle screen, by name. The listeners that lead here are
-// registered in RegisterEvent, in the order the panels and the HUD expect.
-struct PanelRule {
-    ShopName name;
-    nf::Handle<nf::Object> UIManager::*panel;
-    bool pauses, raisesFlag;
+// What opening a panel does besides showing it.
+enum PanelOpen : unsigned {
+    Shown = 0,
+    Pauses = 1,     // the clock stops
+    RaisesFlag = 2, // the controller's IsOpenUIPanel goes up
+    OverFlag = 4,   // it opens while another panel holds the flag; other requests are then refused
+    AfterWait = 8,  // it shows after the shared four-second wait of game time, not at once
 };
 
-constexpr std::array<PanelRule, 11> kPanels{{
-    {ShopName::AnimalShopPanel, &UIManager::animalShopPanel, false, true},
-    {ShopName::AnimalCatchedPanel, &UIManager::animalCatchedPanel, true, true},
-    {ShopName::MarketPanel, &UIManager::marketShopPanel, true, true},
-    {ShopName::BarrelUI, &UIManager::barrelPanel, true, true},
-    {ShopName::QuestLog, &UIManager::dailyQuestPanel, false, false},
-    {ShopName::QuestAd, &UIManager::questAdPanel, true, true},
-    {ShopName::ArchivementPanel, &UIManager::archivementPanel, true, true},
-    {ShopName::SettingPanel, &UIManager::settingPanel, true, true},
-    {ShopName::ShopPanel, &UIManager::shopPanel, true, true},
-    {ShopName::WelcomeBackPanel, &UIManager::welcomeBackPanel, true, true}, // after its 4 s wait
-    {ShopName::MarketAdPanel, &UIManager::marketAdPanel, false, false},
+// What closing a panel gives back besides the flag, which every close lowers.
+enum class PanelClose {
+    Hide,          // hidden; the clock left as it is (the panels that never stop it)
+    HideAndResume, // hidden, and the clock runs again
+    Resume,        // the clock runs again; the panel ends itself (the welcome-back reward)
+};
+
+// Everything the manager knows of a panel opened by name.
+struct PanelRow {
+    ShopName name;
+    AssetName asset; // its template, in the item bundle
+    EventID openEvent, closeEvent;
+    unsigned open; // PanelOpen flags
+    PanelClose close;
+    const char* closeButton; // what a player closes it with, below the panel's root
+};
+
+// One row per panel, in creation order: the order the panels' own listeners register in, and
+// their draw order. Adding a panel is a row here, its template and its component (docs/panels.md).
+constexpr std::array<PanelRow, 11> kPanels{{
+    {ShopName::AnimalShopPanel, AssetName::House_UI, EventID::OnOpenHouseUI, EventID::OnCloseHouseUI,
+     RaisesFlag, PanelClose::Hide, "Frame/Close"},
+    {ShopName::MarketPanel, AssetName::Market_UI, EventID::OnOpenMarketUI, EventID::OnCloseMarketUI,
+     Pauses | RaisesFlag, PanelClose::HideAndResume, "Frame/Close"},
+    {ShopName::QuestLog, AssetName::Quest_UI, EventID::OnOpenQuestLog, EventID::OnCloseQuestLog, Shown,
+     PanelClose::Hide, "Frame/Close"},
+    {ShopName::ArchivementPanel, AssetName::Archivement_UI, EventID::OnOpenArchivementUI,
+     EventID::OnCloseArchivementUI, Pauses | RaisesFlag, PanelClose::HideAndResume, "Frame/Close"},
+    {ShopName::SettingPanel, AssetName::Setting_UI, EventID::OnOpenSettingUI, EventID::OnCloseSettingUI,
+     Pauses | RaisesFlag, PanelClose::HideAndResume, "Frame/Close"},
+    {ShopName::ShopPanel, AssetName::Shop_UI, EventID::OnOpenShopUI, EventID::OnCloseShopUI,
+     Pauses | RaisesFlag, PanelClose::HideAndResume, "Frame/Close"},
+    {ShopName::MarketAdPanel, AssetName::Market_ad, EventID::OnOpenMarketAdUI, EventID::OnCloseMarketAdUI,
+     OverFlag, PanelClose::HideAndResume, "Frame/Close"},
+    {ShopName::AnimalCatchedPanel, AssetName::SaveAnimal_UI, EventID::OnOpenAnimalCatchedUI,
+     EventID::OnCloseAnimalCatchedUI, Pauses | RaisesFlag | OverFlag, PanelClose::HideAndResume,
+     "Frame/Close"},
+    {ShopName::BarrelUI, AssetName::Barrel_UI, EventID::OnOpenBarrelUI, EventID::OnCloseBarrelUI,
+     Pauses | RaisesFlag, PanelClose::HideAndResume, "Frame/Content/Skip"},
+    {ShopName::QuestAd, AssetName::Quest_ad, EventID::OnOpenQuestAdUI, EventID::OnCloseQuestAdUI,
+     Pauses | RaisesFlag, PanelClose::HideAndResume, "Frame/Close"},
+    {ShopName::WelcomeBackPanel, AssetName::WB_Reward, EventID::OnOpenWBReward, EventID::OnCloseWBReward,
+     Pauses | RaisesFlag | OverFlag | AfterWait, PanelClose::Resume, "Frame/Content/Collect"},
 }};
 
-const PanelRule* ruleOf(ShopName name) {
-    for (const PanelRule& rule : kPanels)
-        if (rule.name == name)
-            return &rule;
-    return nullptr;
+bool has(const PanelRow& row, PanelOpen what) {
+    return (row.open & what) != 0;
 }
 
-void setText(const nf::Handle<nf::ui::Text>& text, std::string value) {
-    if (nf::ui::Text* t = text.get())
-        t->setText(std::move(value));
-}
-
-// Plain decimal digits, a minus sign when negative, no grouping.
-std::string digits(int32_t value) {
-    return std::to_string(value);
+// The row's place in the table; none for a name without a panel (PetShopPanel, a tab of the shop).
+std::optional<size_t> rowOf(ShopName name) {
+    for (size_t i = 0; i < kPanels.size(); ++i)
+        if (kPanels[i].name == name)
+            return i;
+    return std::nullopt;
 }
 
 } // namespace
@@ -85,28 +115,15 @@ void UIManager::onSingletonAwake() {
 
 void UIManager::RegisterEvent() {
     int n = 0;
-    // The bus may outlive this manager (listeners are never removed), so each call first checks
-    // that the manager is still there.
     auto on = [this, &n](EventID id, std::function<void()> call) {
-        Bus::RegisterEvent(
-            this, id,
-            Listener{this, ++n, [self = nf::Handle<UIManager>(this), call = std::move(call)](const Payload&) {
-                         if (self.get())
-                             call();
-                     }});
-    };
-    auto panel = [&on, this](EventID open, EventID close, ShopName name) {
-        on(open, [this, name] { OpenUI(name); });
-        on(close, [this, name] { CloseUI(name); });
+        Bus::RegisterEvent(this, id, ++n, [call = std::move(call)](const Payload&) { call(); });
     };
     on(EventID::OnCreatTutorialPanel,
        [this] { tutorialPanel = CreatObjectUI(AssetName::TutorialController); });
-    panel(EventID::OnOpenQuestLog, EventID::OnCloseQuestLog, ShopName::QuestLog);
-    panel(EventID::OnOpenHouseUI, EventID::OnCloseHouseUI, ShopName::AnimalShopPanel);
-    panel(EventID::OnOpenMarketUI, EventID::OnCloseMarketUI, ShopName::MarketPanel);
-    panel(EventID::OnOpenBarrelUI, EventID::OnCloseBarrelUI, ShopName::BarrelUI);
-    panel(EventID::OnOpenAnimalCatchedUI, EventID::OnCloseAnimalCatchedUI, ShopName::AnimalCatchedPanel);
-    panel(EventID::OnOpenArchivementUI, EventID::OnCloseArchivementUI, ShopName::ArchivementPanel);
+    for (const PanelRow& row : kPanels) {
+        on(row.openEvent, [this, name = row.name] { OpenUI(name); });
+        on(row.closeEvent, [this, name = row.name] { CloseUI(name); });
+    }
     on(EventID::OnNewDay, [this] { GetDayCount(); });
     on(EventID::OnAddCoin, [this] { OnAddCoinValue(); });
     on(EventID::OnAddDiamond, [this] { OnAddDiamondValue(); });
@@ -114,12 +131,7 @@ void UIManager::RegisterEvent() {
     on(EventID::OnAddWool, [this] { OnAddWoolValue(); });
     on(EventID::OnAddMilk, [this] { OnAddMilkValue(); });
     on(EventID::OnChangeCoinExtra, [this] { OnChangeAnimalHouseValue(); });
-    panel(EventID::OnOpenQuestAdUI, EventID::OnCloseQuestAdUI, ShopName::QuestAd);
-    panel(EventID::OnOpenMarketAdUI, EventID::OnCloseMarketAdUI, ShopName::MarketAdPanel);
-    panel(EventID::OnOpenSettingUI, EventID::OnCloseSettingUI, ShopName::SettingPanel);
     on(EventID::OnHouseLevelUp, [this] { OnHouseLevelUp(); });
-    panel(EventID::OnOpenShopUI, EventID::OnCloseShopUI, ShopName::ShopPanel);
-    panel(EventID::OnOpenWBReward, EventID::OnCloseWBReward, ShopName::WelcomeBackPanel);
     on(EventID::OnOpenDeleteDataWarning, [this] { InitDeleteDataWarningPanel(); });
 }
 
@@ -156,18 +168,11 @@ nf::Object* UIManager::CreatObjectUI(AssetName assetName) {
 }
 
 void UIManager::InitObject() {
-    animalShopPanel = CreatObjectUI(AssetName::House_UI);
-    marketShopPanel = CreatObjectUI(AssetName::Market_UI);
-    dailyQuestPanel = CreatObjectUI(AssetName::Quest_UI);
-    archivementPanel = CreatObjectUI(AssetName::Archivement_UI);
-    settingPanel = CreatObjectUI(AssetName::Setting_UI);
-    shopPanel = CreatObjectUI(AssetName::Shop_UI);
-    marketAdPanel = CreatObjectUI(AssetName::Market_ad);
-    animalCatchedPanel = CreatObjectUI(AssetName::SaveAnimal_UI);
-    barrelPanel = CreatObjectUI(AssetName::Barrel_UI);
-    questAdPanel = CreatObjectUI(AssetName::Quest_ad);
-    welcomeBackPanel = CreatObjectUI(AssetName::WB_Reward);
-    welcomeBackCreated_ = welcomeBackPanel.get() != nullptr;
+    panels_.clear();
+    for (const PanelRow& row : kPanels) {
+        nf::Object* panel = CreatObjectUI(row.asset);
+        panels_.push_back({panel, panel != nullptr});
+    }
 }
 
 void UIManager::InitDeleteDataWarningPanel() {
@@ -177,15 +182,22 @@ void UIManager::InitDeleteDataWarningPanel() {
 }
 
 nf::Object* UIManager::PanelOf(ShopName nameUI) const {
-    const PanelRule* rule = ruleOf(nameUI);
-    return rule ? (this->*(rule->panel)).get() : nullptr;
+    const auto row = rowOf(nameUI);
+    return row && *row < panels_.size() ? panels_[*row].object.get() : nullptr;
+}
+
+nf::Object* UIManager::CloseButtonOf(ShopName nameUI) const {
+    const auto row = rowOf(nameUI);
+    nf::Object* panel = PanelOf(nameUI);
+    return panel ? panel->find(kPanels[*row].closeButton) : nullptr;
 }
 
 std::vector<ShopName> UIManager::OpenPanels() const {
     std::vector<ShopName> open;
-    for (const PanelRule& rule : kPanels)
-        if (nf::Object* panel = (this->*(rule.panel)).get(); panel && panel->activeSelf())
-            open.push_back(rule.name);
+    for (size_t i = 0; i < panels_.size(); ++i)
+        if (nf::Object* panel = panels_[i].object.get(); panel && panel->activeSelf())
+            open.push_back(kPanels[i].name);
+    std::sort(open.begin(), open.end());
     return open;
 }
 
@@ -210,109 +222,70 @@ nlohmann::json UIManager::DescribeOpenPanels() const {
     return panels;
 }
 
-void UIManager::ShowPanel(ShopName nameUI, bool pause, bool raiseFlag) {
+void UIManager::ShowPanel(size_t row) {
     // A panel whose template is missing opens nothing: no pause and no flag that nothing could lower.
-    nf::Object* panel = PanelOf(nameUI);
+    nf::Object* panel = row < panels_.size() ? panels_[row].object.get() : nullptr;
     if (!panel)
         return;
     panel->setActive(true);
-    if (pause)
+    if (has(kPanels[row], Pauses))
         SetTimeScale(0);
-    if (raiseFlag)
+    if (has(kPanels[row], RaisesFlag))
         SetIsOpenUIPanel(true);
 }
 
-void UIManager::HidePanel(ShopName nameUI, bool resumeTime) {
-    nf::Object* panel = PanelOf(nameUI);
-    if (!panel)
+void UIManager::OpenUI(ShopName nameUI) {
+    // Refused requests are not queued; every request, refused or not, plays the open sound.
+    if (const auto row = rowOf(nameUI); row && (!IsOpenUIPanel() || has(kPanels[*row], OverFlag))) {
+        if (has(kPanels[*row], AfterWait))
+            startRoutine(ShowAfterWait(*row));
+        else
+            ShowPanel(*row);
+    }
+    PlayNamedSound(SoundType::UIOpen15);
+}
+
+void UIManager::CloseUI(ShopName nameUI) {
+    // A package without the panel never took the clock or the flag. A panel that ends itself may
+    // be gone when its close arrives; the game is given back all the same.
+    const auto row = rowOf(nameUI);
+    if (!row || *row >= panels_.size() || !panels_[*row].made)
         return;
-    panel->setActive(false);
-    if (resumeTime)
+    const PanelClose close = kPanels[*row].close;
+    if (nf::Object* panel = panels_[*row].object.get(); panel && close != PanelClose::Resume)
+        panel->setActive(false);
+    if (close != PanelClose::Hide)
         SetTimeScale(1);
     SetIsOpenUIPanel(false);
 }
 
-void UIManager::OpenUI(ShopName nameUI) {
-    if (IsOpenUIPanel()) {
-        switch (nameUI) {
-        case ShopName::AnimalCatchedPanel:
-            ShowPanel(nameUI, true, true);
-            break;
-        case ShopName::MarketAdPanel:
-            ShowPanel(nameUI, false, false);
-            break;
-        case ShopName::WelcomeBackPanel:
-            startRoutine(OnOpenWelcomebackPanel());
-            break;
-        default:
-            break; // refused, not queued
-        }
-    } else {
-        switch (nameUI) {
-        case ShopName::PetShopPanel:
-            break; // a tab of the animal shop, not a panel
-        case ShopName::WelcomeBackPanel:
-            startRoutine(OnOpenWelcomebackPanel());
-            break;
-        default:
-            if (const PanelRule* rule = ruleOf(nameUI))
-                ShowPanel(nameUI, rule->pauses, rule->raisesFlag);
-            break;
-        }
-    }
-    if (AudioManager* audio = AudioManager::Instance())
-        audio->PlayNamedSound(SoundType::UIOpen15);
-}
-
-void UIManager::CloseUI(ShopName nameUI) {
-    switch (nameUI) {
-    case ShopName::AnimalShopPanel:
-    case ShopName::QuestLog:
-        HidePanel(nameUI, false);
-        break;
-    case ShopName::WelcomeBackPanel:
-        // The reward panel destroys itself (its close may come once it is gone); only the game is
-        // given back here. A package without the panel never took it.
-        if (welcomeBackCreated_) {
-            SetIsOpenUIPanel(false);
-            SetTimeScale(1);
-        }
-        break;
-    case ShopName::PetShopPanel:
-        break;
-    default:
-        HidePanel(nameUI, true);
-        break;
-    }
-}
-
-nf::Routine UIManager::OnOpenWelcomebackPanel() {
+nf::Routine UIManager::ShowAfterWait(size_t row) {
     co_await WaitForTime::FourSeconds();
-    ShowPanel(ShopName::WelcomeBackPanel, true, true);
+    ShowPanel(row);
 }
 
 // ---- HUD
 
 void UIManager::GetDayCount() {
-    setText(daycountText, dayText + digits(DataHolder::LoadPlayerDayCounting()));
+    SetText(daycountText, dayText + std::to_string(DataHolder::LoadPlayerDayCounting()));
 }
 void UIManager::OnAddCoinValue() {
-    setText(coinText, digits(DataHolder::LoadPlayerCoin()));
+    SetText(coinText, DataHolder::LoadPlayerCoin());
 }
 void UIManager::OnAddDiamondValue() {
-    setText(diamondText, digits(DataHolder::LoadPlayerDiamond()));
+    SetText(diamondText, DataHolder::LoadPlayerDiamond());
 }
 void UIManager::OnAddEggValue() {
-    setText(eggText, digits(DataHolder::LoadPlayerEgg()));
+    SetText(eggText, DataHolder::LoadPlayerEgg());
 }
 void UIManager::OnAddWoolValue() {
-    setText(woolText, digits(DataHolder::LoadPlayerWool()));
+    SetText(woolText, DataHolder::LoadPlayerWool());
 }
 void UIManager::OnAddMilkValue() {
-    setText(milkText, digits(DataHolder::LoadPlayerMilk()));
+    SetText(milkText, DataHolder::LoadPlayerMilk());
 }
 void UIManager::OnHouseLevelUp() {
-    setText(houseLevelText, digits(DataHolder::LoadPlayerHouseLevel()));
+    SetText(houseLevelText, DataHolder::LoadPlayerHouseLevel());
 }
 
 void UIManager::OnChangeAnimalHouseValue() {
@@ -320,8 +293,8 @@ void UIManager::OnChangeAnimalHouseValue() {
     auto house = DataHolder::GetAnimalHouseAtLevel(DataHolder::LoadPlayerHouseLevel());
     if (!house)
         return;
-    setText(coinExtraText, digits(house->coinExtra) + extraText);
-    setText(tapDamageText, digits(house->clickDamage));
+    SetText(coinExtraText, std::to_string(house->coinExtra) + extraText);
+    SetText(tapDamageText, house->clickDamage);
 }
 
 // ---- the game controller's flag and the clock

@@ -8,7 +8,8 @@
 // Panel protocol, as the panels use it: something posts the panel's open event; OpenUI shows it.
 // The panel's close button plays its "Close" state; the end of that animation calls the panel's
 // UiCallback_InactiveUI, which posts the close event; CloseUI hides the panel and restores the
-// time scale and the flag.
+// time scale and the flag. Each panel is one row of the table in UIManager.cpp: its template, its
+// two events and what opening and closing it do (docs/panels.md, "Adding a panel").
 
 #include "engine/core/Routine.h"
 #include "engine/core/Singleton.h"
@@ -19,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <vector>
 
 namespace nf {
 class ComponentType;
@@ -43,18 +45,8 @@ public:
     nf::Handle<nf::ui::Text> houseLevelText;
     nf::Handle<nf::ui::Text> tapDamageText;
 
-    // ---- panels, created at run time (empty when the package lacks the template)
-    nf::Handle<nf::Object> animalShopPanel;
-    nf::Handle<nf::Object> animalCatchedPanel;
-    nf::Handle<nf::Object> marketShopPanel;
-    nf::Handle<nf::Object> barrelPanel;
-    nf::Handle<nf::Object> dailyQuestPanel;
-    nf::Handle<nf::Object> questAdPanel;
-    nf::Handle<nf::Object> marketAdPanel;
-    nf::Handle<nf::Object> archivementPanel;
-    nf::Handle<nf::Object> settingPanel;
-    nf::Handle<nf::Object> shopPanel;
-    nf::Handle<nf::Object> welcomeBackPanel;
+    // The tutorial overlay, created on request; the panels opened by name are kept per row of the
+    // panel table (PanelOf).
     nf::Handle<nf::Object> tutorialPanel;
 
     static inline const std::string dayText = "Day ";
@@ -81,7 +73,9 @@ public:
 
     // The panel object a name opens; none for PetShopPanel and for a panel never created.
     nf::Object* PanelOf(ShopName nameUI) const;
-    // Every panel now shown, by name (for the snapshot and the tests).
+    // The button that closes the panel (as a player closes it); none without the panel.
+    nf::Object* CloseButtonOf(ShopName nameUI) const;
+    // Every panel now shown, in ShopName order (for the snapshot and the tests).
     std::vector<ShopName> OpenPanels() const;
     // Every panel and overlay now shown as the snapshot lists it: {"name", "path", "widgets"}, in
     // the order of OpenPanels, then the delete-data warnings, then the tutorial.
@@ -92,15 +86,22 @@ protected:
     void start() override;
 
 private:
+    // A panel made from its row's template; `made` stays true after a panel that ends itself is gone.
+    struct MadePanel {
+        nf::Handle<nf::Object> object;
+        bool made = false;
+    };
+
     void RegisterEvent();
-    nf::Routine OnOpenWelcomebackPanel();
-    void ShowPanel(ShopName nameUI, bool pause, bool raiseFlag);
-    void HidePanel(ShopName nameUI, bool resumeTime);
+    // The welcome-back reward's routine: the four-second wait of game time (it stands still while
+    // the game is paused), then the panel.
+    nf::Routine ShowAfterWait(size_t row);
+    void ShowPanel(size_t row);
     bool IsOpenUIPanel() const;
     void SetIsOpenUIPanel(bool raised);
     void SetTimeScale(float scale);
 
-    bool welcomeBackCreated_ = false;
+    std::vector<MadePanel> panels_; // one per row of the panel table, in its order
 };
 
 } // namespace nightfold

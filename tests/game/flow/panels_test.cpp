@@ -11,6 +11,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/data/DataHolder.h"
 #include "game/pools/ObjectPoolManager.h"
+#include "game/services/CallbackSystemHandler.h"
 #include "game/ui/PanelSlots.h"
 #include "game/ui/ToolTipUI.h"
 #include "game/ui/UIManager.h"
@@ -167,6 +168,40 @@ TEST(PanelLook, ToolTipsShowNextToTheirSlotAboveThePanelAndWrapOnlyPastTheLimit)
     ToolTipUI* again = ToolTipUI::SpawnAt(*UIManager::Instance(), &anchor);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(&again->object(), first);
+}
+
+// Each panel closes by the button its row names, as a player closes it, and gives the game back.
+TEST(PanelLook, EveryPanelClosesByItsCloseButtonAndGivesTheGameBack) {
+    PanelFarm farm;
+    RealFarm::finishTutorial();
+    const std::pair<ShopName, EventID> panels[] = {
+        {ShopName::AnimalShopPanel, EventID::OnOpenHouseUI},
+        {ShopName::MarketPanel, EventID::OnOpenMarketUI},
+        {ShopName::QuestLog, EventID::OnOpenQuestLog},
+        {ShopName::ArchivementPanel, EventID::OnOpenArchivementUI},
+        {ShopName::SettingPanel, EventID::OnOpenSettingUI},
+        {ShopName::ShopPanel, EventID::OnOpenShopUI},
+        {ShopName::MarketAdPanel, EventID::OnOpenMarketAdUI},
+        {ShopName::AnimalCatchedPanel, EventID::OnOpenAnimalCatchedUI},
+        {ShopName::BarrelUI, EventID::OnOpenBarrelUI},
+        {ShopName::QuestAd, EventID::OnOpenQuestAdUI},
+        {ShopName::WelcomeBackPanel, EventID::OnOpenWBReward}, // shown after its four-second wait
+    };
+    UIManager& ui = *UIManager::Instance();
+    for (const auto& [name, open] : panels) {
+        SCOPED_TRACE(int(name));
+        CallbackSystemHandler::Instance()->PostEvent(open);
+        farm.frames(name == ShopName::WelcomeBackPanel ? 250 : 20);
+        ASSERT_EQ(ui.OpenPanels(), std::vector<ShopName>{name});
+        nf::Object* close = ui.CloseButtonOf(name);
+        ASSERT_NE(close, nullptr);
+        ASSERT_TRUE(close->activeInHierarchy());
+        close->getComponent<nf::ui::Button>()->click();
+        farm.frames(30);
+        EXPECT_TRUE(ui.OpenPanels().empty());
+        EXPECT_FALSE(GameLogicController::Instance()->IsOpenUIPanel());
+        EXPECT_EQ(farm.rt.time().timeScale(), 1.0f);
+    }
 }
 
 #endif

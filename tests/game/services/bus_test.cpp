@@ -100,3 +100,25 @@ TEST_F(BusFixture, SecondBusDestroysItselfAndDestroyingTheBusClearsListeners) {
     CallbackSystemExtension::PostEvent(nullptr, EventID::OnAddCoin, 6);
     EXPECT_TRUE(calls.empty()) << "a listener of the old bus ran on the new one";
 }
+
+namespace {
+struct Owner : nf::Cloneable<Owner> {};
+} // namespace
+
+TEST_F(BusFixture, AListenerOfADestroyedComponentStaysInItsChainButNoLongerRuns) {
+    nf::Object& panel = rt.createObject("Panel");
+    Owner& owner = panel.addComponent<Owner>();
+    bus->RegisterEvent(EventID::OnAddCoin,
+                       Listener{&owner, 1, [this](const Payload&) { calls.push_back("gone"); }});
+    bus->RegisterEvent(EventID::OnAddCoin, named("hud", 2));
+    bus->PostEvent(EventID::OnAddCoin, 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"gone", "hud:1"}));
+
+    rt.destroy(panel);
+    rt.step(kFrame);
+    ASSERT_EQ(rt.find("Panel"), nullptr);
+    calls.clear();
+    bus->PostEvent(EventID::OnAddCoin, 2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"hud:2"})) << "the destroyed owner's listener ran";
+    EXPECT_EQ(bus->ListenerCount(EventID::OnAddCoin), 2u) << "listeners are never removed";
+}
