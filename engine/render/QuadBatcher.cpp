@@ -11,22 +11,75 @@ namespace {
 // quad drawn without blending (a background), or a run of quads without flash or grey drawn by the
 // plain program. Smaller ones stay in the batch around them, which draws them just the same.
 constexpr double kWorthADrawCall = 1.0 / 16.0;
+// A quad is cut into the rectangles of it that show only where each rectangle past the first spares
+// the rasteriser this many pixels: a quad of its own costs it about as much as that (llvmpipe).
+constexpr double kPixelsPerPiece = 256;
 
 uint8_t toByte(float v) {
     return uint8_t(std::lround(clamp01(v) * 255.0f));
 }
 
+// An upright rectangle (no turn, no shear), corners in the quad order.
+bool upright(const Vec2* c) {
+    const Vec2 du = c[1] - c[0], dv = c[3] - c[0];
+    return du.y == 0 && dv.x == 0 && c[2].x == c[1].x && c[2].y == c[3].y;
+}
+
+// Texture coordinates along the rectangle's edges, u with the first edge and v with the second.
+bool alignedTexture(const Vec2* uv) {
+    return uv[0].y == uv[1].y && uv[2].y == uv[3].y && uv[0].x == uv[3].x && uv[1].x == uv[2].x;
+}
+
 } // namespace
 
-void QuadBatcher::begin(int width, int height, bool fillShortcuts) {
-    width_ = std::max(width, 1);
-    height_ = std::max(height, 1);
-    fillShortcuts_ = fillShortcuts;
-    vertices_.clear();
-    batches_.clear();
-    quadPlain_.clear();
-    quadArea_.clear();
-    pixelsFilled_ = 0;
+void surveyPixels(const uint8_t* rgba, int width, int height, AtlasPlace& e) {
+    int x0 = width, y0 = height, x1 = 0, y1 = 0;
+    bool opaque = true;
+    e.bands.assign(std::size_t((height + kCoverageBandRows - 1) / kCoverageBandRows),
+                   CoverageBand{width, 0, 0, width});
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = rgba + std::size_t(y) * std::size_t(width) * 4;
+        int first = -1, last = -1;
+        int run = 0, bestStart = 0, bestLength = 0; // the longest run of fully opaque pixels
+        for (int x = 0; x < width; ++x) {
+            const uint8_t a = row[std::size_t(x) * 4 + 3];
+            if (a != 255) {
+                opaque = false;
+                run = 0;
+            } else if (++run > bestLength) {
+                bestLength = run;
+                bestStart = x + 1 - run;
+            }
+            if (a != 0) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        }
+        CoverageBand& band = e.bands[std::size_t(y / kCoverageBandRows)];
+        band.opaque0 = std::max(band.opaque0, bestStart);
+        band.opaque1 = std::min(band.opaque1, bestStart + bestLength);
+        if (first >= 0) {
+            band.visible0 = std::min(band.visible0, first);
+            band.visible1 = std::max(band.visible1, last + 1);
+            x0 = std::min(x0, first);
+            x1 = std::max(x1, last + 1);
+            y0 = std::min(y0, y);
+            y1 = y + 1;
+        }
+    }
+    for (CoverageBand& band : e.bands) {
+        if (band.visible0 >= band.visible1)
+            band.visible0 = band.visible1 = 0;
+        if (band.opaque0 >= band.opaque1)
+            band.opaque0 = band.opaque1 = 0;
+    }
+    e.opaque = opaque;
+    if (x0 >= x1) {
+        e.visX0 = e.visY0 = e.visX1 = e.visY1 = 0;
+        return;
+    }
+    e.visX0 = x0, e.visY0 = y0, e.visX1 = x1, e.visY1 = y1;
 }
 
 // A vector of the list's space in framebuffer pixels.
@@ -34,11 +87,51 @@ Vec2 QuadBatcher::toPixels(Vec2 d, const ListPass& pass) const {
     return {d.x * pass.scaleX * 0.5f * float(width_), d.y * pass.scaleY * 0.5f * float(height_)};
 }
 
+// A point of the list's space in framebuffer pixels from the bottom-left.
+Vec2 QuadBatcher::toFramebuffer(Vec2 p, const ListPass& pass) const {
+    return {(p.x * pass.scaleX + pass.offsetX + 1) * 0.5f * float(width_),
+            (p.y * pass.scaleY + pass.offsetY + 1) * 0.5f * float(height_)};
+}
+
+// What drawing a quad of this texture at this size samples. `margin`: how far from a texel, in the
+// texture's own pixels, it may still sample it — bilinear filtering on the coarsest mipmap the GPU
+// may pick at the quad's size. LINEAR_MIPMAP_NEAREST with the shader's bias of -0.5 picks level
+// round(log2(rho) - 0.5); one level coarser still is allowed for, as drivers approximate rho. At
+// level L a texel averages 2^L texels and bilinear filtering reaches one texel of that level beyond
+// the sample: 1.5 * 2^L page texels, and one more for rounding. Negative when the quad's size cannot
+// be told. `steady`: whether the level stays the same when the quad's corners move by a rounding;
+// a quad drawn within a few per cent of a half, a quarter, ... of its texture's size sits where the
+// level changes, and the level the GPU picks then depends on the last bits of its corners.
+QuadBatcher::Reach QuadBatcher::reachOf(const AtlasPlace& e, const AtlasPage& page, const ListPass& pass,
+                                        const Shape& s) const {
+    const Vec2* c = s.corners;
+    const Vec2* uv = s.uv;
+    const float sw = float(e.sourceWidth), sh = float(e.sourceHeight);
+    const float u0 = clamp01(uv[0].x) * sw, u1 = clamp01(uv[1].x) * sw; // texels along c0 -> c1
+    const float v0 = clamp01(uv[0].y) * sh, v1 = clamp01(uv[3].y) * sh; // texels along c0 -> c3
+    // Page texels a framebuffer pixel spans, the most along either edge.
+    const auto length = [](Vec2 d) { return std::sqrt(d.x * d.x + d.y * d.y); };
+    const float pxU = length(toPixels(c[1] - c[0], pass));
+    const float pxV = length(toPixels(c[3] - c[0], pass));
+    if (pxU <= 0 || pxV <= 0)
+        return {-1, false};
+    const float perSource = float(e.width) / sw; // page texels per texture pixel (1 unless shrunk)
+    const float rho = std::max(std::abs(u1 - u0) * perSource / pxU, std::abs(v1 - v0) * perSource / pxV);
+    int level = 0;
+    if (!page.dedicated)
+        for (float r = rho * 2; r >= 2 && level < 12; r *= 0.5f)
+            ++level;
+    const float octave = std::log2(std::max(rho, 1e-6f));
+    const bool steady = page.dedicated || octave < 0.5f || std::abs(octave - std::round(octave)) > 0.05f;
+    return {(1.5f * float(1 << level) + 1) / perSource, steady};
+}
+
 // Shrinks a textured quad to the part of its texture that can show, so the rasteriser does not
 // fill pixels that blend to nothing. Only an upright rectangle with an axis-aligned texture
-// rectangle (nearly every sprite and UI image) is trimmed; it keeps a margin wide enough that no
-// pixel left out could have sampled a visible texel, through bilinear filtering on the coarsest
-// mipmap the GPU may pick at this size. False when nothing of the quad can show.
+// rectangle (nearly every sprite and UI image) is trimmed: on a turned one, moving the corners moves
+// where the rasteriser's interpolation rounds, and a pixel may come out a step different. It keeps
+// the margin no pixel left out could have sampled a visible texel through (marginOf). False when
+// nothing of the quad can show.
 bool QuadBatcher::trim(const AtlasPlace& e, const AtlasPage& page, const ListPass& pass, Shape& s) const {
     if (e.visX0 >= e.visX1)
         return false; // fully transparent: it draws nothing
@@ -46,35 +139,17 @@ bool QuadBatcher::trim(const AtlasPlace& e, const AtlasPage& page, const ListPas
         return true;
     const Vec2* c = s.corners;
     const Vec2* uv = s.uv;
-    if (uv[0].y != uv[1].y || uv[2].y != uv[3].y || uv[0].x != uv[3].x || uv[1].x != uv[2].x)
+    if (!alignedTexture(uv) || !upright(c))
         return true;
-    // Upright rectangles only: on a turned one, moving the corners moves where the rasteriser's
-    // interpolation rounds, and a pixel may come out a step different.
     const Vec2 du = c[1] - c[0], dv = c[3] - c[0];
-    if (du.y != 0 || dv.x != 0 || c[2].x != c[1].x || c[2].y != c[3].y)
-        return true;
     const float sw = float(e.sourceWidth), sh = float(e.sourceHeight);
     const float u0 = clamp01(uv[0].x) * sw, u1 = clamp01(uv[1].x) * sw; // texels along c0 -> c1
     const float v0 = clamp01(uv[0].y) * sh, v1 = clamp01(uv[3].y) * sh; // texels along c0 -> c3
     if (u0 == u1 || v0 == v1)
         return true;
-    // Page texels a framebuffer pixel spans, the most along either edge.
-    const auto length = [](Vec2 d) { return std::sqrt(d.x * d.x + d.y * d.y); };
-    const float pxU = length(toPixels(du, pass));
-    const float pxV = length(toPixels(dv, pass));
-    if (pxU <= 0 || pxV <= 0)
+    const float margin = reachOf(e, page, pass, s).margin;
+    if (margin < 0)
         return true;
-    const float perSource = float(e.width) / sw; // page texels per texture pixel (1 unless shrunk)
-    const float rho = std::max(std::abs(u1 - u0) * perSource / pxU, std::abs(v1 - v0) * perSource / pxV);
-    // LINEAR_MIPMAP_NEAREST with the shader's bias of -0.5 picks level floor(log2(rho)); one
-    // level coarser still is allowed for, as drivers approximate rho. At level L a texel
-    // averages 2^L texels and bilinear filtering reaches one texel of that level beyond the
-    // sample: 1.5 * 2^L page texels, and one more for rounding.
-    int level = 0;
-    if (!page.dedicated)
-        for (float r = rho * 2; r >= 2 && level < 12; r *= 0.5f)
-            ++level;
-    const float margin = (1.5f * float(1 << level) + 1) / perSource;
     const float keepU0 = std::max(std::min(u0, u1), float(e.visX0) - margin);
     const float keepU1 = std::min(std::max(u0, u1), float(e.visX1) + margin);
     const float keepV0 = std::max(std::min(v0, v1), float(e.visY0) - margin);
@@ -106,113 +181,377 @@ bool QuadBatcher::trim(const AtlasPlace& e, const AtlasPage& page, const ListPas
     return true;
 }
 
-void QuadBatcher::add(const std::vector<Quad>& quads, const ListPass& pass, const AtlasView& atlas) {
-    const double width = double(width_), height = double(height_);
-    int currentPage = -1;
-    bool currentClip = false;
-    int csx = 0, csy = 0, csw = 0, csh = 0;
-    const std::size_t firstBatch = batches_.size(); // a list never continues the previous list's batch
-    // Solid quads take whatever shared page the batch is on; at the start of the list, the page of
-    // the first textured quad, so a leading solid quad does not open a batch of its own.
-    for (const Quad& q : quads) {
-        if (!q.texture)
-            continue;
-        const AtlasPlace* e = atlas.place(*q.texture);
-        if (e && !atlas.page(e->page).dedicated) {
-            currentPage = e->page;
-            break;
+// The quad as it will be drawn (clipped, trimmed); false when nothing of it can show.
+bool QuadBatcher::prepare(const Quad& q, const ListPass& pass, const AtlasView& atlas, Prepared& p) {
+    p = Prepared{};
+    p.quad = &q;
+    p.place = nullptr;
+    p.page = -1;
+    if (q.texture) {
+        p.place = atlas.place(*q.texture);
+        if (!p.place)
+            return false; // not drawable (the renderer warned once)
+        p.page = p.place->page;
+    }
+    p.clip = q.clip.enabled;
+    p.sx = p.sy = p.sw = p.sh = 0;
+    if (p.clip) {
+        const Vec2 a = toFramebuffer({std::min(q.clip.x0, q.clip.x1), std::min(q.clip.y0, q.clip.y1)}, pass);
+        const Vec2 b = toFramebuffer({std::max(q.clip.x0, q.clip.x1), std::max(q.clip.y0, q.clip.y1)}, pass);
+        const float fw = float(width_), fh = float(height_);
+        p.sx = int(std::lround(std::clamp(a.x, 0.0f, fw)));
+        p.sy = int(std::lround(std::clamp(a.y, 0.0f, fh)));
+        p.sw = int(std::lround(std::clamp(b.x, 0.0f, fw))) - p.sx;
+        p.sh = int(std::lround(std::clamp(b.y, 0.0f, fh))) - p.sy;
+        if (p.sw <= 0 || p.sh <= 0)
+            return false; // clipped away entirely
+    }
+    std::copy(std::begin(q.corners), std::end(q.corners), p.shape.corners);
+    std::copy(std::begin(q.uv), std::end(q.uv), p.shape.uv);
+    if (fillShortcuts_ && p.place && !trim(*p.place, atlas.page(p.page), pass, p.shape))
+        return false; // nothing of it shows
+    const Vec2 du = toPixels(p.shape.corners[1] - p.shape.corners[0], pass);
+    const Vec2 dv = toPixels(p.shape.corners[3] - p.shape.corners[0], pass);
+    p.area = p.filled = std::abs(double(du.x) * dv.y - double(du.y) * dv.x);
+    p.plain = fillShortcuts_ && toByte(q.fillPhase) == 0 && !q.grey;
+    p.blend = true;
+    p.pieces = -1;
+    return true;
+}
+
+// Finds which tiles of the quad can change a pixel — not hidden under opaque pixels of the quads
+// drawn after it (the tiles covered so far), not fully transparent in its texture — and cuts it
+// into the rectangles of those tiles when that leaves any out; then adds the tiles its own opaque
+// pixels cover. Quads are looked at from the last drawn to the first.
+void QuadBatcher::hide(Prepared& p, const ListPass& pass, const AtlasView& atlas) {
+    const Shape& s = p.shape;
+    Vec2 corner[4];
+    for (int i = 0; i < 4; ++i)
+        corner[i] = toFramebuffer(s.corners[i], pass);
+    float xmin = std::min({corner[0].x, corner[1].x, corner[2].x, corner[3].x});
+    float xmax = std::max({corner[0].x, corner[1].x, corner[2].x, corner[3].x});
+    float ymin = std::min({corner[0].y, corner[1].y, corner[2].y, corner[3].y});
+    float ymax = std::max({corner[0].y, corner[1].y, corner[2].y, corner[3].y});
+    float cx0 = 0, cy0 = 0, cx1 = float(width_), cy1 = float(height_);
+    if (p.clip) {
+        cx0 = float(p.sx), cy0 = float(p.sy), cx1 = float(p.sx + p.sw), cy1 = float(p.sy + p.sh);
+    }
+    xmin = std::max(xmin, cx0), xmax = std::min(xmax, cx1);
+    ymin = std::max(ymin, cy0), ymax = std::min(ymax, cy1);
+    if (xmin >= xmax || ymin >= ymax) {
+        p.pieces = 0; // nothing of it is inside the framebuffer
+        return;
+    }
+    const int T = kTile;
+    const int tx0 = int(std::floor(xmin / float(T))),
+              tx1 = std::min(tilesX_, int(std::ceil(xmax / float(T))));
+    const int ty0 = int(std::floor(ymin / float(T))),
+              ty1 = std::min(tilesY_, int(std::ceil(ymax / float(T))));
+    const auto isCovered = [&](int tx, int ty) {
+        return (covered_[std::size_t(ty * wordsPerRow_ + tx / 64)] >> (tx % 64)) & 1;
+    };
+    const auto cover = [&](int tx, int ty) {
+        covered_[std::size_t(ty * wordsPerRow_ + tx / 64)] |= uint64_t(1) << (tx % 64);
+    };
+
+    const AtlasPlace* e = p.place;
+    const bool shaped = upright(s.corners) && (!e || alignedTexture(s.uv));
+    float Xc0 = corner[0].x, Xc1 = corner[1].x, Yc0 = corner[0].y, Yc3 = corner[3].y;
+    float U0 = 0, U1 = 0, V0 = 0, V3 = 0, margin = 0;
+    bool mapped = shaped && Xc0 != Xc1 && Yc0 != Yc3, mayCut = true;
+    if (mapped && e) {
+        const float sw = float(e->sourceWidth), sh = float(e->sourceHeight);
+        U0 = clamp01(s.uv[0].x) * sw, U1 = clamp01(s.uv[1].x) * sw;
+        V0 = clamp01(s.uv[0].y) * sh, V3 = clamp01(s.uv[3].y) * sh;
+        const Reach reach = reachOf(*e, atlas.page(e->page), pass, s);
+        margin = reach.margin;
+        mayCut = reach.steady;
+        mapped = U0 != U1 && V0 != V3 && margin >= 0;
+    }
+    if (!mapped) {
+        // A turned quad (or one that cannot be mapped) is drawn whole unless all of it is hidden.
+        for (int ty = ty0; ty < ty1; ++ty)
+            for (int tx = tx0; tx < tx1; ++tx)
+                if (!isCovered(tx, ty))
+                    return;
+        p.pieces = 0;
+        return;
+    }
+    const bool opaqueTint = toByte(p.quad->color.a) == 255;
+    const auto texelV = [&](float Y) { return V0 + (Y - Yc0) * (V3 - V0) / (Yc3 - Yc0); };
+    const auto screenX = [&](float u) { return Xc0 + (u - U0) * (Xc1 - Xc0) / (U1 - U0); };
+
+    p.firstPiece = int(pieces_.size());
+    open_.clear(); // the pieces that reached down to the row before
+    bool removed = false;
+    for (int ty = ty0; ty < ty1; ++ty) {
+        const float ya = std::max(float(ty * T), ymin), yb = std::min(float(ty * T + T), ymax);
+        // The columns of this row of tiles that may show, and those it covers with opaque pixels.
+        float showX0 = xmin, showX1 = xmax, opaqueX0 = 0, opaqueX1 = 0;
+        if (e) {
+            const float va = texelV(ya), vb = texelV(yb);
+            const float lo = std::min(va, vb) - margin, hi = std::max(va, vb) + margin;
+            int visible0 = 0, visible1 = 0, opaque0 = 0, opaque1 = 0;
+            if (e->bands.empty()) {
+                if (hi > float(e->visY0) && lo < float(e->visY1))
+                    visible0 = e->visX0, visible1 = e->visX1;
+                if (e->opaque)
+                    opaque0 = 0, opaque1 = e->sourceWidth;
+            } else {
+                const int b0 = std::max(0, int(std::floor(lo / float(kCoverageBandRows))));
+                const int b1 = std::min(int(e->bands.size()), int(std::ceil(hi / float(kCoverageBandRows))));
+                visible0 = e->sourceWidth, visible1 = 0, opaque0 = 0, opaque1 = b0 < b1 ? e->sourceWidth : 0;
+                for (int b = b0; b < b1; ++b) {
+                    const CoverageBand& band = e->bands[std::size_t(b)];
+                    if (band.visible0 < band.visible1) {
+                        visible0 = std::min(visible0, band.visible0);
+                        visible1 = std::max(visible1, band.visible1);
+                    }
+                    opaque0 = std::max(opaque0, band.opaque0);
+                    opaque1 = std::min(opaque1, band.opaque1);
+                }
+            }
+            // Beyond the texture's own pixels the filter may reach its neighbours: not opaque there.
+            if (lo < 0 || hi > float(e->sourceHeight))
+                opaque0 = opaque1 = 0;
+            if (visible0 >= visible1) {
+                showX0 = showX1 = 0;
+            } else {
+                const float a = screenX(float(visible0) - margin), b = screenX(float(visible1) + margin);
+                showX0 = std::max(xmin, std::min(a, b)), showX1 = std::min(xmax, std::max(a, b));
+            }
+            if (opaqueTint && float(opaque0) + margin < float(opaque1) - margin) {
+                const float a = screenX(float(opaque0) + margin), b = screenX(float(opaque1) - margin);
+                opaqueX0 = std::max(xmin, std::min(a, b)), opaqueX1 = std::min(xmax, std::max(a, b));
+            }
+        } else if (opaqueTint) {
+            opaqueX0 = xmin, opaqueX1 = xmax;
+        }
+        // The tiles to draw: those the showing columns reach, less those hidden.
+        const bool shows = showX0 < showX1;
+        const int show0 = shows ? std::max(tx0, int(std::floor(showX0 / float(T)))) : tx1;
+        const int show1 = shows ? std::min(tx1, int(std::ceil(showX1 / float(T)))) : tx1;
+        removed = removed || show0 > tx0 || show1 < tx1;
+        nextOpen_.clear();
+        for (int tx = show0; tx < show1;) {
+            if (isCovered(tx, ty)) {
+                removed = true;
+                ++tx;
+                continue;
+            }
+            int end = tx + 1;
+            while (end < show1 && !isCovered(end, ty))
+                ++end;
+            const float x0 = std::max(float(tx * T), xmin), x1 = std::min(float(end * T), xmax);
+            // The same columns as a piece that reached the row before: it grows down to this row.
+            std::size_t piece = pieces_.size();
+            for (std::size_t i : open_)
+                if (pieces_[i].x0 == x0 && pieces_[i].x1 == x1)
+                    piece = i;
+            if (piece == pieces_.size())
+                pieces_.push_back({x0, ya, x1, yb});
+            else
+                pieces_[piece].y1 = yb;
+            nextOpen_.push_back(piece);
+            tx = end;
+        }
+        open_.swap(nextOpen_);
+        // A tile is covered when every pixel centre of it lies on this quad's opaque pixels (the
+        // rasteriser colours a pixel by its centre).
+        const bool fullRow =
+            ymin <= float(ty * T) + 0.5f && ymax > float(std::min(ty * T + T, height_)) - 0.5f;
+        if (fullRow && opaqueX0 < opaqueX1)
+            for (int tx = std::max(tx0, int(std::ceil((opaqueX0 - 0.5f) / float(T)))); tx < tx1; ++tx) {
+                if (float(std::min(tx * T + T, width_)) - 0.5f >= opaqueX1)
+                    break;
+                cover(tx, ty);
+            }
+    }
+    // Every tile shows, or some do and cutting the quad could change its mipmap: drawn whole, as it is.
+    if (!removed || (!mayCut && pieces_.size() > std::size_t(p.firstPiece))) {
+        pieces_.resize(std::size_t(p.firstPiece));
+        p.pieces = -1;
+        p.filled = double(xmax - xmin) * double(ymax - ymin);
+        return;
+    }
+    p.pieces = int(pieces_.size()) - p.firstPiece;
+    // Every piece costs the rasteriser a quad of its own: the quad is cut into all the rectangles
+    // of it that show only where that spares enough pixels for each; otherwise it keeps one, the box
+    // of those rectangles.
+    if (p.pieces > 1) {
+        Piece box = pieces_[std::size_t(p.firstPiece)];
+        double drawn = 0;
+        for (int i = p.firstPiece; i < p.firstPiece + p.pieces; ++i) {
+            const Piece& r = pieces_[std::size_t(i)];
+            box = {std::min(box.x0, r.x0), std::min(box.y0, r.y0), std::max(box.x1, r.x1),
+                   std::max(box.y1, r.y1)};
+            drawn += double(r.x1 - r.x0) * double(r.y1 - r.y0);
+        }
+        const double spared = double(box.x1 - box.x0) * double(box.y1 - box.y0) - drawn;
+        if (spared >= kPixelsPerPiece * double(p.pieces - 1))
+            return;
+        pieces_.resize(std::size_t(p.firstPiece));
+        if (box.x0 == xmin && box.y0 == ymin && box.x1 == xmax && box.y1 == ymax) {
+            p.pieces = -1;
+            p.filled = double(xmax - xmin) * double(ymax - ymin);
+            return;
+        }
+        pieces_.push_back(box);
+        p.pieces = 1;
+    }
+}
+
+void QuadBatcher::build(const std::vector<BatchList>& lists, int width, int height, bool fillShortcuts,
+                        const AtlasView& atlas) {
+    width_ = std::max(width, 1);
+    height_ = std::max(height, 1);
+    fillShortcuts_ = fillShortcuts;
+    vertices_.clear();
+    batches_.clear();
+    listEnds_.clear();
+    quadPlain_.clear();
+    quadArea_.clear();
+    prepared_.clear();
+    listStarts_.clear();
+    pieces_.clear();
+    pixelsFilled_ = 0;
+    coversFramebuffer_ = false;
+    for (const BatchList& list : lists) {
+        listStarts_.push_back(prepared_.size());
+        for (const Quad& q : *list.quads) {
+            Prepared p;
+            if (prepare(q, list.pass, atlas, p))
+                prepared_.push_back(p);
         }
     }
-    for (const Quad& q : quads) {
-        const AtlasPlace* e = nullptr;
-        if (q.texture) {
-            e = atlas.place(*q.texture);
-            if (!e)
-                continue; // not drawable (the renderer warned once)
-        }
-        int page = e ? e->page : (currentPage >= 0 && !atlas.page(currentPage).dedicated ? currentPage : -1);
-        if (page < 0)
-            page = atlas.firstSharedPage();
-        if (page < 0)
-            continue; // a solid quad with no page to sample white from
-        const AtlasPage& onPage = atlas.page(page);
+    listStarts_.push_back(prepared_.size());
 
-        bool clip = q.clip.enabled;
-        int sx = 0, sy = 0, sw = 0, sh = 0;
-        if (clip) {
-            const float fw = float(width_), fh = float(height_);
-            const float x0 = (std::min(q.clip.x0, q.clip.x1) * pass.scaleX + pass.offsetX + 1) * 0.5f * fw;
-            const float x1 = (std::max(q.clip.x0, q.clip.x1) * pass.scaleX + pass.offsetX + 1) * 0.5f * fw;
-            const float y0 = (std::min(q.clip.y0, q.clip.y1) * pass.scaleY + pass.offsetY + 1) * 0.5f * fh;
-            const float y1 = (std::max(q.clip.y0, q.clip.y1) * pass.scaleY + pass.offsetY + 1) * 0.5f * fh;
-            sx = int(std::lround(std::clamp(x0, 0.0f, fw)));
-            sy = int(std::lround(std::clamp(y0, 0.0f, fh)));
-            sw = int(std::lround(std::clamp(x1, 0.0f, fw))) - sx;
-            sh = int(std::lround(std::clamp(y1, 0.0f, fh))) - sy;
-            if (sw <= 0 || sh <= 0)
-                continue; // clipped away entirely
-        }
+    if (fillShortcuts_) {
+        const int T = kTile;
+        tilesX_ = (width_ + T - 1) / T;
+        tilesY_ = (height_ + T - 1) / T;
+        wordsPerRow_ = (tilesX_ + 63) / 64;
+        covered_.assign(std::size_t(wordsPerRow_) * std::size_t(tilesY_), 0);
+        for (std::size_t l = lists.size(); l-- > 0;)
+            for (std::size_t i = listStarts_[l + 1]; i-- > listStarts_[l];)
+                hide(prepared_[i], lists[l].pass, atlas);
+        coversFramebuffer_ = true;
+        for (int ty = 0; ty < tilesY_; ++ty)
+            for (int w = 0; w < wordsPerRow_; ++w) {
+                const int bits = std::min(64, tilesX_ - w * 64);
+                const uint64_t full = bits == 64 ? ~uint64_t(0) : (uint64_t(1) << bits) - 1;
+                coversFramebuffer_ =
+                    coversFramebuffer_ && covered_[std::size_t(ty * wordsPerRow_ + w)] == full;
+            }
+    }
 
-        Shape shape;
-        std::copy(std::begin(q.corners), std::end(q.corners), shape.corners);
-        std::copy(std::begin(q.uv), std::end(q.uv), shape.uv);
-        const auto areaOf = [&] {
-            const Vec2 du = toPixels(shape.corners[1] - shape.corners[0], pass);
-            const Vec2 dv = toPixels(shape.corners[3] - shape.corners[0], pass);
-            return std::abs(double(du.x) * dv.y - double(du.y) * dv.x);
-        };
-        bool blend = true;
-        if (fillShortcuts_) {
-            if (e && !trim(*e, onPage, pass, shape))
-                continue; // nothing of it shows
+    for (std::size_t l = 0; l < lists.size(); ++l) {
+        const std::size_t firstBatch = batches_.size(); // a list never continues the previous list's batch
+        // Solid quads take whatever shared page the batch is on; at the start of the list, the page
+        // of the first textured quad, so a leading solid quad does not open a batch of its own.
+        int currentPage = -1;
+        for (const Quad& q : *lists[l].quads) {
+            const AtlasPlace* e = q.texture ? atlas.place(*q.texture) : nullptr;
+            if (e && !atlas.page(e->page).dedicated) {
+                currentPage = e->page;
+                break;
+            }
+        }
+        for (std::size_t i = listStarts_[l]; i < listStarts_[l + 1]; ++i) {
+            Prepared& p = prepared_[i];
+            if (p.pieces == 0)
+                continue; // hidden, or off the framebuffer
+            if (!p.place)
+                p.page = currentPage >= 0 && !atlas.page(currentPage).dedicated ? currentPage
+                                                                                : atlas.firstSharedPage();
+            if (p.page < 0)
+                continue; // a solid quad with no page to sample white from
             // Opaque pixels replace what is below them whether blended or not; only a large quad
             // is worth a draw call of its own, or one that continues an unblended batch.
-            if (toByte(q.color.a) == 255 && (!e || e->opaque)) {
+            if (fillShortcuts_ && toByte(p.quad->color.a) == 255 && (!p.place || p.place->opaque)) {
                 const bool continues = batches_.size() > firstBatch && !batches_.back().blend;
-                blend = !(continues || areaOf() >= kWorthADrawCall * width * height);
+                p.blend = !(continues || p.area >= kWorthADrawCall * double(width_) * double(height_));
             }
+            emit(p, lists[l].pass, atlas, firstBatch);
+            currentPage = p.page;
         }
-
-        const bool sameState = batches_.size() > firstBatch && page == currentPage && clip == currentClip &&
-                               blend == batches_.back().blend &&
-                               (!clip || (sx == csx && sy == csy && sw == csw && sh == csh));
-        if (!sameState || batches_.back().quads >= kMaxQuadsPerBatch)
-            batches_.push_back({page, int(vertices_.size() / 4), 0, clip, sx, sy, sw, sh, blend, false});
-        currentPage = page;
-        currentClip = clip;
-        csx = sx, csy = sy, csw = sw, csh = sh;
-        const double area = areaOf();
-        pixelsFilled_ += area;
-        quadPlain_.push_back(fillShortcuts_ && toByte(q.fillPhase) == 0 && !q.grey);
-        quadArea_.push_back(area);
-
-        const float invW = 1.0f / float(onPage.width);
-        const float invH = 1.0f / float(onPage.height);
-        QuadVertex v{};
-        v.color[0] = toByte(q.color.r);
-        v.color[1] = toByte(q.color.g);
-        v.color[2] = toByte(q.color.b);
-        v.color[3] = toByte(q.color.a);
-        v.fill[0] = toByte(q.fillColor.r);
-        v.fill[1] = toByte(q.fillColor.g);
-        v.fill[2] = toByte(q.fillColor.b);
-        v.fill[3] = toByte(q.fillPhase);
-        v.grey = q.grey ? 1.0f : 0.0f;
-        for (int c = 0; c < 4; ++c) {
-            v.x = shape.corners[c].x;
-            v.y = shape.corners[c].y;
-            if (e) {
-                v.u = (float(e->x) + clamp01(shape.uv[c].x) * float(e->width)) * invW;
-                v.v = (float(e->y) + clamp01(shape.uv[c].y) * float(e->height)) * invH;
-            } else {
-                v.u = onPage.whiteX * invW;
-                v.v = onPage.whiteY * invH;
-            }
-            vertices_.push_back(v);
-        }
-        ++batches_.back().quads;
+        splitByProgram(firstBatch);
+        listEnds_.push_back(batches_.size());
     }
-    splitByProgram(firstBatch);
+}
+
+// Writes the quad whole, or the rectangles of it that show.
+void QuadBatcher::emit(const Prepared& p, const ListPass& pass, const AtlasView& atlas,
+                       std::size_t firstBatch) {
+    const AtlasPage& page = atlas.page(p.page);
+    if (p.pieces < 0) {
+        writeQuad(p, p.shape, page, p.filled, firstBatch);
+        return;
+    }
+    const Shape& s = p.shape;
+    const Vec2 f0 = toFramebuffer(s.corners[0], pass), f1 = toFramebuffer(s.corners[1], pass),
+               f3 = toFramebuffer(s.corners[3], pass);
+    const Vec2 du = s.corners[1] - s.corners[0], dv = s.corners[3] - s.corners[0];
+    const Vec2 duv = s.uv[1] - s.uv[0], dvv = s.uv[3] - s.uv[0];
+    for (int i = p.firstPiece; i < p.firstPiece + p.pieces; ++i) {
+        const Piece& r = pieces_[std::size_t(i)];
+        // Where the rectangle's edges lie along the quad's own edges (in its orientation).
+        float sA = (r.x0 - f0.x) / (f1.x - f0.x), sB = (r.x1 - f0.x) / (f1.x - f0.x);
+        float tA = (r.y0 - f0.y) / (f3.y - f0.y), tB = (r.y1 - f0.y) / (f3.y - f0.y);
+        if (sA > sB)
+            std::swap(sA, sB);
+        if (tA > tB)
+            std::swap(tA, tB);
+        Shape piece;
+        const float ss[4] = {sA, sB, sB, sA}, ts[4] = {tA, tA, tB, tB};
+        for (int c = 0; c < 4; ++c) {
+            piece.corners[c] = s.corners[0] + du * ss[c] + dv * ts[c];
+            piece.uv[c] = s.uv[0] + duv * ss[c] + dvv * ts[c];
+        }
+        writeQuad(p, piece, page, double(r.x1 - r.x0) * double(r.y1 - r.y0), firstBatch);
+    }
+}
+
+void QuadBatcher::writeQuad(const Prepared& p, const Shape& shape, const AtlasPage& page, double area,
+                            std::size_t firstBatch) {
+    const bool sameState = batches_.size() > firstBatch && batches_.back().page == p.page &&
+                           batches_.back().clip == p.clip && batches_.back().blend == p.blend &&
+                           (!p.clip || (batches_.back().sx == p.sx && batches_.back().sy == p.sy &&
+                                        batches_.back().sw == p.sw && batches_.back().sh == p.sh));
+    if (!sameState || batches_.back().quads >= kMaxQuadsPerBatch)
+        batches_.push_back(
+            {p.page, int(vertices_.size() / 4), 0, p.clip, p.sx, p.sy, p.sw, p.sh, p.blend, false});
+    const Quad& q = *p.quad;
+    pixelsFilled_ += area;
+    quadPlain_.push_back(p.plain);
+    quadArea_.push_back(area);
+
+    const AtlasPlace* e = p.place;
+    const float invW = 1.0f / float(page.width);
+    const float invH = 1.0f / float(page.height);
+    QuadVertex v{};
+    v.color[0] = toByte(q.color.r);
+    v.color[1] = toByte(q.color.g);
+    v.color[2] = toByte(q.color.b);
+    v.color[3] = toByte(q.color.a);
+    v.fill[0] = toByte(q.fillColor.r);
+    v.fill[1] = toByte(q.fillColor.g);
+    v.fill[2] = toByte(q.fillColor.b);
+    v.fill[3] = toByte(q.fillPhase);
+    v.grey = q.grey ? 1.0f : 0.0f;
+    for (int c = 0; c < 4; ++c) {
+        v.x = shape.corners[c].x;
+        v.y = shape.corners[c].y;
+        if (e) {
+            v.u = (float(e->x) + clamp01(shape.uv[c].x) * float(e->width)) * invW;
+            v.v = (float(e->y) + clamp01(shape.uv[c].y) * float(e->height)) * invH;
+        } else {
+            v.u = page.whiteX * invW;
+            v.v = page.whiteY * invH;
+        }
+        vertices_.push_back(v);
+    }
+    ++batches_.back().quads;
 }
 
 // Splits the batches from `firstBatch` on by program: a batch without flash or grey is drawn plain,
@@ -237,7 +576,8 @@ void QuadBatcher::splitByProgram(std::size_t firstBatch) {
             const bool wholeBatch = q == b.firstQuad && runEnd == end;
             if (wholeBatch || area >= worth) {
                 if (q > start)
-                    split.push_back({b.page, start, q - start, b.clip, b.sx, b.sy, b.sw, b.sh, b.blend, false});
+                    split.push_back(
+                        {b.page, start, q - start, b.clip, b.sx, b.sy, b.sw, b.sh, b.blend, false});
                 split.push_back({b.page, q, runEnd - q, b.clip, b.sx, b.sy, b.sw, b.sh, b.blend, true});
                 start = runEnd;
             }

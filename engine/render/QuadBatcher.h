@@ -6,9 +6,18 @@
 // the clip rectangle, blending or the program has to change.
 //
 // With the fill shortcuts on (the default), it also spares the rasteriser pixels that change
-// nothing: a textured quad is cut down to the pixels of its texture that can show (trimmed), a
-// quad that cannot show at all is dropped, a large opaque quad is drawn without blending, and a
-// run of quads with neither flash nor grey is drawn by the plain program.
+// nothing, and gives every other pixel the same colour as drawing every quad whole would:
+//   - a textured quad is cut down to the pixels of its texture that can show (trimmed), and one
+//     that cannot show at all is dropped;
+//   - what lies under opaque pixels drawn later is not drawn: the framebuffer is watched in tiles
+//     of kTile pixels, a tile that a later quad covers with fully opaque pixels is left out of the
+//     quads before it (which are cut into the rectangles of tiles that still show), and so is a
+//     tile that a quad's texture leaves fully transparent;
+//   - a large opaque quad is drawn without blending, and a run of quads with neither flash nor
+//     grey by the plain program.
+// A pixel is opaque for this only when nothing of the shader can make it less: texels of full
+// alpha within the reach of filtering at the coarsest mipmap the GPU may pick, and a tint of full
+// alpha (flash, grey and light change colour, never alpha).
 
 #include "engine/core/Math.h"
 #include "engine/render/DrawList.h"
@@ -23,6 +32,13 @@ struct ListPass {
     float scaleX = 1, scaleY = 1, offsetX = 0, offsetY = 0;
 };
 
+// What a band of a texture's rows holds: the columns [visible0, visible1) between which its pixels
+// show (none when visible0 >= visible1), and [opaque0, opaque1) in which every pixel of every row of
+// the band is fully opaque (none when opaque0 >= opaque1).
+struct CoverageBand {
+    int visible0 = 0, visible1 = 0, opaque0 = 0, opaque1 = 0;
+};
+
 // Where a resident texture lies on the atlas, and what its pixels hold.
 struct AtlasPlace {
     int page = -1;
@@ -32,7 +48,14 @@ struct AtlasPlace {
     // The box of the pixels that are not fully transparent, in the texture's own pixels; empty
     // (visX0 >= visX1) when none are.
     int visX0 = 0, visY0 = 0, visX1 = 0, visY1 = 0;
+    // Per kCoverageBandRows rows from the top; empty when only the box above is known.
+    std::vector<CoverageBand> bands;
 };
+
+inline constexpr int kCoverageBandRows = 4;
+
+// Fills `place`'s opaque flag, visible box and bands from a texture's RGBA pixels.
+void surveyPixels(const uint8_t* rgba, int width, int height, AtlasPlace& place);
 
 struct AtlasPage {
     int width = 0, height = 0;
@@ -69,38 +92,87 @@ struct Batch {
     bool plain = false; // no quad of it flashes or is grey: the cheaper program draws it
 };
 
+// One list of a frame and how its coordinates reach the framebuffer.
+struct BatchList {
+    const std::vector<Quad>* quads = nullptr;
+    ListPass pass;
+};
+
 class QuadBatcher {
 public:
     // ES 2 guarantees 16-bit indices only: at most this many quads a draw call.
     static constexpr int kMaxQuadsPerBatch = 65536 / 4;
+    // The side of the tiles in which hidden and transparent pixels are found, framebuffer pixels.
+    static constexpr int kTile = 4;
 
-    // Starts a frame of `width` x `height` framebuffer pixels.
-    void begin(int width, int height, bool fillShortcuts);
-    // Appends a list's quads (never continuing the previous list's batch). Quads whose texture
-    // has no place are skipped.
-    void add(const std::vector<Quad>& quads, const ListPass& pass, const AtlasView& atlas);
+    // Batches a frame of `width` x `height` framebuffer pixels: its lists in drawing order (a list
+    // never continues the previous list's batch). Quads whose texture has no place are skipped.
+    void build(const std::vector<BatchList>& lists, int width, int height, bool fillShortcuts,
+               const AtlasView& atlas);
 
     const std::vector<QuadVertex>& vertices() const { return vertices_; }
     const std::vector<Batch>& batches() const { return batches_; }
-    // Framebuffer pixels the quads written so far cover, after trimming.
+    // Where each list's batches end.
+    const std::vector<std::size_t>& listEnds() const { return listEnds_; }
+    // Framebuffer pixels the quads written cover (the pixels the rasteriser will fill).
     double pixelsFilled() const { return pixelsFilled_; }
+    // Whether opaque pixels cover every pixel of the framebuffer, so it needs no clearing first.
+    bool coversFramebuffer() const { return coversFramebuffer_; }
 
 private:
     struct Shape {
         Vec2 corners[4];
         Vec2 uv[4];
     };
+    // A quad as it will be drawn, before the hidden parts are found.
+    struct Prepared {
+        const Quad* quad;
+        const AtlasPlace* place; // none for a solid quad
+        int page;
+        bool clip;
+        int sx, sy, sw, sh;
+        Shape shape;                     // trimmed
+        double area;                     // of the trimmed shape, framebuffer pixels
+        double filled;                   // of what of it lies on the framebuffer, when drawn whole
+        bool blend;                      // drawn blended
+        bool plain;                      // neither flash nor grey
+        int firstPiece = 0, pieces = -1; // -1: drawn whole; else the rectangles in pieces_
+    };
+    struct Piece {
+        float x0, y0, x1, y1; // framebuffer pixels
+    };
+
     Vec2 toPixels(Vec2 d, const ListPass& pass) const;
+    Vec2 toFramebuffer(Vec2 p, const ListPass& pass) const;
+    struct Reach {
+        float margin;
+        bool steady;
+    };
+    Reach reachOf(const AtlasPlace& e, const AtlasPage& page, const ListPass& pass, const Shape& s) const;
     bool trim(const AtlasPlace& e, const AtlasPage& page, const ListPass& pass, Shape& s) const;
+    bool prepare(const Quad& q, const ListPass& pass, const AtlasView& atlas, Prepared& out);
+    void hide(Prepared& p, const ListPass& pass, const AtlasView& atlas);
+    void emit(const Prepared& p, const ListPass& pass, const AtlasView& atlas, std::size_t firstBatch);
+    void writeQuad(const Prepared& p, const Shape& shape, const AtlasPage& page, double area,
+                   std::size_t firstBatch);
     void splitByProgram(std::size_t firstBatch);
 
     int width_ = 1, height_ = 1;
     bool fillShortcuts_ = true;
     std::vector<QuadVertex> vertices_;
     std::vector<Batch> batches_;
+    std::vector<std::size_t> listEnds_;
     std::vector<uint8_t> quadPlain_; // per quad written: drawable by the plain program
     std::vector<double> quadArea_;   // per quad written: the pixels it covers
     double pixelsFilled_ = 0;
+    bool coversFramebuffer_ = false;
+    std::vector<Prepared> prepared_;
+    std::vector<std::size_t> listStarts_; // into prepared_
+    std::vector<Piece> pieces_;
+    std::vector<std::size_t> open_, nextOpen_; // pieces that reached the last row looked at
+    // Tiles covered by opaque pixels of the quads after the one being looked at: a bit per tile.
+    int tilesX_ = 0, tilesY_ = 0, wordsPerRow_ = 0;
+    std::vector<uint64_t> covered_;
 };
 
 } // namespace nf::render

@@ -166,38 +166,6 @@ struct Entry : render::AtlasPlace {
     uint32_t version = 0;
 };
 
-// Finds what a texture's pixels hold: whether all are opaque, and the box of those that show.
-void survey(const render::Texture& t, Entry& e) {
-    int x0 = t.width, y0 = t.height, x1 = 0, y1 = 0;
-    bool opaque = true;
-    for (int y = 0; y < t.height; ++y) {
-        const uint8_t* row = t.rgba.data() + size_t(y) * size_t(t.width) * 4;
-        int first = -1, last = -1;
-        for (int x = 0; x < t.width; ++x) {
-            const uint8_t a = row[size_t(x) * 4 + 3];
-            if (a != 255)
-                opaque = false;
-            if (a != 0) {
-                if (first < 0)
-                    first = x;
-                last = x;
-            }
-        }
-        if (first >= 0) {
-            x0 = std::min(x0, first);
-            x1 = std::max(x1, last + 1);
-            y0 = std::min(y0, y);
-            y1 = y + 1;
-        }
-    }
-    e.opaque = opaque;
-    if (x0 >= x1) {
-        e.visX0 = e.visY0 = e.visX1 = e.visY1 = 0;
-        return;
-    }
-    e.visX0 = x0, e.visY0 = y0, e.visX1 = x1, e.visY1 = y1;
-}
-
 } // namespace
 
 struct Renderer::Impl : render::AtlasView {
@@ -454,7 +422,7 @@ struct Renderer::Impl : render::AtlasView {
                              "); its quads are skipped");
             return false;
         }
-        survey(t, e);
+        render::surveyPixels(t.rgba.data(), t.width, t.height, e);
         stage(t, e);
         glBindTexture(GL_TEXTURE_2D, pages[size_t(e.page)].texture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -645,8 +613,6 @@ struct Renderer::Impl : render::AtlasView {
         height = std::max(height, 1);
         glViewport(0, 0, width, height);
         glDisable(GL_SCISSOR_TEST);
-        glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
 
         prepareTextures(frame);
         for (Page& p : pages)
@@ -667,11 +633,15 @@ struct Renderer::Impl : render::AtlasView {
         const float ch = frame.canvasSize.y > 0 ? frame.canvasSize.y : float(height);
         const render::ListPass ui{2.0f / cw, 2.0f / ch, -1.0f, -1.0f};
 
-        batcher.begin(width, height, fillShortcuts);
-        batcher.add(frame.world, world, *this);
-        const size_t worldBatches = batcher.batches().size();
-        batcher.add(frame.ui, ui, *this);
+        batcher.build({{&frame.world, world}, {&frame.ui, ui}}, width, height, fillShortcuts, *this);
+        const size_t worldBatches = batcher.listEnds()[0];
         stats.pixelsFilled = batcher.pixelsFilled();
+        // Where opaque quads cover every pixel (the farm's ground), clearing first would only be
+        // painted over.
+        if (!batcher.coversFramebuffer()) {
+            glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
         stats.atlasPages =
             int(std::count_if(pages.begin(), pages.end(), [](const Page& p) { return p.texture != 0; }));
         const auto& vertices = batcher.vertices();
