@@ -95,13 +95,13 @@ Vec2 QuadBatcher::toFramebuffer(Vec2 p, const ListPass& pass) const {
 
 // What drawing a quad of this texture at this size samples. `margin`: how far from a texel, in the
 // texture's own pixels, it may still sample it — bilinear filtering on the coarsest mipmap the GPU
-// may pick at the quad's size. LINEAR_MIPMAP_NEAREST with the shader's bias of -0.5 picks level
-// round(log2(rho) - 0.5); one level coarser still is allowed for, as drivers approximate rho. At
+// may pick at the quad's size. LINEAR_MIPMAP_NEAREST with the shader's bias of -0.51 picks level
+// round(log2(rho) - 0.51); one level coarser still is allowed for, as drivers approximate rho. At
 // level L a texel averages 2^L texels and bilinear filtering reaches one texel of that level beyond
 // the sample: 1.5 * 2^L page texels, and one more for rounding. Negative when the quad's size cannot
 // be told. `steady`: whether the level stays the same when the quad's corners move by a rounding;
-// a quad drawn within a few per cent of a half, a quarter, ... of its texture's size sits where the
-// level changes, and the level the GPU picks then depends on the last bits of its corners.
+// a quad drawn within a few per cent of a half, a quarter, ... of its texture's size sits near where
+// the level changes, and the level the GPU picks there may depend on the last bits of its corners.
 QuadBatcher::Reach QuadBatcher::reachOf(const AtlasPlace& e, const AtlasPage& page, const ListPass& pass,
                                         const Shape& s) const {
     const Vec2* c = s.corners;

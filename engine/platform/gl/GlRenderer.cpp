@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/QuadBatcher.h"
+#include "engine/render/Skyline.h"
 
 #include <GLES2/gl2.h>
 
@@ -16,9 +17,17 @@ namespace nf::gl {
 
 namespace {
 
-// Pixels around every packed texture, filled with copies of its edge, so that filtering at a
-// sprite's border never picks up its neighbour in the atlas, down to the mipmap a quarter the size.
+// Pixels around every texture packed on a shared page, filled with copies of its edge, so that
+// filtering at a sprite's border never picks up its neighbour in the atlas, down to the mipmap a
+// quarter the size. A page of its own needs none: clamping to its edge does the same.
 constexpr int kPad = 4;
+// Shared pages start this high and double while their shelves need more (up to the page size),
+// so a page takes the memory of what it holds, not of a whole page (a 2048-square page with its
+// mipmaps is 22 MB in a software driver).
+constexpr int kFirstPageHeight = 256;
+// A page of its own whose texture no frame has drawn for this long is let go (the loading
+// screen's picture once the farm shows); it is uploaded again if it is drawn again.
+constexpr uint64_t kIdleFrames = 120;
 // The white patch at the top-left of every shared page that solid quads sample.
 constexpr int kWhite = 4;
 // Places on shared pages start on multiples of this many texels (as do the padding and the white
@@ -67,8 +76,11 @@ varying vec4 v_fill;
 varying float v_grey;
 void main() {
     // The bias keeps a picture on the sharper mipmap until it is drawn at half its size: UI text a
-    // little smaller than its canvas size stays crisp, and far smaller sprites still average.
-    vec4 c = texture2D(u_texture, v_uv, -0.5) * v_color;
+    // little smaller than its canvas size stays crisp, and far smaller sprites still average. Just
+    // past a half (-0.51, not -0.5), so one drawn at exactly half its size (the day bar's arrow, at
+    // 1280 x 720) stays on one level wherever it is: at the very edge the level was decided by
+    // rounding, and the arrow turned soft and sharp again as it slid along the bar.
+    vec4 c = texture2D(u_texture, v_uv, -0.51) * v_color;
     c.rgb = mix(c.rgb, v_fill.rgb * c.a, v_fill.a);
     float luma = dot(c.rgb, vec3(0.299, 0.587, 0.114));
     c.rgb = mix(c.rgb, vec3(luma), v_grey);
@@ -97,7 +109,7 @@ void main() {
 }
 )";
 }
-const std::string kPlainFragmentShader = plainFragmentShader("texture2D(u_texture, v_uv, -0.5)");
+const std::string kPlainFragmentShader = plainFragmentShader("texture2D(u_texture, v_uv, -0.51)");
 const std::string kPlainLevelFragmentShader = plainFragmentShader("texture2D(u_texture, v_uv)");
 
 // The programs read the same vertices, at the same attribute locations.
@@ -127,34 +139,21 @@ GLuint compile(GLenum kind, const char* source, std::string* error) {
     return shader;
 }
 
-// A page filled by shelves: rows of textures left to right, a new row below when one is full. A
-// dedicated one holds one texture too large to share a page, and no white patch.
+// A page filled by its skyline (each texture as low as it fits). A dedicated one holds one texture
+// too large to share a page, and no white patch.
 struct Page : render::AtlasPage {
     GLuint texture = 0;
     bool dirty = false; // pixels changed since its mipmaps were made
-    int shelfY = 0, shelfHeight = 0, cursorX = 0;
+    render::Skyline skyline;
 
     bool allocate(int w, int h, int& outX, int& outY) {
-        if (dedicated || w > width || h > height)
-            return false;
-        if (cursorX + w > width) {
-            shelfY += shelfHeight;
-            shelfHeight = 0;
-            cursorX = 0;
-        }
-        if (shelfY + h > height)
-            return false;
-        outX = cursorX;
-        outY = shelfY;
-        cursorX += w;
-        shelfHeight = std::max(shelfHeight, h);
-        return true;
+        return !dedicated && skyline.place(w, h, height, outX, outY);
     }
     void reset() {
-        // The white patch keeps its place at the start of the first shelf.
-        shelfY = 0;
-        shelfHeight = kWhite;
-        cursorX = kWhite;
+        // The white patch keeps its place in the corner.
+        skyline.reset(width);
+        int x = 0, y = 0;
+        skyline.place(kWhite, kWhite, height, x, y);
     }
 };
 
@@ -164,6 +163,7 @@ struct Entry : render::AtlasPlace {
     std::weak_ptr<render::Texture> texture;
     int shrink = 1; // 1, or the factor it is packed smaller by
     uint32_t version = 0;
+    uint64_t lastUsed = 0; // the frame that last drew it
 };
 
 } // namespace
@@ -177,6 +177,9 @@ struct Renderer::Impl : render::AtlasView {
     std::unordered_set<const render::Texture*> warned;
     std::vector<uint8_t> staging;
     FrameStats stats;
+    uint64_t frameNumber = 0;
+    std::vector<std::shared_ptr<render::Texture>> frameTextures; // of the frame being prepared
+    std::unordered_set<const render::Texture*> seen;
     bool fillShortcuts = true;
     render::QuadBatcher batcher;
 
@@ -270,6 +273,16 @@ struct Renderer::Impl : render::AtlasView {
         return true;
     }
 
+    // Shared pages are powers of two and get mipmaps: sprites drawn at a fraction of the size they
+    // were painted at stay smooth instead of shimmering as they move.
+    static void setPageParameters(bool dedicated) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                        dedicated ? GL_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+
     int newPage(int w, int h, bool dedicated) {
         Page page;
         page.width = w;
@@ -277,14 +290,10 @@ struct Renderer::Impl : render::AtlasView {
         page.dedicated = dedicated;
         glGenTextures(1, &page.texture);
         glBindTexture(GL_TEXTURE_2D, page.texture);
-        // Shared pages are square powers of two and get mipmaps: sprites drawn at a fraction of the
-        // size they were painted at stay smooth instead of shimmering as they move.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                        dedicated ? GL_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        setPageParameters(dedicated);
+        // A page of its own gets its storage with its pixels, in the format they need (upload).
+        if (!dedicated)
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         if (!dedicated) {
             page.whiteX = page.whiteY = 0.5f * kWhite; // the middle of the white patch
             std::vector<uint8_t> white(size_t(kWhite * kWhite * 4), 255);
@@ -312,10 +321,12 @@ struct Renderer::Impl : render::AtlasView {
         p.width = p.height = 0;
     }
 
-    // Frees the dedicated pages of textures that no longer exist.
+    // Frees the dedicated pages of textures that no longer exist or that this frame does not draw,
+    // before another one is made: the loading screen's picture goes as the farm's ground comes.
     void sweepDedicated() {
         for (auto it = entries.begin(); it != entries.end();) {
-            if (pages[size_t(it->second.page)].dedicated && it->second.texture.expired()) {
+            if (pages[size_t(it->second.page)].dedicated &&
+                (it->second.texture.expired() || it->second.lastUsed < frameNumber)) {
                 freeDedicated(it->second.page);
                 it = entries.erase(it);
             } else {
@@ -352,6 +363,8 @@ struct Renderer::Impl : render::AtlasView {
         entries.clear();
     }
 
+    int padOf(const Entry& e) const { return pages[size_t(e.page)].dedicated ? 0 : kPad; }
+
     static bool valid(const render::Texture& t) {
         return t.width > 0 && t.height > 0 && t.width <= 65536 && t.height <= 65536 &&
                (t.hasPixels() || t.source);
@@ -367,19 +380,19 @@ struct Renderer::Impl : render::AtlasView {
         return k;
     }
 
-    // Copies the texture, premultiplied, shrunk by `e.shrink` (each packed pixel the average of its
-    // block) and with its padding, into the staging buffer.
-    void stage(const render::Texture& t, const Entry& e) {
-        const int k = e.shrink;
-        const int w = e.width + 2 * kPad, h = e.height + 2 * kPad;
+    // Copies the texture's pixels, premultiplied, shrunk by `e.shrink` (each packed pixel the
+    // average of its block) and with its padding, into the staging buffer.
+    void stage(const uint8_t* rgba, const render::Texture& t, const Entry& e) {
+        const int k = e.shrink, pad = padOf(e);
+        const int w = e.width + 2 * pad, h = e.height + 2 * pad;
         staging.resize(size_t(w) * size_t(h) * 4);
         if (k == 1) {
             for (int y = 0; y < h; ++y) {
                 const uint8_t* row =
-                    t.rgba.data() + size_t(std::clamp(y - kPad, 0, t.height - 1)) * size_t(t.width) * 4;
+                    rgba + size_t(std::clamp(y - pad, 0, t.height - 1)) * size_t(t.width) * 4;
                 uint8_t* out = staging.data() + size_t(y) * size_t(w) * 4;
                 for (int x = 0; x < w; ++x, out += 4) {
-                    const uint8_t* p = row + size_t(std::clamp(x - kPad, 0, t.width - 1)) * 4;
+                    const uint8_t* p = row + size_t(std::clamp(x - pad, 0, t.width - 1)) * 4;
                     const unsigned a = p[3];
                     out[0] = uint8_t((p[0] * a + 127) / 255);
                     out[1] = uint8_t((p[1] * a + 127) / 255);
@@ -390,14 +403,14 @@ struct Renderer::Impl : render::AtlasView {
             return;
         }
         for (int y = 0; y < h; ++y) {
-            const int py = std::clamp(y - kPad, 0, e.height - 1);
+            const int py = std::clamp(y - pad, 0, e.height - 1);
             uint8_t* out = staging.data() + size_t(y) * size_t(w) * 4;
             for (int x = 0; x < w; ++x) {
-                const int px = std::clamp(x - kPad, 0, e.width - 1);
+                const int px = std::clamp(x - pad, 0, e.width - 1);
                 unsigned sum[4] = {0, 0, 0, 0}, count = 0;
                 for (int sy = py * k; sy < std::min(py * k + k, t.height); ++sy)
                     for (int sx = px * k; sx < std::min(px * k + k, t.width); ++sx) {
-                        const uint8_t* p = t.rgba.data() + (size_t(sy) * size_t(t.width) + size_t(sx)) * 4;
+                        const uint8_t* p = rgba + (size_t(sy) * size_t(t.width) + size_t(sx)) * 4;
                         const unsigned a = p[3];
                         sum[0] += (p[0] * a + 127) / 255;
                         sum[1] += (p[1] * a + 127) / 255;
@@ -412,69 +425,141 @@ struct Renderer::Impl : render::AtlasView {
         }
     }
 
-    // Pixels of a package picture are decoded for the upload and dropped after it: the page holds
-    // them from then on. False when they cannot be decoded (the texture is then skipped for good).
+    // Premultiplies pixels where they are (a buffer decoded for this upload alone).
+    static void premultiplyInPlace(uint8_t* rgba, size_t pixels) {
+        for (uint8_t* p = rgba; p != rgba + pixels * 4; p += 4) {
+            const unsigned a = p[3];
+            p[0] = uint8_t((p[0] * a + 127) / 255);
+            p[1] = uint8_t((p[1] * a + 127) / 255);
+            p[2] = uint8_t((p[2] * a + 127) / 255);
+        }
+    }
+
+    // Pixels of a package picture are decoded for the upload and gone after it: the page holds
+    // them from then on. A picture on a page of its own goes up straight from the buffer it was
+    // decoded into; one on a shared page through the staging copy that adds its padding. False
+    // when the pixels cannot be had (the texture is then skipped for good).
     bool upload(render::Texture& t, Entry& e) {
         std::string why;
-        if (!t.loadPixels(&why)) {
+        render::Texture::Pixels pixels;
+        if (!t.pixels(pixels, &why)) {
             if (warned.insert(&t).second)
                 log::warning("renderer: texture '", t.name, "' cannot be uploaded (", why,
                              "); its quads are skipped");
             return false;
         }
-        render::surveyPixels(t.rgba.data(), t.width, t.height, e);
-        stage(t, e);
+        render::surveyPixels(pixels.data, t.width, t.height, e);
+        const int pad = padOf(e);
+        const uint8_t* data = pixels.data;
+        if (pad == 0 && e.shrink == 1 && pixels.own()) {
+            premultiplyInPlace(pixels.data, size_t(t.width) * size_t(t.height));
+        } else {
+            stage(pixels.data, t, e);
+            data = staging.data();
+        }
         glBindTexture(GL_TEXTURE_2D, pages[size_t(e.page)].texture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, e.x - kPad, e.y - kPad, e.width + 2 * kPad, e.height + 2 * kPad,
-                        GL_RGBA, GL_UNSIGNED_BYTE, staging.data());
+        if (pages[size_t(e.page)].dedicated)
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, e.width, e.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
+        else
+            glTexSubImage2D(GL_TEXTURE_2D, 0, e.x - pad, e.y - pad, e.width + 2 * pad, e.height + 2 * pad,
+                            GL_RGBA, GL_UNSIGNED_BYTE, data);
         e.version = t.version;
         ++stats.textureUploads;
         pages[size_t(e.page)].dirty = true;
-        t.dropPixels();
-        // The staging copy of a large picture (the farm's background is 8 MB of it) goes too;
-        // a small one is kept for the next upload.
+        t.dropPixels(); // pixels a check had loaded into the texture go as well
+        // The staging copy of a large picture goes too; a small one is kept for the next upload.
         if (staging.capacity() > kKeptStagingBytes)
             std::vector<uint8_t>().swap(staging);
         return true;
+    }
+
+    // Doubles a shared page's height, keeping what it holds where it is: the old page is read
+    // through a framebuffer into the new one (its mipmaps are made again before the next draw).
+    // False when the page is as high as a page may be.
+    bool grow(Page& p) {
+        if (p.dedicated || p.height >= pageSize)
+            return false;
+        const int height = std::min(p.height * 2, pageSize);
+        GLuint bigger = 0;
+        glGenTextures(1, &bigger);
+        glBindTexture(GL_TEXTURE_2D, bigger);
+        setPageParameters(false);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, p.width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        GLuint framebuffer = 0;
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, p.texture, 0);
+        const bool readable = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (readable)
+            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, p.width, p.height);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteTextures(1, &p.texture);
+        p.texture = bigger;
+        p.height = height;
+        p.dirty = true;
+        if (!readable)
+            refill(p); // a driver that cannot read the old page: its textures are uploaded again
+        return true;
+    }
+
+    // Uploads again the white patch and every texture a shared page holds.
+    void refill(Page& p) {
+        const int index = int(&p - pages.data());
+        glBindTexture(GL_TEXTURE_2D, p.texture);
+        std::vector<uint8_t> white(size_t(kWhite * kWhite * 4), 255);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWhite, kWhite, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+        for (auto it = entries.begin(); it != entries.end();) {
+            auto texture = it->second.texture.lock();
+            if (it->second.page == index && (!texture || !upload(*texture, it->second)))
+                it = entries.erase(it);
+            else
+                ++it;
+        }
     }
 
     // Finds room for a texture of this size. False when every shared page is full and the budget of
     // pages is spent: the caller repacks.
     bool place(Entry& e, bool mayGrow) {
         const int w = e.width + 2 * kPad, h = e.height + 2 * kPad;
-        // A fresh shared page has its white patch at the start of the first shelf.
+        // A fresh shared page has its white patch in its corner.
         if (w > pageSize - kWhite || h > pageSize || std::max(e.width, e.height) >= kOwnPageSide) {
-            // Too large to share, or a picture at screen size: a page of its own (shrinkFor() made
-            // sure the GPU can hold it).
+            // Too large to share, or a picture at screen size: a page of its own, exactly its size
+            // (shrinkFor() made sure the GPU can hold it).
             sweepDedicated();
-            e.page = newPage(w, h, true);
-            e.x = kPad;
-            e.y = kPad;
+            e.page = newPage(e.width, e.height, true);
+            e.x = 0;
+            e.y = 0;
             return true;
         }
         const int alignedW = (w + kAlign - 1) / kAlign * kAlign,
                   alignedH = (h + kAlign - 1) / kAlign * kAlign;
-        for (size_t i = 0; i < pages.size(); ++i) {
+        const auto placeOn = [&](int index) {
             int x = 0, y = 0;
-            if (pages[i].allocate(alignedW, alignedH, x, y)) {
-                e.page = int(i);
-                e.x = x + kPad;
-                e.y = y + kPad;
+            if (!pages[size_t(index)].allocate(alignedW, alignedH, x, y))
+                return false;
+            e.page = index;
+            e.x = x + kPad;
+            e.y = y + kPad;
+            return true;
+        };
+        for (size_t i = 0; i < pages.size(); ++i)
+            if (placeOn(int(i)))
                 return true;
-            }
-        }
+        // A page that can still grow takes it below what it holds.
+        for (size_t i = 0; i < pages.size(); ++i)
+            while (!pages[i].dedicated && pages[i].height < pageSize)
+                if (grow(pages[i]) && placeOn(int(i)))
+                    return true;
         // Before opening another page, see whether the full ones are mostly textures that are gone:
         // then packing again what is in use costs less memory and keeps a frame on fewer pages.
         if (!mayGrow && (sharedPageCount() >= kMaxSharedPages || liveShare() < 0.5))
             return false;
-        const int page = newPage(pageSize, pageSize, false);
-        int x = 0, y = 0;
-        if (!pages[size_t(page)].allocate(alignedW, alignedH, x, y))
-            return false; // cannot happen for a size that passed the check above
-        e.page = page;
-        e.x = x + kPad;
-        e.y = y + kPad;
+        const int page = newPage(pageSize, std::min(kFirstPageHeight, pageSize), false);
+        while (!placeOn(page))
+            if (!grow(pages[size_t(page)]))
+                return false; // cannot happen for a size that passed the check above
         return true;
     }
 
@@ -488,7 +573,7 @@ struct Renderer::Impl : render::AtlasView {
     }
 
     // Makes the texture resident and current. None for a texture that cannot be drawn.
-    const Entry* resolve(const std::shared_ptr<render::Texture>& texture, bool mayGrow, bool& full) {
+    Entry* resolve(const std::shared_ptr<render::Texture>& texture, bool mayGrow, bool& full) {
         render::Texture& t = *texture;
         if (!valid(t)) {
             if (warned.insert(&t).second)
@@ -541,22 +626,51 @@ struct Renderer::Impl : render::AtlasView {
     // Every texture of the frame made resident before any vertex is written, so a repack can never
     // move a texture that a written vertex already points at.
     void prepareTextures(const render::DrawList& frame) {
+        ++frameNumber;
+        // The frame's textures, each once: the resident ones as they come, then the new ones
+        // tallest first, so that the shelves of a page fill evenly.
+        frameTextures.clear();
+        seen.clear();
+        for (const auto* list : {&frame.world, &frame.ui})
+            for (const render::Quad& q : *list)
+                if (q.texture && seen.insert(q.texture.get()).second)
+                    frameTextures.push_back(q.texture);
+        const auto resident = [this](const std::shared_ptr<render::Texture>& t) {
+            auto it = entries.find(t.get());
+            return it != entries.end() && it->second.sourceWidth == t->width &&
+                   it->second.sourceHeight == t->height;
+        };
+        std::stable_partition(frameTextures.begin(), frameTextures.end(), resident);
+        const auto firstNew = std::find_if_not(frameTextures.begin(), frameTextures.end(), resident);
+        std::stable_sort(firstNew, frameTextures.end(),
+                         [](const auto& a, const auto& b) { return a->height > b->height; });
+        for (auto t = frameTextures.begin(); t != firstNew; ++t)
+            entries[t->get()].lastUsed = frameNumber; // drawn this frame: kept by sweepDedicated
         for (int attempt = 0; attempt < 2; ++attempt) {
             bool full = false;
-            for (const auto* list : {&frame.world, &frame.ui})
-                for (const render::Quad& q : *list)
-                    if (q.texture)
-                        resolve(q.texture, attempt > 0, full);
+            for (const auto& texture : frameTextures)
+                if (Entry* e = resolve(texture, attempt > 0, full))
+                    e->lastUsed = frameNumber;
             if (!full)
                 break;
             repack();
+        }
+        // A page of its own that no frame has drawn for a while goes (its texture comes back when
+        // drawn again).
+        for (auto it = entries.begin(); it != entries.end();) {
+            if (pages[size_t(it->second.page)].dedicated && it->second.lastUsed + kIdleFrames < frameNumber) {
+                freeDedicated(it->second.page);
+                it = entries.erase(it);
+            } else {
+                ++it;
+            }
         }
         // Solid quads sample the white patch of a shared page: make one if none exists yet.
         if (firstSharedPage() < 0)
             for (const auto* list : {&frame.world, &frame.ui})
                 if (std::any_of(list->begin(), list->end(),
                                 [](const render::Quad& q) { return !q.texture; })) {
-                    newPage(pageSize, pageSize, false);
+                    newPage(pageSize, std::min(kFirstPageHeight, pageSize), false);
                     break;
                 }
     }
