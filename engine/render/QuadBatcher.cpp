@@ -182,7 +182,8 @@ bool QuadBatcher::trim(const AtlasPlace& e, const AtlasPage& page, const ListPas
 }
 
 // The quad as it will be drawn (clipped, trimmed); false when nothing of it can show.
-bool QuadBatcher::prepare(const Quad& q, const ListPass& pass, const AtlasView& atlas, Prepared& p) {
+bool QuadBatcher::prepare(const Quad& q, const ListPass& pass, const AtlasView& atlas, const PixelBox* region,
+                          Prepared& p) {
     p = Prepared{};
     p.quad = &q;
     p.place = nullptr;
@@ -203,9 +204,18 @@ bool QuadBatcher::prepare(const Quad& q, const ListPass& pass, const AtlasView& 
         p.sy = int(std::lround(std::clamp(a.y, 0.0f, fh)));
         p.sw = int(std::lround(std::clamp(b.x, 0.0f, fw))) - p.sx;
         p.sh = int(std::lround(std::clamp(b.y, 0.0f, fh))) - p.sy;
-        if (p.sw <= 0 || p.sh <= 0)
-            return false; // clipped away entirely
     }
+    if (region) {
+        // Clipped to the region as well: the intersection of the two boxes.
+        const int x0 = p.clip ? std::max(p.sx, region->x0) : region->x0;
+        const int y0 = p.clip ? std::max(p.sy, region->y0) : region->y0;
+        const int x1 = p.clip ? std::min(p.sx + p.sw, region->x1) : region->x1;
+        const int y1 = p.clip ? std::min(p.sy + p.sh, region->y1) : region->y1;
+        p.clip = true;
+        p.sx = x0, p.sy = y0, p.sw = x1 - x0, p.sh = y1 - y0;
+    }
+    if (p.clip && (p.sw <= 0 || p.sh <= 0))
+        return false; // clipped away entirely
     std::copy(std::begin(q.corners), std::end(q.corners), p.shape.corners);
     std::copy(std::begin(q.uv), std::end(q.uv), p.shape.uv);
     if (fillShortcuts_ && p.place && !trim(*p.place, atlas.page(p.page), pass, p.shape))
@@ -402,7 +412,7 @@ void QuadBatcher::hide(Prepared& p, const ListPass& pass, const AtlasView& atlas
 }
 
 void QuadBatcher::build(const std::vector<BatchList>& lists, int width, int height, bool fillShortcuts,
-                        const AtlasView& atlas) {
+                        const AtlasView& atlas, const PixelBox* region) {
     width_ = std::max(width, 1);
     height_ = std::max(height, 1);
     fillShortcuts_ = fillShortcuts;
@@ -420,7 +430,7 @@ void QuadBatcher::build(const std::vector<BatchList>& lists, int width, int heig
         listStarts_.push_back(prepared_.size());
         for (const Quad& q : *list.quads) {
             Prepared p;
-            if (prepare(q, list.pass, atlas, p))
+            if (prepare(q, list.pass, atlas, region, p))
                 prepared_.push_back(p);
         }
     }

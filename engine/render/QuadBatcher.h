@@ -92,6 +92,13 @@ struct Batch {
     bool plain = false; // no quad of it flashes or is grey: the cheaper program draws it
 };
 
+// A box of framebuffer pixels, from the bottom-left; empty when x0 >= x1 or y0 >= y1.
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+    long long area() const { return empty() ? 0 : (long long)(x1 - x0) * (y1 - y0); }
+};
+
 // One list of a frame and how its coordinates reach the framebuffer.
 struct BatchList {
     const std::vector<Quad>* quads = nullptr;
@@ -107,8 +114,10 @@ public:
 
     // Batches a frame of `width` x `height` framebuffer pixels: its lists in drawing order (a list
     // never continues the previous list's batch). Quads whose texture has no place are skipped.
+    // With a `region`, only what falls inside it is drawn, as if every quad were clipped to it: the
+    // rest of the framebuffer keeps its pixels.
     void build(const std::vector<BatchList>& lists, int width, int height, bool fillShortcuts,
-               const AtlasView& atlas);
+               const AtlasView& atlas, const PixelBox* region = nullptr);
 
     const std::vector<QuadVertex>& vertices() const { return vertices_; }
     const std::vector<Batch>& batches() const { return batches_; }
@@ -150,7 +159,8 @@ private:
     };
     Reach reachOf(const AtlasPlace& e, const AtlasPage& page, const ListPass& pass, const Shape& s) const;
     bool trim(const AtlasPlace& e, const AtlasPage& page, const ListPass& pass, Shape& s) const;
-    bool prepare(const Quad& q, const ListPass& pass, const AtlasView& atlas, Prepared& out);
+    bool prepare(const Quad& q, const ListPass& pass, const AtlasView& atlas, const PixelBox* region,
+                 Prepared& out);
     void hide(Prepared& p, const ListPass& pass, const AtlasView& atlas);
     void emit(const Prepared& p, const ListPass& pass, const AtlasView& atlas, std::size_t firstBatch);
     void writeQuad(const Prepared& p, const Shape& shape, const AtlasPage& page, double area,

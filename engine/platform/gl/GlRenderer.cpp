@@ -1,6 +1,7 @@
 #include "engine/platform/gl/GlRenderer.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/FrameDamage.h"
 #include "engine/render/QuadBatcher.h"
 #include "engine/render/Skyline.h"
 
@@ -182,6 +183,8 @@ struct Renderer::Impl : render::AtlasView {
     std::unordered_set<const render::Texture*> seen;
     bool fillShortcuts = true;
     render::QuadBatcher batcher;
+    bool framebufferKept = false; // the platform's framebuffer keeps its pixels between frames
+    render::FrameDamage damage;
 
     const render::AtlasPlace* place(const render::Texture& texture) const override {
         auto it = entries.find(&texture);
@@ -738,23 +741,28 @@ struct Renderer::Impl : render::AtlasView {
                 }
             }
 
-        const render::View& view = frame.view;
-        const float aspect = view.aspect > 0 ? view.aspect : float(width) / float(height);
-        const float halfHeight = view.orthographicSize > 0 ? view.orthographicSize : 5.0f;
-        const render::ListPass world{1.0f / (halfHeight * aspect), 1.0f / halfHeight,
-                                     -view.center.x / (halfHeight * aspect), -view.center.y / halfHeight};
-        const float cw = frame.canvasSize.x > 0 ? frame.canvasSize.x : float(width);
-        const float ch = frame.canvasSize.y > 0 ? frame.canvasSize.y : float(height);
-        const render::ListPass ui{2.0f / cw, 2.0f / ch, -1.0f, -1.0f};
-
-        batcher.build({{&frame.world, world}, {&frame.ui, ui}}, width, height, fillShortcuts, *this);
+        const render::ListPass world = render::worldPass(frame, width, height);
+        const render::ListPass ui = render::uiPass(frame, width, height);
+        // A framebuffer that keeps its pixels needs only what changed drawn again.
+        const render::PixelBox whole{0, 0, width, height};
+        const render::PixelBox region = framebufferKept ? damage.update(frame, width, height) : whole;
+        const bool partial = region.area() < whole.area();
+        if (region.empty())
+            return; // the same frame as the last one
+        batcher.build({{&frame.world, world}, {&frame.ui, ui}}, width, height, fillShortcuts, *this,
+                      partial ? &region : nullptr);
         const size_t worldBatches = batcher.listEnds()[0];
         stats.pixelsFilled = batcher.pixelsFilled();
         // Where opaque quads cover every pixel (the farm's ground), clearing first would only be
         // painted over.
-        if (!batcher.coversFramebuffer()) {
+        if (partial || !batcher.coversFramebuffer()) {
+            if (partial) {
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(region.x0, region.y0, region.x1 - region.x0, region.y1 - region.y0);
+            }
             glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, 1);
             glClear(GL_COLOR_BUFFER_BIT);
+            glDisable(GL_SCISSOR_TEST);
         }
         stats.atlasPages =
             int(std::count_if(pages.begin(), pages.end(), [](const Page& p) { return p.texture != 0; }));
@@ -810,6 +818,11 @@ const FrameStats& Renderer::lastFrame() const {
 }
 void Renderer::setFillShortcuts(bool on) {
     impl_->fillShortcuts = on;
+    impl_->damage.forget();
+}
+void Renderer::setFramebufferKept(bool kept) {
+    impl_->framebufferKept = kept;
+    impl_->damage.forget();
 }
 std::vector<uint8_t> Renderer::readPixels(int width, int height) {
     return impl_->readPixels(width, height);

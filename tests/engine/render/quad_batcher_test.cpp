@@ -1,5 +1,6 @@
 // The renderer's CPU half, without a window: which quads become which draw calls, what the
 // vertices say, and what the fill shortcuts leave out.
+#include "engine/render/FrameDamage.h"
 #include "engine/render/QuadBatcher.h"
 
 #include <gtest/gtest.h>
@@ -299,6 +300,7 @@ TEST(QuadBatcher, WhatIsLeftOutChangesNoPixelOfTheFrame) {
     };
     const ListPass world{2.0f / W, 2.0f / H, -1, -1};
     const ListPass ui{1.0f / W, 1.0f / H, -1, -1}; // a canvas twice the framebuffer's size
+    int drawnInPart = 0;
     for (int scene = 0; scene < 40; ++scene) {
         SCOPED_TRACE("scene " + std::to_string(scene));
         std::vector<Quad> lists[2];
@@ -396,8 +398,8 @@ TEST(QuadBatcher, WhatIsLeftOutChangesNoPixelOfTheFrame) {
         reference.build({{&lists[0], world}, {&lists[1], ui}}, W, H, false, atlas);
         QuadBatcher batcher;
         batcher.build({{&lists[0], world}, {&lists[1], ui}}, W, H, true, atlas);
-        for (const QuadBatcher* b : {&reference, &batcher}) {
-            std::vector<double>& image = b == &reference ? whole : drawn;
+        // Colours what a batcher wrote into the picture, each quad through the quad it came from.
+        const auto paintAll = [&](const QuadBatcher* b, std::vector<double>& image) {
             const auto& v = b->vertices();
             for (std::size_t n = 0; n < b->batches().size(); ++n) {
                 const Batch& batch = b->batches()[n];
@@ -425,7 +427,9 @@ TEST(QuadBatcher, WhatIsLeftOutChangesNoPixelOfTheFrame) {
                     }
                 }
             }
-        }
+        };
+        paintAll(&reference, whole);
+        paintAll(&batcher, drawn);
         std::size_t differ = 0;
         for (std::size_t k = 0; k < whole.size(); ++k)
             differ += whole[k] != drawn[k];
@@ -434,7 +438,50 @@ TEST(QuadBatcher, WhatIsLeftOutChangesNoPixelOfTheFrame) {
         if (scene == 0)
             EXPECT_LT(batcher.pixelsFilled(), 0.8 * reference.pixelsFilled())
                 << "hardly anything was left out";
+
+        // The next frame moves a few quads and tints one: drawn again only where it changed, over
+        // this frame's picture, it must give the picture of the next frame drawn whole.
+        DrawList frame;
+        frame.view = {{W / 2.0f, H / 2.0f}, H / 2.0f, float(W) / float(H)};
+        frame.canvasSize = {2.0f * W, 2.0f * H};
+        frame.world = lists[0];
+        frame.ui = lists[1];
+        FrameDamage damage;
+        ASSERT_EQ(damage.update(frame, W, H).area(), W * H) << "a first frame is drawn whole";
+        EXPECT_TRUE(damage.update(frame, W, H).empty()) << "the same frame again draws nothing";
+        for (int moved = 0; moved < 3; ++moved) {
+            auto& list = lists[moved % 2];
+            Quad& q = list[std::size_t(next(0, float(list.size() - 1)))];
+            const Vec2 by{next(-6, 6), next(-4, 4)};
+            for (auto& c : q.corners)
+                c = c + by;
+        }
+        lists[1].back().color.a = lists[1].back().color.a < 1 ? 1 : 0.5f;
+        frame.world = lists[0];
+        frame.ui = lists[1];
+        const PixelBox region = damage.update(frame, W, H);
+        std::vector<double> partial = whole, wholeNext(size_t(W) * H * 4, 0.25);
+        for (int y = region.y0; y < region.y1; ++y) // cleared first, as the renderer does
+            for (int x = region.x0; x < region.x1; ++x)
+                for (int k = 0; k < 4; ++k)
+                    partial[(size_t(y) * W + size_t(x)) * 4 + size_t(k)] = 0.25;
+        QuadBatcher again, reference2;
+        again.build({{&lists[0], world}, {&lists[1], ui}}, W, H, true, atlas,
+                    region.area() < W * H ? &region : nullptr);
+        reference2.build({{&lists[0], world}, {&lists[1], ui}}, W, H, false, atlas);
+        paintAll(&again, partial);
+        paintAll(&reference2, wholeNext);
+        differ = 0;
+        for (std::size_t k = 0; k < partial.size(); ++k)
+            differ += partial[k] != wholeNext[k];
+        EXPECT_EQ(differ, 0u) << "region " << region.x0 << "," << region.y0 << " - " << region.x1 << ","
+                              << region.y1;
+        if (region.area() < W * H) {
+            EXPECT_LT(again.pixelsFilled(), batcher.pixelsFilled());
+            ++drawnInPart;
+        }
     }
+    EXPECT_GT(drawnInPart, 10) << "few next frames were drawn in part";
 }
 
 TEST(QuadBatcher, AQuadUnderOpaquePixelsIsCutWhereThatSparesEnoughOrDroppedWhenAllOfItIsHidden) {
@@ -473,4 +520,43 @@ TEST(QuadBatcher, AQuadUnderOpaquePixelsIsCutWhereThatSparesEnoughOrDroppedWhenA
                          .coversFramebuffer())
             << "without the shortcuts every quad is drawn, after a clear";
     }
+}
+
+TEST(FrameDamage, WhatChangesTheWholeFrameRedrawsItAndANewPictureRedrawsItsQuad) {
+    auto texture = std::make_shared<Texture>();
+    texture->id = Texture::nextId();
+    DrawList base;
+    base.view = {{0, 0}, 5, 2}; // 20 x 10 world units over 200 x 100 pixels
+    base.world = {quad(-10, -5, 10, 5, texture), quad(0, 0, 1, 1)};
+    const struct {
+        const char* what;
+        std::function<void(DrawList&, int&)> change;
+    } wholes[] = {
+        {"the view", [](DrawList& f, int&) { f.view.center.x = 0.5f; }},
+        {"the light", [](DrawList& f, int&) { f.lightIntensity = 0.5f; }},
+        {"the clear colour", [](DrawList& f, int&) { f.clearColor.r = 0; }},
+        {"the canvas", [](DrawList& f, int&) { f.canvasSize.x = 1280; }},
+        {"the framebuffer's size", [](DrawList&, int& width) { width = 300; }},
+        {"much of it", [](DrawList& f, int&) { f.world[0].color.g = 0.5f; }},
+    };
+    for (const auto& c : wholes) {
+        SCOPED_TRACE(c.what);
+        FrameDamage damage;
+        damage.update(base, 200, 100);
+        DrawList next = base;
+        int width = 200;
+        c.change(next, width);
+        EXPECT_EQ(damage.update(next, width, 100).area(), width * 100);
+    }
+    FrameDamage damage;
+    damage.update(base, 200, 100);
+    ++texture->version; // a new picture for the background, which covers it all
+    EXPECT_EQ(damage.update(base, 200, 100).area(), 200 * 100);
+    DrawList grown = base;
+    grown.ui.push_back(quad(10, 10, 30, 20)); // canvas pixels: 1920 x 1080 over 200 x 100
+    const PixelBox box = damage.update(grown, 200, 100);
+    EXPECT_EQ(std::vector<int>({box.x0, box.y0, box.x1, box.y1}), std::vector<int>({1, 0, 4, 2}));
+    EXPECT_EQ(damage.update(base, 200, 100).area(), box.area()) << "taken away: where it was";
+    damage.forget();
+    EXPECT_EQ(damage.update(base, 200, 100).area(), 200 * 100);
 }
