@@ -2,13 +2,13 @@
 PRESET ?= default
 JOBS ?= $(shell nproc)
 
-.PHONY: play test build deps asan bench clean format format-check fuzz kill-test soak web web-build web-deps serve-web \
+.PHONY: play test build deps asan bench clean deb deb-for-tests format format-check fuzz kill-test soak web web-build web-deps serve-web \
 	web-for-tests
 
 play: build
 	./scripts/play.sh
 
-test: build web-for-tests
+test: build web-for-tests deb-for-tests
 	ctest --preset $(PRESET) -j $(JOBS)
 
 build: deps
@@ -19,7 +19,8 @@ deps:
 	./scripts/install-deps.sh
 
 # The browser build: the native content tools first (the package with Ogg music, the icons), then
-# Debian's SDL2 source, then the WebAssembly game with the package preloaded (build/web/app/).
+# Debian's SDL2, libogg and libvorbis sources, then the WebAssembly game with the package preloaded
+# (build/web/app/: only what the page serves).
 web: web-deps web-build
 
 web-deps:
@@ -28,7 +29,7 @@ web-deps:
 web-build:
 	cmake --preset default
 	cmake --build --preset default --target nightfold_web_content -j $(JOBS)
-	./scripts/fetch-sdl2-source.sh build/web-sdl2
+	./scripts/fetch-debian-source.sh build/web-sources libsdl2 libogg libvorbis
 	cmake --preset web
 	cmake --build --preset web -j $(JOBS)
 
@@ -49,6 +50,17 @@ web-for-tests:
 
 asan:
 	$(MAKE) test PRESET=asan
+
+# The Debian packages nightfold and nightfold-tools in build/deb/ (packaging/debian, built apart
+# from build/ in a copy of the tree), checked by lintian. `make test` then also installs and starts
+# them (tests/packaging).
+deb: deps
+	./packaging/make-deb.sh build/deb $(JOBS)
+
+# The packages for the install test of `make test` (tests/packaging/deb-test.sh), built with the
+# default preset only: a sanitizer run tests the code, not the packaging.
+deb-for-tests:
+	@if [ "$(PRESET)" != default ]; then exit 0; fi; ./packaging/make-deb.sh build/deb $(JOBS)
 
 # The save fuzz targets for a given time each: make fuzz FUZZ_SECONDS=600 FUZZ_JOBS=4
 FUZZ_SECONDS ?= 60

@@ -10,8 +10,10 @@
 // JSON) is bad, 1 for wrong usage or a file that cannot be read or written.
 
 #include "engine/core/Files.h"
+#include "game/Version.h"
 #include "game/data/SaveJson.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -28,13 +30,28 @@ constexpr int kBadFile = 2;
 // Far beyond the JSON of the largest save the game reads (a few megabytes).
 constexpr std::size_t kMaxJsonBytes = 64u << 20;
 
+constexpr const char* kUsage =
+    "usage: nightfold-save dump FILE\n"
+    "       nightfold-save check FILE\n"
+    "       nightfold-save write player|time|tutorial JSON FILE   (JSON may be - for standard input)\n"
+    "       nightfold-save copy IN OUT\n"
+    "       nightfold-save --help | --version\n";
+
 int usage() {
-    std::cerr
-        << "usage: nightfold-save dump FILE\n"
-           "       nightfold-save check FILE\n"
-           "       nightfold-save write player|time|tutorial JSON FILE   (JSON may be - for standard input)\n"
-           "       nightfold-save copy IN OUT\n";
+    std::cerr << kUsage;
     return kFailed;
+}
+
+int help() {
+    std::cout << "nightfold-save " << kGameVersion << " — looks into and makes Nightfold's save files.\n\n"
+              << kUsage
+              << "\n  dump   print the save as JSON (member names as carried in the file)\n"
+                 "  check  say whether the save reads, and as what\n"
+                 "  write  write a save of KIND from JSON; what the game would refuse is never written\n"
+                 "  copy   load a save and write it back unchanged\n\n"
+                 "Exit status: 0 on success, 2 for a bad save or JSON (one line with the reason),\n"
+                 "1 for wrong usage or a file that cannot be read or written.\n";
+    return kOk;
 }
 
 const char* kindName(const AnySave& save) {
@@ -52,10 +69,11 @@ const char* kindName(const AnySave& save) {
 // receives the library name the file carries.
 std::optional<AnySave> load(const std::string& path, int& status, std::string* library = nullptr) {
     std::string error;
-    auto bytes = nf::files::readFile(path, &error);
+    int code = 0;
+    auto bytes = nf::files::readFile(path, &error, &code, kMaxSaveFileBytes);
     if (!bytes) {
         std::cerr << "nightfold-save: " << error << "\n";
-        status = kFailed;
+        status = code == EFBIG ? kBadFile : kFailed; // too large is no save; the rest is the disk's
         return std::nullopt;
     }
     auto decoded = DecodeAnySave(*bytes);
@@ -169,6 +187,12 @@ int copy(const std::string& in, const std::string& out) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h"))
+        return help();
+    if (args.size() == 1 && args[0] == "--version") {
+        std::cout << "nightfold-save " << kGameVersion << "\n";
+        return kOk;
+    }
     if (args.size() == 2 && args[0] == "dump")
         return dump(args[1]);
     if (args.size() == 2 && args[0] == "check")

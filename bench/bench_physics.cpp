@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <nlohmann/json.hpp>
 #include <vector>
 
 namespace {

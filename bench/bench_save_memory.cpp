@@ -97,6 +97,28 @@ std::string manyStrings(std::int32_t count) {
     return b.s;
 }
 
+// One class of `members` members and `count` objects of it, every member null: a byte or so a member.
+std::string wideClass(std::int32_t members, std::int32_t count) {
+    Bytes b;
+    b.header().rec(nrbf::RecordType::ArraySingleObject).i32(1).i32(count);
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (i == 0) {
+            b.rec(nrbf::RecordType::SystemClassWithMembers).i32(2).u8(1).u8('C').i32(members);
+            for (std::int32_t m = 0; m < members; ++m) {
+                const std::string name = "m" + std::to_string(m);
+                b.u8(static_cast<std::uint8_t>(name.size()));
+                b.s += name;
+            }
+        } else {
+            b.rec(nrbf::RecordType::ClassWithId).i32(i + 2).i32(2);
+        }
+        for (std::int32_t m = 0; m < members; ++m)
+            b.rec(nrbf::RecordType::ObjectNull);
+    }
+    b.rec(nrbf::RecordType::MessageEnd);
+    return b.s;
+}
+
 template <class Read> void measure(benchmark::State& state, const std::string& input, Read read) {
     std::size_t high = 0;
     for (auto _ : state) {
@@ -116,24 +138,26 @@ const std::string& input(int which) {
     const nrbf::ReadLimits limits;
     static const std::string inputs[] = {EncodeSave(*nftest::largePlayer()), nullRun(1 << 22),
                                          nullRun(static_cast<std::int32_t>(limits.freeNulls + 32)),
-                                         manyStrings(static_cast<std::int32_t>(limits.maxObjects - 1))};
+                                         manyStrings(static_cast<std::int32_t>(limits.maxObjects - 1)),
+                                         wideClass(1000, 4000)};
     return inputs[which];
 }
-const char* kNames[] = {"large player", "null run of 2^22", "null run at the bound", "strings at the bound"};
+const char* kNames[] = {"large player", "null run of 2^22", "null run at the bound", "strings at the bound",
+                        "4 000 objects of 1 000 null members"};
 
 void ReadGraph(benchmark::State& state) {
     state.SetLabel(kNames[state.range(0)]);
     measure(state, input(static_cast<int>(state.range(0))),
             [](const std::string& bytes) { benchmark::DoNotOptimize(nrbf::read(bytes)); });
 }
-BENCHMARK(ReadGraph)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ReadGraph)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void ReadSave(benchmark::State& state) {
     state.SetLabel(kNames[state.range(0)]);
     measure(state, input(static_cast<int>(state.range(0))),
             [](const std::string& bytes) { benchmark::DoNotOptimize(DecodeAnySave(bytes)); });
 }
-BENCHMARK(ReadSave)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ReadSave)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

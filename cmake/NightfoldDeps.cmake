@@ -15,6 +15,12 @@ if(EMSCRIPTEN)
     target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${json_links})
 else()
     find_package(nlohmann_json 3.10 REQUIRED)
+    # Ogg Vorbis through the reference decoder (the browser build compiles it from Debian's source:
+    # cmake/NightfoldWebVorbis.cmake).
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(NIGHTFOLD_VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
+    add_library(nightfold_vorbisfile INTERFACE)
+    target_link_libraries(nightfold_vorbisfile INTERFACE PkgConfig::NIGHTFOLD_VORBISFILE)
     find_package(GTest)
     find_package(benchmark QUIET)
     # stb is header-only and ships without a CMake package.

@@ -2,6 +2,8 @@
 # emscripten. What it cannot make itself comes from the native build and the toolchain script:
 #   NIGHTFOLD_WEB_PACKAGE      the content package with the music in Ogg Vorbis (nightfold-web.pak)
 #   NIGHTFOLD_WEB_SDL2_SOURCE  Debian's SDL2 source (see cmake/NightfoldWebSdl2.cmake)
+#   NIGHTFOLD_WEB_OGG_SOURCE, NIGHTFOLD_WEB_VORBIS_SOURCE  Debian's libogg and libvorbis sources
+#                              (see cmake/NightfoldWebVorbis.cmake)
 # Tests and benchmarks run natively; the browser's own tests drive this build from tests/web/.
 
 set(NIGHTFOLD_WEB_PACKAGE "" CACHE FILEPATH "The content package for the page (made by the native build)")
@@ -21,3 +23,4 @@ add_link_options(-fexceptions)
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 
 include(${CMAKE_CURRENT_LIST_DIR}/NightfoldWebSdl2.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/NightfoldWebVorbis.cmake)

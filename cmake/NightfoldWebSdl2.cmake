@@ -1,12 +1,12 @@
-# SDL2 for the browser, compiled from Debian's libsdl2 source (scripts/web-toolchain.sh fetches and
-# unpacks it into NIGHTFOLD_WEB_SDL2_SOURCE). The source's own CMake build spends minutes probing
+# SDL2 for the browser, compiled from Debian's libsdl2 source (scripts/fetch-debian-source.sh fetches
+# and unpacks it into NIGHTFOLD_WEB_SDL2_SOURCE). The source's own CMake build spends minutes probing
 # the compiler; SDL already ships the answers for this platform (include/SDL_config_emscripten.h,
 # picked by SDL_config.h), so only the subsystems that platform uses are compiled, as plain sources.
 # The result is the target SDL2::SDL2 that engine/platform/sdl links.
 
 set(NIGHTFOLD_WEB_SDL2_SOURCE "" CACHE PATH "Unpacked SDL2 source for the browser build")
 if(NOT EXISTS ${NIGHTFOLD_WEB_SDL2_SOURCE}/include/SDL_config_emscripten.h)
-    message(FATAL_ERROR "No SDL2 source at '${NIGHTFOLD_WEB_SDL2_SOURCE}': run scripts/web-toolchain.sh "
+    message(FATAL_ERROR "No SDL2 source at '${NIGHTFOLD_WEB_SDL2_SOURCE}': run scripts/fetch-debian-source.sh "
                         "(make web does) to fetch Debian's libsdl2 source")
 endif()
 

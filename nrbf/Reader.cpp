@@ -440,6 +440,12 @@ private:
         const std::size_t slot = define(idAt, id);
         slots_[slot].layout = layout; // a later ClassWithId may name this object's id
 
+        members_ += layout->names.size();
+        if (members_ > options_.limits.freeMembers &&
+            members_ - options_.limits.freeMembers >
+                in_.size() / std::max<std::size_t>(options_.limits.bytesPerMember, 1))
+            fail(at, std::to_string(members_) + " class members in a stream of " +
+                         std::to_string(in_.size()) + " bytes");
         ClassObject object;
         object.name = layout->name;
         object.library = layout->library;
@@ -617,6 +623,7 @@ private:
     std::size_t recordStart_ = 0; // the object record being read
     std::size_t elements_ = 0;
     std::size_t runNulls_ = 0; // elements given by null runs so far
+    std::size_t members_ = 0;  // members of the class instances so far
     std::int32_t rootId_ = 0;
     Graph graph_;
     // What is known of each object of the graph, by its index.

@@ -24,6 +24,12 @@ struct ReadLimits {
     // Null runs give array elements that no byte of the stream pays for. Beyond this many, each
     // further null of a run needs a byte of the stream (a list's unused capacity stays well below).
     std::size_t freeNulls = 1u << 14;
+    // A member of a class instance costs some ninety bytes held and as little as one byte of the
+    // stream (a null). Beyond this many, the stream may hold at most one member for every
+    // `bytesPerMember` of its bytes, which keeps a read under thirty times its input (a real save
+    // has more than four bytes per member even in its smallest records, and a dozen on the whole).
+    std::size_t freeMembers = 1u << 13;
+    std::size_t bytesPerMember = 4;
 };
 
 struct ReadOptions {

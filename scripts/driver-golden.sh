@@ -12,7 +12,7 @@ set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 if [[ $# -ge 2 ]]; then build=$1; out=$2; else build=$top/build/default; out=${1:?usage: driver-golden.sh [BUILD_DIR] OUT_DIR}; fi
 # NIGHTFOLD_GAME plays the same games with another build of the game on the same package and tools,
-# e.g. the browser build's copy for node: NIGHTFOLD_GAME="node build/web/app/nightfold-node.js".
+# e.g. the browser build's copy for node: NIGHTFOLD_GAME="node build/web/node/nightfold-node.js".
 if [[ -n "${NIGHTFOLD_GAME:-}" ]]; then read -ra game <<<"$NIGHTFOLD_GAME"; else game=("$build/app/nightfold"); fi
 tool=$build/app/nightfold-save
 package=$build/app/nightfold.pak

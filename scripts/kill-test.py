@@ -78,6 +78,35 @@ class Game:
         self.proc.wait()
 
 
+def close_panels(game, stats):
+    """Does what a returning player does with the panels a start opens (the welcome-back reward, the
+    rescue list): takes the reward or closes the panel, so that the farm plays on instead of
+    standing paused behind it. The last snapshot."""
+    for _ in range(10):
+        s = game.snapshot()
+        panels = s.get("openPanels", [])
+        if not panels:
+            return s
+        buttons = [w["path"] for w in panels[-1].get("widgets", []) if w.get("button") and w.get("interactable", True)]
+        choice = next((p for p in buttons if p.endswith("/Collect")), None) or \
+            next((p for p in buttons if p.endswith("/Close")), None)
+        if choice is None:
+            raise Failure(f"panel {panels[-1].get('name')} has no button to take or close it: {buttons}")
+        stats["panels closed"] += 1
+        game.send(f"tap-ui {choice}", "frames 40")
+    raise Failure("the panels would not close")
+
+
+def play_to_day(game, stats):
+    """Plays on until it is day (the progress file is saved by day only); the last snapshot."""
+    for _ in range(40):
+        s = close_panels(game, stats)
+        if s["dayNight"] == "day":
+            return s
+        game.send("seconds 30")
+    raise Failure("no day came")
+
+
 def new_folder(build, root, index):
     """A returning player: day 4, seven hens, 500 coins, the tutorial done."""
     folder = os.path.join(root, f"farm{index}")
@@ -124,23 +153,25 @@ def one_round(build, folder, rng, stats):
         else:
             raise Failure("the farm never loaded")
 
-        # The progress file is saved by day only: a night is played through before the saves.
-        for _ in range(40):
-            if game.snapshot()["dayNight"] == "day":
-                break
-            game.send("seconds 30")
-
+        # The progress file is saved by day only: a night is played through before the saves, and
+        # one that falls during them too. The kill comes once enough saves of the progress were
+        # checked, in the middle of another one by day.
+        play_to_day(game, stats)
         confirmed_egg = on_disk["egg"]  # what the last completed save of the progress holds
         confirmed_time = time_on_disk
-        saves = rng.randrange(2, 7)
-        for cycle in range(saves + 1):
+        wanted = rng.randrange(2, 7)
+        checked = 0
+        for _ in range(60):
             game.send("clock-advance 1", "seconds 4")
-            for item in game.snapshot()["items"]:
+            for item in close_panels(game, stats)["items"]:
                 if "Egg" in item["type"]:
                     game.send(f"tap-world {item['x']} {item['y']}")
             game.send("seconds 1")
-            before = game.snapshot()
-            if cycle == saves:
+            before = close_panels(game, stats)
+            if before["dayNight"] != "day":
+                play_to_day(game, stats)
+                continue
+            if checked >= wanted:
                 # The save begins as the command arrives; the kill lands somewhere in or around it.
                 game.send("focus-lost", "frames 1")
                 time.sleep(rng.uniform(0, 0.004))
@@ -151,10 +182,13 @@ def one_round(build, folder, rng, stats):
             after = game.snapshot()  # answered once the save is done
             confirmed_time = datetime.datetime.strptime(before["localTime"], "%Y-%m-%d %H:%M:%S")
             stats["completed log-out saves checked"] += 1
-            if before["dayNight"] == "day" and after["dayNight"] == "day":
+            if after["dayNight"] == "day":
                 confirmed_egg = before["player"]["egg"]
                 stats["completed saves checked"] += 1
+                checked += 1
             game.send("resume")
+        else:
+            raise Failure(f"the round checked {checked} progress saves of the {wanted} it wanted")
     except Failure:
         game.kill()
         raise
@@ -190,7 +224,7 @@ def main():
     root = tempfile.mkdtemp(prefix="nightfold-kill-")
     failures, done = [], [0]
     keys = ["temporaries after kills", "rounds with new progress kept", "completed saves checked",
-            "completed log-out saves checked", "fresh farms"]
+            "completed log-out saves checked", "fresh farms", "panels closed"]
     stats = dict.fromkeys(keys, 0)
     lock = threading.Lock()
     started = time.time()
@@ -234,6 +268,7 @@ def main():
           f"{stats['completed log-out saves checked']} completed log-out time saves checked; "
           f"{stats['fresh farms']} fresh farms after the beasts took the hens; "
           f"{stats['rounds with new progress kept']} kills kept progress made in their round; "
+          f"{stats['panels closed']} panels taken or closed as a player would; "
           f"{stats['temporaries after kills']} temporaries found right after kills (all cleared at the next start)")
     if failures:
         print(f"kill-test: failed farms kept in {root}")

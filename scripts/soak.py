@@ -11,9 +11,14 @@ then start again on the same data folder). After every step:
 - after a restart, the game shows what was on disk before it (coins, diamonds, eggs, wool, milk,
   the day and the animals).
 
+The run plays two farms: a new one (the first start) for most of the days, then a late-game one
+for the last quarter (`--late-days`): house level 10, thousands of diamonds, stocks and prices in
+the hundreds of millions, every pet, animals of every tier and caught animals waiting to be bought
+back, so that the late panels and the largest numbers a long game reaches are played too.
+
 On a violation it prints the seed, the step and the last commands, keeps the data folder, and exits 1.
 
-Usage: scripts/soak.py BUILD_DIR [--days N] [--seed N] [--max-minutes M]
+Usage: scripts/soak.py BUILD_DIR [--days N] [--late-days N] [--seed N] [--max-minutes M]
 """
 
 import argparse
@@ -118,13 +123,42 @@ class Game:
         self.err.close()
 
 
+def late_game_farm(build, folder):
+    """Writes a late-game player into `folder`: what a long game reaches, numbers near the top."""
+    app = os.path.join(build, "app")
+    first = subprocess.run([os.path.join(app, "nightfold"), "--headless", "--package", os.path.join(app, "nightfold.pak"),
+                            "--data-dir", folder, "--script", "-"], input="frames 2\nquit\n", capture_output=True,
+                           text=True, timeout=ANSWER_TIMEOUT)
+    if first.returncode != 0:
+        raise SystemExit("soak: the game does not start: " + first.stderr[-500:])
+    dump = subprocess.run([os.path.join(app, "nightfold-save"), "dump", os.path.join(folder, "save.t")],
+                          capture_output=True, text=True, timeout=ANSWER_TIMEOUT)
+    player = json.loads(dump.stdout)
+    player.update(houseLevel=10, dayCounting=40, coin=1_900_000_000, diamond=9_000, egg=300_000_000,
+                  wool=80_000_000, milk=40_000_000)
+    # Four of every tier (five would merge at once), and a few caught ones for the rescue list.
+    player["animalList"] = [{"<AnimalID>k__BackingField": a} for a in range(11) for _ in range(4)]
+    player["animalCatchedList"] = [{"<AnimalCatchedID>k__BackingField": a} for a in (3, 8, 10)]
+    player["petList"] = [
+        {"<PetID>k__BackingField": 0, "isActiveLevelUp": True, "level": 40, "price": 900_000_000, "damageAttack": 3_000},
+        {"<PetID>k__BackingField": 1, "isActiveLevelUp": False, "level": 1, "price": 30, "damageAttack": 0},
+        {"<PetID>k__BackingField": 2, "isActiveLevelUp": False, "level": 1, "price": 20, "damageAttack": 0}]
+    for entry in player["animalPriceData"]:
+        entry["currentPrice"] = max(entry["currentPrice"], 150_000_000)
+    for name, kind, record in (("save.t", "player", player), ("saveTutorial.t", "tutorial", {"tutorialIndex": 8})):
+        run = subprocess.run([os.path.join(app, "nightfold-save"), "write", kind, "-", os.path.join(folder, name)],
+                             input=json.dumps(record), capture_output=True, text=True, timeout=ANSWER_TIMEOUT)
+        if run.returncode != 0:
+            raise SystemExit(f"soak: cannot write the late-game {kind}: {run.stderr}")
+
+
 class Soak:
     def __init__(self, build, seed, folder):
         self.build = build
         self.seed = seed
         self.rng = random.Random(seed)
         self.folder = folder
-        self.log_path = os.path.join(os.path.dirname(folder), "game-stderr.txt")
+        self.log_path = folder + "-stderr.txt"
         self.history = collections.deque(maxlen=40)
         self.checked = {}  # digest of a save.t -> None when it loads, else the tool's complaint
         self.log_offset = 0
@@ -313,41 +347,53 @@ class Soak:
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build")
-    parser.add_argument("--days", type=int, default=100, help="in-game days to play (default 100)")
+    parser.add_argument("--days", type=int, default=100, help="in-game days to play in all (default 100)")
+    parser.add_argument("--late-days", type=int, default=None,
+                        help="of those, the days played on the late-game farm (default a quarter, at least 1)")
     parser.add_argument("--seed", type=int, default=None, help="the seed (default: drawn and printed)")
     parser.add_argument("--max-minutes", type=float, default=None, help="stop after this long, days or not")
     args = parser.parse_args()
     seed = args.seed if args.seed is not None else random.SystemRandom().randrange(1 << 31)
+    late = args.late_days if args.late_days is not None else max(1, args.days // 4)
+    late = min(late, args.days)
     build = os.path.abspath(args.build)
     root = tempfile.mkdtemp(prefix="nightfold-soak-")
-    folder = os.path.join(root, "data")
-    os.makedirs(folder)
-    soak = Soak(build, seed, folder)
-    print(f"soak: seed {seed}, {args.days} days, build {build}", flush=True)
-    try:
-        seconds = soak.run(args.days, args.max_minutes * 60 if args.max_minutes else float("inf"))
-    except Violation as e:
-        if soak.game:
-            soak.game.kill()
-        print(f"soak: VIOLATION at step {soak.stats['steps']} (seed {seed}): {e}")
-        print("soak: the last commands:")
-        for line in soak.history:
-            print("    " + line)
-        print(f"soak: the data folder and the game's log are kept in {root}")
-        print(f"soak: replay with: scripts/soak.py {args.build} --seed {seed} --days {args.days}")
-        sys.exit(1)
-    st = soak.stats
-    print(f"soak: seed {seed}: {st['days']} in-game days, {st['steps']} steps, {st['restarts']} restarts "
-          f"({st['restarts compared']} starts compared with the disk), {st['data resets']} data resets, "
-          f"{st['save files checked']} distinct save files checked, {seconds:.0f} s; no violation")
-    print("soak: steps by kind: " + ", ".join(f"{k} {st[k]}" for k in
-                                               ["wait", "panel", "creature", "item", "house", "stall", "hud",
-                                                "focus", "pause", "resume", "clock", "ad", "restart"]))
-    print("soak: panels seen: " + ", ".join(sorted(soak.panels_seen)))
-    print("soak: the most coins, house level and animals reached: " +
-          ", ".join(f"{k} {v}" for k, v in soak.most.items()))
-    if st["days"] < args.days:
-        print(f"soak: stopped by the time limit before {args.days} days")
+    print(f"soak: seed {seed}, {args.days} days ({late} of them on the late-game farm), build {build}", flush=True)
+    started = time.time()
+    budget = args.max_minutes * 60 if args.max_minutes else float("inf")
+    for farm, days in (("new", args.days - late), ("late-game", late)):
+        if days <= 0:
+            continue
+        folder = os.path.join(root, farm)
+        os.makedirs(folder)
+        if farm == "late-game":
+            late_game_farm(build, folder)
+        soak = Soak(build, seed if farm == "new" else seed + 1, folder)
+        try:
+            seconds = soak.run(days, max(0.0, budget - (time.time() - started)))
+        except Violation as e:
+            if soak.game:
+                soak.game.kill()
+            print(f"soak: VIOLATION on the {farm} farm at step {soak.stats['steps']} (seed {seed}): {e}")
+            print("soak: the last commands:")
+            for line in soak.history:
+                print("    " + line)
+            print(f"soak: the data folder and the game's log are kept in {root}")
+            print(f"soak: replay with: scripts/soak.py {args.build} --seed {seed} --days {args.days} --late-days {late}")
+            sys.exit(1)
+        st = soak.stats
+        print(f"soak: {farm} farm, seed {soak.seed}: {st['days']} in-game days, {st['steps']} steps, "
+              f"{st['restarts']} restarts ({st['restarts compared']} starts compared with the disk), "
+              f"{st['data resets']} data resets, {st['save files checked']} distinct save files checked, "
+              f"{seconds:.0f} s; no violation")
+        print("soak: steps by kind: " + ", ".join(f"{k} {st[k]}" for k in
+                                                   ["wait", "panel", "creature", "item", "house", "stall", "hud",
+                                                    "focus", "pause", "resume", "clock", "ad", "restart"]))
+        print("soak: panels seen: " + ", ".join(sorted(soak.panels_seen)))
+        print("soak: the most coins, house level and animals reached: " +
+              ", ".join(f"{k} {v}" for k, v in soak.most.items()))
+        if st["days"] < days:
+            print(f"soak: stopped by the time limit before {days} days on the {farm} farm")
     shutil.rmtree(root)
 
 

@@ -38,7 +38,7 @@
     }
 
     function start(scriptText) {
-        var output = [];
+        var output = [], errors = [];
         var args = ["--data-dir", "/data", "--package", "/nightfold.pak"];
         if (scriptText !== null)
             args.push("--script", "/script.txt");
@@ -56,7 +56,12 @@
                 output.push(text);
                 console.log(text);
             },
-            printErr: function (text) { console.warn(text); },
+            printErr: function (text) {
+                errors.push(text);
+                if (errors.length > 20)
+                    errors.shift();
+                console.warn(text);
+            },
             // The package download reports "… (loaded/total)"; an empty status means it is done.
             setStatus: function (text) {
                 var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || "");
@@ -70,7 +75,23 @@
                 }
             },
             onAbort: function (what) {
-                showProblem("The game stopped: " + what + ". Reloading the page starts it again; your farm is kept.");
+                showProblem("The game stopped: " + what + ". Reload the page to start it again: the farm comes back " +
+                            "as it was last saved.");
+            },
+            // The game ended with an error (a script it could not follow, say): show why, instead of
+            // leaving the page blank.
+            onExit: function (code) {
+                if (code === 0)
+                    return;
+                var why = errors.filter(function (line) { return /^nightfold: /.test(line); }).pop();
+                showProblem("The game stopped" + (why ? ": " + why.replace(/^nightfold: /, "") : " (exit " + code + ")") +
+                            ". Reload the page to start it again.");
+            },
+            // Another tab or window has this farm open: two games on one farm would save over each
+            // other, so this one does not start.
+            onNightfoldFarmInUse: function () {
+                showProblem("Your farm is open in another tab or window of this browser. Close it there, then reload " +
+                            "this page.");
             },
         };
         var game = document.createElement("script");
@@ -124,6 +145,9 @@
     fetch(url).then(function (response) {
         if (!response.ok)
             throw new Error("the script " + url.pathname + " cannot be read (" + response.status + ")");
+        if (/^text\/html/i.test(response.headers.get("Content-Type") || ""))
+            throw new Error(url.pathname + " is a web page, not a script: ?script= names a text file of " +
+                            "automation commands");
         return response.text();
     }).then(start, function (e) { showProblem(e.message); });
 })();

@@ -59,7 +59,7 @@ public:
     // Advances by `seconds` of its own time; the animation system calls it once per frame.
     void advance(float seconds);
 
-    std::string_view typeName() const override { return "Animator"; }
+    static constexpr std::string_view kTypeName = "Animator";
     size_t& systemSlot() { return slot_.value; }
 
 protected:

@@ -6,6 +6,7 @@
 #include "engine/core/Runtime.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 // The PNG decoder is a single-file library; its implementation is compiled here, once.
 #if defined(__clang__)

@@ -10,13 +10,13 @@
 namespace nf {
 
 void registerEngineComponents(ComponentRegistry& registry) {
-    registry.add<CircleCollider>("CircleCollider");
-    registry.add<BoxCollider>("BoxCollider");
-    registry.add<SpriteRenderer>("SpriteRenderer");
-    registry.add<Light2D>("Light2D");
-    registry.add<Camera>("Camera");
-    registry.add<Animator>("Animator");
-    registry.add<AudioSource>("AudioSource");
+    registry.add<CircleCollider>();
+    registry.add<BoxCollider>();
+    registry.add<SpriteRenderer>();
+    registry.add<Light2D>();
+    registry.add<Camera>();
+    registry.add<Animator>();
+    registry.add<AudioSource>();
 }
 
 } // namespace nf

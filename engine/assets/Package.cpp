@@ -341,6 +341,10 @@ private:
                 *why = "archive is truncated (no end-of-archive marker)";
             return false;
         }
+        if (entries_.empty()) { // zeros from the start (a wiped file), or a tar of nothing
+            *why = "holds no files: not a package archive";
+            return false;
+        }
         std::sort(sorted_.begin(), sorted_.end());
         return true;
     }

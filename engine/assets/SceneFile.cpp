@@ -4,6 +4,8 @@
 #include "engine/assets/Package.h"
 #include "engine/core/Log.h"
 
+#include <nlohmann/json.hpp>
+
 namespace nf::assets {
 
 bool buildSceneFile(const std::string& text, std::string_view asset, Scene& scene, Runtime& runtime,

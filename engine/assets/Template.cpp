@@ -5,6 +5,7 @@
 #include "engine/core/Runtime.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 namespace nf::assets {

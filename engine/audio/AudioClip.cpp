@@ -1,36 +1,9 @@
 #include "engine/audio/AudioClip.h"
 
+#include <vorbis/vorbisfile.h>
+
 #include <algorithm>
 #include <cstring>
-
-// The Ogg decoder is a single-file library; its implementation is compiled here, once.
-#if defined(__clang__)
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Wunused-parameter"
-#pragma clang diagnostic ignored "-Wsign-compare"
-#pragma clang diagnostic ignored "-Wunused-value"
-#pragma clang diagnostic ignored "-Wimplicit-fallthrough"
-#pragma clang diagnostic ignored "-Wunused-but-set-variable"
-#pragma clang diagnostic ignored "-Wmissing-field-initializers"
-#pragma clang diagnostic ignored "-Wunknown-warning-option"
-#elif defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-value"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-#undef STB_VORBIS_HEADER_ONLY
-#define STB_VORBIS_NO_STDIO
-#include <stb_vorbis.h>
-#if defined(__clang__)
-#pragma clang diagnostic pop
-#elif defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
 
 namespace nf {
 
@@ -126,31 +99,91 @@ std::shared_ptr<AudioClip> decodeWav(std::string_view bytes, std::string name, s
     return std::make_shared<AudioClip>(std::move(name), int(rate), channels, std::move(samples));
 }
 
-std::shared_ptr<AudioClip> decodeOgg(std::string_view bytes, std::string name, std::string& error) {
-    int channels = 0, rate = 0;
-    short* out = nullptr;
-    const int frames = stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                                int(bytes.size()), &channels, &rate, &out);
-    if (frames < 0 || !out) {
-        error = "the Ogg Vorbis stream cannot be decoded";
-        return nullptr;
-    }
-    std::vector<float> samples;
-    if (channels >= 1) {
-        // More than two channels are folded into the first two.
-        const int keep = channels >= 2 ? 2 : 1;
-        samples.resize(size_t(frames) * size_t(keep));
-        for (int f = 0; f < frames; ++f)
+// Frames of a stream in order, at most `maxFrames`, folded to `keep` interleaved channels (more
+// than two are folded into the first two). 0 at the end; negative where the stream is damaged.
+long readFrames(OggVorbis_File& file, int keep, float* out, long maxFrames) {
+    for (int holes = 0; holes < 8; ++holes) {
+        float** pcm = nullptr;
+        int link = 0;
+        const long got = ov_read_float(&file, &pcm, int(std::min<long>(maxFrames, 1 << 20)), &link);
+        if (got == OV_HOLE)
+            continue; // a gap in the data: the decoder picks up after it
+        if (got <= 0)
+            return got;
+        const vorbis_info* info = ov_info(&file, link);
+        const int channels = info ? info->channels : keep;
+        for (long f = 0; f < got; ++f)
             for (int c = 0; c < keep; ++c)
-                samples[size_t(f) * size_t(keep) + size_t(c)] =
-                    float(out[size_t(f) * size_t(channels) + size_t(c)]) / 32768.0f;
-        channels = keep;
+                out[size_t(f) * size_t(keep) + size_t(c)] = pcm[std::min(c, channels - 1)][f];
+        return got;
     }
-    free(out);
-    if (channels < 1 || rate < 1000) {
-        error = "the Ogg Vorbis stream has no usable audio";
-        return nullptr;
+    return OV_HOLE;
+}
+
+} // namespace
+
+// libvorbisfile reading a clip's bytes from memory, through its callbacks.
+struct OggDecoder {
+    std::string_view bytes;
+    size_t at = 0;
+    OggVorbis_File file{};
+    bool open = false;
+
+    ~OggDecoder() {
+        if (open)
+            ov_clear(&file);
     }
+
+    static size_t read(void* to, size_t size, size_t count, void* self) {
+        auto& d = *static_cast<OggDecoder*>(self);
+        const size_t want = size * count, left = d.bytes.size() - d.at, n = std::min(want, left);
+        std::memcpy(to, d.bytes.data() + d.at, n);
+        d.at += n;
+        return size ? n / size : 0;
+    }
+    static int seek(void* self, ogg_int64_t offset, int whence) {
+        auto& d = *static_cast<OggDecoder*>(self);
+        const ogg_int64_t base = whence == SEEK_SET   ? 0
+                                 : whence == SEEK_CUR ? ogg_int64_t(d.at)
+                                                      : ogg_int64_t(d.bytes.size());
+        const ogg_int64_t to = base + offset;
+        if (to < 0 || to > ogg_int64_t(d.bytes.size()))
+            return -1;
+        d.at = size_t(to);
+        return 0;
+    }
+    static long tell(void* self) { return long(static_cast<OggDecoder*>(self)->at); }
+
+    // Opens `bytes` (which must outlive the decoder); none when they are not an Ogg Vorbis stream.
+    static std::unique_ptr<OggDecoder> openBytes(std::string_view bytes) {
+        auto d = std::make_unique<OggDecoder>();
+        d->bytes = bytes;
+        const ov_callbacks callbacks{&OggDecoder::read, &OggDecoder::seek, nullptr, &OggDecoder::tell};
+        if (ov_open_callbacks(d.get(), &d->file, nullptr, 0, callbacks) != 0)
+            return nullptr;
+        d->open = true;
+        return d;
+    }
+};
+
+namespace {
+
+std::shared_ptr<AudioClip> decodeOgg(OggDecoder& decoder, size_t length, int channels, int rate,
+                                     std::string name, std::string& error) {
+    std::vector<float> samples(length * size_t(channels));
+    size_t decoded = 0;
+    while (decoded < length) {
+        const long got = readFrames(decoder.file, channels, samples.data() + decoded * size_t(channels),
+                                    long(length - decoded));
+        if (got < 0) {
+            error = "the Ogg Vorbis stream is damaged after " + std::to_string(decoded) + " frames";
+            return nullptr;
+        }
+        if (got == 0)
+            break;
+        decoded += size_t(got);
+    }
+    samples.resize(decoded * size_t(channels));
     return std::make_shared<AudioClip>(std::move(name), rate, channels, std::move(samples));
 }
 
@@ -170,27 +203,25 @@ std::shared_ptr<AudioClip> AudioClip::decode(std::string_view bytes, std::string
     }
     // The stream's layout and length come from its headers and its last page; a clip long enough
     // to stream keeps just its bytes.
-    int status = 0;
-    stb_vorbis* vorbis = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                                int(bytes.size()), &status, nullptr);
-    if (!vorbis) {
+    std::unique_ptr<OggDecoder> decoder = OggDecoder::openBytes(bytes);
+    if (!decoder) {
         error = "the Ogg Vorbis stream cannot be decoded";
         return nullptr;
     }
-    const stb_vorbis_info info = stb_vorbis_get_info(vorbis);
-    const unsigned length = stb_vorbis_stream_length_in_samples(vorbis);
-    stb_vorbis_close(vorbis);
-    if (info.channels < 1 || info.sample_rate < 1000 || length == 0 || length == 0xffffffffu) {
+    const vorbis_info* info = ov_info(&decoder->file, -1);
+    const ogg_int64_t length = ov_pcm_total(&decoder->file, -1);
+    if (!info || info->channels < 1 || info->rate < 1000 || length <= 0) {
         error = "the Ogg Vorbis stream has no usable audio";
         return nullptr;
     }
-    if (double(length) < streamFromSeconds * double(info.sample_rate))
-        return decodeOgg(bytes, std::move(name), error);
-    // More than two channels are folded into the first two, as when decoded whole.
-    auto clip = std::make_shared<AudioClip>(std::move(name), int(info.sample_rate),
-                                            info.channels >= 2 ? 2 : 1, std::vector<float>{});
+    // More than two channels are folded into the first two.
+    const int channels = info->channels >= 2 ? 2 : 1;
+    const int rate = int(info->rate);
+    if (double(length) < streamFromSeconds * double(rate))
+        return decodeOgg(*decoder, size_t(length), channels, rate, std::move(name), error);
+    auto clip = std::make_shared<AudioClip>(std::move(name), rate, channels, std::vector<float>{});
     clip->encoded_.assign(bytes.data(), bytes.size());
-    clip->streamFrames_ = length;
+    clip->streamFrames_ = size_t(length);
     return clip;
 }
 
@@ -199,12 +230,11 @@ std::shared_ptr<AudioClip> AudioClip::decode(std::string_view bytes, std::string
 std::unique_ptr<AudioClip::Stream> AudioClip::openStream(size_t chunkFrames) const {
     if (!streamed())
         return nullptr;
-    int status = 0;
-    stb_vorbis* vorbis = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(encoded_.data()),
-                                                int(encoded_.size()), &status, nullptr);
-    if (!vorbis)
+    std::unique_ptr<OggDecoder> decoder = OggDecoder::openBytes(encoded_);
+    if (!decoder)
         return nullptr;
-    std::unique_ptr<Stream> stream(new Stream(vorbis, channels_, std::max<size_t>(chunkFrames, 1)));
+    std::unique_ptr<Stream> stream(
+        new Stream(std::move(decoder), channels_, std::max<size_t>(chunkFrames, 1)));
     // Frame 0 at hand for the loop's wrap, then back to the start.
     if (stream->fill(0) && stream->chunkLength_ > 0) {
         stream->firstLeft_ = stream->chunk_[0];
@@ -213,29 +243,25 @@ std::unique_ptr<AudioClip::Stream> AudioClip::openStream(size_t chunkFrames) con
     return stream;
 }
 
-AudioClip::Stream::Stream(stb_vorbis* vorbis, int channels, size_t chunkFrames)
-    : vorbis_(vorbis), channels_(channels), chunkFrames_(chunkFrames),
+AudioClip::Stream::Stream(std::unique_ptr<OggDecoder> decoder, int channels, size_t chunkFrames)
+    : decoder_(std::move(decoder)), channels_(channels), chunkFrames_(chunkFrames),
       chunk_(chunkFrames * size_t(channels)) {}
 
-AudioClip::Stream::~Stream() {
-    if (vorbis_)
-        stb_vorbis_close(vorbis_);
-}
+AudioClip::Stream::~Stream() = default;
 
 // Decodes the chunk that holds frame `index`: on from where the decoder is when `index` lies
 // ahead within a few chunks, else after a seek. False past the end or where the stream is damaged.
 bool AudioClip::Stream::fill(size_t index) {
     const size_t reachable = next_ + 4 * chunkFrames_;
     if (index < next_ || index >= reachable) {
-        if (index > 0xfffffffeu || !stb_vorbis_seek(vorbis_, unsigned(index))) {
+        if (ov_pcm_seek(&decoder_->file, ogg_int64_t(index)) != 0) {
             chunkLength_ = 0;
             return false;
         }
         next_ = index;
     }
     for (;;) {
-        const int got =
-            stb_vorbis_get_samples_float_interleaved(vorbis_, channels_, chunk_.data(), int(chunk_.size()));
+        const long got = readFrames(decoder_->file, channels_, chunk_.data(), long(chunkFrames_));
         if (got <= 0) {
             chunkLength_ = 0;
             return false;

@@ -2,7 +2,8 @@
 // Sound clips for the mixer. WAV (PCM 8/16/24/32-bit or 32-bit float) and short Ogg Vorbis clips
 // are decoded whole into memory; a longer Ogg clip (the music) keeps only its encoded bytes and is
 // decoded as it plays, a few thousand frames at a time, by one Stream per playing voice. A file that
-// cannot be decoded becomes a silent clip so the game plays on without that sound.
+// cannot be decoded becomes a silent clip so the game plays on without that sound. Ogg Vorbis is
+// decoded by the reference library, libvorbisfile, reading the clip's bytes in memory.
 
 #include <cstdint>
 #include <memory>
@@ -10,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-struct stb_vorbis;
-
 namespace nf {
+
+struct OggDecoder; // libvorbisfile's state over a clip's bytes (AudioClip.cpp)
 
 class AudioClip {
 public:
@@ -60,10 +61,10 @@ public:
 
     private:
         friend class AudioClip;
-        Stream(stb_vorbis* vorbis, int channels, size_t chunkFrames);
+        Stream(std::unique_ptr<OggDecoder> decoder, int channels, size_t chunkFrames);
         bool fill(size_t index);
 
-        stb_vorbis* vorbis_;
+        std::unique_ptr<OggDecoder> decoder_;
         int channels_;
         size_t chunkFrames_;
         std::vector<float> chunk_; // interleaved, `channels_` per frame

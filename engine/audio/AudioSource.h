@@ -36,7 +36,7 @@ public:
     // Plays a clip once beside whatever this source plays, at this source's volume times `scale`.
     void playOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale = 1);
 
-    std::string_view typeName() const override { return "AudioSource"; }
+    static constexpr std::string_view kTypeName = "AudioSource";
 
 protected:
     void onEnable() override;

@@ -3,6 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 
@@ -194,6 +196,35 @@ bool readNumber(const Json& v, double& out, std::string& error) {
         return false;
     }
     return true;
+}
+
+bool readEnum(const Json& v, std::type_index type, FieldContext& ctx, long long& value, std::string& error) {
+    if (!v.is_string()) {
+        error = "expected the name of a value";
+        return false;
+    }
+    return ctx.registry().enumValue(type, v.get<std::string>(), value, error);
+}
+
+bool readListSize(const Json& v, size_t& size, std::string& error) {
+    if (!v.is_array()) {
+        error = "expected a list";
+        return false;
+    }
+    size = v.size();
+    return true;
+}
+
+const Json& listItem(const Json& v, size_t index) {
+    return v[index];
+}
+
+bool readCalls(const Json& v, std::vector<MethodCall>& out, FieldContext& ctx, std::string& error) {
+    if (v.is_object()) {
+        out.resize(1);
+        return FieldCodec<MethodCall>::read(v, out[0], ctx, error);
+    }
+    return FieldCodec<std::vector<MethodCall>>::read(v, out, ctx, error);
 }
 
 bool readFloats(const Json& v, float* out, size_t minCount, size_t maxCount, std::string& error) {

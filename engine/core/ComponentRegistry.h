@@ -3,10 +3,11 @@
 // name is registered here by type name, with the fields a template may set and the methods that
 // events and buttons may call. One mechanism serves all three.
 //
-// Each class lists its fields and methods once, in a static function beside its code:
+// Each class gives its name and lists its fields and methods once, beside its code:
 //
 //     class ItemCollecting : public Cloneable<ItemCollecting, ItemBase> {
 //     public:
+//         static constexpr std::string_view kTypeName = "ItemCollecting"; // also its typeName()
 //         static void describe(nf::ComponentType& type) {
 //             ItemBase::describe(type);                       // the base class's fields and methods first
 //             type.field("_speed", &ItemCollecting::_speed);
@@ -17,7 +18,7 @@
 //     };
 //
 //     registry.addEnum<ItemType>("ItemType", {{"NormalEgg", ItemType::NormalEgg}, ...});
-//     registry.add<ItemCollecting>("ItemCollecting");   // calls ItemCollecting::describe
+//     registry.add<ItemCollecting>();   // registers "ItemCollecting", calls ItemCollecting::describe
 //
 // Field types understood out of the box (the JSON they take in a template):
 //   int, float, double, bool, std::string          numbers, true/false, strings
@@ -37,12 +38,16 @@
 // Other types: specialise FieldCodec<T> (see below), or use ComponentType::custom.
 //
 // Errors name the field and say what was wrong; the template loader adds the asset and object path.
+//
+// This header declares JSON values but never looks inside one (it is included by every component):
+// the codecs below reach a value through the readers of ComponentRegistry.cpp. Code that reads JSON
+// itself includes <nlohmann/json.hpp>.
 
 #include "engine/core/LayerMask.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cmath>
 #include <functional>
@@ -173,6 +178,8 @@ struct MethodCall {
 //   template <> struct nf::FieldCodec<MyType> {
 //       static bool read(const Json& value, MyType& out, FieldContext& context, std::string& error);
 //   };
+// A specialisation written in a header looks at its value only through the readers of `detail`
+// below or a function of its own .cpp, so that the header stays free of the JSON parser.
 template <class T, class Enable = void> struct FieldCodec;
 
 class ComponentType {
@@ -289,11 +296,13 @@ public:
     // own components register them (registerEngineComponents, registerUiComponents, the game's).
     static ComponentRegistry& shared();
 
-    // Registers T under `name` and lets T::describe list its fields and methods. Registering the
-    // same type under the same name again returns the existing entry; another type under a taken
-    // name is refused with an error in the log (and the existing entry is returned).
-    template <class T> ComponentType& add(std::string name) {
+    // Registers T under its name, T::kTypeName (which its typeName() also gives), and lets
+    // T::describe list its fields and methods. Registering the same type again returns the existing
+    // entry; another type under a taken name is refused with an error in the log (and the existing
+    // entry is returned).
+    template <class T> ComponentType& add() {
         static_assert(std::is_base_of_v<Component, T>, "only components are registered");
+        const std::string name(T::kTypeName);
         if (ComponentType* existing = findMutable(name)) {
             if (existing->type() != std::type_index(typeid(T)))
                 reportClash(name);
@@ -357,6 +366,13 @@ private:
 
 namespace detail {
 bool readNumber(const Json& v, double& out, std::string& error);
+// A value of a registered enum by its name.
+bool readEnum(const Json& v, std::type_index type, FieldContext& ctx, long long& value, std::string& error);
+// A list's length (false, with `error`, when `v` is no list) and its items.
+bool readListSize(const Json& v, size_t& size, std::string& error);
+const Json& listItem(const Json& v, size_t index);
+// One method call or a list of them, as widget events are bound.
+bool readCalls(const Json& v, std::vector<MethodCall>& out, FieldContext& ctx, std::string& error);
 bool readFloats(const Json& v, float* out, size_t minCount, size_t maxCount, std::string& error);
 // Reads an object reference: a path (resolved once the tree is complete), {"template": name} or
 // null. `assign` receives the object found (none for null) and may refuse it with an error.
@@ -426,12 +442,8 @@ template <> struct FieldCodec<std::shared_ptr<const AnimatorController>> {
 
 template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static bool read(const Json& v, E& out, FieldContext& ctx, std::string& error) {
-        if (!v.is_string()) {
-            error = "expected the name of a value";
-            return false;
-        }
         long long value = 0;
-        if (!ctx.registry().enumValue(std::type_index(typeid(E)), v.get<std::string>(), value, error))
+        if (!detail::readEnum(v, std::type_index(typeid(E)), ctx, value, error))
             return false;
         out = static_cast<E>(value);
         return true;
@@ -440,15 +452,14 @@ template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
 
 template <class T> struct FieldCodec<std::vector<T>> {
     static bool read(const Json& v, std::vector<T>& out, FieldContext& ctx, std::string& error) {
-        if (!v.is_array()) {
-            error = "expected a list";
+        size_t size = 0;
+        if (!detail::readListSize(v, size, error))
             return false;
-        }
         // Sized first so that deferred references into the elements stay valid.
         out.clear();
-        out.resize(v.size());
-        for (size_t i = 0; i < v.size(); ++i) {
-            if (!FieldCodec<T>::read(v[i], out[i], ctx, error)) {
+        out.resize(size);
+        for (size_t i = 0; i < size; ++i) {
+            if (!FieldCodec<T>::read(detail::listItem(v, i), out[i], ctx, error)) {
                 error = "item " + std::to_string(i) + ": " + error;
                 return false;
             }

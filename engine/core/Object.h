@@ -128,7 +128,7 @@ public:
 
     // A copy of this component's data; see Cloneable.
     virtual std::unique_ptr<Component> clone() const = 0;
-    // The registered type name, for messages and snapshots.
+    // The registered type name (the class's kTypeName; see Cloneable), for messages and snapshots.
     virtual std::string_view typeName() const { return "Component"; }
 
 protected:
@@ -219,12 +219,30 @@ template <class T> const T* componentCast(const Component* component) {
     return componentCast<T>(const_cast<Component*>(component));
 }
 
-// Gives a component class its clone(): class Hen : public Cloneable<Hen, Bird> { ... }.
+// Gives a component class its clone(), and its typeName() from the name it is registered by:
+//
+//     class Hen : public Cloneable<Hen, Bird> {
+//     public:
+//         static constexpr std::string_view kTypeName = "Hen"; // templates and the registry use it
+//         ...
+//     };
+//
+// A class without a name keeps its base's typeName(); a subclass of a named class must name itself.
 template <class Derived, class Base = Component> class Cloneable : public Base {
 public:
     using Base::Base;
     std::unique_ptr<Component> clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+    std::string_view typeName() const override {
+        if constexpr (requires { Derived::kTypeName; }) {
+            if constexpr (requires { Base::kTypeName; })
+                static_assert(Derived::kTypeName != Base::kTypeName,
+                              "a subclass of a named component needs a kTypeName of its own");
+            return Derived::kTypeName;
+        } else {
+            return Base::typeName();
+        }
     }
 };
 

@@ -7,31 +7,45 @@
 
 namespace nf {
 
-void Settings::open(const std::filesystem::path& file) {
+namespace {
+// Four switches and a clock arrow: a settings file is a few hundred bytes.
+constexpr std::size_t kMaxSettingsBytes = std::size_t(1) << 20;
+} // namespace
+
+bool Settings::open(const std::filesystem::path& file, std::string* error) {
     file_ = file;
     values_.clear();
     dirty_ = false;
     files::removeStaleTemporaries(file); // what a write killed midway left behind
-    std::string error;
-    if (!std::filesystem::exists(file))
-        return;
-    auto text = files::readFile(file, &error);
-    if (!text) {
-        log::warning("settings: ", error, "; using defaults");
-        return;
+    // Kept as the saves are: a damaged file falls back to its backup (the settings before the last
+    // change) and is set aside; only when neither reads do the defaults apply.
+    std::map<std::string, Value> read;
+    const auto load = files::loadKeptFile(file, "settings file", kMaxSettingsBytes,
+                                          [&read](std::string_view text, std::string& why) {
+                                              read.clear();
+                                              try {
+                                                  const auto doc = nlohmann::json::parse(text);
+                                                  for (const auto& [key, v] : doc.at("ints").items())
+                                                      read[key] = v.get<int>();
+                                                  for (const auto& [key, v] : doc.at("floats").items())
+                                                      read[key] = v.get<float>();
+                                                  for (const auto& [key, v] : doc.at("strings").items())
+                                                      read[key] = v.get<std::string>();
+                                                  return true;
+                                              } catch (const std::exception& e) {
+                                                  why = e.what();
+                                                  return false;
+                                              }
+                                          });
+    if (load.outcome == files::KeptFileLoad::Outcome::CannotRead) {
+        if (error)
+            *error = load.problem;
+        file_.reset(); // nothing is written over a file that may be good
+        return false;
     }
-    try {
-        const auto doc = nlohmann::json::parse(*text);
-        for (const auto& [key, v] : doc.at("ints").items())
-            values_[key] = v.get<int>();
-        for (const auto& [key, v] : doc.at("floats").items())
-            values_[key] = v.get<float>();
-        for (const auto& [key, v] : doc.at("strings").items())
-            values_[key] = v.get<std::string>();
-    } catch (const std::exception& e) {
-        values_.clear();
-        log::warning("settings: ", file.string(), " is unreadable (", e.what(), "); using defaults");
-    }
+    if (load.loaded())
+        values_ = std::move(read); // else the defaults: the load has said what went
+    return true;
 }
 
 int Settings::getInt(const std::string& key, int fallback) const {
@@ -74,10 +88,18 @@ void Settings::deleteKey(const std::string& key) {
 void Settings::deleteAll() {
     values_.clear();
     dirty_ = true;
-    save();
+    // No backup of what was cleared: a damaged file after a reset must not bring the old settings back.
+    if (write(files::KeepBackup::No) && file_) {
+        std::error_code ec;
+        std::filesystem::remove(files::backupPathFor(*file_), ec);
+    }
 }
 
 bool Settings::save() {
+    return write(files::KeepBackup::Yes);
+}
+
+bool Settings::write(files::KeepBackup keep) {
     if (!dirty_ || !file_)
         return true;
     nlohmann::json doc = {{"ints", nlohmann::json::object()},
@@ -92,7 +114,7 @@ bool Settings::save() {
             doc["strings"][key] = std::get<std::string>(v);
     }
     std::string error;
-    if (!files::writeFileAtomically(*file_, doc.dump(2) + "\n", files::KeepBackup::No, &error)) {
+    if (!files::writeFileAtomically(*file_, doc.dump(2) + "\n", keep, &error)) {
         log::error("settings: ", error);
         return false;
     }

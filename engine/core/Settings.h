@@ -1,7 +1,11 @@
 #pragma once
 // The key-value settings store: whole numbers, reals and strings by key. It lives in one file in
-// the data folder, written atomically. A file that cannot be read gives the defaults and one
-// warning; nothing is lost until the next save replaces it. Without a file (tests) it is memory only.
+// the data folder, written atomically with the previous version kept as its backup, as the saves
+// are. A damaged file falls back to the backup and is set aside; with neither readable the defaults
+// apply with one warning. A file that is there but cannot be read at all is refused (see open).
+// Without a file (tests) it is memory only.
+
+#include "engine/core/Files.h"
 
 #include <filesystem>
 #include <map>
@@ -14,8 +18,10 @@ namespace nf {
 class Settings {
 public:
     // Loads the store from `file` (may not exist yet) and saves there from now on. Temporaries that
-    // a killed write of the file left behind are removed first.
-    void open(const std::filesystem::path& file);
+    // a killed write of the file left behind are removed first. False, with `error`, when the file
+    // is there but cannot be read (permissions, a failing disk, a folder in its place): the store
+    // then stays empty and writes nothing, so the file is never replaced.
+    bool open(const std::filesystem::path& file, std::string* error = nullptr);
     const std::optional<std::filesystem::path>& file() const { return file_; }
 
     int getInt(const std::string& key, int fallback = 0) const;
@@ -33,6 +39,8 @@ public:
     bool dirty() const { return dirty_; }
 
 private:
+    bool write(files::KeepBackup keep);
+
     using Value = std::variant<int, float, std::string>;
     std::map<std::string, Value> values_;
     std::optional<std::filesystem::path> file_;

@@ -94,7 +94,7 @@ public:
     float worldRadius() const;
 
     WorldShape worldShape() const override;
-    std::string_view typeName() const override { return "CircleCollider"; }
+    static constexpr std::string_view kTypeName = "CircleCollider";
 
 private:
     float radius_ = 0.5f;
@@ -110,7 +110,7 @@ public:
 
     // The box turns with its object.
     WorldShape worldShape() const override;
-    std::string_view typeName() const override { return "BoxCollider"; }
+    static constexpr std::string_view kTypeName = "BoxCollider";
 
 private:
     Vec2 size_{1, 1};

@@ -19,4 +19,13 @@ inline bool runFrame(Runtime& runtime, Platform& platform) {
     return true;
 }
 
+// Ends a game the way a phone ends an app: the system pauses it first, so closing the window, a
+// SIGTERM, the driver's `quit` and the end of a page make the saves a pause makes (the farm by
+// day; the clock arrow and the log-out time always). A game already paused has made them.
+inline void closeGame(Runtime& runtime) {
+    if (!runtime.paused())
+        runtime.setPaused(true);
+    runtime.settings().save();
+}
+
 } // namespace nf

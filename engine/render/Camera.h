@@ -32,7 +32,7 @@ public:
     Vec2 worldToScreenPoint(Vec3 world) const;
     render::View view() const;
 
-    std::string_view typeName() const override { return "Camera"; }
+    static constexpr std::string_view kTypeName = "Camera";
     size_t& systemSlot() { return slot_.value; }
 
 protected:

@@ -50,7 +50,7 @@ public:
         sprite_ = std::move(sprite);
     }
 
-    std::string_view typeName() const override { return "SpriteRenderer"; }
+    static constexpr std::string_view kTypeName = "SpriteRenderer";
     size_t& systemSlot() { return slot_.value; }
 
 protected:
@@ -77,7 +77,7 @@ public:
     void setIntensity(float intensity) { intensity_ = intensity < 0 ? 0 : intensity; }
     Color color() const { return color_; }
     void setColor(Color color) { color_ = color; }
-    std::string_view typeName() const override { return "Light2D"; }
+    static constexpr std::string_view kTypeName = "Light2D";
     size_t& systemSlot() { return slot_.value; }
 
 protected:

@@ -25,7 +25,7 @@ namespace nf::ui {
 class Canvas : public Cloneable<Canvas> {
 public:
     static void describe(ComponentType& type);
-    std::string_view typeName() const override { return "Canvas"; }
+    static constexpr std::string_view kTypeName = "Canvas";
 
     enum class RenderMode { ScreenSpace, World };
 
@@ -59,7 +59,7 @@ private:
 class CanvasGroup : public Cloneable<CanvasGroup>, public ColorAnimatable {
 public:
     static void describe(ComponentType& type);
-    std::string_view typeName() const override { return "CanvasGroup"; }
+    static constexpr std::string_view kTypeName = "CanvasGroup";
 
     // An alpha track of an animation clip fades the whole group (a panel closing).
     Color animatedColor() const override { return {1, 1, 1, alpha}; }
@@ -75,7 +75,7 @@ public:
 class RectMask : public Cloneable<RectMask> {
 public:
     static void describe(ComponentType& type);
-    std::string_view typeName() const override { return "RectMask"; }
+    static constexpr std::string_view kTypeName = "RectMask";
 };
 
 // Walks up from `object` combining canvas groups: the alpha product and whether the pointer and

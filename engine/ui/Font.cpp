@@ -157,6 +157,10 @@ float Font::lineHeight(float size) const {
     return float(impl_->ascent - impl_->descent + impl_->lineGap) * impl_->emScale(size);
 }
 
+bool Font::hasGlyph(uint32_t codepoint) const {
+    return stbtt_FindGlyphIndex(&impl_->info, int(codepoint)) != 0;
+}
+
 float Font::advance(uint32_t codepoint, float size) const {
     if (codepoint == '\n' || codepoint == '\r')
         return 0;

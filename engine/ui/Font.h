@@ -57,6 +57,8 @@ public:
     float descent(float size) const; // negative: below the baseline
     float lineHeight(float size) const;
     float advance(uint32_t codepoint, float size) const;
+    // Whether the font draws `codepoint` itself (not the box of a missing glyph).
+    bool hasGlyph(uint32_t codepoint) const;
     float kerning(uint32_t left, uint32_t right, float size) const;
     // Width of a single line of text (no wrapping; a newline ends the measured part).
     float measureLine(std::string_view utf8, float size) const;

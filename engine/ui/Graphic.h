@@ -72,7 +72,7 @@ public:
     enum class FillMethod { Horizontal, Vertical };
 
     static void describe(ComponentType& type);
-    std::string_view typeName() const override { return "Image"; }
+    static constexpr std::string_view kTypeName = "Image";
 
     std::shared_ptr<const render::Sprite> sprite;
     Type type = Type::Simple;

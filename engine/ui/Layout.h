@@ -18,7 +18,7 @@ namespace nf::ui {
 class LayoutElement : public Cloneable<LayoutElement> {
 public:
     static void describe(ComponentType& type);
-    std::string_view typeName() const override { return "LayoutElement"; }
+    static constexpr std::string_view kTypeName = "LayoutElement";
 
     // Left out of its parent's group entirely.
     bool ignoreLayout = false;
@@ -70,14 +70,14 @@ private:
 class HorizontalLayoutGroup : public Cloneable<HorizontalLayoutGroup, HorizontalOrVerticalLayoutGroup> {
 public:
     static void describe(ComponentType& type) { HorizontalOrVerticalLayoutGroup::describe(type); }
-    std::string_view typeName() const override { return "HorizontalLayoutGroup"; }
+    static constexpr std::string_view kTypeName = "HorizontalLayoutGroup";
     HorizontalLayoutGroup() : Cloneable(false) {}
 };
 
 class VerticalLayoutGroup : public Cloneable<VerticalLayoutGroup, HorizontalOrVerticalLayoutGroup> {
 public:
     static void describe(ComponentType& type) { HorizontalOrVerticalLayoutGroup::describe(type); }
-    std::string_view typeName() const override { return "VerticalLayoutGroup"; }
+    static constexpr std::string_view kTypeName = "VerticalLayoutGroup";
     VerticalLayoutGroup() : Cloneable(true) {}
 };
 
@@ -87,7 +87,7 @@ public:
     enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
 
     static void describe(ComponentType& type);
-    std::string_view typeName() const override { return "GridLayoutGroup"; }
+    static constexpr std::string_view kTypeName = "GridLayoutGroup";
 
     Vec2 cellSize{100, 100};
     Vec2 spacing{0, 0};
@@ -109,7 +109,7 @@ public:
     enum class FitMode { Unconstrained, MinSize, PreferredSize };
 
     static void describe(ComponentType& type);
-    std::string_view typeName() const override { return "ContentSizeFitter"; }
+    static constexpr std::string_view kTypeName = "ContentSizeFitter";
 
     FitMode horizontalFit = FitMode::Unconstrained;
     FitMode verticalFit = FitMode::Unconstrained;

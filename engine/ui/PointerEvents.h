@@ -86,7 +86,7 @@ class PointerEvents : public Cloneable<PointerEvents>,
                       public PointerClickHandler {
 public:
     static void describe(ComponentType& type);
-    std::string_view typeName() const override { return "PointerEvents"; }
+    static constexpr std::string_view kTypeName = "PointerEvents";
 
     UiEvent<> onDown, onUp, onClick;
 
@@ -110,10 +110,6 @@ public:
 //   "onClick": {"target": "..", "component": "Shop", "method": "UiCallback_Open"}
 template <class... Args> struct nf::FieldCodec<nf::ui::UiEvent<Args...>> {
     static bool read(const Json& v, nf::ui::UiEvent<Args...>& out, FieldContext& ctx, std::string& error) {
-        if (v.is_object()) {
-            out.calls.resize(1);
-            return FieldCodec<MethodCall>::read(v, out.calls[0], ctx, error);
-        }
-        return FieldCodec<std::vector<MethodCall>>::read(v, out.calls, ctx, error);
+        return detail::readCalls(v, out.calls, ctx, error);
     }
 };

@@ -37,7 +37,7 @@ struct Rect {
 class RectTransform : public Cloneable<RectTransform> {
 public:
     static void describe(ComponentType& type);
-    std::string_view typeName() const override { return "RectTransform"; }
+    static constexpr std::string_view kTypeName = "RectTransform";
 
     Vec2 anchorMin() const { return anchorMin_; }
     Vec2 anchorMax() const { return anchorMax_; }

@@ -17,7 +17,7 @@ public:
     enum class MovementType { Unrestricted, Clamped };
 
     static void describe(ComponentType& type);
-    std::string_view typeName() const override { return "ScrollView"; }
+    static constexpr std::string_view kTypeName = "ScrollView";
 
     Handle<RectTransform> content;
     // The visible window; the scroll view's own rectangle when none is set.

@@ -49,7 +49,7 @@ private:
 class Button : public Cloneable<Button, Selectable>, public PointerClickHandler {
 public:
     static void describe(ComponentType& type);
-    std::string_view typeName() const override { return "Button"; }
+    static constexpr std::string_view kTypeName = "Button";
 
     UiEvent<> onClick;
 

@@ -11,7 +11,7 @@ public:
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
     static void describe(ComponentType& type);
-    std::string_view typeName() const override { return "Slider"; }
+    static constexpr std::string_view kTypeName = "Slider";
     Slider() { transition = Transition::None; }
 
     float minValue = 0, maxValue = 1;

@@ -32,7 +32,7 @@ public:
     enum class VerticalOverflow { Truncate, Overflow };
 
     static void describe(ComponentType& type);
-    std::string_view typeName() const override { return "Text"; }
+    static constexpr std::string_view kTypeName = "Text";
     Text() { raycastTarget = false; }
 
     std::string fontName;

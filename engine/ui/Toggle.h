@@ -14,7 +14,7 @@ class ToggleGroup;
 class Toggle : public Cloneable<Toggle, Selectable>, public PointerClickHandler {
 public:
     static void describe(ComponentType& type);
-    std::string_view typeName() const override { return "Toggle"; }
+    static constexpr std::string_view kTypeName = "Toggle";
 
     // Shown while the toggle is on (a check mark, a tab's highlight).
     Handle<Graphic> graphic;
@@ -54,7 +54,7 @@ private:
 class ToggleGroup : public Cloneable<ToggleGroup> {
 public:
     static void describe(ComponentType& type);
-    std::string_view typeName() const override { return "ToggleGroup"; }
+    static constexpr std::string_view kTypeName = "ToggleGroup";
     ToggleGroup() = default;
     // A copy starts with no toggles: its own toggles join it as they are enabled.
     ToggleGroup(const ToggleGroup& other);

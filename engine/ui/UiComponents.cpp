@@ -56,23 +56,23 @@ void registerUiComponents(ComponentRegistry& registry) {
                                                {{"Unrestricted", ScrollView::MovementType::Unrestricted},
                                                 {"Clamped", ScrollView::MovementType::Clamped}});
 
-    registry.add<RectTransform>("RectTransform");
-    registry.add<Canvas>("Canvas");
-    registry.add<CanvasGroup>("CanvasGroup");
-    registry.add<RectMask>("RectMask");
-    registry.add<Image>("Image");
-    registry.add<Text>("Text");
-    registry.add<Button>("Button");
-    registry.add<Toggle>("Toggle");
-    registry.add<ToggleGroup>("ToggleGroup");
-    registry.add<Slider>("Slider");
-    registry.add<PointerEvents>("PointerEvents");
-    registry.add<LayoutElement>("LayoutElement");
-    registry.add<HorizontalLayoutGroup>("HorizontalLayoutGroup");
-    registry.add<VerticalLayoutGroup>("VerticalLayoutGroup");
-    registry.add<GridLayoutGroup>("GridLayoutGroup");
-    registry.add<ContentSizeFitter>("ContentSizeFitter");
-    registry.add<ScrollView>("ScrollView");
+    registry.add<RectTransform>();
+    registry.add<Canvas>();
+    registry.add<CanvasGroup>();
+    registry.add<RectMask>();
+    registry.add<Image>();
+    registry.add<Text>();
+    registry.add<Button>();
+    registry.add<Toggle>();
+    registry.add<ToggleGroup>();
+    registry.add<Slider>();
+    registry.add<PointerEvents>();
+    registry.add<LayoutElement>();
+    registry.add<HorizontalLayoutGroup>();
+    registry.add<VerticalLayoutGroup>();
+    registry.add<GridLayoutGroup>();
+    registry.add<ContentSizeFitter>();
+    registry.add<ScrollView>();
 }
 
 } // namespace nf::ui

@@ -18,7 +18,7 @@ namespace nightfold {
 class AdTestCard : public nf::Cloneable<AdTestCard> {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "AdTestCard"; }
+    static constexpr std::string_view kTypeName = "AdTestCard";
 
     // ---- set in the template
     float videoLength = 5;

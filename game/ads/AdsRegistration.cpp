@@ -7,8 +7,8 @@
 namespace nightfold {
 
 void registerAdsComponents(nf::ComponentRegistry& registry) {
-    registry.add<RewardedVideoLoader>("RewardedVideoLoader");
-    registry.add<AdTestCard>("AdTestCard");
+    registry.add<RewardedVideoLoader>();
+    registry.add<AdTestCard>();
 }
 
 } // namespace nightfold

@@ -18,7 +18,7 @@ class RewardedVideoLoader : public nf::Singleton<RewardedVideoLoader>, public Ad
 public:
     static RewardedVideoLoader* Instance() { return instance(); }
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "RewardedVideoLoader"; }
+    static constexpr std::string_view kTypeName = "RewardedVideoLoader";
 
     // ---- set in the scene (the game identifier and test flag are settings, see docs/ads.md)
     std::string gameId = Advertisement::kDefaultGameId;

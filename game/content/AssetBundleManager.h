@@ -8,7 +8,7 @@
 
 #include "engine/assets/Bundle.h"
 #include "engine/core/Singleton.h"
-#include "game/content/CatalogueJson.h"
+#include "game/content/CatalogueLoader.h"
 
 #include <filesystem>
 #include <map>
@@ -73,7 +73,7 @@ public:
                                                          std::string_view assetName);
 
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "AssetBundleManager"; }
+    static constexpr std::string_view kTypeName = "AssetBundleManager";
 
 protected:
     void onSingletonAwake() override;

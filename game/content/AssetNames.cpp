@@ -77,6 +77,7 @@ const AssetNameTable& assetNameTexts() {
         {AssetName::TutorialController, "TutorialController"},
         {AssetName::WB_Reward, "WB_Reward"},
         {AssetName::DeleteDataWarning_UI, "Reset_Warning"},
+        {AssetName::Notice_UI, "Notice_UI"},
     };
     return table;
 }

@@ -84,6 +84,7 @@ enum class AssetName : int32_t {
     TutorialController = 70,
     WB_Reward = 71,
     DeleteDataWarning_UI = 72,
+    Notice_UI = 73, // the notice banner
 };
 
 enum class BundleName : int32_t {
@@ -97,7 +98,7 @@ enum class BundleName : int32_t {
 
 template <> struct EnumInfo<AssetName> {
     static constexpr std::string_view typeName = "AssetName";
-    static constexpr std::array<std::pair<std::string_view, AssetName>, 73> entries{{
+    static constexpr std::array<std::pair<std::string_view, AssetName>, 74> entries{{
         {"Chicken_1", AssetName::Chicken_1},
         {"Chicken_2", AssetName::Chicken_2},
         {"Chicken_3", AssetName::Chicken_3},
@@ -171,6 +172,7 @@ template <> struct EnumInfo<AssetName> {
         {"TutorialController", AssetName::TutorialController},
         {"WB_Reward", AssetName::WB_Reward},
         {"DeleteDataWarning_UI", AssetName::DeleteDataWarning_UI},
+        {"Notice_UI", AssetName::Notice_UI},
     }};
 };
 

@@ -1,5 +1,7 @@
 #include "game/content/CatalogueJson.h"
 
+#include "game/content/CatalogueLoader.h"
+
 namespace nightfold::json_detail {
 
 std::string describe(const Json& j) {
@@ -44,3 +46,30 @@ std::string enumChoices(std::string_view, const std::vector<std::string_view>& n
 }
 
 } // namespace nightfold::json_detail
+
+namespace nightfold {
+
+template <class T>
+std::shared_ptr<T> CatalogueLoader<T>::load(const nf::assets::Bundle& bundle, std::string_view name,
+                                            std::string& error) {
+    const std::string file = bundle.filePath(std::string(name) + ".json");
+    auto text = bundle.readFile(std::string(name) + ".json");
+    if (!text) {
+        error = file + ": missing";
+        return nullptr;
+    }
+    std::vector<std::string> problems;
+    auto asset = readCatalogueAsset<T>(*text, file, problems);
+    if (!asset) {
+        error.clear();
+        for (const auto& p : problems)
+            error += (error.empty() ? "" : "\n") + p;
+    }
+    return asset;
+}
+
+#define NIGHTFOLD_CATALOGUE_LOADER(T) template struct CatalogueLoader<T>;
+NIGHTFOLD_CATALOGUE_ASSET_TYPES(NIGHTFOLD_CATALOGUE_LOADER)
+#undef NIGHTFOLD_CATALOGUE_LOADER
+
+} // namespace nightfold

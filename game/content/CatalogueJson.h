@@ -8,8 +8,10 @@
 // Problems name the file and the field: "assets/quest/QuestLogManager.json: questPoolItems[2].
 // actionType: unknown ActionType \"Collects\"". All problems of a file are reported, not only the
 // first.
+//
+// The bundles load these assets through CatalogueLoader.h, which keeps this parser out of the
+// headers the game includes everywhere.
 
-#include "engine/assets/Bundle.h"
 #include "game/content/CatalogueAssets.h"
 #include "game/content/Material.h"
 
@@ -171,51 +173,4 @@ std::shared_ptr<T> readCatalogueAsset(std::string_view text, const std::string& 
     return asset;
 }
 
-// The inner path of a catalogue asset's file in a bundle.
-inline std::string catalogueFile(const nf::assets::Bundle& bundle, std::string_view assetName) {
-    return bundle.filePath(std::string(assetName) + ".json");
-}
-
-// Loads a catalogue asset of a bundle: "<folder>/<name>.json".
-template <class T> struct CatalogueLoader {
-    static std::shared_ptr<T> load(const nf::assets::Bundle& bundle, std::string_view name,
-                                   std::string& error) {
-        const std::string file = catalogueFile(bundle, name);
-        auto text = bundle.readFile(std::string(name) + ".json");
-        if (!text) {
-            error = file + ": missing";
-            return nullptr;
-        }
-        std::vector<std::string> problems;
-        auto asset = readCatalogueAsset<T>(*text, file, problems);
-        if (!asset) {
-            error.clear();
-            for (const auto& p : problems)
-                error += (error.empty() ? "" : "\n") + p;
-        }
-        return asset;
-    }
-};
-
 } // namespace nightfold
-
-// Every catalogue asset loads through a bundle as JSON.
-#define NIGHTFOLD_CATALOGUE_LOADER(T)                                                                        \
-    template <> struct nf::assets::AssetLoader<nightfold::T> : nightfold::CatalogueLoader<nightfold::T> {}
-NIGHTFOLD_CATALOGUE_LOADER(AnimalPoolManager);
-NIGHTFOLD_CATALOGUE_LOADER(BeastPoolManager);
-NIGHTFOLD_CATALOGUE_LOADER(PetPoolManager);
-NIGHTFOLD_CATALOGUE_LOADER(ItemPoolManager);
-NIGHTFOLD_CATALOGUE_LOADER(FXPoolManager);
-NIGHTFOLD_CATALOGUE_LOADER(AnimalHouseManager);
-NIGHTFOLD_CATALOGUE_LOADER(QuestLogManager);
-NIGHTFOLD_CATALOGUE_LOADER(ArchivementPoolManager);
-NIGHTFOLD_CATALOGUE_LOADER(RewardNewDayManager);
-NIGHTFOLD_CATALOGUE_LOADER(BeastChallengeManager);
-NIGHTFOLD_CATALOGUE_LOADER(SoundAudioClip);
-NIGHTFOLD_CATALOGUE_LOADER(MusicAudioClip);
-NIGHTFOLD_CATALOGUE_LOADER(TutorialToolTipManager);
-NIGHTFOLD_CATALOGUE_LOADER(AnimalHouseToolTipManager);
-NIGHTFOLD_CATALOGUE_LOADER(PetToolTipManager);
-NIGHTFOLD_CATALOGUE_LOADER(Material);
-#undef NIGHTFOLD_CATALOGUE_LOADER

@@ -3,6 +3,8 @@
 #include "engine/assets/Bundle.h"
 #include "game/Version.h"
 #include "game/content/CatalogueJson.h"
+#include "game/content/CatalogueLoader.h"
+#include "game/content/FontCheck.h"
 #include "game/content/SoundPositions.h"
 
 #include <algorithm>
@@ -782,6 +784,7 @@ ContentReport checkContent(const std::shared_ptr<const Package>& package,
                            const ContentCheckOptions& options) {
     ContentReport report;
     Checker(package, options, report).run();
+    checkFonts(*package, options, report);
     for (const auto& c : extraChecks())
         c.check(*package, options, report);
     return report;

@@ -16,7 +16,7 @@ void registerContentTypes(nf::ComponentRegistry& registry) {
     addEnums<AnimalType, BeastType, PetType, EggType, CurrencyType, FxType, VideoType, ItemType, TagType,
              AnimalState, BeastState, PetState, ObjectType, ActionType, ActiveType, ShopName, SoundType,
              MusicType, ToolTipType, AssetName, BundleName>(registry);
-    registry.add<AssetBundleManager>("AssetBundleManager");
+    registry.add<AssetBundleManager>();
 }
 
 } // namespace nightfold

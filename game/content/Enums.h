@@ -206,6 +206,7 @@ enum class ShopName : int32_t {
     ShopPanel = 9,
     WelcomeBackPanel = 10,
     MarketAdPanel = 11,
+    NoticePanel = 12, // the banner that tells the player of the farm's files (PlayerNotices)
 };
 
 // The 19 sound effects. The digits are part of the names and are not the values; sounds are played by list
@@ -422,7 +423,7 @@ template <> struct EnumInfo<ActiveType> {
 };
 template <> struct EnumInfo<ShopName> {
     static constexpr std::string_view typeName = "ShopName";
-    static constexpr std::array<std::pair<std::string_view, ShopName>, 12> entries{{
+    static constexpr std::array<std::pair<std::string_view, ShopName>, 13> entries{{
         {"AnimalShopPanel", ShopName::AnimalShopPanel},
         {"PetShopPanel", ShopName::PetShopPanel},
         {"AnimalCatchedPanel", ShopName::AnimalCatchedPanel},
@@ -435,6 +436,7 @@ template <> struct EnumInfo<ShopName> {
         {"ShopPanel", ShopName::ShopPanel},
         {"WelcomeBackPanel", ShopName::WelcomeBackPanel},
         {"MarketAdPanel", ShopName::MarketAdPanel},
+        {"NoticePanel", ShopName::NoticePanel},
     }};
 };
 template <> struct EnumInfo<SoundType> {

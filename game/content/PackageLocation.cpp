@@ -4,14 +4,43 @@
 #include "game/content/AssetBundleManager.h"
 #include "game/content/ContentCheck.h"
 
+#include <algorithm>
 #include <system_error>
+
+// The build compiles the install layout into this file alone (packaging/CMakeLists.txt); a build
+// that does not (a test's own copy) finds packages beside the executable only.
+#ifndef NIGHTFOLD_BIN_TO_DATADIR
+#define NIGHTFOLD_BIN_TO_DATADIR ""
+#endif
+#ifndef NIGHTFOLD_INSTALL_DATADIR
+#define NIGHTFOLD_INSTALL_DATADIR ""
+#endif
 
 namespace nightfold {
 
 namespace fs = std::filesystem;
 
+const InstallLayout& installLayout() {
+    static const InstallLayout layout{NIGHTFOLD_BIN_TO_DATADIR, NIGHTFOLD_INSTALL_DATADIR};
+    return layout;
+}
+
+std::vector<fs::path> packagePlaces(const fs::path& executable, const InstallLayout& layout) {
+    const fs::path folder = executable.parent_path();
+    std::vector<fs::path> places{(folder / kPackageFileName).lexically_normal()};
+    if (!layout.binToData.empty())
+        places.push_back((folder / layout.binToData / kPackageFileName).lexically_normal());
+    if (!layout.dataFolder.empty())
+        places.push_back((layout.dataFolder / kPackageFileName).lexically_normal());
+    std::vector<fs::path> unique;
+    for (auto& p : places)
+        if (std::find(unique.begin(), unique.end(), p) == unique.end())
+            unique.push_back(std::move(p));
+    return unique;
+}
+
 std::optional<fs::path> findPackage(const std::optional<fs::path>& given, const fs::path& executable,
-                                    std::string* error) {
+                                    std::string* error, const InstallLayout& layout) {
     std::error_code ec;
     if (given) {
         if (fs::exists(*given, ec))
@@ -20,16 +49,14 @@ std::optional<fs::path> findPackage(const std::optional<fs::path>& given, const 
             *error = given->string() + ": no such content package";
         return std::nullopt;
     }
-    const fs::path folder = executable.parent_path();
-    const fs::path candidates[] = {folder / kPackageFileName,
-                                   folder / ".." / "share" / "nightfold" / kPackageFileName};
-    for (const auto& c : candidates)
-        if (fs::exists(c, ec))
-            return c.lexically_normal();
+    const std::vector<fs::path> places = packagePlaces(executable, layout);
+    for (const auto& p : places)
+        if (fs::exists(p, ec))
+            return p;
     if (error) {
         *error = "the content package is missing; looked for";
-        for (const auto& c : candidates)
-            *error += " " + c.lexically_normal().string();
+        for (const auto& p : places)
+            *error += " " + p.string();
         *error += " (give one with --package PATH)";
     }
     return std::nullopt;

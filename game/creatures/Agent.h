@@ -15,7 +15,7 @@ namespace nightfold {
 class Agent : public nf::Cloneable<Agent> {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "Agent"; }
+    static constexpr std::string_view kTypeName = "Agent";
 
     float Speed() const { return speed_; }
     void SetSpeed(float speed) { speed_ = speed; }

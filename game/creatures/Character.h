@@ -34,7 +34,6 @@ class GameLogicController;
 class Character : public nf::Component {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "Character"; }
 
     // ---- state
     nf::Vec2 Position() const;

@@ -9,14 +9,14 @@
 namespace nightfold {
 
 void registerCreatureComponents(nf::ComponentRegistry& registry) {
-    registry.add<Agent>("Agent");
-    registry.add<NPCAnimal>("NPCAnimal");
-    registry.add<NPCEnemy>("NPCEnemy");
-    registry.add<EnemyBit>("EnemyBit");
-    registry.add<HuskyPet>("HuskyPet");
-    registry.add<RatPet>("RatPet");
-    registry.add<UnicornPet>("UnicornPet");
-    registry.add<PetBit>("PetBit");
+    registry.add<Agent>();
+    registry.add<NPCAnimal>();
+    registry.add<NPCEnemy>();
+    registry.add<EnemyBit>();
+    registry.add<HuskyPet>();
+    registry.add<RatPet>();
+    registry.add<UnicornPet>();
+    registry.add<PetBit>();
 }
 
 } // namespace nightfold

@@ -13,7 +13,7 @@ namespace nightfold {
 class NPCAnimal : public nf::Cloneable<NPCAnimal, Character>, public PooledAnimal {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "NPCAnimal"; }
+    static constexpr std::string_view kTypeName = "NPCAnimal";
 
     // ---- what the pools and the controller call
     void SetupCharacterData(ItemType itemType, nf::Object* agentObject, AnimalState state, bool onTarget,

@@ -17,7 +17,7 @@ class NPCAnimal;
 class NPCEnemy : public nf::Cloneable<NPCEnemy, Character>, public PooledBeast {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "NPCEnemy"; }
+    static constexpr std::string_view kTypeName = "NPCEnemy";
 
     void SetupBeastData(nf::Object* agentObject, AnimalState state, float speedMove, int32_t hp,
                         int32_t countAnimal, nf::Vec3 startPos) override;
@@ -88,7 +88,7 @@ private:
 class EnemyBit : public nf::Cloneable<EnemyBit> {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "EnemyBit"; }
+    static constexpr std::string_view kTypeName = "EnemyBit";
     static inline const std::string tagAnimal = "Animal";
 
 protected:

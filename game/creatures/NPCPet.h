@@ -42,7 +42,7 @@ private:
 class HuskyPet : public nf::Cloneable<HuskyPet, NPCPet>, public HuskyActor {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "HuskyPet"; }
+    static constexpr std::string_view kTypeName = "HuskyPet";
 
     // ---- what the controller calls
     void SetAborted(bool aborted) override { isAborted = aborted; }
@@ -80,7 +80,7 @@ private:
 class RatPet : public nf::Cloneable<RatPet, NPCPet>, public RabbitActor {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "RatPet"; }
+    static constexpr std::string_view kTypeName = "RatPet";
 
     void SetActiveState() override;
     void OnCollectingItem();
@@ -101,7 +101,7 @@ private:
 class UnicornPet : public nf::Cloneable<UnicornPet, NPCPet>, public UnicornActor {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "UnicornPet"; }
+    static constexpr std::string_view kTypeName = "UnicornPet";
 
     void SetActiveStateForUnicorn() override;
     void UiCallback_DetectStateAfterActive();
@@ -119,7 +119,7 @@ private:
 class PetBit : public nf::Cloneable<PetBit> {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "PetBit"; }
+    static constexpr std::string_view kTypeName = "PetBit";
     static inline const std::string tagEnemy = "Enemy";
 
 protected:

@@ -46,6 +46,17 @@ inline int32_t add(int32_t a, int32_t b) {
     return int32_t(sum);
 }
 
+// a × b, stopping at the 32-bit limits as add does: a sale of a huge stock at a high rate, or a
+// high price times a factor, never wraps into the other sign.
+inline int32_t product(int32_t a, int32_t b) {
+    const int64_t p = int64_t(a) * int64_t(b);
+    if (p > std::numeric_limits<int32_t>::max())
+        return std::numeric_limits<int32_t>::max();
+    if (p < std::numeric_limits<int32_t>::min())
+        return std::numeric_limits<int32_t>::min();
+    return int32_t(p);
+}
+
 // The single-precision sum of a stored whole number and c, truncated toward zero: 10 + 4.8 is 14,
 // 10 - 4.8 is 5. A sum outside the 32-bit range stops at the limit; a sum that is not a number
 // leaves the stored value.

@@ -16,6 +16,10 @@
 
 namespace nightfold {
 
+// The largest save file read. The largest real one (thousands of animals) is a few hundred
+// kilobytes; anything beyond this is not a save, and is refused without reading it into memory.
+constexpr std::size_t kMaxSaveFileBytes = std::size_t(16) << 20;
+
 struct SaveError {
     std::size_t offset = 0;
     std::string reason;

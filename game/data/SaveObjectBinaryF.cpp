@@ -2,9 +2,11 @@
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "game/data/PlayerNotices.h"
 
-#include <chrono>
-#include <ctime>
+#include <cerrno>
+#include <set>
+
 #include <system_error>
 #include <vector>
 
@@ -17,32 +19,6 @@ namespace {
 fs::path& folder() {
     static fs::path path;
     return path;
-}
-
-// "20261223T014502Z": sorts by time and is safe in any file system.
-std::string utcStamp() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &tm);
-    return text;
-}
-
-// Moves a damaged file out of the way under a name that no save uses. False when it stays.
-bool setAside(const fs::path& path) {
-    const std::string base = path.string() + ".unreadable-" + utcStamp();
-    fs::path target = base;
-    for (int n = 2; fs::exists(target); ++n)
-        target = base + "-" + std::to_string(n);
-    std::error_code ec;
-    fs::rename(path, target, ec);
-    if (ec) {
-        nf::log::error("cannot move the unreadable save ", path.string(), " aside: ", ec.message());
-        return false;
-    }
-    nf::log::warning("the unreadable save was kept as ", target.string());
-    return true;
 }
 
 } // namespace
@@ -85,57 +61,96 @@ bool SaveObjectBinaryF::writeBytes(const std::string& bytes, std::string_view na
         return false;
     }
     std::string error;
-    if (!nf::files::writeFileAtomically(path, bytes, nf::files::KeepBackup::Yes, &error)) {
+    int code = 0;
+    if (!nf::files::writeFileAtomically(path, bytes, nf::files::KeepBackup::Yes, &error, &code)) {
         nf::log::error("cannot save ", path.string(), ": ", error);
+        tellSaveFailed(name, path, code);
         return false;
     }
+    tellSaveFailed(name, path, 0);
     return true;
 }
 
-void SaveObjectBinaryF::loadWith(std::string_view name, const Decoder& decode) {
+namespace {
+// The saves that failed last time they were written: the player's notice stays while any does.
+std::set<std::string, std::less<>>& failingSaves() {
+    static std::set<std::string, std::less<>> names;
+    return names;
+}
+constexpr std::string_view kSaveFailedNotice = "save-failed";
+std::string damagedNoticeKey(std::string_view name) {
+    return "damaged:" + std::string(name);
+}
+} // namespace
+
+void SaveObjectBinaryF::tellSaveFailed(std::string_view name, const fs::path& path, int code) {
+    auto& failing = failingSaves();
+    if (code == 0) {
+        if (auto it = failing.find(name); it != failing.end()) {
+            failing.erase(it);
+            if (failing.empty())
+                PlayerNotices::Clear(kSaveFailedNotice);
+        }
+        return;
+    }
+    failing.emplace(name);
+    std::string reason = PlayerNotices::Reason(code);
+    if (code == EISDIR || code == ENOTEMPTY || code == EEXIST)
+        reason += " (" + path.string() + ")";
+    PlayerNotices::Post(std::string(kSaveFailedNotice), "Your farm could not be saved: " + reason +
+                                                            ". The game will try again at the next save.");
+}
+
+void SaveObjectBinaryF::tellLoad(std::string_view name, const nf::files::KeptFileLoad& load) {
+    using Outcome = nf::files::KeptFileLoad::Outcome;
+    if (load.keptAs.empty() || (load.outcome != Outcome::Lost && load.outcome != Outcome::FromBackup))
+        return;
+    const std::string kept = " The damaged file is kept as " + load.keptAs.string() + ".";
+    std::string text;
+    if (load.outcome == Outcome::FromBackup) {
+        if (name != "/save.t")
+            return; // the copy before it holds the same, near enough: nothing the player lost
+        text =
+            "Your farm's last save was damaged, so the save before it was loaded: a little progress may be "
+            "missing.";
+    } else if (name == "/save.t") {
+        text = "Your farm's save was damaged and no good copy of it was found, so a new farm has begun.";
+    } else if (name == "/saveTutorial.t") {
+        text = "The tutorial's save was damaged, so the tutorial starts again.";
+    } else {
+        text = "The time you left the farm could not be read, so there is no welcome-back reward this time.";
+    }
+    PlayerNotices::Post(damagedNoticeKey(name), text + kept);
+}
+
+nf::files::KeptFileLoad SaveObjectBinaryF::loadWith(std::string_view name, const Decoder& decode) {
     const fs::path path = PathFor(name);
     if (path.empty()) {
         nf::log::error("cannot load ", name, ": ",
                        folder().empty() ? "no data folder is set" : "not a save file name");
-        return;
+        return {};
     }
-    const fs::path backup = nf::files::backupPathFor(path);
-    std::error_code ec;
-    const bool fileThere = fs::exists(path, ec);
-    if (!fileThere && !fs::exists(backup, ec))
-        return; // a first start
+    auto load = nf::files::loadKeptFile(path, "save", kMaxSaveFileBytes,
+                                        [&decode](std::string_view bytes, std::string& why) {
+                                            SaveError error;
+                                            if (decode(bytes, error))
+                                                return true;
+                                            why = error.describe();
+                                            return false;
+                                        });
+    tellLoad(name, load);
+    return load;
+}
 
-    if (fileThere) {
-        std::string readError;
-        SaveError error;
-        auto bytes = nf::files::readFile(path, &readError);
-        if (bytes && decode(*bytes, error))
-            return;
-        nf::log::error("the save ", path.string(), " cannot be read: ", bytes ? error.describe() : readError);
-    } else {
-        // Only a backup: the file went (deleted by hand, or a delete stopped midway) while the
-        // previous version stayed. That version is the player's progress; it is never written over.
-        nf::log::warning("the save ", path.string(), " is missing but its backup is there");
-    }
-
-    // The previous version, if it reads, becomes the file again; what does not read is kept aside.
-    std::optional<std::string> backupBytes;
-    if (fs::exists(backup, ec))
-        backupBytes = nf::files::readFile(backup, nullptr);
-    SaveError backupError;
-    const bool backupReads = backupBytes && decode(*backupBytes, backupError);
-    if (fileThere && !setAside(path))
-        return; // decode left the backup's record, or none, in place
-    if (backupBytes && !backupReads) {
-        nf::log::error("its backup ", backup.string(), " cannot be read either: ", backupError.describe());
-        setAside(backup);
-    }
-    if (backupReads) {
-        std::string writeError;
-        if (!nf::files::writeFileAtomically(path, *backupBytes, nf::files::KeepBackup::No, &writeError))
-            nf::log::error("cannot restore ", path.string(), " from its backup: ", writeError);
-        nf::log::warning("loaded the previous version of ", path.string(), " from its backup");
-    }
+std::optional<std::string> SaveObjectBinaryF::UnreadableSave() {
+    nf::files::KeptFileLoad player, time, tutorial;
+    DataPlayer::LoadDataPlayer(&player);
+    SaveTimeData::LoadDataPlayer(&time);
+    SaveTutorialData::LoadDataPlayer(&tutorial);
+    for (const auto* load : {&player, &time, &tutorial})
+        if (load->outcome == nf::files::KeptFileLoad::Outcome::CannotRead)
+            return load->problem;
+    return std::nullopt;
 }
 
 void SaveObjectBinaryF::DeleteObject(std::string_view name) {
@@ -152,8 +167,9 @@ void SaveObjectBinaryF::DeleteObject(std::string_view name) {
     if (ec)
         nf::log::error("cannot delete ", path.string(), ": ", ec.message());
     // The damaged versions kept aside, of the file and of its backup, are the player's data too.
-    const std::string prefixes[] = {path.filename().string() + ".unreadable-",
-                                    nf::files::backupPathFor(path).filename().string() + ".unreadable-"};
+    const std::string prefixes[] = {
+        fs::path(nf::files::unreadablePrefixFor(path)).filename().string(),
+        fs::path(nf::files::unreadablePrefixFor(nf::files::backupPathFor(path))).filename().string()};
     std::vector<fs::path> copies;
     for (fs::directory_iterator it(folder(), ec), end; !ec && it != end; it.increment(ec))
         for (const auto& prefix : prefixes)
@@ -164,6 +180,7 @@ void SaveObjectBinaryF::DeleteObject(std::string_view name) {
         if (ec)
             nf::log::error("cannot delete ", copy.string(), ": ", ec.message());
     }
+    PlayerNotices::Clear(damagedNoticeKey(name)); // it named a copy that is gone
 }
 
 // ---- the three save classes
@@ -171,8 +188,8 @@ void SaveObjectBinaryF::DeleteObject(std::string_view name) {
 bool DataPlayer::SavePlayerData(const PlayerData& record) {
     return SaveObjectBinaryF::SaveObject(record, pathNamePlayerData);
 }
-std::shared_ptr<PlayerData> DataPlayer::LoadDataPlayer() {
-    return SaveObjectBinaryF::LoadObject<PlayerData>(pathNamePlayerData);
+std::shared_ptr<PlayerData> DataPlayer::LoadDataPlayer(nf::files::KeptFileLoad* report) {
+    return SaveObjectBinaryF::LoadObject<PlayerData>(pathNamePlayerData, report);
 }
 void DataPlayer::DeleteSaveDataPlayer() {
     SaveObjectBinaryF::DeleteObject(pathNamePlayerData);
@@ -181,8 +198,8 @@ void DataPlayer::DeleteSaveDataPlayer() {
 bool SaveTimeData::SavePlayerData(const OfflineTime& record) {
     return SaveObjectBinaryF::SaveObject(record, pathNamePlayerData);
 }
-std::shared_ptr<OfflineTime> SaveTimeData::LoadDataPlayer() {
-    return SaveObjectBinaryF::LoadObject<OfflineTime>(pathNamePlayerData);
+std::shared_ptr<OfflineTime> SaveTimeData::LoadDataPlayer(nf::files::KeptFileLoad* report) {
+    return SaveObjectBinaryF::LoadObject<OfflineTime>(pathNamePlayerData, report);
 }
 void SaveTimeData::DeleteSaveTimeData() {
     SaveObjectBinaryF::DeleteObject(pathNamePlayerData);
@@ -191,8 +208,8 @@ void SaveTimeData::DeleteSaveTimeData() {
 bool SaveTutorialData::SavePlayerData(const TutorialData& record) {
     return SaveObjectBinaryF::SaveObject(record, pathNamePlayerData);
 }
-std::shared_ptr<TutorialData> SaveTutorialData::LoadDataPlayer() {
-    return SaveObjectBinaryF::LoadObject<TutorialData>(pathNamePlayerData);
+std::shared_ptr<TutorialData> SaveTutorialData::LoadDataPlayer(nf::files::KeptFileLoad* report) {
+    return SaveObjectBinaryF::LoadObject<TutorialData>(pathNamePlayerData, report);
 }
 void SaveTutorialData::DeleteSaveTutorialData() {
     SaveObjectBinaryF::DeleteObject(pathNamePlayerData);

@@ -8,11 +8,13 @@
 // when the backup reads, as it does when the file is missing and the backup is there; a backup that
 // does not read is set aside too. Only when neither reads does the load report the file as absent.
 
+#include "engine/core/Files.h"
 #include "game/data/SaveFormat.h"
 
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,15 +38,19 @@ public:
     }
 
     // The record held by folder + name (or by its backup; see above), or none when neither is there
-    // or neither reads.
-    template <class T> static std::shared_ptr<T> LoadObject(std::string_view name) {
+    // or neither reads, or a file is there that could not be read at all (then nothing is touched).
+    // `report`, when given, says which.
+    template <class T>
+    static std::shared_ptr<T> LoadObject(std::string_view name, nf::files::KeptFileLoad* report = nullptr) {
         std::shared_ptr<T> record;
-        loadWith(name, [&record](std::string_view bytes, SaveError& error) {
+        auto outcome = loadWith(name, [&record](std::string_view bytes, SaveError& error) {
             auto decoded = DecodeSave<T>(bytes);
             record = decoded.record;
             error = decoded.error;
             return record != nullptr;
         });
+        if (report)
+            *report = std::move(outcome);
         return record;
     }
 
@@ -54,10 +60,19 @@ public:
 
     static bool Exists(std::string_view name);
 
+    // Loads the three saves once, as the game's start does, and returns the reason when one of them
+    // (or the backup it needs) is there but cannot be read at all: the game must not start then,
+    // or its first save would replace a file that may be perfectly good. Damaged saves are set
+    // aside as any load does, and the player is told (PlayerNotices).
+    static std::optional<std::string> UnreadableSave();
+
 private:
     using Decoder = std::function<bool(std::string_view bytes, SaveError& error)>;
     static bool writeBytes(const std::string& bytes, std::string_view name);
-    static void loadWith(std::string_view name, const Decoder& decode);
+    static nf::files::KeptFileLoad loadWith(std::string_view name, const Decoder& decode);
+    // The player's notices: a save that failed (code 0: it succeeded), a damaged one set aside.
+    static void tellSaveFailed(std::string_view name, const std::filesystem::path& path, int code);
+    static void tellLoad(std::string_view name, const nf::files::KeptFileLoad& load);
 };
 
 // The three save classes: each holds its file name and offers save, load and delete for its record.
@@ -65,7 +80,8 @@ class DataPlayer {
 public:
     static inline const std::string pathNamePlayerData = "/save.t";
     static bool SavePlayerData(const PlayerData& record);
-    static std::shared_ptr<PlayerData> LoadDataPlayer(); // none when neither the file nor its backup is there
+    // None when neither the file nor its backup is there (or reads); `report` says which.
+    static std::shared_ptr<PlayerData> LoadDataPlayer(nf::files::KeptFileLoad* report = nullptr);
     static void DeleteSaveDataPlayer();
 };
 
@@ -73,7 +89,7 @@ class SaveTimeData {
 public:
     static inline const std::string pathNamePlayerData = "/savetime.t";
     static bool SavePlayerData(const OfflineTime& record);
-    static std::shared_ptr<OfflineTime> LoadDataPlayer();
+    static std::shared_ptr<OfflineTime> LoadDataPlayer(nf::files::KeptFileLoad* report = nullptr);
     static void DeleteSaveTimeData();
 };
 
@@ -81,7 +97,7 @@ class SaveTutorialData {
 public:
     static inline const std::string pathNamePlayerData = "/saveTutorial.t";
     static bool SavePlayerData(const TutorialData& record);
-    static std::shared_ptr<TutorialData> LoadDataPlayer();
+    static std::shared_ptr<TutorialData> LoadDataPlayer(nf::files::KeptFileLoad* report = nullptr);
     static void DeleteSaveTutorialData();
 };
 

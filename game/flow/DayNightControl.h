@@ -21,7 +21,7 @@ namespace nightfold {
 class DayNightControl : public nf::Cloneable<DayNightControl> {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "DayNightControl"; }
+    static constexpr std::string_view kTypeName = "DayNightControl";
 
     // ---- set in the scene
     nf::Handle<nf::ui::RectTransform> _arrowTransform, _startPoint, _endPoint;

@@ -12,16 +12,16 @@
 namespace nightfold {
 
 void registerFlowComponents(nf::ComponentRegistry& registry) {
-    registry.add<LoaddingScene>("LoaddingScene");
-    registry.add<TargetFrameRate>("TargetFrameRate");
-    registry.add<CameraController>("CameraController");
-    registry.add<GameLogicController>("GameLogicController");
-    registry.add<Gate>("Gate");
-    registry.add<DayNightControl>("DayNightControl");
-    registry.add<ObjectPoolManager>("ObjectPoolManager");
-    registry.add<PopUpSpawning>("PopUpSpawning");
-    registry.add<AudioManager>("AudioManager");
-    registry.add<CallbackSystemHandler>("CallbackSystemHandler");
+    registry.add<LoaddingScene>();
+    registry.add<TargetFrameRate>();
+    registry.add<CameraController>();
+    registry.add<GameLogicController>();
+    registry.add<Gate>();
+    registry.add<DayNightControl>();
+    registry.add<ObjectPoolManager>();
+    registry.add<PopUpSpawning>();
+    registry.add<AudioManager>();
+    registry.add<CallbackSystemHandler>();
 }
 
 } // namespace nightfold

@@ -6,6 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "game/data/DataHolder.h"
 #include "game/data/OfflineTime.h"
+#include "game/data/PlayerNotices.h"
 #include "game/flow/FarmMusic.h"
 #include "game/pools/ObjectPoolManager.h"
 #include "game/services/AudioManager.h"
@@ -120,6 +121,17 @@ void GameLogicController::lateUpdate() {
     HandleBarrelEvent();
     LoadTutorialIndex();
     SetActiveStateRabbit();
+    TellPlayerNotices();
+}
+
+void GameLogicController::TellPlayerNotices() {
+    // Once per change of the notices: a new one opens the banner, whatever else is open.
+    const uint64_t version = PlayerNotices::Version();
+    if (version == noticesTold_)
+        return;
+    noticesTold_ = version;
+    if (!PlayerNotices::All().empty())
+        CallbackSystemExtension::PostEvent(this, EventID::OnOpenNoticeUI);
 }
 
 // ---- core

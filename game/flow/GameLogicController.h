@@ -48,7 +48,7 @@ class GameLogicController : public nf::Singleton<GameLogicController> {
 public:
     static GameLogicController* Instance() { return instance(); }
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "GameLogicController"; }
+    static constexpr std::string_view kTypeName = "GameLogicController";
 
     // ---- set in the scene
     nf::Handle<nf::Object> barrelPos;
@@ -129,6 +129,9 @@ public:
     void SetActiveStateHusky();
     void SetActiveStateUnicorn();
     void SetActiveStateRabbit();
+    // Opens the notice banner when the player has a notice not yet told (a save that failed, a
+    // damaged one set aside); every frame, after the updates.
+    void TellPlayerNotices();
     void HandleNewDayEvent();
     void NewDayReward();
     void LoadWelcomeBackReward();
@@ -174,6 +177,7 @@ private:
     bool isDay_ = false;
     nf::Vec2 startpos_{0, 0};
     float timeCooldownSetActiveStateUnicorn_ = 60;
+    uint64_t noticesTold_ = 0; // the PlayerNotices version last told
 
     FarmIncome income_;
     MergeCheck merge_;

@@ -12,7 +12,7 @@ namespace nightfold {
 class Gate : public nf::Cloneable<Gate> {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "Gate"; }
+    static constexpr std::string_view kTypeName = "Gate";
 
     bool IsOpening() const { return isOpening_; }
     void SetIsOpening(bool opening) { isOpening_ = opening; }

@@ -22,7 +22,7 @@ namespace nightfold {
 class LoaddingScene : public nf::Cloneable<LoaddingScene> {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "LoaddingScene"; }
+    static constexpr std::string_view kTypeName = "LoaddingScene";
 
     nf::Handle<nf::ui::Slider> fillSlide;
 
@@ -50,7 +50,7 @@ private:
 class TargetFrameRate : public nf::Cloneable<TargetFrameRate> {
 public:
     static void describe(nf::ComponentType&) {}
-    std::string_view typeName() const override { return "TargetFrameRate"; }
+    static constexpr std::string_view kTypeName = "TargetFrameRate";
 
 protected:
     void start() override { time().setTargetFrameRate(60); }
@@ -67,7 +67,7 @@ CameraFit fitCameraToScreen(nf::Vec2 screen, float orthographicSize, float camer
 class CameraController : public nf::Cloneable<CameraController> {
 public:
     static void describe(nf::ComponentType&) {}
-    std::string_view typeName() const override { return "CameraController"; }
+    static constexpr std::string_view kTypeName = "CameraController";
 
     float defaultWidth = 0;
     float defaultHeight = 0;

@@ -39,7 +39,7 @@ protected:
 class AnimalShopHouse : public nf::Cloneable<AnimalShopHouse, Clickable> {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "AnimalShopHouse"; }
+    static constexpr std::string_view kTypeName = "AnimalShopHouse";
 
     void OnClickEvent() override;
     void OnDayMode() override;
@@ -53,7 +53,7 @@ public:
 class StoreBox : public nf::Cloneable<StoreBox, Clickable> {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "StoreBox"; }
+    static constexpr std::string_view kTypeName = "StoreBox";
 
     void OnClickEvent() override;
     void OnDayMode() override { canOpen = true; }
@@ -63,7 +63,7 @@ public:
 class BarrelReward : public nf::Cloneable<BarrelReward, Clickable> {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "BarrelReward"; }
+    static constexpr std::string_view kTypeName = "BarrelReward";
 
     void OnStart() override;
     void OnClickEvent() override;

@@ -19,7 +19,7 @@ namespace nightfold {
 class ItemCollecting : public nf::Cloneable<ItemCollecting, ItemBase>, public CollectableItem {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "ItemCollecting"; }
+    static constexpr std::string_view kTypeName = "ItemCollecting";
 
     // ---- what the spawner and the queries read
     bool IsCollected() const override { return isCollected_; }

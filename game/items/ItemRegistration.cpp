@@ -7,11 +7,11 @@
 namespace nightfold {
 
 void registerItemComponents(nf::ComponentRegistry& registry) {
-    registry.add<ItemCollecting>("ItemCollecting");
-    registry.add<ItemEffect>("ItemEffect");
-    registry.add<AnimalShopHouse>("AnimalShopHouse");
-    registry.add<StoreBox>("StoreBox");
-    registry.add<BarrelReward>("BarrelReward");
+    registry.add<ItemCollecting>();
+    registry.add<ItemEffect>();
+    registry.add<AnimalShopHouse>();
+    registry.add<StoreBox>();
+    registry.add<BarrelReward>();
 }
 
 } // namespace nightfold

@@ -26,7 +26,7 @@ namespace nightfold {
 class ItemEffect : public nf::Cloneable<ItemEffect, ItemBase> {
 public:
     static void describe(nf::ComponentType& type) { ItemBase::describe(type); }
-    std::string_view typeName() const override { return "ItemEffect"; }
+    static constexpr std::string_view kTypeName = "ItemEffect";
 };
 
 } // namespace nightfold

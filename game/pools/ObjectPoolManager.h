@@ -27,7 +27,7 @@ class ObjectPoolManager : public nf::Singleton<ObjectPoolManager> {
 public:
     static ObjectPoolManager* Instance() { return instance(); }
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "ObjectPoolManager"; }
+    static constexpr std::string_view kTypeName = "ObjectPoolManager";
 
     // ---- set in the scene
     nf::Handle<nf::Object> animalContainer, beastContainer, petContainer, itemContainer, fxContainer,

@@ -17,7 +17,7 @@ namespace nightfold {
 class PopUpSpawning : public nf::Cloneable<PopUpSpawning, ItemBase> {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "PopUpSpawning"; }
+    static constexpr std::string_view kTypeName = "PopUpSpawning";
 
     static inline const std::string productText = "+ ";
 

@@ -28,7 +28,7 @@ namespace nightfold {
 class ArchivementItem : public nf::Cloneable<ArchivementItem> {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "ArchivementItem"; }
+    static constexpr std::string_view kTypeName = "ArchivementItem";
 
     nf::Handle<nf::ui::Text> archivementName;
     nf::Handle<nf::ui::Image> rewardIcon;

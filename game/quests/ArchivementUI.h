@@ -19,7 +19,7 @@ class ArchivementItem;
 class ArchivementUI : public nf::Cloneable<ArchivementUI> {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "ArchivementUI"; }
+    static constexpr std::string_view kTypeName = "ArchivementUI";
 
     nf::Handle<nf::Animator> _animator;
     nf::Handle<nf::Object> slotPos;                        // parent of the slots

@@ -22,7 +22,7 @@ class QuestItem;
 class QuestAdUI : public nf::Cloneable<QuestAdUI, RewardedVideoPanel> {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "QuestAdUI"; }
+    static constexpr std::string_view kTypeName = "QuestAdUI";
 
     nf::Handle<nf::ui::Text> messageText; // names the quest a video would replace
     std::string requestNewQuestID = "Request_New_Quest";

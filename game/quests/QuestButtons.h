@@ -11,7 +11,7 @@ namespace nightfold {
 class QuestLogButton : public nf::Cloneable<QuestLogButton, BaseButton> {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "QuestLogButton"; }
+    static constexpr std::string_view kTypeName = "QuestLogButton";
 
     nf::Handle<nf::Object> noticeObject; // the badge
 
@@ -27,7 +27,7 @@ protected:
 class ArchivementButton : public nf::Cloneable<ArchivementButton, BaseButton> {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "ArchivementButton"; }
+    static constexpr std::string_view kTypeName = "ArchivementButton";
 
     nf::Handle<nf::Object> noticeObject; // the badge
 

@@ -24,7 +24,7 @@ namespace nightfold {
 class QuestItem : public nf::Cloneable<QuestItem> {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "QuestItem"; }
+    static constexpr std::string_view kTypeName = "QuestItem";
 
     nf::Handle<nf::ui::Text> dailyQuestName;
     nf::Handle<nf::ui::Text> rewardText;

@@ -33,7 +33,7 @@ class QuestItem;
 class QuestLogUI : public nf::Cloneable<QuestLogUI> {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "QuestLogUI"; }
+    static constexpr std::string_view kTypeName = "QuestLogUI";
 
     nf::Handle<nf::Object> slotQuest;                       // parent of the quest slots
     std::vector<std::shared_ptr<const Quest>> newQuestList; // scratch: the latest candidates

@@ -11,13 +11,13 @@
 namespace nightfold {
 
 void registerGameQuestComponents(nf::ComponentRegistry& registry) {
-    registry.add<QuestLogButton>("QuestLogButton");
-    registry.add<ArchivementButton>("ArchivementButton");
-    registry.add<QuestLogUI>("QuestLogUI");
-    registry.add<QuestItem>("QuestItem");
-    registry.add<QuestAdUI>("QuestAdUI");
-    registry.add<ArchivementUI>("ArchivementUI");
-    registry.add<ArchivementItem>("ArchivementItem");
+    registry.add<QuestLogButton>();
+    registry.add<ArchivementButton>();
+    registry.add<QuestLogUI>();
+    registry.add<QuestItem>();
+    registry.add<QuestAdUI>();
+    registry.add<ArchivementUI>();
+    registry.add<ArchivementItem>();
 }
 
 } // namespace nightfold

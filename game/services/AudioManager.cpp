@@ -31,6 +31,9 @@ void AudioManager::PlaySoundAtIndex(int index) {
     if (index < 0 || static_cast<size_t>(index) >= soundAudioSourceList.size())
         return;
     if (nf::AudioSource* source = soundAudioSourceList[static_cast<size_t>(index)].get()) {
+        // The switch is on, so the source plays at full volume, whatever an earlier switch left:
+        // after a data reset the store is empty (on) while this player kept its muted sources.
+        source->setVolume(1);
         source->setLoop(false);
         source->play();
         lastSound_ = index;
@@ -132,8 +135,10 @@ void AudioManager::PlayMusicAtType(MusicType type) {
     nf::AudioSource* source = musicAudioSources.get();
     if (!source)
         return;
-    if (!source->isPlaying() && !MusicMuted())
+    if (!source->isPlaying() && !MusicMuted()) {
+        source->setVolume(1); // as for a sound: a switch that is on plays, whatever came before
         source->play();
+    }
     source->setLoop(true);
 }
 

@@ -17,7 +17,7 @@ class AudioManager : public nf::Singleton<AudioManager> {
 public:
     static AudioManager* Instance() { return instance(); }
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "AudioManager"; }
+    static constexpr std::string_view kTypeName = "AudioManager";
 
     nf::Handle<nf::AudioSource> musicAudioSources;
     static inline const std::string musicKey = "MutedMusic";

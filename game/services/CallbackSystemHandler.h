@@ -68,7 +68,7 @@ public:
     bool HasKey(EventID eventId) const { return listener.count(eventId) != 0; }
     size_t ListenerCount(EventID eventId) const;
 
-    std::string_view typeName() const override { return "CallbackSystemHandler"; }
+    static constexpr std::string_view kTypeName = "CallbackSystemHandler";
 
 protected:
     void onSingletonDestroy() override { ClearAllListeners(); }

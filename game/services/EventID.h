@@ -70,6 +70,9 @@ enum class EventID {
     OnCreatTutorialPanel = 62,
     OnOpenDeleteDataWarning = 63,
     OnCloseDeleteDataWarning = 64,
+    // The notice banner (PlayerNotices): a notice the player has not seen, and the banner gone.
+    OnOpenNoticeUI = 65,
+    OnCloseNoticeUI = 66,
 };
 
 } // namespace nightfold

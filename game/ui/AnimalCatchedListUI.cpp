@@ -35,7 +35,7 @@ std::optional<int32_t> AnimalCatchedUI::RescuePrice(const Animal& animal) {
         return std::nullopt;
     const int32_t p = price->CurrentPrice();
     if (animal.currencyType == CurrencyType::Diamond)
-        return p * 50;
+        return store_arithmetic::product(p, 50);
     return int32_t(float(p) * 0.5f);
 }
 
@@ -59,6 +59,10 @@ void AnimalCatchedUI::DetectCurrencyType(const Animal& shown) {
 }
 
 void AnimalCatchedUI::BuyAnimal() {
+    // Just after a rescue the list moved up under the finger: the second tap of a double tap would
+    // buy the next animal, which the player never aimed at.
+    if (AnimalCatchedListUI* list = animalList.get(); list && !list->Settled())
+        return;
     PlayNamedSound(kClickSound);
     if (!animal)
         return;
@@ -130,6 +134,11 @@ void AnimalCatchedListUI::ReloadAnimalCatchedList() {
     HideSlots();
     OnLoadAnimal();
     SetActiveWatchVideoButton();
+    reflowedAt_ = time().unscaledTime();
+}
+
+bool AnimalCatchedListUI::Settled() const {
+    return time().unscaledTime() - reflowedAt_ >= kReflowSeconds;
 }
 
 // Takes the first entry of that animal off the list and sends the animal back to the farm.

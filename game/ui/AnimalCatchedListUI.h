@@ -28,7 +28,7 @@ class AnimalCatchedListUI;
 class AnimalCatchedUI : public nf::Cloneable<AnimalCatchedUI> {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "AnimalCatchedUI"; }
+    static constexpr std::string_view kTypeName = "AnimalCatchedUI";
 
     // ---- set in the template
     nf::Handle<nf::ui::Image> animalIcon;
@@ -49,7 +49,7 @@ public:
 class AnimalCatchedListUI : public nf::Cloneable<AnimalCatchedListUI, RewardedVideoPanel> {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "AnimalCatchedListUI"; }
+    static constexpr std::string_view kTypeName = "AnimalCatchedListUI";
 
     // ---- set in the template
     nf::Handle<nf::Object> slotPos;
@@ -60,6 +60,9 @@ public:
     void OnLoadAnimal();
     void SetActiveWatchVideoButton();
     void ReloadAnimalCatchedList();
+    // False for a moment after the list was drawn again: its slots moved under the player's
+    // finger, and a tap then (the second of a double tap) is not meant for what is there now.
+    bool Settled() const;
     void OnBuyAnimal(const std::shared_ptr<const Animal>& animal, int32_t c);
     void WatchVideoButton();
     void LoadRandomSaveAnimal();
@@ -76,6 +79,10 @@ protected:
 private:
     void HideSlots();
     void Rescue(const std::shared_ptr<const Animal>& animal);
+
+    // Longer than the gap between the taps of a double tap, shorter than a player's second look.
+    static constexpr double kReflowSeconds = 0.4;
+    double reflowedAt_ = -kReflowSeconds; // unscaled time of the last redraw: the list is paused under
 };
 
 } // namespace nightfold

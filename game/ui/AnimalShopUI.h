@@ -22,7 +22,7 @@ namespace nightfold {
 class AnimalShopUI : public nf::Cloneable<AnimalShopUI> {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "AnimalShopUI"; }
+    static constexpr std::string_view kTypeName = "AnimalShopUI";
 
     nf::Handle<nf::Object> slotPos;        // parent of the current tab's slots
     nf::Handle<nf::Object> maxLvelPrefabs; // shown instead of the level-up offer at the top level

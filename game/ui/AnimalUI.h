@@ -24,7 +24,7 @@ class ToolTipUI;
 class AnimalUI : public nf::Cloneable<AnimalUI> {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "AnimalUI"; }
+    static constexpr std::string_view kTypeName = "AnimalUI";
 
     nf::Handle<nf::ui::Image> animalIcon;
     nf::Handle<nf::ui::Text> animalPrice;

@@ -32,7 +32,7 @@ protected:
 class SettingButton : public nf::Cloneable<SettingButton, BaseButton> {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "SettingButton"; }
+    static constexpr std::string_view kTypeName = "SettingButton";
     void UiCallback_OpenSettingButton();
 
 protected:
@@ -43,7 +43,7 @@ protected:
 class ShopButton : public nf::Cloneable<ShopButton, BaseButton> {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "ShopButton"; }
+    static constexpr std::string_view kTypeName = "ShopButton";
     void UiCallback_OpenSettingButton();
 };
 

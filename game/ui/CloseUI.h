@@ -15,7 +15,7 @@ namespace nightfold {
 class CloseUI : public nf::Cloneable<CloseUI> {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "CloseUI"; }
+    static constexpr std::string_view kTypeName = "CloseUI";
 
     nf::Handle<nf::Animator> _animator;
 

@@ -18,7 +18,7 @@ namespace nightfold {
 class CurrencyUIEffect : public nf::Cloneable<CurrencyUIEffect> {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "CurrencyUIEffect"; }
+    static constexpr std::string_view kTypeName = "CurrencyUIEffect";
 
     // ---- set in the template
     ItemType currency = ItemType::Coin; // the counter it flies to

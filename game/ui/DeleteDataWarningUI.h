@@ -15,7 +15,7 @@ namespace nightfold {
 class DeleteDataWarningUI : public nf::Cloneable<DeleteDataWarningUI> {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "DeleteDataWarningUI"; }
+    static constexpr std::string_view kTypeName = "DeleteDataWarningUI";
 
     void UiCallback_DeleteData();
     void UiCallback_NoDeleteData();

@@ -16,7 +16,7 @@ namespace nightfold {
 class MarketAdUI : public nf::Cloneable<MarketAdUI, RewardedVideoPanel> {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "MarketAdUI"; }
+    static constexpr std::string_view kTypeName = "MarketAdUI";
 
     // ---- set in the template
     std::string resetMarketRateAdID = "Reset_Maket_Rate";

@@ -123,15 +123,15 @@ void MarketShopUI::OnSellBtt(ItemType item, int32_t c) {
     int32_t coins = 0;
     switch (item) {
     case ItemType::NormalEgg:
-        coins = c * _currentEggRate;
+        coins = store_arithmetic::product(c, _currentEggRate);
         productEvent = EventID::OnAddEgg;
         break;
     case ItemType::Wool:
-        coins = c * _currentWoolRate;
+        coins = store_arithmetic::product(c, _currentWoolRate);
         productEvent = EventID::OnAddWool;
         break;
     case ItemType::Milk:
-        coins = c * _currentMilkRate;
+        coins = store_arithmetic::product(c, _currentMilkRate);
         productEvent = EventID::OnAddMilk;
         break;
     default:

@@ -19,7 +19,7 @@ namespace nightfold {
 class MarketShopUI : public nf::Cloneable<MarketShopUI> {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "MarketShopUI"; }
+    static constexpr std::string_view kTypeName = "MarketShopUI";
 
     // ---- set in the template
     nf::Handle<nf::ui::Text> _currentEggVolumeText;

@@ -23,7 +23,7 @@ class ToolTipUI;
 class PetUI : public nf::Cloneable<PetUI> {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "PetUI"; }
+    static constexpr std::string_view kTypeName = "PetUI";
 
     nf::Handle<nf::ui::Image> petIcon;
     nf::Handle<nf::ui::Text> petPrice;

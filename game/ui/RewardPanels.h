@@ -28,7 +28,7 @@ namespace nightfold {
 class BarrelUI : public nf::Cloneable<BarrelUI, RewardedVideoPanel> {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "BarrelUI"; }
+    static constexpr std::string_view kTypeName = "BarrelUI";
 
     // ---- set in the template
     nf::Handle<nf::Object> rewardPos;
@@ -63,7 +63,7 @@ private:
 class WBRewardUI : public nf::Cloneable<WBRewardUI, RewardedVideoPanel> {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "WBRewardUI"; }
+    static constexpr std::string_view kTypeName = "WBRewardUI";
 
     // ---- set in the template
     nf::Handle<nf::Object> rewardPos;
@@ -101,7 +101,7 @@ private:
 class ShopUI : public nf::Cloneable<ShopUI, RewardedVideoPanel> {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "ShopUI"; }
+    static constexpr std::string_view kTypeName = "ShopUI";
 
     // ---- set in the template
     std::string shopRewardAdID = "Shop_Reward";

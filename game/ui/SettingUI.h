@@ -17,7 +17,7 @@ namespace nightfold {
 class SettingUI : public nf::Cloneable<SettingUI> {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "SettingUI"; }
+    static constexpr std::string_view kTypeName = "SettingUI";
 
     nf::Handle<nf::Object> musicButton; // the music switch's "on" look
     nf::Handle<nf::Object> soundButton; // the sound switch's "on" look

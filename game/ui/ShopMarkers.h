@@ -18,7 +18,7 @@ class PetUI;
 class AnimalPointerButton : public nf::Cloneable<AnimalPointerButton, BasePointerHandleButton> {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "AnimalPointerButton"; }
+    static constexpr std::string_view kTypeName = "AnimalPointerButton";
 
     nf::Handle<AnimalUI> animalUI;
 
@@ -29,7 +29,7 @@ public:
 class PetPointerButton : public nf::Cloneable<PetPointerButton, BasePointerHandleButton> {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "PetPointerButton"; }
+    static constexpr std::string_view kTypeName = "PetPointerButton";
 
     nf::Handle<PetUI> petUI;
 
@@ -41,7 +41,7 @@ public:
 class SelectBtt : public nf::Cloneable<SelectBtt> {
 public:
     static void describe(nf::ComponentType&) {}
-    std::string_view typeName() const override { return "SelectBtt"; }
+    static constexpr std::string_view kTypeName = "SelectBtt";
 };
 
 } // namespace nightfold

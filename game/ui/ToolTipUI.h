@@ -20,7 +20,7 @@ namespace nightfold {
 class ToolTipUI : public nf::Cloneable<ToolTipUI> {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "ToolTipUI"; }
+    static constexpr std::string_view kTypeName = "ToolTipUI";
 
     nf::Handle<nf::ui::Text> headerText;
     nf::Handle<nf::ui::Text> contentText;

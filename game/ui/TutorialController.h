@@ -29,7 +29,7 @@ namespace nightfold {
 class PointerTutorialUI : public nf::Cloneable<PointerTutorialUI> {
 public:
     static void describe(nf::ComponentType&) {}
-    std::string_view typeName() const override { return "PointerTutorialUI"; }
+    static constexpr std::string_view kTypeName = "PointerTutorialUI";
 
     std::optional<nf::Vec2> Position() const;
     void SetPosition(nf::Vec2 world);
@@ -38,7 +38,7 @@ public:
 class TutorialController : public nf::Cloneable<TutorialController> {
 public:
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "TutorialController"; }
+    static constexpr std::string_view kTypeName = "TutorialController";
 
     // Squared distance (overlay pixels) under which the pointer counts as arrived.
     static constexpr float kArrivedSqr = 0.5f;

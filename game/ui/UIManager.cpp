@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 namespace nightfold {
@@ -50,7 +51,7 @@ struct PanelRow {
 
 // One row per panel, in creation order: the order the panels' own listeners register in, and
 // their draw order. Adding a panel is a row here, its template and its component (docs/panels.md).
-constexpr std::array<PanelRow, 11> kPanels{{
+constexpr std::array<PanelRow, 12> kPanels{{
     {ShopName::AnimalShopPanel, AssetName::House_UI, EventID::OnOpenHouseUI, EventID::OnCloseHouseUI,
      RaisesFlag, PanelClose::Hide, "Frame/Close"},
     {ShopName::MarketPanel, AssetName::Market_UI, EventID::OnOpenMarketUI, EventID::OnCloseMarketUI,
@@ -74,6 +75,9 @@ constexpr std::array<PanelRow, 11> kPanels{{
      Pauses | RaisesFlag, PanelClose::HideAndResume, "Frame/Close"},
     {ShopName::WelcomeBackPanel, AssetName::WB_Reward, EventID::OnOpenWBReward, EventID::OnCloseWBReward,
      Pauses | RaisesFlag | OverFlag | AfterWait, PanelClose::Resume, "Frame/Content/Collect"},
+    // Last, so it draws above every panel; the farm plays on beneath it.
+    {ShopName::NoticePanel, AssetName::Notice_UI, EventID::OnOpenNoticeUI, EventID::OnCloseNoticeUI, OverFlag,
+     PanelClose::Hide, "Frame/OK"},
 }};
 
 bool has(const PanelRow& row, PanelOpen what) {

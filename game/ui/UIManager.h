@@ -17,7 +17,7 @@
 #include "game/content/AssetNames.h"
 #include "game/content/Enums.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <string>
 #include <vector>
@@ -32,7 +32,7 @@ class UIManager : public nf::Singleton<UIManager> {
 public:
     static UIManager* Instance() { return instance(); }
     static void describe(nf::ComponentType& type);
-    std::string_view typeName() const override { return "UIManager"; }
+    static constexpr std::string_view kTypeName = "UIManager";
 
     // ---- HUD texts, wired in the scene
     nf::Handle<nf::ui::Text> coinText;

@@ -11,6 +11,7 @@
 #include "game/ui/MarketAdUI.h"
 #include "game/ui/MarketShopUI.h"
 #include "game/ui/PetUI.h"
+#include "game/ui/PlayerNoticeUI.h"
 #include "game/ui/RewardPanels.h"
 #include "game/ui/SettingUI.h"
 #include "game/ui/ShopMarkers.h"
@@ -21,29 +22,30 @@
 namespace nightfold {
 
 void registerGameUiComponents(nf::ComponentRegistry& registry) {
-    registry.add<UIManager>("UIManager");
-    registry.add<SettingButton>("SettingButton");
-    registry.add<ShopButton>("ShopButton");
-    registry.add<CloseUI>("CloseUI");
-    registry.add<ToolTipUI>("ToolTipUI");
-    registry.add<AnimalShopUI>("AnimalShopUI");
-    registry.add<AnimalUI>("AnimalUI");
-    registry.add<PetUI>("PetUI");
-    registry.add<AnimalPointerButton>("AnimalPointerButton");
-    registry.add<PetPointerButton>("PetPointerButton");
-    registry.add<SelectBtt>("SelectBtt");
-    registry.add<SettingUI>("SettingUI");
-    registry.add<DeleteDataWarningUI>("DeleteDataWarningUI");
-    registry.add<MarketShopUI>("MarketShopUI");
-    registry.add<MarketAdUI>("MarketAdUI");
-    registry.add<BarrelUI>("BarrelUI");
-    registry.add<WBRewardUI>("WBRewardUI");
-    registry.add<ShopUI>("ShopUI");
-    registry.add<AnimalCatchedListUI>("AnimalCatchedListUI");
-    registry.add<AnimalCatchedUI>("AnimalCatchedUI");
-    registry.add<CurrencyUIEffect>("CurrencyUIEffect");
-    registry.add<TutorialController>("TutorialController");
-    registry.add<PointerTutorialUI>("PointerTutorialUI");
+    registry.add<UIManager>();
+    registry.add<SettingButton>();
+    registry.add<ShopButton>();
+    registry.add<CloseUI>();
+    registry.add<ToolTipUI>();
+    registry.add<AnimalShopUI>();
+    registry.add<AnimalUI>();
+    registry.add<PetUI>();
+    registry.add<AnimalPointerButton>();
+    registry.add<PetPointerButton>();
+    registry.add<SelectBtt>();
+    registry.add<SettingUI>();
+    registry.add<DeleteDataWarningUI>();
+    registry.add<PlayerNoticeUI>();
+    registry.add<MarketShopUI>();
+    registry.add<MarketAdUI>();
+    registry.add<BarrelUI>();
+    registry.add<WBRewardUI>();
+    registry.add<ShopUI>();
+    registry.add<AnimalCatchedListUI>();
+    registry.add<AnimalCatchedUI>();
+    registry.add<CurrencyUIEffect>();
+    registry.add<TutorialController>();
+    registry.add<PointerTutorialUI>();
 }
 
 } // namespace nightfold

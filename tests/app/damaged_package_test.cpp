@@ -101,6 +101,15 @@ TEST(DamagedPackage, TheGameRefusesEveryFaultTheCheckFindsAndNamesIt) {
              return text;
          },
          "gateList"},
+        {"a font that is garbage", "assets/fonts/Comfortaa-Bold.ttf",
+         [](std::string text) { return std::string(text.size(), 'x'); }, "Comfortaa-Bold.ttf"},
+        // A text of the farm's in a script the font does not draw would show as boxes.
+        {"a text the font cannot draw", "assets/item/templates/panels/WB_Reward.json",
+         [](std::string text) {
+             const size_t at = text.find("\"text\": \"");
+             return at == std::string::npos ? text : text.insert(at + 9, "\u96ea ");
+         },
+         "U+96EA"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

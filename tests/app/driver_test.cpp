@@ -139,6 +139,23 @@ TEST(Driver, BadInputIsAOneLineErrorWithExitCodeTwo) {
     }
 }
 
+TEST(Driver, AByteOrderMarkBeforeTheFirstCommandIsNoPartOfIt) {
+    const fs::path dir = scratch("bom");
+    const std::string script = "\xEF\xBB\xBF"
+                               "frames 3\nsnapshot\n";
+    std::ofstream(dir / "bom.txt") << script;
+    const std::string data = " --data-dir '" + (dir / "d").string() + "'";
+    const std::pair<std::string, std::string> runs[] = {
+        {"--headless --script '" + (dir / "bom.txt").string() + "'", ""}, {"--headless --script -", script}};
+    for (const auto& [args, input] : runs) {
+        GameRun r = runGame(args + data, input, dir);
+        ASSERT_EQ(r.exitCode, 0) << args << "\n" << r.err;
+        auto s = snapshots(r.out);
+        ASSERT_EQ(s.size(), 1u);
+        EXPECT_EQ(s[0]["frame"], 3);
+    }
+}
+
 TEST(Driver, HelpListsFlagsAndCommands) {
     const fs::path dir = scratch("help");
     GameRun r = runGame("--help", "", dir);

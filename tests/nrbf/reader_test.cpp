@@ -397,6 +397,51 @@ TEST(NrbfReader, NullRunsCannotBuildMoreThanTheStreamPaysFor) {
     }
 }
 
+// A class member costs far more memory than the one byte a null member takes in the stream: past
+// a free allowance the members must be paid for, so objects of a wide class with null members are
+// refused before they cost a hundred times their bytes. A real save is well within.
+TEST(NrbfReader, ClassMembersCannotCostMoreThanTheStreamPaysFor) {
+    auto wide = [](std::int32_t members, std::int32_t count) {
+        Bytes b;
+        b.header().rec(RecordType::ArraySingleObject).i32(1).i32(count);
+        for (std::int32_t i = 0; i < count; ++i) {
+            if (i == 0) {
+                b.rec(RecordType::SystemClassWithMembers).i32(2).str("Wide").i32(members);
+                for (std::int32_t m = 0; m < members; ++m)
+                    b.str("m" + std::to_string(m));
+            } else {
+                b.rec(RecordType::ClassWithId).i32(i + 2).i32(2);
+            }
+            for (std::int32_t m = 0; m < members; ++m)
+                b.rec(RecordType::ObjectNull);
+        }
+        return b.end().str();
+    };
+    const nrbf::ReadLimits limits;
+    EXPECT_TRUE(nrbf::read(wide(1000, static_cast<std::int32_t>(limits.freeMembers / 1000))))
+        << "the allowance";
+    auto r = nrbf::read(wide(1000, 200));
+    ASSERT_FALSE(r);
+    EXPECT_NE(r.error.reason.find("class members in a stream of"), std::string::npos) << r.error.describe();
+    // One member for four bytes is paid for: four-byte members (Int32) of any number read.
+    Bytes ints;
+    ints.header().rec(RecordType::ArraySingleObject).i32(1).i32(20000);
+    for (std::int32_t i = 0; i < 20000; ++i) {
+        if (i == 0)
+            ints.rec(RecordType::SystemClassWithMembersAndTypes)
+                .i32(2)
+                .str("Cell")
+                .i32(1)
+                .str("v")
+                .u8(0)
+                .u8(8);
+        else
+            ints.rec(RecordType::ClassWithId).i32(i + 2).i32(2);
+        ints.i32(i);
+    }
+    EXPECT_TRUE(nrbf::read(ints.end().str()));
+}
+
 // A reference may point anywhere in the stream, but from a member or element typed String it must
 // reach a string. Found by fuzzing: a String member referring to an inline value object read fine,
 // and the writer then put the value object where a string must stand.

@@ -143,6 +143,51 @@ test("a tap on an egg credits it, and a reload without a connection keeps the co
     assertNotBlank(await page.screenshot({path: join(shots, "after-reload.png")}), "the farm after a reload");
 });
 
+test("a second tab of the same farm says it is open elsewhere and does not start", async () => {
+    await h.waitForFarm(page); // the first tab plays the farm
+    const other = await context.newPage();
+    try {
+        await other.goto(server.url);
+        await other.locator("#problem").waitFor({state: "visible", timeout: 30000});
+        assert.match(await other.locator("#problem").innerText(), /open in another tab or window/);
+        assert.equal(await other.evaluate(() => !!(window.Module && window.Module.nightfold && window.Module.calledRun)),
+                     false, "the game did not start, so it wrote nothing");
+        await other.screenshot({path: join(shots, "farm-open-elsewhere.png")});
+    } finally {
+        await other.close();
+    }
+    assert.equal((await h.snapshot(page)).scene, "Farm", "the first tab plays on");
+});
+
+test("without IndexedDB the farm plays and the player hears it lasts only while the page is open", async () => {
+    const bare = await browser.newContext(h.phoneLandscape);
+    try {
+        await bare.addInitScript(() => Object.defineProperty(window, "indexedDB", {value: undefined}));
+        const other = await bare.newPage();
+        await other.goto(server.url);
+        const s = await h.waitForFarm(other);
+        const notice = s.openPanels.find((panel) => panel.name === "NoticePanel");
+        assert.ok(notice, "the notice banner is open: " + JSON.stringify(s.openPanels.map((panel) => panel.name)));
+        assert.match(JSON.stringify(notice.widgets), /lasts only while the page stays open/);
+        await other.waitForTimeout(300);
+        await other.screenshot({path: join(shots, "no-storage.png")});
+    } finally {
+        await bare.close();
+    }
+});
+
+test("a ?script= that names a web page says so instead of leaving the page blank", async () => {
+    const bare = await browser.newContext(h.phoneLandscape);
+    try {
+        const other = await bare.newPage();
+        await other.goto(server.url + "?script=index.html");
+        await other.locator("#problem").waitFor({state: "visible", timeout: 20000});
+        assert.match(await other.locator("#problem").innerText(), /is a web page, not a script/);
+    } finally {
+        await bare.close();
+    }
+});
+
 test("a phone held upright is asked to turn", async () => {
     await page.setViewportSize({width: 390, height: 844});
     try {

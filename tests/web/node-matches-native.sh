@@ -8,7 +8,7 @@ set -euo pipefail
 native=${1:?usage: node-matches-native.sh NATIVE_BUILD WEB_BUILD}
 web=${2:?usage: node-matches-native.sh NATIVE_BUILD WEB_BUILD}
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-node_game=$web/app/nightfold-node.js
+node_game=$web/node/nightfold-node.js
 if [[ ! -f "$node_game" ]]; then
     if ! command -v emcc >/dev/null || ! command -v node >/dev/null; then
         echo "skipped: the browser toolchain is not installed (scripts/install-deps.sh --web installs it)"

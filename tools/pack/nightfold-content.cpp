@@ -7,6 +7,7 @@
 #include "engine/assets/Package.h"
 #include "engine/assets/Template.h"
 #include "engine/core/ComponentRegistry.h"
+#include "game/Version.h"
 #include "game/content/ContentCheck.h"
 #include "game/scenes/GameContentChecks.h"
 
@@ -31,7 +32,8 @@ void usage() {
         "[--missing-files-are-warnings | --missing-templates-are-warnings]\n"
         "       nightfold-content check PACKAGE [--missing-files-are-warnings | "
         "--missing-templates-are-warnings]\n"
-        "       nightfold-content list PACKAGE [FOLDER]\n\n"
+        "       nightfold-content list PACKAGE [FOLDER]\n"
+        "       nightfold-content --help | --version\n\n"
         "  pack   packs the files below ROOT/assets/ of every ROOT (a later root wins on the same path)\n"
         "         into the tar archive OUTPUT; --exclude leaves out paths that start with PREFIX\n"
         "         (\"assets/art/\"); --check checks the result first and, when the check fails, writes\n"
@@ -281,6 +283,10 @@ int main(int argc, char** argv) {
     if (args.empty() || args[0] == "--help" || args[0] == "-h") {
         usage();
         return args.empty() ? kBadUsage : 0;
+    }
+    if (args[0] == "--version") {
+        std::printf("nightfold-content %s\n", nightfold::kGameVersion);
+        return 0;
     }
     const std::string command = args[0];
     args.erase(args.begin());

@@ -531,6 +531,11 @@ std::unique_ptr<Platform> createSdlPlatform(const SdlOptions& options, std::stri
 
     SDL_SetMainReady();
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // SDL reads the window class from the environment only (else it takes the executable's name).
+    if (!options.windowClass.empty()) {
+        ::setenv("SDL_VIDEO_X11_WMCLASS", options.windowClass.c_str(), 0);
+        ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", options.windowClass.c_str(), 0);
+    }
     // Without a Wayland session Wayland's probe only prints a complaint; leave it out.
     if (!options.videoDriver.empty())
         SDL_SetHint(SDL_HINT_VIDEODRIVER, options.videoDriver.c_str());
@@ -591,6 +596,10 @@ std::unique_ptr<Platform> createSdlPlatform(const SdlOptions& options, std::stri
     log::info("window (", SDL_GetCurrentVideoDriver(), "): ", p.drawableW, "x", p.drawableH, " pixels, ",
               version ? version : "?", " on ", device ? device : "?", p.vsyncOn ? ", vsync" : "");
     return platform;
+}
+
+bool showStartProblem(const std::string& title, const std::string& text) {
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0;
 }
 
 } // namespace nf

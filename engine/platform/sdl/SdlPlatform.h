@@ -32,6 +32,9 @@ struct SdlOptions {
     bool hostPacesFrames = false;
     // SDL's video driver by name ("emscripten" in a browser); empty picks a visible one.
     std::string videoDriver;
+    // The window's class (X11's WM_CLASS, Wayland's app id), which the desktop matches to the
+    // game's menu entry (its StartupWMClass). SDL_VIDEO_X11_WMCLASS in the environment wins.
+    std::string windowClass = "nightfold";
 };
 
 class SdlPlatform : public Platform {
@@ -75,5 +78,9 @@ private:
 // Opens the window. None when no display or no GL ES 2 context can be had, with `error` saying what
 // to do about it.
 std::unique_ptr<Platform> createSdlPlatform(const SdlOptions& options, std::string* error);
+
+// Tells a player who started the game from a desktop (no terminal to read) why it cannot start: a
+// message box with `text`, waiting for its button. False when no box can be shown.
+bool showStartProblem(const std::string& title, const std::string& text);
 
 } // namespace nf

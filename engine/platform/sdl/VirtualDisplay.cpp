@@ -32,6 +32,20 @@ std::optional<std::string> findOnPath(const std::string& program) {
     return std::nullopt;
 }
 
+constexpr double kStopSeconds = 5;
+
+// Waits at most `seconds` for the child to end; true once it has been reaped.
+bool reaped(int pid, double seconds) {
+    for (int waited = 0; waited <= int(seconds * 100); ++waited) {
+        int status = 0;
+        const pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid || (r < 0 && errno != EINTR))
+            return true;
+        ::usleep(10000);
+    }
+    return false;
+}
+
 } // namespace
 
 bool VirtualDisplay::available() {
@@ -103,9 +117,13 @@ std::unique_ptr<VirtualDisplay> VirtualDisplay::start(int width, int height, std
 
 VirtualDisplay::~VirtualDisplay() {
     if (pid_ > 0) {
+        // Xvfb ends at once on SIGTERM, but on a loaded machine it can take a while; a test run must
+        // never wait for it without a limit, so after a few seconds it is killed.
         ::kill(pid_, SIGTERM);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
+        if (!reaped(pid_, kStopSeconds)) {
+            ::kill(pid_, SIGKILL);
+            reaped(pid_, kStopSeconds);
+        }
     }
     if (!name_.empty()) {
         if (previousDisplay_)

@@ -23,6 +23,7 @@ struct PageState {
     Runtime* runtime = nullptr;
     bool hidden = false, shownAgain = false;
     std::function<bool()> frame;
+    std::function<void(const std::string&)> storageListener;
 };
 
 PageState& page() {
@@ -35,6 +36,22 @@ EM_JS(void, requestDataSync, (), {
     if (Module.nightfoldSyncData)
         Module.nightfoldSyncData();
 });
+
+// How the browser keeps the data folder, as pre.js last found it.
+EM_JS(char*, storageProblemText, (), {
+    var text = Module["nightfoldStorageProblem"] || "";
+    var size = lengthBytesUTF8(text) + 1;
+    var out = _malloc(size);
+    stringToUTF8(text, out, size);
+    return out;
+});
+
+std::string storageProblem() {
+    char* text = storageProblemText();
+    std::string problem = text ? text : "";
+    std::free(text);
+    return problem;
+}
 
 // The canvas size in CSS pixels against its drawable size gives the page's scale.
 Vec2 cssScale(Vec2 drawable) {
@@ -119,6 +136,12 @@ void persistDataFolder(const std::filesystem::path& folder) {
     });
 }
 
+void setStorageListener(std::function<void(const std::string& problem)> listener) {
+    page().storageListener = std::move(listener);
+    if (page().storageListener)
+        page().storageListener(storageProblem());
+}
+
 void setPageHooks(PageHooks hooks) {
     page().hooks = std::move(hooks);
 }
@@ -166,6 +189,13 @@ EMSCRIPTEN_KEEPALIVE void nightfold_page_hidden() {
     p.shownAgain = false;
     if (p.runtime && !p.runtime->paused())
         p.runtime->setPaused(true);
+}
+
+// pre.js found the storage changed: a copy to IndexedDB failed, or went through again.
+EMSCRIPTEN_KEEPALIVE void nightfold_storage_changed() {
+    nf::web::PageState& p = nf::web::page();
+    if (p.storageListener)
+        p.storageListener(nf::web::storageProblem());
 }
 
 EMSCRIPTEN_KEEPALIVE void nightfold_page_shown() {

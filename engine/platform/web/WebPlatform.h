@@ -31,6 +31,11 @@ std::unique_ptr<Platform> createPlatform(std::string* error);
 // into it, and when the page is hidden.
 void persistDataFolder(const std::filesystem::path& folder);
 
+// Told how the browser keeps the data folder: "" while it does, "none" when the browser gives the
+// page no lasting storage (the farm lives only as long as the page), else why the last copy to
+// IndexedDB failed (a full quota, say). Called at once with the present state, then on each change.
+void setStorageListener(std::function<void(const std::string& problem)> listener);
+
 // What the game lends the page's automation hooks.
 struct PageHooks {
     // Runs automation commands (script lines); returns what they printed.

@@ -2,27 +2,67 @@
 // page's side of engine/platform/web/WebPlatform.h.
 //
 // The page may set, before loading the game:
-//   Module.nightfoldDataFolder  the folder kept in IndexedDB (default "/data"; pass it as --data-dir)
-//   Module.onNightfoldSynced    called with null or an error after every copy to IndexedDB
+//   Module.nightfoldDataFolder     the folder kept in IndexedDB (default "/data"; pass it as --data-dir)
+//   Module.onNightfoldSynced       called with null or an error after every copy to IndexedDB
+//   Module.onNightfoldFarmInUse    called when another tab or window of this browser has the farm
+//                                  open; the game then does not start (and writes nothing)
 
 Module["preRun"] = [].concat(Module["preRun"] || []);
 Module["preRun"].unshift(function () {
     var folder = Module["nightfoldDataFolder"] || "/data";
+    // What the game tells the player about the storage ("" while it works), read by the game.
+    Module["nightfoldStorageProblem"] = "";
+    var lasting = typeof indexedDB !== "undefined" && !!indexedDB;
     FS.mkdirTree(folder);
-    FS.mount(IDBFS, {}, folder);
-    // main starts only once the saves of an earlier visit are back in the folder.
+    if (lasting)
+        FS.mount(IDBFS, {}, folder);
+    else
+        Module["nightfoldStorageProblem"] = "none"; // the farm lives in the page's memory only
+
+    // One farm, one tab: the farm is held for the page's life, and a second tab does not start at
+    // all, so it can never save over the first one's progress. (Browsers without Web Locks play
+    // as before.) main starts only once the farm is held and the saves of an earlier visit are
+    // back in the folder.
     addRunDependency("nightfold-data");
-    FS.syncfs(true, function (e) {
-        if (e)
-            err("nightfold: the saved games cannot be read from this browser's storage: " + e);
-        removeRunDependency("nightfold-data");
-    });
+    function readSaves() {
+        if (!lasting)
+            return removeRunDependency("nightfold-data");
+        FS.syncfs(true, function (e) {
+            if (e)
+                err("nightfold: the saved games cannot be read from this browser's storage: " + e);
+            removeRunDependency("nightfold-data");
+        });
+    }
+    if (typeof navigator !== "undefined" && navigator.locks && navigator.locks.request) {
+        navigator.locks.request("nightfold-farm:" + folder, {ifAvailable: true}, function (lock) {
+            if (!lock) {
+                err("nightfold: the farm is open in another tab or window of this browser");
+                if (Module["onNightfoldFarmInUse"])
+                    Module["onNightfoldFarmInUse"]();
+                return; // main never starts
+            }
+            readSaves();
+            return new Promise(function () {}); // held until the page goes
+        });
+    } else {
+        readSaves();
+    }
+
+    // Tells the game how the last copy went ("" when it went through), so the player hears of
+    // storage that refuses the farm (a full quota, storage switched off) and of its recovery.
+    function tellGame(problem) {
+        if (Module["nightfoldStorageProblem"] === problem)
+            return;
+        Module["nightfoldStorageProblem"] = problem;
+        if (typeof _nightfold_storage_changed === "function")
+            _nightfold_storage_changed();
+    }
 
     // One copy at a time; a request during a copy runs one more afterwards, so the last write
     // always reaches IndexedDB.
     var syncing = false, again = false, leaving = false;
     Module["nightfoldSyncData"] = function () {
-        if (leaving)
+        if (leaving || !lasting)
             return; // the page is being left: nightfoldFlushData writes everything at once
         if (syncing) {
             again = true;
@@ -33,6 +73,7 @@ Module["preRun"].unshift(function () {
             syncing = false;
             if (e)
                 err("nightfold: cannot keep the game in this browser's storage: " + e);
+            tellGame(e ? String((e && (e.name || e.message)) || e) : "");
             if (Module["onNightfoldSynced"])
                 Module["onNightfoldSynced"](e || null);
             if (again) {
@@ -46,6 +87,8 @@ Module["preRun"].unshift(function () {
     // IndexedDB what it holds): every file of the folder is written in one transaction issued at
     // once, from IDBFS's own pieces so the entries are exactly what its copy would write.
     Module["nightfoldFlushData"] = function () {
+        if (!lasting)
+            return;
         var mount = FS.lookupPath(folder).node.mount;
         var db = IDBFS.dbs[mount.mountpoint];
         if (!db)

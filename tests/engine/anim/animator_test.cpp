@@ -6,12 +6,15 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/SpriteRenderer.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 namespace {
 
 class Hooks : public nf::Cloneable<Hooks> {
 public:
+    static constexpr std::string_view kTypeName = "Hooks";
     static void describe(nf::ComponentType& t) {
         t.method("Ping", &Hooks::Ping);
         t.method("Done", &Hooks::Done);
@@ -77,7 +80,7 @@ struct AnimatorTest : ::testing::Test {
     nf::SpriteRenderer* renderer = nullptr;
 
     void SetUp() override {
-        nf::ComponentRegistry::shared().add<Hooks>("Hooks");
+        nf::ComponentRegistry::shared().add<Hooks>();
         std::vector<std::string> problems;
         auto controller =
             nf::AnimatorController::fromJson(nf::Json::parse(kController), "Hen", &sprites, problems);

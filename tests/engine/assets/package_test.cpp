@@ -146,6 +146,8 @@ TEST(Package, CorruptOrPartialArchivesAreRefusedWithAReason) {
     } cases[] = {
         {"empty", "", "empty"},
         {"not a tar", std::string(2048, 'z'), "checksum"},
+        {"all zeros", std::string(10240, '\0'), "holds no files: not a package archive"},
+        {"a tar of nothing", nf::assets::writeTarArchive({}), "not a package archive"},
         {"bad checksum", badChecksum, "checksum"},
         {"bad size", badSize, "size"},
         {"cut inside data", good.substr(0, 512 + 100), "truncated"},

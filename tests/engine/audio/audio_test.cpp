@@ -103,7 +103,7 @@ TEST(AudioClip, DecodesOggVorbis) {
     ASSERT_TRUE(clip) << error;
     EXPECT_EQ(clip->sampleRate(), 22050);
     EXPECT_EQ(clip->channels(), 2);
-    EXPECT_NEAR(clip->length(), 0.1, 0.01);
+    EXPECT_EQ(clip->frames(), 2205u); // 0.1 s exactly, as its last page's granule position says
     double left = 0, right = 0;
     for (size_t i = 0; i < clip->frames(); ++i) {
         float l, r;

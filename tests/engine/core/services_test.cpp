@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -99,14 +101,119 @@ TEST(Settings, RoundTripDeleteAllAndCorruptFile) {
         s.open(file);
         EXPECT_FALSE(s.hasKey("MutedMusic")) << "delete-all is saved at once";
     }
+    EXPECT_FALSE(fs::exists(files::backupPathFor(file))) << "nothing of the cleared settings can come back";
     std::ofstream(file) << "{ not json";
     CapturedLog captured;
     Settings s;
-    s.open(file);
+    EXPECT_TRUE(s.open(file));
     EXPECT_FALSE(s.hasKey("x"));
+    ASSERT_EQ(captured.lines.size(), 2u) << "what went wrong and where the damaged file went";
+    EXPECT_EQ(captured.lines[0].first, log::Level::Error);
+    EXPECT_EQ(s.getInt("MutedSound", 0), 0);
+    EXPECT_FALSE(fs::exists(file)) << "set aside, not written over";
+}
+
+TEST(Settings, ADamagedFileFallsBackToTheSettingsBeforeTheLastChange) {
+    const fs::path dir = freshFolder("settings-backup");
+    const fs::path file = dir / "settings.json";
+    {
+        Settings s;
+        s.open(file);
+        s.setInt("MutedMusic", 1);
+        s.setFloat("x", 12.5f);
+        ASSERT_TRUE(s.save());
+        s.setInt("MutedSound", 1);
+        ASSERT_TRUE(s.save());
+    }
+    const std::string whole = *files::readFile(file, nullptr);
+    std::ofstream(file, std::ios::trunc) << whole.substr(0, whole.size() / 2); // torn
+    CapturedLog captured;
+    Settings s;
+    ASSERT_TRUE(s.open(file));
+    EXPECT_EQ(s.getInt("MutedMusic"), 1);
+    EXPECT_EQ(s.getFloat("x"), 12.5f);
+    EXPECT_FALSE(s.hasKey("MutedSound")) << "the change after the backup is what is lost";
+    int keptAside = 0;
+    for (const auto& e : fs::directory_iterator(dir))
+        keptAside += e.path().filename().string().rfind("settings.json.unreadable-", 0) == 0;
+    EXPECT_EQ(keptAside, 1);
+    EXPECT_TRUE(fs::exists(file)) << "the backup is the file again";
+}
+
+TEST(Settings, AFileThatCannotBeReadIsRefusedAndNeverWrittenOver) {
+    const fs::path dir = freshFolder("settings-unreadable");
+    const fs::path file = dir / "settings.json";
+    fs::create_directories(file); // a folder where the file should be: there, but not readable
+    Settings s;
+    std::string error;
+    EXPECT_FALSE(s.open(file, &error));
+    EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+    EXPECT_NE(error.find("folder"), std::string::npos) << error;
+    s.setInt("MutedMusic", 1);
+    EXPECT_TRUE(s.save());
+    EXPECT_TRUE(fs::is_directory(file)) << "untouched";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+TEST(Files, ReadsTellAMissingFileFromOneThatCannotBeReadOrIsTooLarge) {
+    const fs::path dir = freshFolder("reads");
+    std::ofstream(dir / "plain") << "seven b";
+    fs::create_directories(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
+    struct Case {
+        const char* name;
+        std::size_t maxBytes;
+        int code; // 0: it reads
+        const char* says;
+    } cases[] = {
+        {"plain", 7, 0, ""},
+        {"plain", 6, EFBIG, "larger than 6 bytes"},
+        {"missing", 100, ENOENT, "does not exist"},
+        {"folder", 100, EISDIR, "it is a folder, not a file"},
+        {"pipe", 100, EINVAL, "not a plain file"}, // refused, not waited on
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        int code = -1;
+        const auto bytes = files::readFile(dir / c.name, &error, &code, c.maxBytes);
+        EXPECT_EQ(bytes.has_value(), c.code == 0) << c.name;
+        if (c.code == 0) {
+            EXPECT_EQ(*bytes, "seven b");
+            continue;
+        }
+        EXPECT_EQ(code, c.code) << c.name;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
+        EXPECT_NE(error.find((dir / c.name).string()), std::string::npos) << error;
+    }
+    if (::geteuid() != 0) { // root reads everything
+        fs::permissions(dir / "plain", fs::perms::none);
+        int code = 0;
+        EXPECT_FALSE(files::readFile(dir / "plain", nullptr, &code));
+        EXPECT_EQ(code, EACCES);
+    }
+}
+
+TEST(Files, ABackupThatCannotBeMadeDoesNotStopTheSave) {
+    const fs::path dir = freshFolder("no-backup");
+    const fs::path file = dir / "save.t";
+    std::string error;
+    ASSERT_TRUE(files::writeFileAtomically(file, "one", files::KeepBackup::Yes, &error));
+    fs::create_directories(dir / "save.t.bak" / "in-the-way"); // a folder where the backup goes
+    CapturedLog captured;
+    ASSERT_TRUE(files::writeFileAtomically(file, "two", files::KeepBackup::Yes, &error)) << error;
+    EXPECT_EQ(*files::readFile(file, nullptr), "two");
     ASSERT_EQ(captured.lines.size(), 1u);
     EXPECT_EQ(captured.lines[0].first, log::Level::Warning);
-    EXPECT_EQ(s.getInt("MutedSound", 0), 0);
+    EXPECT_NE(captured.lines[0].second.find("saved without one"), std::string::npos);
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << "no temporary left behind";
+
+    // A write that fails says why, with the system's error number.
+    fs::create_directories(files::temporaryPathFor(dir / "other"));
+    int code = 0;
+    EXPECT_FALSE(files::writeFileAtomically(dir / "other", "x", files::KeepBackup::No, &error, &code));
+    EXPECT_EQ(code, EISDIR);
+    EXPECT_NE(error.find("cannot create"), std::string::npos) << error;
 }
 
 // A kill during a write leaves "<file>.tmp-<pid>"; opening the settings clears those of its file
@@ -126,7 +233,7 @@ TEST(Files, StaleTemporariesOfAFileAreRemoved) {
     for (const auto& name : stale)
         std::ofstream(dir / name) << "";
     for (const auto& name : kept)
-        std::ofstream(dir / name) << "{}";
+        std::ofstream(dir / name) << R"({"ints": {}, "floats": {}, "strings": {}})";
     Settings settings;
     settings.open(dir / "settings.json");
     for (const auto& name : stale)

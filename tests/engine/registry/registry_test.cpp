@@ -2,6 +2,13 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
 
+// Every component's header includes the registry, so it must not bring the JSON parser along.
+#ifdef INCLUDE_NLOHMANN_JSON_HPP_
+#error "the component registry's header includes nlohmann/json.hpp"
+#endif
+
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -10,6 +17,7 @@ enum class Fruit { Apple = 3, Pear = 7 };
 
 class Basket : public nf::Cloneable<Basket> {
 public:
+    static constexpr std::string_view kTypeName = "Basket";
     static void describe(nf::ComponentType& t) {
         t.field("count", &Basket::count);
         t.field("weight", &Basket::weight);
@@ -42,6 +50,7 @@ public:
 // A subclass inherits its base's fields and methods and may replace a method.
 class BigBasket : public nf::Cloneable<BigBasket, Basket> {
 public:
+    static constexpr std::string_view kTypeName = "BigBasket";
     static void describe(nf::ComponentType& t) {
         Basket::describe(t);
         t.field("extra", &BigBasket::extra);
@@ -56,8 +65,8 @@ struct RegistryTest : ::testing::Test {
     nf::ComponentRegistry registry;
     void SetUp() override {
         registry.addEnum<Fruit>("Fruit", {{"Apple", Fruit::Apple}, {"Pear", Fruit::Pear}});
-        registry.add<Basket>("Basket");
-        registry.add<BigBasket>("BigBasket");
+        registry.add<Basket>();
+        registry.add<BigBasket>();
     }
     bool read(nf::Component& c, const char* field, const char* json, std::string& error) {
         nf::FieldContext ctx(registry, runtime, nullptr);
@@ -70,6 +79,18 @@ struct RegistryTest : ::testing::Test {
         return f->read(c, nf::Json::parse(json), ctx, error);
     }
 };
+
+// A class gives its name once: the registry files it under that name and its components call
+// themselves by it; a class without a name of its own keeps its base's.
+TEST_F(RegistryTest, AClassIsKnownByTheNameItGives) {
+    for (std::string_view name : {"Basket", "BigBasket"}) {
+        const nf::ComponentType* type = registry.find(name);
+        ASSERT_TRUE(type) << name;
+        EXPECT_EQ(type->create()->typeName(), name);
+    }
+    struct Unnamed : nf::Cloneable<Unnamed> {};
+    EXPECT_EQ(Unnamed().typeName(), "Component");
+}
 
 TEST_F(RegistryTest, ReadsEachFieldKind) {
     nf::Object& o = runtime.createObject("o");

@@ -14,6 +14,8 @@
 #include "engine/render/SpriteRenderer.h"
 #include "tests/engine/registry/MemoryPackage.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -23,6 +25,7 @@ enum class Kind { Plain, Golden };
 
 class Nest : public nf::Cloneable<Nest> {
 public:
+    static constexpr std::string_view kTypeName = "Nest";
     static void describe(nf::ComponentType& t) {
         t.field("laid", &Nest::laid);
         t.field("egg", &Nest::egg);
@@ -46,7 +49,7 @@ nf::ComponentRegistry& registry() {
     nf::ComponentRegistry& r = nf::ComponentRegistry::shared();
     nf::registerEngineComponents(r);
     r.addEnum<Kind>("Kind", {{"Plain", Kind::Plain}, {"Golden", Kind::Golden}});
-    r.add<Nest>("Nest");
+    r.add<Nest>();
     return r;
 }
 
@@ -416,6 +419,7 @@ TEST(Templates, AVariantOverridesItsBase) {
 // and the controller's end event calls back into the component by name.
 class Pecker : public nf::Cloneable<Pecker> {
 public:
+    static constexpr std::string_view kTypeName = "Pecker";
     static void describe(nf::ComponentType& t) { t.method("UiCallback_Pecked", &Pecker::UiCallback_Pecked); }
     void UiCallback_Pecked() { ++pecked; }
     int taps = 0, pecked = 0;
@@ -430,7 +434,7 @@ protected:
 TEST(Templates, ATappedTemplateRunsItsAnimationAndItsEventCallsBack) {
     nf::Runtime runtime;
     runtime.setScreenSize({200, 100});
-    registry().add<Pecker>("Pecker");
+    registry().add<Pecker>();
     auto package = std::make_shared<nftest::MemoryPackage>(std::map<std::string, std::string>{
         {"assets/t/templates/Hen.json", R"({"components": [
             {"type": "CircleCollider", "radius": 1}, {"type": "Pecker"}, {"type": "Animator", "controller": "Peck"}]})"},

@@ -14,6 +14,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 
+#include <nlohmann/json.hpp>
+
 namespace nf::ui::testing {
 namespace {
 

@@ -35,6 +35,8 @@ TEST(Enums, ValuesThatSavesAndTheCatalogueStore) {
     EXPECT_EQ(static_cast<int>(ActionType::Complete), 8);
     EXPECT_EQ(static_cast<int>(ShopName::MarketAdPanel), 11);
     EXPECT_EQ(static_cast<int>(AssetName::DeleteDataWarning_UI), 72);
+    EXPECT_EQ(static_cast<int>(ShopName::NoticePanel), 12) << "the game's own, after every other";
+    EXPECT_EQ(static_cast<int>(AssetName::Notice_UI), 73);
     EXPECT_EQ(static_cast<int>(BundleName::tooltip), 5);
 }
 
@@ -57,8 +59,8 @@ TEST(Enums, NameTablesAreCompleteAndInValueOrder) {
     expectDenseTable<AnimalState>(12);
     expectDenseTable<ObjectType>(11);
     expectDenseTable<ActionType>(9);
-    expectDenseTable<ShopName>(12);
-    expectDenseTable<AssetName>(73);
+    expectDenseTable<ShopName>(13);
+    expectDenseTable<AssetName>(74);
     expectDenseTable<BundleName>(6);
     EXPECT_EQ(enumName(PetType::Rabit), std::optional<std::string_view>("Rabit"));
     EXPECT_FALSE(enumFromName<PetType>("Rabbit")) << "the pet kind is spelt Rabit; the tag is Rabbit";
@@ -76,8 +78,8 @@ TEST(NameTables, RowsThatDifferFromTheirNames) {
     };
     for (const auto& [name, text] : rows)
         EXPECT_EQ(DataHolder::GetStringFromAssetName(name), std::optional<std::string>(text));
-    EXPECT_EQ(DataHolder::assetName.size(), 73u);
-    EXPECT_FALSE(DataHolder::GetStringFromAssetName(static_cast<AssetName>(73)));
+    EXPECT_EQ(DataHolder::assetName.size(), 74u);
+    EXPECT_FALSE(DataHolder::GetStringFromAssetName(static_cast<AssetName>(74)));
     EXPECT_FALSE(DataHolder::GetStringFromAssetName(static_cast<AssetName>(-1)));
     EXPECT_EQ(DataHolder::GetStringFromBundleName(BundleName::beastchallenge),
               std::optional<std::string>("beastchallenge"));

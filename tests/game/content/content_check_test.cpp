@@ -1,6 +1,8 @@
 #include "ContentFixture.h"
 
+#include "engine/core/ComponentRegistry.h"
 #include "game/content/ContentCheck.h"
+#include "game/scenes/Scenes.h"
 
 #include <gtest/gtest.h>
 
@@ -316,6 +318,16 @@ TEST(ContentCheck, CorruptOrPartialArchives) {
     ContentReport none = checkContent(fixture.root() / "missing.pak", {true});
     ASSERT_EQ(none.errors.size(), 1u);
     EXPECT_NE(none.errors[0].find("missing.pak: no such package"), std::string::npos);
+}
+
+// Templates, messages and snapshots name a component alike: each one's typeName() is the name it is
+// registered under.
+TEST(GameComponents, EachCallsItselfByItsRegisteredName) {
+    nf::ComponentRegistry registry;
+    registerGameComponents(registry);
+    ASSERT_FALSE(registry.typeNames().empty());
+    for (const std::string& name : registry.typeNames())
+        EXPECT_EQ(registry.find(name)->create()->typeName(), name);
 }
 
 TEST(ContentCheck, ExtraChecksRunAfterTheCatalogues) {

@@ -16,26 +16,56 @@ namespace {
 
 TEST(PackageLocation, GivenBesideTheGameOrInstalled) {
     ContentFixture tree;
-    const fs::path buildExe = tree.root() / "build" / "app" / "nightfold";
-    const fs::path installedExe = tree.root() / "prefix" / "bin" / "nightfold";
+    const InstallLayout plain{"../share/nightfold", "/usr/share/nightfold"};
+    const InstallLayout games{"../share/games/nightfold",
+                              tree.root() / "system" / "share" / "games" / "nightfold"};
     tree.write("build/app/nightfold.pak", "x");
     tree.write("prefix/share/nightfold/nightfold.pak", "x");
-    tree.write("prefix/bin/nightfold", "an installed game");
+    tree.write("unpacked/usr/share/games/nightfold/nightfold.pak", "x");
+    tree.write("system/share/games/nightfold/nightfold.pak", "x");
     tree.write("elsewhere/my.pak", "x");
+    const fs::path buildExe = tree.root() / "build" / "app" / "nightfold";
+
+    struct Case {
+        const char* what;
+        fs::path executable;
+        InstallLayout layout;
+        fs::path found;
+    };
+    const Case cases[] = {
+        {"the build tree: beside the executable", buildExe, plain, "build/app/nightfold.pak"},
+        {"a prefix: bin/ to share/nightfold/", tree.root() / "prefix" / "bin" / "nightfold", plain,
+         "prefix/share/nightfold/nightfold.pak"},
+        {"an unpacked package in the games layout", tree.root() / "unpacked" / "usr" / "games" / "nightfold",
+         games, "unpacked/usr/share/games/nightfold/nightfold.pak"},
+        {"a lone executable: the data folder compiled in", tree.root() / "lone" / "nightfold", games,
+         "system/share/games/nightfold/nightfold.pak"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(findPackage(std::nullopt, c.executable, &error, c.layout), tree.root() / c.found)
+            << c.what << ": " << error;
+    }
+
     std::string error;
-
-    EXPECT_EQ(findPackage(std::nullopt, buildExe, &error), tree.root() / "build" / "app" / "nightfold.pak");
-    EXPECT_EQ(findPackage(std::nullopt, installedExe, &error),
-              tree.root() / "prefix" / "share" / "nightfold" / "nightfold.pak");
-    EXPECT_EQ(findPackage(tree.root() / "elsewhere" / "my.pak", buildExe, &error),
+    EXPECT_EQ(findPackage(tree.root() / "elsewhere" / "my.pak", buildExe, &error, plain),
               tree.root() / "elsewhere" / "my.pak");
-
-    EXPECT_FALSE(findPackage(tree.root() / "elsewhere" / "none.pak", buildExe, &error))
+    EXPECT_FALSE(findPackage(tree.root() / "elsewhere" / "none.pak", buildExe, &error, plain))
         << "a given path is not second-guessed";
     EXPECT_NE(error.find("none.pak"), std::string::npos);
-    EXPECT_FALSE(findPackage(std::nullopt, tree.root() / "nowhere" / "bin" / "nightfold", &error));
-    EXPECT_NE(error.find("nowhere/bin/nightfold.pak"), std::string::npos) << error;
-    EXPECT_NE(error.find("nowhere/share/nightfold/nightfold.pak"), std::string::npos) << error;
+}
+
+TEST(PackageLocation, AMissingPackageNamesEveryPlaceTried) {
+    const InstallLayout games{"../share/games/nightfold", "/usr/share/games/nightfold"};
+    std::string error;
+    EXPECT_FALSE(findPackage(std::nullopt, "/nowhere/games/nightfold", &error, games));
+    EXPECT_EQ(error, "the content package is missing; looked for /nowhere/games/nightfold.pak "
+                     "/nowhere/share/games/nightfold/nightfold.pak /usr/share/games/nightfold/nightfold.pak "
+                     "(give one with --package PATH)");
+    // An executable installed where the layout says names that folder once.
+    EXPECT_EQ(
+        packagePlaces("/usr/games/nightfold", games),
+        (std::vector<fs::path>{"/usr/games/nightfold.pak", "/usr/share/games/nightfold/nightfold.pak"}));
 }
 
 TEST(PackageLocation, ABrokenPackageStopsTheStartWithItsProblems) {

@@ -6,12 +6,15 @@
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "game/data/DataHolderPlayer.h"
+#include "game/data/PlayerNotices.h"
 #include "game/data/SaveObjectBinaryF.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -269,6 +272,102 @@ TEST_F(SaveFiles, TruncationsAndBitFlipsNeverCrashAndNeverLoseTheBackup) {
         for (const auto& p : setAside("save.t"))
             fs::remove(p);
     }
+}
+
+// A file that is there but cannot be read may be perfectly good: it is not damaged. The load gives
+// nothing, says why, and touches nothing, so the game can refuse to start instead of starting a new
+// farm over it.
+TEST_F(SaveFiles, AFileThatCannotBeReadIsNotDamagedAndIsLeftAsItIs) {
+    PlayerData good;
+    good.coin = 777;
+    ASSERT_TRUE(DataPlayer::SavePlayerData(good));
+    const std::string bytes = *nf::files::readFile(file("save.t"), nullptr);
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        const char* says;
+    } cases[] = {
+        {"a folder in the file's place", [&] { fs::create_directories(file("save.t") / "x"); }, "a folder"},
+        {"a pipe in the file's place", [&] { ::mkfifo(file("save.t").c_str(), 0644); }, "not a plain file"},
+        // The file is damaged, so its backup is needed, and that backup cannot be read.
+        {"a backup that cannot be read",
+         [&] {
+             overwrite(file("save.t"), "torn");
+             fs::create_directories(file("save.t.bak") / "x");
+         },
+         "save.t.bak"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(file("save.t"));
+        fs::remove_all(file("save.t.bak"));
+        c.arrange();
+        std::vector<std::string> before;
+        for (const auto& e : fs::directory_iterator(folder_))
+            before.push_back(e.path().filename().string());
+        nf::files::KeptFileLoad report;
+        EXPECT_EQ(DataPlayer::LoadDataPlayer(&report), nullptr);
+        EXPECT_EQ(report.outcome, nf::files::KeptFileLoad::Outcome::CannotRead);
+        EXPECT_NE(report.problem.find(c.says), std::string::npos) << report.problem;
+        std::vector<std::string> after;
+        for (const auto& e : fs::directory_iterator(folder_))
+            after.push_back(e.path().filename().string());
+        EXPECT_EQ(after, before) << "nothing set aside, nothing restored";
+        EXPECT_EQ(SaveObjectBinaryF::UnreadableSave(), report.problem);
+    }
+    fs::remove_all(file("save.t"));
+    fs::remove_all(file("save.t.bak"));
+    overwrite(file("save.t"), bytes);
+    EXPECT_EQ(SaveObjectBinaryF::UnreadableSave(), std::nullopt);
+}
+
+TEST_F(SaveFiles, AFileFarLargerThanAnySaveIsDamagedAndNotReadIntoMemory) {
+    PlayerData previous;
+    previous.coin = 12;
+    ASSERT_TRUE(DataPlayer::SavePlayerData(previous));
+    ASSERT_TRUE(DataPlayer::SavePlayerData(previous));
+    fs::resize_file(file("save.t"), std::uintmax_t(1) << 30); // a gigabyte of holes
+    nf::files::KeptFileLoad report;
+    auto loaded = DataPlayer::LoadDataPlayer(&report);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->coin, 12) << "the backup";
+    EXPECT_EQ(report.outcome, nf::files::KeptFileLoad::Outcome::FromBackup);
+    EXPECT_NE(report.problem.find("larger than"), std::string::npos) << report.problem;
+    ASSERT_EQ(setAside("save.t").size(), 1u);
+    EXPECT_EQ(fs::file_size(setAside("save.t")[0]), std::uintmax_t(1) << 30) << "kept as it was";
+}
+
+// The player hears of a damaged save that cost progress, naming where the damaged copy went, and of
+// a save that failed, until a later save of it succeeds.
+TEST_F(SaveFiles, ThePlayerIsToldOfDamagedAndFailedSaves) {
+    PlayerNotices::ClearAll();
+    overwrite(file("save.t"), "torn, and no backup");
+    overwrite(file("saveTutorial.t"), "torn too");
+    EXPECT_EQ(DataPlayer::LoadDataPlayer(), nullptr);
+    EXPECT_EQ(SaveTutorialData::LoadDataPlayer(), nullptr);
+    ASSERT_EQ(PlayerNotices::All().size(), 2u);
+    EXPECT_NE(PlayerNotices::All()[0].text.find("a new farm has begun"), std::string::npos);
+    EXPECT_NE(PlayerNotices::All()[0].text.find(setAside("save.t").at(0).string()), std::string::npos)
+        << PlayerNotices::All()[0].text;
+    EXPECT_NE(PlayerNotices::All()[1].text.find("the tutorial starts again"), std::string::npos);
+    EXPECT_NE(PlayerNotices::All()[1].text.find(setAside("saveTutorial.t").at(0).string()),
+              std::string::npos);
+    PlayerNotices::ClearAll();
+
+    ASSERT_TRUE(DataPlayer::SavePlayerData(PlayerData{}));
+    fs::create_directories(nf::files::temporaryPathFor(file("save.t"))); // the write's way is blocked
+    const uint64_t version = PlayerNotices::Version();
+    EXPECT_FALSE(DataPlayer::SavePlayerData(PlayerData{}));
+    ASSERT_EQ(PlayerNotices::All().size(), 1u);
+    EXPECT_EQ(PlayerNotices::All()[0].text,
+              "Your farm could not be saved: a folder stands where its file should be (" +
+                  file("save.t").string() + "). The game will try again at the next save.");
+    EXPECT_GT(PlayerNotices::Version(), version);
+    EXPECT_TRUE(SaveTimeData::SavePlayerData(OfflineTime{})) << "another file's save";
+    EXPECT_EQ(PlayerNotices::All().size(), 1u) << "does not clear it";
+    fs::remove_all(nf::files::temporaryPathFor(file("save.t")));
+    EXPECT_TRUE(DataPlayer::SavePlayerData(PlayerData{}));
+    EXPECT_TRUE(PlayerNotices::All().empty()) << "the next save went through";
 }
 
 TEST_F(SaveFiles, NamesThatLeaveTheFolderAreRefused) {

@@ -90,12 +90,17 @@ public:
     // How long the game may take to answer one snapshot, and to end after `quit`.
     static constexpr std::chrono::seconds kAnswerLimit{120}, kQuitLimit{30};
 
-    // `extra` are more options of the game (a --clock, say).
+    enum class Window { None, Open };
+
+    // `extra` are more options of the game (a --clock, say). With Window::Open the game runs in a
+    // window on the display DISPLAY names.
     DrivenGame(const std::filesystem::path& data, const std::filesystem::path& log, int seed = 3,
-               std::vector<std::string> extra = {}) {
+               std::vector<std::string> extra = {}, Window window = Window::None) {
         std::vector<std::string> args{
             NIGHTFOLD_TEST_EXE,     "--headless", "--seed",      std::to_string(seed), "--package",
             NIGHTFOLD_TEST_PACKAGE, "--data-dir", data.string(), "--script",           "-"};
+        if (window == Window::Open)
+            args.erase(args.begin() + 1);
         args.insert(args.end(), extra.begin(), extra.end());
         int toGame[2], fromGame[2];
         if (::pipe(toGame) != 0 || ::pipe(fromGame) != 0)
@@ -154,11 +159,19 @@ public:
         send("frames " + std::to_string(frames));
         return snapshot();
     }
+    // Sends the game a signal (SIGTERM: the system asks it to close).
+    void signal(int number) {
+        if (pid_ > 0)
+            ::kill(pid_, number);
+    }
     // Quits and returns the exit code (-1 when the game had to be killed).
-    int finish() {
+    int finish() { return end("quit"); }
+    // Ends the input after `last` (a command, or nothing), as finish does.
+    int end(const std::string& last) {
         if (pid_ <= 0)
             return -1;
-        send("quit");
+        if (!last.empty())
+            send(last);
         std::fclose(in_);
         ::close(out_);
         int status = 0;

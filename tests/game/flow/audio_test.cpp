@@ -119,3 +119,26 @@ TEST(Audio, TheMusicSwitchChangesOnlyTheVolumeOfTheTrackThatPlays) {
         EXPECT_NEAR(music.time(), into, 1e-6) << "the same track goes on, not from its beginning";
     }
 }
+
+TEST(Audio, AfterADataResetTheSurvivingPlayerPlaysMusicAndSoundAgain) {
+    Farm farm;
+    AudioManager& audio = addAudio(farm);
+    farm.store.day() = 3;
+    farm.addController();
+    farm.rt.settings().setInt("MutedMusic", 1);
+    farm.rt.settings().setInt("MutedSound", 1);
+    farm.frames(1);
+    farm.dayFrames(2);
+    nf::AudioSource& music = *audio.musicAudioSources;
+    ASSERT_FALSE(music.isPlaying()) << "the music switch is off";
+    ASSERT_EQ(audio.SoundSources()[1]->volume(), 0);
+
+    // The reset empties the store (both switches read on again); the audio player lives on.
+    farm.rt.settings().deleteAll();
+    farm.dayFrames(2);
+    EXPECT_TRUE(music.isPlaying());
+    EXPECT_EQ(music.volume(), 1);
+    audio.PlaySoundAtIndex(1);
+    EXPECT_TRUE(audio.SoundSources()[1]->isPlaying());
+    EXPECT_EQ(audio.SoundSources()[1]->volume(), 1);
+}

@@ -110,9 +110,11 @@ TEST(DriverShop, AReturningPlayerBuysHensLevelsTheHouseBuysAndLevelsAPetThenRese
         DrivenGame farm(data, dir / "log-2.txt");
         ASSERT_TRUE(farm.started());
         json s = farm.untilOnFarm();
-        // Purchases live in memory until the next save moment, and there was none: the record is
-        // as the save tool wrote it, the settings as they were switched.
-        EXPECT_EQ(s["player"]["houseLevel"], 1);
+        // The close saved the farm as a pause does by day: every purchase is kept, and the
+        // settings are as they were switched.
+        EXPECT_EQ(s["player"]["houseLevel"], 2);
+        EXPECT_EQ(s["player"]["petList"].size(), 1u);
+        EXPECT_EQ(s["player"]["coin"], 6);
         const json before = s["player"];
         s = farm.tapUi("Canvas/Hud/Buttons/Settings", 3);
         EXPECT_EQ(shows(s, "UIManager/Setting_UI/Frame/Content/Music/Switch"), json({"OFF"}));

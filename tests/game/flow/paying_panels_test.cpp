@@ -18,6 +18,8 @@
 #include "game/ui/ShopMarkers.h"
 
 #include "game/ui/UIManager.h"
+#include <functional>
+#include <limits>
 #include <set>
 #include <tuple>
 
@@ -422,6 +424,75 @@ TEST(RescueList, PricesSlotsPaidAndFreeRescuesAndTheCloseThatForfeitsTheRest) {
     farm.setCoins(100);
     farm.tap(slots + "Rescue_0/Rescue");
     EXPECT_FALSE(farm.shownAt(kRescue + "Watch"));
+}
+
+// The largest stock a counter holds, sold at the highest rate each product can draw: the coins stop
+// at the counter's limit instead of wrapping into debt.
+TEST(Market, SellingTheLargestStockAtTheHighestRateStopsAtTheCoinLimit) {
+    PayFarm farm;
+    farm.post(EventID::OnOpenMarketUI);
+    farm.frames(2);
+    auto& market = farm.panelOf<MarketShopUI>(ShopName::MarketPanel);
+    const int32_t most = std::numeric_limits<int32_t>::max();
+    struct Product {
+        const char* row;
+        int highest;
+        std::function<int()> rate;
+        std::function<void(int32_t)> add;
+        std::function<int32_t()> stock;
+    } products[] = {
+        {"Egg", 9, [&] { return market.CurrentEggRate(); }, DataHolder::AddPlayerEgg,
+         DataHolder::LoadPlayerEgg},
+        {"Wool", 24, [&] { return market.CurrentWoolRate(); }, DataHolder::AddPlayerWool,
+         DataHolder::LoadPlayerWool},
+        {"Milk", 49, [&] { return market.CurrentMilkRate(); }, DataHolder::AddPlayerMilk,
+         DataHolder::LoadPlayerMilk},
+    };
+    for (const Product& p : products) {
+        SCOPED_TRACE(p.row);
+        for (int draw = 0; draw < 2000 && p.rate() != p.highest; ++draw)
+            market.ResetMaketRate();
+        ASSERT_EQ(p.rate(), p.highest);
+        p.add(most - p.stock());
+        farm.setCoins(777);
+        farm.events.clear();
+        farm.tap(kMarket + p.row + "/SellAll");
+        EXPECT_EQ(DataHolder::LoadPlayerCoin(), most);
+        EXPECT_EQ(p.stock(), 0);
+        ASSERT_EQ(farm.events.posted.size(), 2u);
+        EXPECT_EQ(farm.events.posted[1], (std::pair{EventID::OnAddCoin, most}))
+            << "the sale is worth the most a counter holds";
+    }
+}
+
+// A double tap on a rescue slot: the list moves up under the finger after the first rescue, and
+// the second tap must not buy the animal that moved there. A tap a moment later does.
+TEST(RescueList, TheSecondTapOfADoubleTapDoesNotBuyTheAnimalThatMovedUnderIt) {
+    PayFarm farm;
+    DataHolder::LoadPlayerAnimalPriceDataAtID(4)->SetCurrentPrice(150);
+    for (int id : {4, 4, 4})
+        DataHolder::AddPlayerAnimalCatched(*DataHolder::GetAnimalAtId(id));
+    farm.setCoins(1000);
+    farm.post(EventID::OnOpenAnimalCatchedUI);
+    farm.frames(2);
+    const std::string slot = kRescue + "List/Viewport/Slots/Rescue_0/Rescue";
+    farm.tap(slot);
+    farm.tap(slot); // two frames after the first: a double tap
+    EXPECT_EQ(DataHolder::LoadPlayerAnimalCatched()->Count(), 2) << "one rescue for the double tap";
+    EXPECT_EQ(DataHolder::LoadPlayerCoin(), 1000 - 75);
+    farm.frames(30); // half a second
+    farm.tap(slot);
+    EXPECT_EQ(DataHolder::LoadPlayerAnimalCatched()->Count(), 1);
+    EXPECT_EQ(DataHolder::LoadPlayerCoin(), 1000 - 150);
+}
+
+// A rescue price of a diamond animal is fifty times its price: a price near the top stops at the
+// coin limit instead of turning negative (and so free).
+TEST(RescueList, ARescuePriceStopsAtTheCoinLimit) {
+    PayFarm farm;
+    DataHolder::LoadPlayerAnimalPriceDataAtID(8)->SetCurrentPrice(100'000'000);
+    EXPECT_EQ(AnimalCatchedUI::RescuePrice(*DataHolder::GetAnimalAtId(8)),
+              std::numeric_limits<int32_t>::max());
 }
 
 } // namespace

@@ -237,7 +237,8 @@ TEST(AnimalShop, PetsAreBoughtAndLevelledToThirteenThenShowMax) {
         DataHolder::LoadPlayerArchivementDataAtType(ObjectType::Pets, ActionType::LevelUp)->CurrentValue(),
         1);
     // Up to 13, where the button stays until the tab is drawn again and then only clicks.
-    while (husky->Level() < 13)
+    // Eleven level-ups at most: a click that does not level up must not keep the test running.
+    for (int clicks = 0; clicks < 11 && husky->Level() < 13; ++clicks)
         ASSERT_TRUE(farm.click(kSlots + "Pet_0/LevelUp"));
     EXPECT_EQ(farm.text(kSlots + "Pet_0/Level"), "LEVEL 13");
     const int32_t coins = DataHolder::LoadPlayerCoin();

@@ -4,6 +4,11 @@
 
 #include <iterator>
 
+// DataHolder's header is included all over the game, so it must not bring the JSON parser along.
+#ifdef INCLUDE_NLOHMANN_JSON_HPP_
+#error "the store's headers include nlohmann/json.hpp"
+#endif
+
 using namespace storetest;
 
 namespace {

@@ -38,7 +38,7 @@ constexpr double kFrame = 1.0 / 60.0;
 struct CreationProbe : nf::Cloneable<CreationProbe> {
     static inline std::vector<std::pair<std::string, bool>> created;
     static void describe(nf::ComponentType&) {}
-    std::string_view typeName() const override { return "CreationProbe"; }
+    static constexpr std::string_view kTypeName = "CreationProbe";
     void awake() override { created.emplace_back(object().name(), object().activeInHierarchy()); }
 };
 
@@ -71,7 +71,7 @@ struct UiFixture : ::testing::Test {
             nf::ui::registerUiComponents(registry);
             registerContentTypes(registry);
             registerGameUiComponents(registry);
-            registry.add<CreationProbe>("CreationProbe");
+            registry.add<CreationProbe>();
             return true;
         }();
         (void)registered;
