@@ -11,6 +11,14 @@
 #                                   frame is taken by `screenshot $work/shots/NAME.png`
 #   in_window COMMAND...            runs COMMAND in the same kind of window, for a script that
 #                                   plays the game itself
+#   play_piped <<'PY' ... PY        plays the Python lines given against the game in a window
+#                                   (seed 1) on $work/data, through the driver's pipe: send(LINE),
+#                                   snap() (the answered snapshot), until(TEST, LIMIT, FRAMES, WHAT)
+#                                   (FRAMES at a time until TEST(snapshot) holds, at most LIMIT times,
+#                                   else the script fails naming WHAT), shot(NAME) (a frame into
+#                                   $work/shots/NAME.png), tap(X, Y), ui(PATH), panel(SNAPSHOT, NAME).
+#                                   A window runs in real time, so a frame worth keeping is
+#                                   waited for by what the snapshot shows, never by the clock
 #   keep_shots [OUT]                copies the frames to OUT (build/screenshots by default)
 # shellcheck shell=bash
 
@@ -58,6 +66,37 @@ shoot() {
     cat >"$work/script.txt"
     in_window "$app/nightfold" --data-dir "$work/data" --seed 1 --script "$work/script.txt" \
         >/dev/null 2>"$work/log.txt"
+}
+
+play_piped() {
+    cat >"$work/play.py"
+    in_window python3 - "$app/nightfold" "$work/data" "$work/shots" "$work/play.py" <<'PY'
+import json, subprocess, sys
+game, data, out, play = sys.argv[1:5]
+p = subprocess.Popen([game, "--data-dir", data, "--seed", "1", "--script", "-"], stdin=subprocess.PIPE,
+                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+def send(line):
+    p.stdin.write(line + "\n"); p.stdin.flush()
+def snap():
+    send("snapshot"); return json.loads(p.stdout.readline())
+def until(test, limit=3000, frames=6, what="a moment"):
+    for _ in range(limit):
+        s = snap()
+        if test(s):
+            return s
+        send("frames %d" % frames)
+    sys.exit("play_piped: waited in vain for %s (open: %s)" % (what, [q["name"] for q in s.get("openPanels", [])]))
+def shot(name):
+    send("screenshot %s/%s.png" % (out, name)); snap()
+def tap(x, y):
+    send("tap-world %f %f" % (x, y))
+def ui(path):
+    send("tap-ui " + path)
+def panel(s, name):
+    return any(q["name"] == name for q in s["openPanels"])
+exec(compile(open(play).read(), play, "exec"))
+send("quit"); p.stdin.close(); p.wait()
+PY
 }
 
 keep_shots() {

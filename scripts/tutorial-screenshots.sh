@@ -1,44 +1,43 @@
 #!/usr/bin/env bash
-# Retakes the tutorial screenshots of docs/tutorial.md: steps 1, 2, 3 and 5 of a new player's first
-# start. Runs the built game in a window under a private Xvfb, plays it through the driver's pipe
-# with taps only (the egg of step 3 is found in a snapshot, as a player's eye would find it) and
-# leaves the frames in the folder given (build/screenshots by default). Look at the pictures before
+# Retakes the tutorial screenshots of docs/tutorial.md: every step of a new player's first day, from
+# the pointer on the animal house to the first night's fox. Runs the built game in a window under a
+# private Xvfb, plays it through the driver's pipe as a player who does what each step asks (the egg
+# of step 3 and the fox of step 6 found in a snapshot, as a player's eye would find them), and leaves
+# the frames in the folder given (build/screenshots by default). Look at the pictures before
 # committing them.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/screenshots-common.sh"
 screenshots_begin tutorial-screenshots
 
-in_window python3 - "$app/nightfold" "$work/data" "$work/shots" <<'PY'
-import json, subprocess, sys
-game, data, out = sys.argv[1:4]
-p = subprocess.Popen([game, "--data-dir", data, "--seed", "1", "--script", "-"], stdin=subprocess.PIPE,
-                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-def send(line):
-    p.stdin.write(line + "\n"); p.stdin.flush()
-def snap():
-    send("snapshot"); return json.loads(p.stdout.readline())
-def until_tip(limit=3000):
-    for _ in range(limit):
-        s = snap()
-        tips = [w for panel in s["openPanels"] if panel["name"] == "Tutorial" for w in panel["widgets"]
-                if w.get("text") and w["path"].endswith("/Tip/Text")]
-        if tips:
-            send("frames 10")  # the hand settles
-            return s
-        send("frames 6")
-    sys.exit("tutorial-screenshots: step %s did not show" % s["tutorial"]["index"])
-send("frames 30")
-until_tip(); send("screenshot %s/tutorial-step1.png" % out)
-send("tap-world -6.7 1"); send("frames 3")
-until_tip(); send("screenshot %s/tutorial-step2.png" % out)
+play_piped <<'PY'
+def showing(s):
+    """a tutorial step with its tip"""
+    return s.get("tutorial", {}).get("tutoring") and any(
+        w.get("text") and w["path"].endswith("/Tip/Text") for q in s["openPanels"] if q["name"] == "Tutorial"
+        for w in q["widgets"])
+def step(n):
+    s = until(showing, 4000)
+    if s["tutorial"]["index"] != n:
+        sys.exit("tutorial-screenshots: step %d showed instead of %d" % (s["tutorial"]["index"], n))
+    send("frames 10")  # the hand settles
+    return snap()
 buy = "UIManager/House_UI/Frame/Content/List/Viewport/Slots/Animal_0/Buy"
-send("tap-ui " + buy); send("frames 3"); send("tap-ui " + buy); send("frames 3")
-send("tap-ui UIManager/House_UI/Frame/Close"); send("frames 30")
-s = until_tip(); send("screenshot %s/tutorial-step3.png" % out)
+send("frames 30")
+step(1); shot("tutorial-step1")
+tap(-6.7, 1); send("frames 3")
+step(2); shot("tutorial-step2")
+ui(buy); send("frames 3"); ui(buy); send("frames 8")
+shot("tutorial-bought")  # the second hen hops into the house
+ui("UIManager/House_UI/Frame/Close"); send("frames 30")
+s = step(3); shot("tutorial-step3")  # over the merged hen
 egg = next(i for i in s["items"] if i["type"] == "NormalEgg")
-send("tap-world %f %f" % (egg["x"], egg["y"] + 0.2)); send("frames 120")
-until_tip(); send("tap-world -6.7 -3.0"); send("frames 3")
-until_tip(); send("screenshot %s/tutorial-step5.png" % out)
-send("quit"); p.stdin.close(); p.wait()
+tap(egg["x"], egg["y"] + 0.2); send("frames 120")
+step(4); shot("tutorial-step4")
+tap(-6.7, -3.0); send("frames 3")
+step(5); shot("tutorial-step5")
+ui("UIManager/Market_UI/Frame/Content/Egg/Sell1"); send("frames 3")
+ui("UIManager/Market_UI/Frame/Close"); send("frames 30")
+until(lambda s: s.get("dayNight") == "night", 4000, 20)
+s = step(6); shot("tutorial-step6")  # the fox and the hen it has not caught
 PY
 keep_shots "${1:-}"

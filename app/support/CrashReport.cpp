@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Everything the handlers need, prepared while the game is healthy: a handler only formats into
-// fixed buffers and calls what is safe in a signal handler (open, write, rename, fork, execve).
+// fixed buffers and calls what is safe in a signal handler (open, write, rename, vfork, execve).
 struct Armed {
     char crashFolder[4096] = {};
     char executable[4096] = {};
@@ -184,8 +184,11 @@ void report(const char* cause, const char* detail) {
     writeAll(STDERR_FILENO, "\n", 1);
 
     if (armed.windowed && armed.executable[0]) {
-        // A fresh copy of the game shows the box; this one goes on to die.
-        const pid_t child = ::fork();
+        // A fresh copy of the game shows the box; this one goes on to die. vfork, not fork: fork
+        // runs the process's fork handlers, and the allocator's take its lock, which the thread
+        // this signal interrupted may be holding (a crash inside malloc would hang here for good).
+        // The child only closes, resets its mask and execs, all plain system calls.
+        const pid_t child = ::vfork();
         if (child == 0) {
             // Nothing of the crashed game's may stay open in the box's process (the data folder's
             // lock among them).

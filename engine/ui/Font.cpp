@@ -187,6 +187,18 @@ float Font::measureLine(std::string_view utf8, float size) const {
     return width;
 }
 
+bool splitsAWord(const TextLayout& layout) {
+    const auto& cps = layout.codepoints;
+    for (size_t i = 0; i + 1 < layout.lines.size(); ++i) {
+        const size_t end = layout.lines[i].end, next = layout.lines[i + 1].begin;
+        // A break at a space or a newline leaves the next line starting after it.
+        if (end == next && end > 0 && end < cps.size() && !isSpace(cps[end - 1]) && !isSpace(cps[end]) &&
+            cps[end] != '\n')
+            return true;
+    }
+    return false;
+}
+
 TextLayout Font::layout(std::string_view utf8, float size, float wrapWidth, float lineSpacing) const {
     TextLayout out;
     out.codepoints = decodeUtf8(utf8);

@@ -34,6 +34,10 @@ struct TextLayout {
     float height = 0;     // lines x lineHeight
 };
 
+// Whether a line of the layout ends inside a word (a word wider than the wrap width was split
+// between letters).
+bool splitsAWord(const TextLayout& layout);
+
 // Where a glyph sits in the atlas and how it hangs from the pen position (pixels at raster size,
 // y down from the baseline as the rasteriser gives it).
 struct AtlasGlyph {

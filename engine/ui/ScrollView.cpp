@@ -113,6 +113,36 @@ void ScrollView::setNormalizedPosition(Vec2 n) {
     velocity_ = {0, 0};
 }
 
+void ScrollView::scrollIntoView(const RectTransform& child) {
+    RectTransform* v = viewRect();
+    if (!v)
+        return;
+    const Rect view = v->rect();
+    float y0 = 1e30f, y1 = -1e30f, x0 = 1e30f, x1 = -1e30f;
+    for (const Vec2& p : child.worldCorners()) {
+        const Vec2 l = v->transform().inverseTransformPoint(Vec3(p)).xy();
+        x0 = std::min(x0, l.x), x1 = std::max(x1, l.x);
+        y0 = std::min(y0, l.y), y1 = std::max(y1, l.y);
+    }
+    Vec2 delta{0, 0};
+    if (vertical) {
+        if (y1 > view.y + view.height || y1 - y0 > view.height)
+            delta.y = view.y + view.height - y1; // its top to the viewport's top
+        else if (y0 < view.y)
+            delta.y = view.y - y0;
+    }
+    if (horizontal) {
+        if (x0 < view.x || x1 - x0 > view.width)
+            delta.x = view.x - x0;
+        else if (x1 > view.x + view.width)
+            delta.x = view.x + view.width - x1;
+    }
+    moveContent(delta);
+    velocity_ = {0, 0};
+    if (movementType == MovementType::Clamped)
+        clampContent();
+}
+
 void ScrollView::onBeginDrag(const PointerEvent& event) {
     if (!isActiveAndEnabled())
         return;

@@ -36,6 +36,9 @@ public:
     void setNormalizedPosition(Vec2 position);
     // Moves the content back inside the viewport (clamped views).
     void clampContent();
+    // Scrolls the least distance that shows all of `child` (a rectangle inside the content), or its
+    // top when it is taller than the viewport; the layout must be up to date.
+    void scrollIntoView(const RectTransform& child);
 
     void onBeginDrag(const PointerEvent& event) override;
     void onDrag(const PointerEvent& event) override;

@@ -5,6 +5,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace nf::ui {
@@ -48,6 +49,8 @@ void Text::describe(ComponentType& type) {
     type.field("horizontalOverflow", &Text::horizontalOverflow);
     type.field("verticalOverflow", &Text::verticalOverflow);
     type.field("lineSpacing", &Text::lineSpacing);
+    type.field("bestFit", &Text::bestFit);
+    type.field("minFontSize", &Text::minFontSize);
 }
 
 std::shared_ptr<Font> Text::font() const {
@@ -57,23 +60,74 @@ std::shared_ptr<Font> Text::font() const {
 }
 
 TextLayout Text::layoutFor(float width) const {
+    return layoutAt(fontSize, width);
+}
+
+TextLayout Text::layoutAt(float size, float width) const {
     const auto f = font();
-    if (!f || !(fontSize > 0))
+    if (!f || !(size > 0))
         return {};
     const bool wrap = horizontalOverflow == HorizontalOverflow::Wrap;
-    if (cachedFont_ != f.get() || cachedText_ != text_ || cachedSize_ != fontSize ||
+    if (cachedFont_ != f.get() || cachedText_ != text_ || cachedSize_ != size ||
         cachedSpacing_ != lineSpacing || cachedWrap_ != wrap || (wrap && cachedWidth_ != width)) {
         // A wrapping text in a rectangle of no width would put one letter per line; treat a
         // non-positive width as no width limit instead.
-        cached_ = f->layout(text_, fontSize, wrap && width > 0 ? width : 0, lineSpacing);
+        cached_ = f->layout(text_, size, wrap && width > 0 ? width : 0, lineSpacing);
         cachedFont_ = f.get();
         cachedText_ = text_;
-        cachedSize_ = fontSize;
+        cachedSize_ = size;
         cachedSpacing_ = lineSpacing;
         cachedWrap_ = wrap;
         cachedWidth_ = width;
     }
     return cached_;
+}
+
+float Text::drawnFontSize(Vec2 size) const {
+    if (!bestFit || !(fontSize > minFontSize) || text_.empty())
+        return fontSize;
+    const auto f = font();
+    const bool wrap = horizontalOverflow == HorizontalOverflow::Wrap;
+    if (fitFont_ == f.get() && fitText_ == text_ &&
+        fitKey_ == std::array<float, 5>{fontSize, minFontSize, lineSpacing, size.x, size.y} &&
+        fitWrap_ == wrap)
+        return fitSize_;
+    fitFont_ = f.get();
+    fitText_ = text_;
+    fitKey_ = {fontSize, minFontSize, lineSpacing, size.x, size.y};
+    fitWrap_ = wrap;
+    fitSize_ = fittingSize(size);
+    return fitSize_;
+}
+
+float Text::fittingSize(Vec2 size) const {
+    // A wrapped text fits when its lines fit the height and none of them splits a word.
+    const bool wrap = horizontalOverflow == HorizontalOverflow::Wrap;
+    const auto fits = [&](float s) {
+        const TextLayout l = layoutAt(s, size.x);
+        return l.width <= size.x + 0.01f && (!wrap || (l.height <= size.y + 0.5f && !splitsAWord(l)));
+    };
+    if (fits(fontSize))
+        return fontSize;
+    // Widths grow in step with the size, so one line shrinks in one step; wrapped lines are
+    // searched in half-pixel steps.
+    float low = minFontSize, high = fontSize;
+    if (!wrap) {
+        const float wide = layoutAt(fontSize, size.x).width;
+        const float guess = wide > 0 ? std::floor(fontSize * size.x / wide * 2) / 2 : fontSize;
+        if (guess >= minFontSize && fits(guess))
+            return guess;
+        high = std::min(high, std::max(guess, minFontSize));
+    }
+    while (high - low > 0.5f) {
+        const float mid = std::floor((low + high) / 2 * 2) / 2;
+        (fits(mid) ? low : high) = mid;
+    }
+    return low;
+}
+
+TextLayout Text::drawnLayout(Vec2 size) const {
+    return layoutAt(drawnFontSize(size), size.x);
 }
 
 float Text::preferredWidth() const {
@@ -108,7 +162,8 @@ void Text::emit(DrawContext& context, const RectTransform& rect) {
     if (!f || text_.empty() || !(fontSize > 0))
         return;
     const Rect r = rect.rect();
-    const TextLayout layout = layoutFor(r.width);
+    const float size = drawnFontSize(r.size());
+    const TextLayout layout = layoutAt(size, r.width);
     size_t lineCount = layout.lines.size();
     if (verticalOverflow == VerticalOverflow::Truncate) {
         const float room = r.height + 0.5f;
@@ -119,8 +174,8 @@ void Text::emit(DrawContext& context, const RectTransform& rect) {
         return;
     const float blockHeight = float(lineCount) * layout.lineHeight;
     const float top = r.y + r.height - (r.height - blockHeight) * anchorFractionY(alignment);
-    const int pixelSize = std::clamp(int(std::lround(fontSize * context.canvasScale)), 4, 256);
-    const float k = float(pixelSize) / fontSize; // raster pixels per canvas pixel
+    const int pixelSize = std::clamp(int(std::lround(size * context.canvasScale)), 4, 256);
+    const float k = float(pixelSize) / size; // raster pixels per canvas pixel
     const Color c = drawColor(context);
     const auto& atlas = f->atlas();
     for (size_t li = 0; li < lineCount; ++li) {
@@ -130,7 +185,7 @@ void Text::emit(DrawContext& context, const RectTransform& rect) {
         for (size_t i = line.begin; i < line.end; ++i) {
             const uint32_t cp = layout.codepoints[i];
             if (i > line.begin)
-                pen += f->kerning(layout.codepoints[i - 1], cp, fontSize);
+                pen += f->kerning(layout.codepoints[i - 1], cp, size);
             AtlasGlyph g;
             if (f->glyph(cp, pixelSize, g)) {
                 const Rect box{pen + float(g.offsetX) / k, baseline - float(g.offsetY + g.height) / k,
@@ -139,7 +194,7 @@ void Text::emit(DrawContext& context, const RectTransform& rect) {
                 pushQuad(context, rect, box, atlas, float(g.x) / w, float(g.y) / h, float(g.x + g.width) / w,
                          float(g.y + g.height) / h, c, false);
             }
-            pen += f->advance(cp, fontSize);
+            pen += f->advance(cp, size);
         }
     }
 }

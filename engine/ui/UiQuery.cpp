@@ -72,6 +72,9 @@ void describe(const Object& o, nlohmann::json& out) {
         }
         const ui::Selectable* s = shown(toggle) ? static_cast<const ui::Selectable*>(toggle) : button;
         entry["interactable"] = s->isInteractable();
+        // A button drawn through the grey material looks as if it cannot act, though it takes taps.
+        if (const auto* image = o.getComponent<ui::Image>(); shown(image) && image->grey)
+            entry["grey"] = true;
         nlohmann::json texts = nlohmann::json::array();
         collectTexts(o, texts);
         entry["texts"] = std::move(texts);

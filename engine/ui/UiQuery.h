@@ -39,6 +39,7 @@ std::string uiPath(const Object& object);
 //   {"path": ..., "text": "LV1"}                                           a text on its own
 //   {"path": ..., "button": true, "interactable": true, "texts": ["20"]}   a button and the texts under it
 //   {"path": ..., "toggle": true, "on": true, "interactable": true, "texts": ["Pets"]}
+// A button whose picture is drawn grey (it looks as if it cannot act) also says "grey": true.
 // A text under a button or toggle is listed with it, not again on its own. An entry whose centre
 // a mask above it hides (a slot scrolled out of its list, which a tap would miss) also says
 // "clipped": true.

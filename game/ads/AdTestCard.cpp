@@ -13,6 +13,8 @@ void AdTestCard::describe(nf::ComponentType& type) {
     type.field("videoLength", &AdTestCard::videoLength);
     type.field("_countdownText", &AdTestCard::_countdownText);
     type.field("_placementText", &AdTestCard::_placementText);
+    type.field("placements", &AdTestCard::placements);
+    type.field("titles", &AdTestCard::titles);
     type.field("_progressFill", &AdTestCard::_progressFill);
     type.field("_skipButton", &AdTestCard::_skipButton);
     type.field("_closeButton", &AdTestCard::_closeButton);
@@ -25,9 +27,16 @@ void AdTestCard::awake() {
     Show();
 }
 
+std::string AdTestCard::TitleOf(const std::string& placementId) const {
+    for (size_t i = 0; i < placements.size() && i < titles.size(); ++i)
+        if (placements[i] == placementId)
+            return titles[i];
+    return placementId;
+}
+
 void AdTestCard::SetPlacement(const std::string& placementId) {
     if (nf::ui::Text* text = _placementText.get())
-        text->setText(placementId);
+        text->setText(TitleOf(placementId));
 }
 
 void AdTestCard::update() {

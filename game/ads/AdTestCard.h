@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 
 #include <string>
+#include <vector>
 
 namespace nf {
 class ComponentType;
@@ -23,12 +24,16 @@ public:
     // ---- set in the template
     float videoLength = 5;
     nf::Handle<nf::ui::Text> _countdownText;
-    nf::Handle<nf::ui::Text> _placementText;
+    nf::Handle<nf::ui::Text> _placementText; // the title the player reads: what the video gives
+    // What each placement's video gives, as the player reads it, in the same order as its id.
+    std::vector<std::string> placements, titles;
     nf::Handle<nf::ui::RectTransform> _progressFill; // its right edge follows the countdown
     nf::Handle<nf::Object> _skipButton;
     nf::Handle<nf::Object> _closeButton;
 
+    // Titles the card by what the placement's video gives (its id when the table has none).
     void SetPlacement(const std::string& placementId);
+    std::string TitleOf(const std::string& placementId) const;
     void UiCallback_Skip();
     void UiCallback_Close();
 

@@ -26,6 +26,7 @@ void NPCEnemy::describe(nf::ComponentType& type) {
     Character::describe(type);
     type.field("_renderer", &NPCEnemy::_renderer);
     type.field("_carry", &NPCEnemy::_carry);
+    type.field("_hpFill", &NPCEnemy::_hpFill);
     type.method("UiCallback_SetCatchedStateAnimal", &NPCEnemy::UiCallback_SetCatchedStateAnimal);
     type.method("UiCallback_DetectStateAfterCatching", &NPCEnemy::UiCallback_DetectStateAfterCatching);
     type.method("OnExit", &NPCEnemy::OnExit);
@@ -53,6 +54,7 @@ void NPCEnemy::SetupBeastData(nf::Object* agentObject, AnimalState state, float 
     _state = state;
     _moveSpeed = speedMove;
     _hp = hp;
+    _maxHp = hp;
     _countAnimal = countAnimal;
     transform().setPosition(startPos);
     agent = nf::Handle<Agent>(agentOf(agentObject));
@@ -66,6 +68,28 @@ void NPCEnemy::SetupBeastData(nf::Object* agentObject, AnimalState state, float 
     animal = nullptr;
     if (auto* r = _renderer.get())
         r->setFloat("_FillPhase", 0);
+    ShowHp();
+}
+
+void NPCEnemy::ShowHp() {
+    nf::SpriteRenderer* fill = _hpFill.get();
+    if (!fill)
+        return;
+    nf::Object* bar = fill->object().parent();
+    const bool shown = _hp > 0 && _maxHp > 0;
+    if (bar)
+        bar->setActive(shown);
+    if (!shown)
+        return;
+    // Shortened from the right: the fill keeps its left end where the full bar starts.
+    const float left = float(_hp) / float(_maxHp);
+    const auto& sprite = fill->sprite();
+    const float width = sprite ? sprite->width / sprite->pixelsPerUnit : 0;
+    nf::Transform& t = fill->transform();
+    t.setLocalScale({left, 1, 1});
+    nf::Vec3 at = t.localPosition();
+    at.x = -width * (1 - left) / 2;
+    t.setLocalPosition(at);
 }
 
 void NPCEnemy::ShowCatch() {
@@ -191,6 +215,14 @@ nf::Routine NPCEnemy::Walk() {
 }
 
 void NPCEnemy::AbortedChecking() {
+    if (!isAborted && HuntsOnWithoutCatching()) {
+        // No catch is allowed yet: stay on the farm and go after the prey's new spot.
+        ClearPreyMark();
+        target = DetectTarget();
+        _state = AnimalState::Idle;
+        HandleState();
+        return;
+    }
     if (!isAborted) {
         ClearPreyMark();
         target = DetectExitPoint();
@@ -200,8 +232,17 @@ void NPCEnemy::AbortedChecking() {
     HandleState();
 }
 
+bool NPCEnemy::HuntsOnWithoutCatching() const {
+    const TutorialState* t = TutorialState::Current();
+    const GameLogicController* game = Controller();
+    return t && t->HoldsCatches() && game && !game->IsDay();
+}
+
 void NPCEnemy::OnBittingAnimal(NPCAnimal* bitten) {
     if (!bitten || _state == AnimalState::Run || int32_t(catchAnimal.size()) >= _countAnimal)
+        return;
+    // Until the player has been taught to tap beasts, a bite takes nothing.
+    if (const TutorialState* t = TutorialState::Current(); t && t->HoldsCatches())
         return;
     // An animal already taken this frame (by this beast or another) cannot be taken twice.
     if (!bitten->object().activeInHierarchy())
@@ -312,11 +353,13 @@ void NPCEnemy::TakeDamage(int hp) {
     if (_hp <= 0)
         return;
     _hp -= hp;
+    ShowHp();
     ObjecPoolManagerExtension::SpawnPopUpAtItemType(this, ItemType::DamagePopUp, -hp, Position());
     startRoutine(AttackEffect());
     CountAndNotice(ObjectType::Damage, ActionType::Deal, HouseClickDamage());
     if (_hp <= 0) {
         _hp = 0;
+        ShowHp();
         target = DetectExitPoint();
         isAborted = true;
         _state = AnimalState::Run;

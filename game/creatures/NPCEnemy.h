@@ -59,6 +59,8 @@ public:
     nf::Handle<nf::SpriteRenderer> _renderer;
     // Where the latest catch hangs from the jaws while the beast carries it (content; may be none).
     nf::Handle<nf::SpriteRenderer> _carry;
+    // The bar under its feet: the taps it still needs, shortened from the right (content; may be none).
+    nf::Handle<nf::SpriteRenderer> _hpFill;
 
     void Flip(nf::Vec3 here) override;
 
@@ -67,8 +69,13 @@ private:
     // when the beast has left the farm with what it holds.
     bool StepTowardExit(float speed, bool running, bool holding);
     void ClearPreyMark();
+    // While the tutorial holds catches back, a beast that reached its prey's spot hunts on through
+    // the night instead of fleeing; at daybreak it flees as ever.
+    bool HuntsOnWithoutCatching() const;
     // Shows the latest animal carried at the jaws, or nothing when the hold is empty.
     void ShowCatch();
+    // The taps-left bar at the hit points left; hidden once the beast flees and takes no taps.
+    void ShowHp();
     // The click damage of the player's current house level.
     static int32_t HouseClickDamage();
     void CountAndNotice(ObjectType objectType, ActionType actionType, int32_t amount);
@@ -77,6 +84,7 @@ private:
     int32_t _countAnimal = 1;
     float _moveSpeed = 1;
     int32_t _hp = 0;
+    int32_t _maxHp = 0;
     NPCAnimal* animal = nullptr;
     nf::Handle<nf::Component> animalHandle;
     nf::Vec2 _target{0, 0};

@@ -47,6 +47,8 @@ void DayNightControl::describe(nf::ComponentType& type) {
     type.field("_beforeNightStart", &DayNightControl::_beforeNightStart);
     type.field("_nightStartPoint", &DayNightControl::_nightStartPoint);
     type.field("_dayStartPoint", &DayNightControl::_dayStartPoint);
+    type.field("nightTint", &DayNightControl::nightTint);
+    type.field("nightTintStrength", &DayNightControl::nightTintStrength);
 }
 
 nf::Vec2 DayNightControl::at(const nf::Handle<nf::ui::RectTransform>& rect) {
@@ -55,6 +57,10 @@ nf::Vec2 DayNightControl::at(const nf::Handle<nf::ui::RectTransform>& rect) {
 
 nf::Vec2 DayNightControl::ArrowPosition() const {
     return at(_arrowTransform);
+}
+
+float DayNightControl::SecondsToNightfall() const {
+    return _speed > 0 ? (at(_nightStartPoint).x - ArrowPosition().x) / _speed : -1;
 }
 
 void DayNightControl::awake() {
@@ -120,7 +126,19 @@ void DayNightControl::HandleDayNight() {
     if (nf::Light2D* sun = sunLight.get()) {
         const float t = std::min(1.0f, 2.0f * time().deltaTime());
         sun->setIntensity(sun->intensity() + (_newIntensity - sun->intensity()) * t);
+        sun->setColor(NightTintedLight(sun->intensity()));
     }
+}
+
+// The world is drawn multiplied by the light's colour times its intensity. As the intensity falls
+// from day (1) to night (0.5) the product moves from white toward the night tint, so night reads
+// blue and dim rather than grey: the colour is that product divided by the intensity.
+nf::Color DayNightControl::NightTintedLight(float intensity) const {
+    if (!(intensity > 0))
+        return {1, 1, 1, 1};
+    const float night = std::clamp((1 - intensity) / 0.5f, 0.0f, 1.0f) * nightTintStrength;
+    const auto channel = [&](float tint) { return (1 + (tint - 1) * night) / intensity; };
+    return {channel(nightTint.r), channel(nightTint.g), channel(nightTint.b), 1};
 }
 
 nf::Routine DayNightControl::WaitToLoadBeast() {

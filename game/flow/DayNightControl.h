@@ -27,6 +27,10 @@ public:
     nf::Handle<nf::ui::RectTransform> _arrowTransform, _startPoint, _endPoint;
     nf::Handle<nf::Light2D> sunLight;
     nf::Handle<nf::ui::RectTransform> _beforeNightStart, _nightStartPoint, _dayStartPoint;
+    // The world's colour at full night is white blended this far toward the night tint (the art
+    // sheet's #3A4B8C): a blue, dim night in which the farm still reads.
+    nf::Color nightTint{0.227f, 0.294f, 0.549f, 1};
+    float nightTintStrength = 0.75f;
 
     static inline const std::string xKey = "x";
     static inline const std::string yKey = "y";
@@ -41,6 +45,9 @@ public:
 
     bool isDay() const { return isDay_; }
     float nightShiftTime() const { return nightShiftTime_; }
+    // Seconds of clock until the arrow reaches the night's mark; negative once it is past it in
+    // this pass of the bar.
+    float SecondsToNightfall() const;
     float lengthDay() const { return _lengthDay; }
     float lengthNight() const { return _lengthNight; }
     nf::Vec2 ArrowPosition() const;
@@ -58,6 +65,7 @@ private:
     nf::Routine WaitToLoadBeast();
     void saveMoment();
     static nf::Vec2 at(const nf::Handle<nf::ui::RectTransform>& rect);
+    nf::Color NightTintedLight(float intensity) const;
 
     float deltaDistance = 0;
     // This frame's way of the arrow, before a wrap to the start: the marks test all of it.

@@ -181,13 +181,14 @@ void GameLogicController::CheckAndSetMergeStateAnimal(AnimalPoolInfo& item) {
 }
 
 void GameLogicController::OnMerged(const std::shared_ptr<const Animal>& animal) {
+    merge_.Started(time().time());
     startRoutine(UpgradeAnimal(animal));
     DataHolder::AddPlayerQuestValueAtType(animal->objectType, ActionType::Merge, 1);
     DataHolder::AddPlayerArchivementValueAtType(animal->objectType, ActionType::Merge, 1);
 }
 
 nf::Routine GameLogicController::UpgradeAnimal(std::shared_ptr<const Animal> animal) {
-    co_await nf::waitSeconds(1.5);
+    co_await nf::waitSeconds(MergeCheck::kNewAnimalDelay);
     Pools::LoadAnimalObject(this, animal.get(), AnimalState::None, RandomStartPos());
     Bus::PostEvent(this, EventID::OnNoticeArchivement);
     Bus::PostEvent(this, EventID::OnNoticeQuest);
@@ -405,11 +406,15 @@ void GameLogicController::GetKeyTutorialIndex() {
 }
 
 void GameLogicController::LoadTutorialIndex() {
-    tutorial_.LoadTutorialIndex(this, time().deltaTime(), isOpenUIPanel_);
+    tutorial_.LoadTutorialIndex(this, time().deltaTime(), TutorialHolds());
 }
 
 void GameLogicController::SetTutorialState() {
-    tutorial_.SetTutorialState(time().deltaTime(), isOpenUIPanel_);
+    tutorial_.SetTutorialState(time().deltaTime(), TutorialHolds());
+}
+
+TutorialState::Holds GameLogicController::TutorialHolds() const {
+    return {isOpenUIPanel_, IsMerging()};
 }
 
 void GameLogicController::OnPlayTutorial() {

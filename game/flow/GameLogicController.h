@@ -155,6 +155,8 @@ public:
     bool isStartTutorial() const { return tutorial_.isStartTutorial(); }
     nf::Vec2 startpos() const { return startpos_; }
     const Animal* newAnimal() const { return merge_.newAnimal(); }
+    // Five animals have merged and the new one has not finished appearing.
+    bool IsMerging() const { return merge_.InProgress(time().time()); }
     // The log-out time text format, and reading it back (none when it does not parse).
     static std::string FormatLogOutTime(const nf::DateTime& time);
     static std::optional<nf::DateTime> ParseLogOutTime(const std::string& text);
@@ -172,6 +174,7 @@ private:
     nf::Routine UpgradeAnimal(std::shared_ptr<const Animal> animal);
     // Starts the new animal's placement and counts the merge.
     void OnMerged(const std::shared_ptr<const Animal>& animal);
+    TutorialState::Holds TutorialHolds() const;
 
     bool isOpenUIPanel_ = false;
     bool isDay_ = false;

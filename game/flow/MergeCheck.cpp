@@ -4,11 +4,17 @@
 #include "game/data/DataHolder.h"
 #include "game/pools/ObjectPoolManager.h"
 
+#include <algorithm>
+
 namespace nightfold {
 
 void MergeCheck::Init() {
     mergeList.clear();
     mergeList.reserve(countMerge);
+}
+
+void MergeCheck::Started(double now) {
+    settlesAt_ = std::max(settlesAt_, now + double(kNewAnimalDelay) + double(kNewAnimalAppear));
 }
 
 std::shared_ptr<const Animal> MergeCheck::CheckActivedStateAnimal(double now, bool isDay) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "game/data/DataHolder.h"
+#include "game/pools/PopUpPlacement.h"
 #include "game/pools/PopUpSpawning.h"
 
 namespace nightfold {
@@ -325,26 +326,35 @@ void ObjectPoolManager::SpawnPopUp(ItemType itemType, int32_t itemValue, nf::Vec
     }
 }
 
-namespace {
-void showPopUp(nf::Object* object, int32_t value, bool isProduct, nf::Vec2 pos) {
+// Placed clear of the HUD and of the pop-ups still rising, so each can be read.
+void ObjectPoolManager::ShowPopUp(ItemType pool, int32_t value, bool isProduct, nf::Vec2 pos) {
+    risingPopUps_.clear();
+    for (ItemType type : {ItemType::ProductPopUp, ItemType::CoinPopUp, ItemType::DiamondPopUp})
+        if (const ItemPoolInfo* record = GetItemPoolInfo(type))
+            for (const auto& h : record->itemPool)
+                if (const nf::Object* o = h.get(); o && o->activeSelf())
+                    // Where its picture is now: the rising child, or the pop-up itself.
+                    risingPopUps_.push_back(
+                        (o->childCount() > 0 ? o->child(0) : *o).transform().position().xy());
+    nf::Object* object = GetItemObjectPool(pool);
     if (!object)
         return;
     if (auto* popUp = object->getComponent<PopUpSpawning>())
         popUp->Setup(value, isProduct);
-    object->transform().setPosition({pos.x, pos.y, 0});
+    const nf::Vec2 at = PopUpPlacement::Place(pos, risingPopUps_);
+    object->transform().setPosition({at.x, at.y, 0});
     object->transform().setRotation(0);
     object->setActive(true);
 }
-} // namespace
 
 void ObjectPoolManager::SpawnProductPopUp(int32_t itemValue, nf::Vec2 pos, bool isProduct) {
-    showPopUp(GetItemObjectPool(ItemType::ProductPopUp), itemValue, isProduct, pos);
+    ShowPopUp(ItemType::ProductPopUp, itemValue, isProduct, pos);
 }
 void ObjectPoolManager::SpawnCoinPopUp(int32_t itemValue, nf::Vec2 pos) {
-    showPopUp(GetItemObjectPool(ItemType::CoinPopUp), itemValue, true, pos);
+    ShowPopUp(ItemType::CoinPopUp, itemValue, true, pos);
 }
 void ObjectPoolManager::SpawnDiamondPopUp(int32_t itemValue, nf::Vec2 pos) {
-    showPopUp(GetItemObjectPool(ItemType::DiamondPopUp), itemValue, true, pos);
+    ShowPopUp(ItemType::DiamondPopUp, itemValue, true, pos);
 }
 
 nf::Object* ObjectPoolManager::SpawnFXAtFxType(FxType fxType, nf::Vec2 pos) {

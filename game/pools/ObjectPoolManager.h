@@ -142,6 +142,8 @@ protected:
     void onSingletonDestroy() override;
 
 private:
+    void ShowPopUp(ItemType pool, int32_t value, bool isProduct, nf::Vec2 pos);
+    std::vector<nf::Vec2> risingPopUps_;
     template <class Records, class Record>
     nf::Object* freeObject(Records& records, Record& record, nf::Object* container, nf::Object* prefab);
     nf::Object* slot(ItemType type);

@@ -3,8 +3,8 @@
 #include "engine/core/ComponentRegistry.h"
 #include "game/data/DataHolder.h"
 #include "game/quests/QuestProgress.h"
-#include "game/quests/RewardEffect.h"
 #include "game/services/AudioManager.h"
+#include "game/ui/CurrencyUIEffect.h"
 #include "game/ui/PanelWidgets.h"
 
 namespace nightfold {
@@ -85,7 +85,7 @@ void ArchivementItem::OnActiveClaimBtt() {
     if (!entry || !QuestProgress::IsArchivementClaimable(*entry, *record))
         return; // a stale tap: nothing is paid twice
     PlayNamedSound(SoundType::ButtonCollect3);
-    currencyUIEffect = ShowRewardEffect(this, record->currencyType, rewartPos.get());
+    currencyUIEffect = ShowCurrencyEffect(this, record->currencyType, rewartPos.get());
     // Takes the target off, raises the level, pays the completed level's reward, posts
     // OnAddCoin / OnAddDiamond and OnNoticeArchivement.
     QuestProgress::ClaimArchivementLevel(*record);

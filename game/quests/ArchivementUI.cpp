@@ -2,6 +2,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
+#include "engine/ui/UiSystem.h"
 #include "game/data/DataHolder.h"
 #include "game/pools/ObjectPoolManager.h"
 #include "game/quests/ArchivementItem.h"
@@ -15,6 +16,7 @@ using Bus = CallbackSystemExtension;
 
 void ArchivementUI::describe(nf::ComponentType& type) {
     type.field("slotPos", &ArchivementUI::slotPos);
+    type.field("scrollView", &ArchivementUI::scrollView);
     type.method("OnCloseUI", &ArchivementUI::OnCloseUI);
     type.method("UiCallback_InactiveUI", &ArchivementUI::UiCallback_InactiveUI);
 }
@@ -52,6 +54,7 @@ void ArchivementUI::ReLoadArchivement() {
     if (!loaded_) {
         loaded_ = true;
         LoadArchivement();
+        ShowFirstClaimable();
         return;
     }
     for (const auto& handle : archivementObject) {
@@ -62,6 +65,24 @@ void ArchivementUI::ReLoadArchivement() {
         auto record = DataHolder::GetArchivementDataAtID(slot->ArchivementID);
         if (entry && record)
             slot->LoadCurrentArchivement(*entry, record);
+    }
+    ShowFirstClaimable();
+}
+
+void ArchivementUI::ShowFirstClaimable() {
+    nf::ui::ScrollView* list = scrollView.get();
+    if (!list)
+        return;
+    for (const auto& handle : archivementObject) {
+        const nf::Object* made = handle.get();
+        const ArchivementItem* slot = made ? made->getComponent<ArchivementItem>() : nullptr;
+        const nf::Object* claim = slot ? slot->claimBtt.get() : nullptr;
+        if (!claim || !claim->activeSelf() || !made->activeSelf())
+            continue;
+        runtime().system<nf::ui::UiSystem>().layout(); // the slots' places as drawn this frame
+        if (const auto* rect = made->getComponent<nf::ui::RectTransform>())
+            list->scrollIntoView(*rect);
+        return;
     }
 }
 

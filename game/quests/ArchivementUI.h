@@ -5,6 +5,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Object.h"
+#include "engine/ui/ScrollView.h"
 
 #include <vector>
 
@@ -24,12 +25,15 @@ public:
     nf::Handle<nf::Animator> _animator;
     nf::Handle<nf::Object> slotPos;                        // parent of the slots
     std::vector<nf::Handle<nf::Object>> archivementObject; // the slots made, in order
+    nf::Handle<nf::ui::ScrollView> scrollView;             // the list the slots scroll in
 
     // Takes one slot per player entry from the pool and draws it.
     void LoadArchivement();
     // Redraws the slots from the store; the first call makes them.
     void ReLoadArchivement();
     void ClearArchivementUI();
+    // Scrolls the first slot with a reward to claim into view (a player opens the panel for it).
+    void ShowFirstClaimable();
 
     // ---- buttons and animation events
     void OnCloseUI();

@@ -3,9 +3,9 @@
 #include "engine/core/ComponentRegistry.h"
 #include "game/data/DataHolder.h"
 #include "game/quests/QuestProgress.h"
-#include "game/quests/RewardEffect.h"
 #include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
+#include "game/ui/CurrencyUIEffect.h"
 #include "game/ui/PanelWidgets.h"
 
 namespace nightfold {
@@ -61,7 +61,7 @@ void QuestItem::CollectDailyQuestReward() {
     if (!entry || !QuestProgress::IsQuestClaimable(*entry, *currentQuest_))
         return; // a stale tap: nothing is paid twice
     PlayNamedSound(SoundType::ButtonCollect3);
-    currencyUIEffect = ShowRewardEffect(this, currentQuest_->currencyType, rewartPos.get());
+    currencyUIEffect = ShowCurrencyEffect(this, currentQuest_->currencyType, rewartPos.get());
     // Pays, then OnClaimQuestReward with this slot (the log replaces the quest), then OnNoticeQuest.
     const std::shared_ptr<const Quest> quest = currentQuest_;
     QuestProgress::ClaimQuestReward(*quest, nf::Handle<QuestItem>(this));

@@ -31,10 +31,10 @@ void TutorialState::GetKeyTutorialIndex(const nf::Component* sender) {
     }
 }
 
-void TutorialState::LoadTutorialIndex(const nf::Component* sender, float deltaTime, bool panelOpen) {
+void TutorialState::LoadTutorialIndex(const nf::Component* sender, float deltaTime, Holds holds) {
     if (isCompleteTutorial_)
         return;
-    if (timeTutorialCooldown_ > 0 && !panelOpen) {
+    if (timeTutorialCooldown_ > 0 && !holds.panelOpen) {
         timeTutorialCooldown_ -= deltaTime;
         if (tutorialIndex_ <= 0)
             tutorialIndex_ = kFirstStep; // in memory only until a step is stored
@@ -42,47 +42,48 @@ void TutorialState::LoadTutorialIndex(const nf::Component* sender, float deltaTi
             isStartTutorial_ = true;
     }
     if (isStartTutorial_) {
-        SetTutorialState(deltaTime, panelOpen);
+        SetTutorialState(deltaTime, holds);
         OnPlayTutorial(sender);
     }
 }
 
-void TutorialState::SetTutorialState(float deltaTime, bool panelOpen) {
+void TutorialState::SetTutorialState(float deltaTime, Holds holds) {
     if (isTutoring_)
         return;
+    bool starts = false;
     switch (tutorialIndex_) {
     case 1:
     case 5:
-        isTutoring_ = true;
+        starts = true;
         break;
     case 2:
         // Shown until the purchase that brings the count to kPurchasesToBuy: a player who left
         // after one purchase comes back to this step, not to a tutorial that waits for ever.
         if (auto purchases = DataHolder::LoadPlayerArchivemenDataAtID(kPurchaseArchivementId);
             !purchases || purchases->CurrentValue() < kPurchasesToBuy)
-            isTutoring_ = true;
+            starts = true;
         break;
     case 3:
-        if (!panelOpen && !Pools::GetListOfActiveCollectableItemOnScreen(nullptr).empty() &&
-            Pools::IsNormalEggActiveOnScreen(nullptr))
-            isTutoring_ = true;
+        starts = !holds.panelOpen && !Pools::GetListOfActiveCollectableItemOnScreen(nullptr).empty() &&
+                 Pools::IsNormalEggActiveOnScreen(nullptr);
         break;
     case 4:
-        if (!panelOpen && DataHolder::LoadPlayerEgg() >= 1)
-            isTutoring_ = true;
+        starts = !holds.panelOpen && DataHolder::LoadPlayerEgg() >= 1;
         break;
     case 6:
         if (isActiveBeast_) {
             timeBeastAppranceCooldown_ -= deltaTime;
             // Only with a beast to point at: the one that started the wait may have left by now,
             // and a step with nothing to tap would show no hand and never freeze the game.
-            if (timeBeastAppranceCooldown_ <= 0 && !Pools::GetListOfActiveEnemyOnScreen(nullptr).empty())
-                isTutoring_ = true;
+            starts = timeBeastAppranceCooldown_ <= 0 && !Pools::GetListOfActiveEnemyOnScreen(nullptr).empty();
         }
         break;
     default:
         break;
     }
+    // The countdowns above run on; only the step's start waits for a merge to finish.
+    if (starts && !holds.merging)
+        isTutoring_ = true;
 }
 
 void TutorialState::OnPlayTutorial(const nf::Component* sender) const {

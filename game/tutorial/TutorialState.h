@@ -50,16 +50,26 @@ public:
     // ---- the questions the farm's creatures and items ask
     // Taps do nothing while a step shows and the ignore flag is set.
     bool IgnoresTaps() const { return isTutoring_ && isIgnoreClickEvent_; }
+    // Beasts catch nothing until the player has been shown how to tap them away (step 6), so the
+    // lesson always has an animal to save.
+    bool HoldsCatches() const { return !isCompleteTutorial_; }
     // The step of that number is showing: a tap that does what it asks ends it.
     bool IsShowingStep(int32_t step) const { return isTutoring_ && tutorialIndex_ == step; }
 
     // ---- the steps (`sender` posts the events)
     // At start-up: reads the stored index; below kComplete asks for the tutorial panel.
     void GetKeyTutorialIndex(const nf::Component* sender);
+    // What holds a step back besides its own condition: a panel open (the start countdown and
+    // steps 3 and 4 wait for it), and a merge that has not finished (no step starts before the
+    // merged animal has appeared, so a step never freezes the farm with its animals in a puff).
+    struct Holds {
+        bool panelOpen = false;
+        bool merging = false;
+    };
     // Every frame: the start countdown (held while a panel is open), then the current step.
-    void LoadTutorialIndex(const nf::Component* sender, float deltaTime, bool panelOpen);
+    void LoadTutorialIndex(const nf::Component* sender, float deltaTime, Holds holds);
     // Sets IsTutoring when the current step's start condition holds and no step shows.
-    void SetTutorialState(float deltaTime, bool panelOpen);
+    void SetTutorialState(float deltaTime, Holds holds);
     // While a step shows, posts its OnPlayTutorialN event.
     void OnPlayTutorial(const nf::Component* sender) const;
     // Stores the index in the tutorial file at once.

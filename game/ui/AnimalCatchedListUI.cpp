@@ -7,6 +7,7 @@
 #include "game/pools/ObjectPoolManager.h"
 #include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
+#include "game/ui/CanActLook.h"
 #include "game/ui/PanelSlots.h"
 #include "game/ui/PanelWidgets.h"
 
@@ -26,6 +27,7 @@ constexpr SoundType kClickSound = SoundType::ButtonClick2;
 void AnimalCatchedUI::describe(nf::ComponentType& type) {
     type.field("animalIcon", &AnimalCatchedUI::animalIcon);
     type.field("animalPrice", &AnimalCatchedUI::animalPrice);
+    type.field("rescueButton", &AnimalCatchedUI::rescueButton);
     type.method("BuyAnimal", &AnimalCatchedUI::BuyAnimal);
 }
 
@@ -49,6 +51,12 @@ void AnimalCatchedUI::SetUp(std::shared_ptr<const Animal> currentAnimal,
         if (AssetBundleManager* bundles = AssetBundleManager::Instance())
             icon->sprite = bundles->LoadSprite("characterpool", animal->animalIcon.name);
     DetectCurrencyType(*animal);
+    RefreshCanAct();
+}
+
+void AnimalCatchedUI::RefreshCanAct() {
+    const auto price = animal ? RescuePrice(*animal) : std::nullopt;
+    SetCanAct(rescueButton, price && DataHolder::LoadPlayerCoin() >= *price);
 }
 
 void AnimalCatchedUI::DetectCurrencyType(const Animal& shown) {
@@ -78,6 +86,9 @@ void AnimalCatchedUI::BuyAnimal() {
 void AnimalCatchedListUI::describe(nf::ComponentType& type) {
     RewardedVideoPanel::describe(type);
     type.field("slotPos", &AnimalCatchedListUI::slotPos);
+    type.field("listMessage", &AnimalCatchedListUI::listMessage);
+    type.field("emptyMessage", &AnimalCatchedListUI::emptyMessage);
+    type.field("listBox", &AnimalCatchedListUI::listBox);
     type.field("recuseAnimalAdID", &AnimalCatchedListUI::recuseAnimalAdID);
     type.method("WatchVideoButton", &AnimalCatchedListUI::WatchVideoButton);
     type.method("OnCloseUI", &AnimalCatchedListUI::OnCloseUI);
@@ -128,6 +139,15 @@ void AnimalCatchedListUI::OnLoadAnimal() {
 void AnimalCatchedListUI::SetActiveWatchVideoButton() {
     const auto caught = DataHolder::LoadPlayerAnimalCatched();
     SetShown(rewardAdButton, caught && caught->Count() > 0);
+    ShowListState();
+}
+
+void AnimalCatchedListUI::ShowListState() {
+    const auto caught = DataHolder::LoadPlayerAnimalCatched();
+    const bool any = caught && caught->Count() > 0;
+    SetShown(listMessage, any);
+    SetShown(listBox, any);
+    SetShown(emptyMessage, !any);
 }
 
 void AnimalCatchedListUI::ReloadAnimalCatchedList() {

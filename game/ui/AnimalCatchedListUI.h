@@ -36,11 +36,13 @@ public:
 
     std::shared_ptr<const Animal> animal;
     nf::Handle<AnimalCatchedListUI> animalList;
+    nf::Handle<nf::Object> rescueButton; // greyed, its price red, while the coins fall short
 
     void SetUp(std::shared_ptr<const Animal> currentAnimal, AnimalCatchedListUI* currentAnimalList);
     void DetectCurrencyType(const Animal& animal);
     // The rescue button.
     void BuyAnimal();
+    void RefreshCanAct();
 
     // What rescuing the animal costs in coins; none when the player has no price entry for it.
     static std::optional<int32_t> RescuePrice(const Animal& animal);
@@ -53,12 +55,16 @@ public:
 
     // ---- set in the template
     nf::Handle<nf::Object> slotPos;
+    // What the list says while it holds animals, and once every animal is back (the list hidden).
+    nf::Handle<nf::Object> listMessage, emptyMessage, listBox;
     std::string recuseAnimalAdID = "Recuse_Animal";
     nf::Handle<nf::Animator> _animator;
 
     void LoadAnimalCatchedShop();
     void OnLoadAnimal();
     void SetActiveWatchVideoButton();
+    // The message and the box for a list with animals, or the empty list's message.
+    void ShowListState();
     void ReloadAnimalCatchedList();
     // False for a moment after the list was drawn again: its slots moved under the player's
     // finger, and a tap then (the second of a double tap) is not meant for what is there now.

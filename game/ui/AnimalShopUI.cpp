@@ -6,9 +6,11 @@
 #include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
 #include "game/ui/AnimalUI.h"
+#include "game/ui/CanActLook.h"
 #include "game/ui/PanelSlots.h"
 #include "game/ui/PanelWidgets.h"
 #include "game/ui/PetUI.h"
+#include "game/ui/UiFlight.h"
 
 namespace nightfold {
 
@@ -17,6 +19,7 @@ using Bus = CallbackSystemExtension;
 namespace {
 // The top house level is the one after the last record that still offers a level-up.
 constexpr int32_t kLastLevelWithLevelUp = 9;
+const std::string kHouseLevelText = "House level ";
 
 } // namespace
 
@@ -25,6 +28,9 @@ void AnimalShopUI::describe(nf::ComponentType& type) {
     type.field("maxLvelPrefabs", &AnimalShopUI::maxLvelPrefabs);
     type.field("_levelUpCost", &AnimalShopUI::_levelUpCost);
     type.field("defaultTongle", &AnimalShopUI::defaultTongle);
+    type.field("houseLevelText", &AnimalShopUI::houseLevelText);
+    type.field("levelUpButton", &AnimalShopUI::levelUpButton);
+    type.field("joining", &AnimalShopUI::joining);
     type.method("UiCallback_LoadAnimalTab", &AnimalShopUI::UiCallback_LoadAnimalTab);
     type.method("UiCallback_LoadPetTab", &AnimalShopUI::UiCallback_LoadPetTab);
     type.method("UiCallback_AnimalTabChanged", &AnimalShopUI::UiCallback_AnimalTabChanged);
@@ -41,6 +47,40 @@ void AnimalShopUI::awake() {
     // The UI manager registered its own listener on the same event first, so the panel is shown
     // by the time it draws.
     Bus::RegisterEvent(this, EventID::OnOpenHouseUI, 1, [this](const Payload&) { LoadAnimalShop(); });
+    // The shop does not pause the farm: income and collections change what can be paid for.
+    Bus::RegisterEvent(this, EventID::OnAddCoin, 2, [this](const Payload&) { RefreshCanAct(); });
+    Bus::RegisterEvent(this, EventID::OnAddDiamond, 3, [this](const Payload&) { RefreshCanAct(); });
+}
+
+void AnimalShopUI::RefreshCanAct() {
+    if (!object().activeInHierarchy())
+        return;
+    SetCanAct(levelUpButton, _houseItem && DataHolder::LoadPlayerCoin() >= _houseItem->priceUpAnimalHouse);
+    if (nf::Object* slots = slotPos.get())
+        for (size_t i = 0; i < slots->childCount(); ++i) {
+            nf::Object& slot = slots->child(i);
+            if (!slot.activeSelf())
+                continue;
+            if (auto* animal = slot.getComponent<AnimalUI>())
+                animal->RefreshCanAct();
+            if (auto* pet = slot.getComponent<PetUI>())
+                pet->RefreshCanAct();
+        }
+}
+
+void AnimalShopUI::ShowJoining(const std::shared_ptr<const nf::render::Sprite>& picture,
+                               const nf::Object& from) {
+    if (UiFlight* flight = joining.get())
+        flight->Launch(picture, from);
+}
+
+void AnimalShopUI::ShowHouseLevel(bool justRaised) {
+    SetText(houseLevelText, kHouseLevelText + std::to_string(DataHolder::LoadPlayerHouseLevel()));
+    if (!justRaised)
+        return;
+    if (nf::ui::Text* text = houseLevelText.get())
+        if (auto* punch = text->object().getComponent<nf::Animator>())
+            punch->play("Punch");
 }
 
 void AnimalShopUI::LoadAnimalShop() {
@@ -53,11 +93,14 @@ void AnimalShopUI::LoadAnimalShop() {
 
 void AnimalShopUI::GetHouseInfo() {
     _houseItem = DataHolder::GetAnimalHouseAtLevel(DataHolder::LoadPlayerHouseLevel());
+    ShowHouseLevel(false);
     const bool offer = _houseItem && _houseItem->levelAnimalHouse <= kLastLevelWithLevelUp;
     if (offer)
         SetText(_levelUpCost, _houseItem->priceUpAnimalHouse);
     // No record for the level reads as the top: nothing to buy.
     SetShown(maxLvelPrefabs, !offer);
+    SetShown(levelUpButton, offer);
+    RefreshCanAct();
 }
 
 void AnimalShopUI::OnLoadPanel() {
@@ -66,6 +109,7 @@ void AnimalShopUI::OnLoadPanel() {
         OnLoadPet();
     else
         OnLoadAnimal();
+    RefreshCanAct();
 }
 
 void AnimalShopUI::ClearShopPanel() {
@@ -137,6 +181,7 @@ void AnimalShopUI::LevelUpButton() {
     DataHolder::UpgradeHouseLevel(1);
     OnLoadPanel();
     GetHouseInfo();
+    ShowHouseLevel(true);
     Bus::PostEvent(this, EventID::OnHouseLevelUp, int32_t{1});
     Bus::PostEvent(this, EventID::OnChangeCoinExtra, int32_t{_houseItem ? _houseItem->coinExtra : 0});
     PostNotices();

@@ -19,6 +19,8 @@ class ComponentType;
 
 namespace nightfold {
 
+class UiFlight;
+
 class AnimalShopUI : public nf::Cloneable<AnimalShopUI> {
 public:
     static void describe(nf::ComponentType& type);
@@ -28,6 +30,9 @@ public:
     nf::Handle<nf::Object> maxLvelPrefabs; // shown instead of the level-up offer at the top level
     nf::Handle<nf::ui::Text> _levelUpCost;
     nf::Handle<nf::ui::Toggle> defaultTongle; // the animals tab
+    nf::Handle<nf::ui::Text> houseLevelText;  // "House level 3": the level the slots' "LV" lines ask of
+    nf::Handle<nf::Object> levelUpButton;     // greyed while the coins fall short
+    nf::Handle<UiFlight> joining;             // a bought animal or pet hopping into the house
     std::shared_ptr<const AnimalHouse> _houseItem;
     int32_t currentTab = 0; // 0 animals, anything else pets
     nf::Handle<nf::Animator> _animator;
@@ -49,6 +54,10 @@ public:
     void OnLevelUpPet(const Pet& pet, int32_t c);
     void OnCloseUI();
     void UiCallback_InActiveUI();
+    // Every shown button greyed or not by whether the player can pay for it now.
+    void RefreshCanAct();
+    // The picture of what was just bought flies from `from` into the house.
+    void ShowJoining(const std::shared_ptr<const nf::render::Sprite>& picture, const nf::Object& from);
 
     // What a purchase in `currency` is paid from.
     static int32_t FundsIn(CurrencyType currency);
@@ -60,6 +69,7 @@ protected:
 
 private:
     void PostNotices();
+    void ShowHouseLevel(bool justRaised);
 };
 
 } // namespace nightfold

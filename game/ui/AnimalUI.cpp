@@ -7,6 +7,7 @@
 #include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
 #include "game/ui/AnimalShopUI.h"
+#include "game/ui/CanActLook.h"
 #include "game/ui/PanelWidgets.h"
 #include "game/ui/ShopMarkers.h"
 #include "game/ui/ToolTipUI.h"
@@ -66,6 +67,11 @@ void AnimalUI::ActiveButton() {
     SetShown(blockButton, locked);
 }
 
+void AnimalUI::RefreshCanAct() {
+    SetCanAct(buyButton,
+              animal && price_ && AnimalShopUI::FundsIn(animal->currencyType) >= price_->CurrentPrice());
+}
+
 void AnimalUI::DetectTypeOfRewardIcon(const Animal& currentAnimal) {
     SetCurrencyIcon(currencyIcon, currentAnimal.currencyType);
 }
@@ -77,6 +83,11 @@ void AnimalUI::BuyAnimal() {
             shop->OnBuyAnimal(*animal, price_->CurrentPrice());
         if (animal->isActiveAddPrice)
             SetupActiveAddPrice();
+        if (AnimalShopUI* shop = shopUI.get()) {
+            shop->RefreshCanAct(); // the price may have risen
+            if (const nf::ui::Image* icon = animalIcon.get())
+                shop->ShowJoining(icon->sprite, icon->object());
+        }
     }
     // Bought or not, the tap ends the tutorial's buying step (which decides for itself whether
     // enough was bought).

@@ -42,6 +42,8 @@ public:
     void SetUp(std::shared_ptr<const Animal> currentAnimal,
                std::shared_ptr<PlayerAnimalPriceData> playerAnimalPrice, AnimalShopUI* currentShopUI);
     void ActiveButton();
+    // The buy button greyed, its price red, while the player cannot pay it.
+    void RefreshCanAct();
     void DetectTypeOfRewardIcon(const Animal& currentAnimal);
     void BuyAnimal();
     void SetupActiveAddPrice();

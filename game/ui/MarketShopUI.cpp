@@ -6,6 +6,8 @@
 #include "game/flow/GameLogicController.h"
 #include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
+#include "game/ui/CanActLook.h"
+#include "game/ui/CurrencyUIEffect.h"
 #include "game/ui/PanelWidgets.h"
 
 #include <string>
@@ -66,6 +68,25 @@ void MarketShopUI::onEnable() {
     bool first = false;
     if (showings_.Enabled(first) && first)
         LoadMarketShop();
+    RefreshCanAct();
+}
+
+nf::Object* MarketShopUI::RowOf(ItemType item) const {
+    const nf::Handle<nf::ui::Text>& stock = item == ItemType::NormalEgg ? _currentEggVolumeText
+                                            : item == ItemType::Wool    ? _currentWoolVolumeText
+                                                                        : _currentMilkVolumeText;
+    return stock ? stock->object().parent() : nullptr;
+}
+
+void MarketShopUI::RefreshCanAct() {
+    static constexpr struct {
+        const char* button;
+        int32_t needed;
+    } kButtons[] = {{"Sell1", 1}, {"Sell5", 5}, {"SellAll", 1}};
+    for (ItemType item : {ItemType::NormalEgg, ItemType::Wool, ItemType::Milk})
+        if (nf::Object* row = RowOf(item))
+            for (const auto& b : kButtons)
+                SetCanAct(nf::Handle<nf::Object>(row->find(b.button)), stockOf(item) >= b.needed);
 }
 
 // ---- rates and stock
@@ -98,12 +119,15 @@ void MarketShopUI::ResetMaketRate() {
 
 void MarketShopUI::OnAddEggValue() {
     SetText(_currentEggVolumeText, DataHolder::LoadPlayerEgg());
+    RefreshCanAct();
 }
 void MarketShopUI::OnAddWoolValue() {
     SetText(_currentWoolVolumeText, DataHolder::LoadPlayerWool());
+    RefreshCanAct();
 }
 void MarketShopUI::OnAddMilkValue() {
     SetText(_currentMilkVolumeText, DataHolder::LoadPlayerMilk());
+    RefreshCanAct();
 }
 
 bool MarketShopUI::CanSellEgg(int32_t value) const {
@@ -154,45 +178,49 @@ void MarketShopUI::OnSellBtt(ItemType item, int32_t c) {
 }
 
 // Every sell button plays the sell sound, also when there is not enough to sell; `units` < 0
-// sells the whole stock.
-void MarketShopUI::Sell(ItemType item, int32_t needed, int32_t units) {
+// sells the whole stock. The coins earned fly from the button to the counter.
+void MarketShopUI::Sell(ItemType item, int32_t needed, int32_t units, const char* button) {
     PlayNamedSound(kSellSound);
     const int32_t stock = stockOf(item);
     if (stock < needed)
         return;
+    const int32_t coins = DataHolder::LoadPlayerCoin();
     OnSellBtt(item, units < 0 ? stock : units);
+    if (DataHolder::LoadPlayerCoin() != coins)
+        if (nf::Object* row = RowOf(item))
+            ShowCurrencyEffect(this, CurrencyType::Coin, row->find(button));
 }
 
 void MarketShopUI::OnSell1Egg() {
-    Sell(ItemType::NormalEgg, 1, 1);
+    Sell(ItemType::NormalEgg, 1, 1, "Sell1");
     // The tutorial's sell step ends on this button, sold or not.
     if (const GameLogicController* game = GameLogicController::Instance())
         if (game->IsTutoring() && game->TutorialIndex() == 5)
             Bus::PostEvent(this, EventID::OnCloseTutorial);
 }
 void MarketShopUI::OnSell1Wool() {
-    Sell(ItemType::Wool, 1, 1);
+    Sell(ItemType::Wool, 1, 1, "Sell1");
 }
 void MarketShopUI::OnSell1Milk() {
-    Sell(ItemType::Milk, 1, 1);
+    Sell(ItemType::Milk, 1, 1, "Sell1");
 }
 void MarketShopUI::OnSell5Egg() {
-    Sell(ItemType::NormalEgg, 5, 5);
+    Sell(ItemType::NormalEgg, 5, 5, "Sell5");
 }
 void MarketShopUI::OnSell5Wool() {
-    Sell(ItemType::Wool, 5, 5);
+    Sell(ItemType::Wool, 5, 5, "Sell5");
 }
 void MarketShopUI::OnSell5Milk() {
-    Sell(ItemType::Milk, 5, 5);
+    Sell(ItemType::Milk, 5, 5, "Sell5");
 }
 void MarketShopUI::OnSellAllEgg() {
-    Sell(ItemType::NormalEgg, 0, -1);
+    Sell(ItemType::NormalEgg, 0, -1, "SellAll");
 }
 void MarketShopUI::OnSellAllWool() {
-    Sell(ItemType::Wool, 0, -1);
+    Sell(ItemType::Wool, 0, -1, "SellAll");
 }
 void MarketShopUI::OnSellAllMilk() {
-    Sell(ItemType::Milk, 0, -1);
+    Sell(ItemType::Milk, 0, -1, "SellAll");
 }
 
 // ---- rates by video, closing

@@ -60,6 +60,8 @@ public:
     void OnSellAllWool();
     void OnSellAllMilk();
     void ResetRateBtt();
+    // Each sell button greyed, its label red, while the stock is too small for it.
+    void RefreshCanAct();
     void OnCloseUI();
     // End of the close animation.
     void UiCallback_InactiveUI();
@@ -74,7 +76,9 @@ protected:
 private:
     void DrawRates();
     void WriteRates();
-    void Sell(ItemType item, int32_t needed, int32_t units);
+    void Sell(ItemType item, int32_t needed, int32_t units, const char* button);
+    // The row of a product: its stock text's parent, holding the Sell1, Sell5 and SellAll buttons.
+    nf::Object* RowOf(ItemType item) const;
 
     int32_t _currentEggRate = 0;
     int32_t _currentWoolRate = 0;

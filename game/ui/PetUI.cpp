@@ -4,6 +4,7 @@
 #include "game/data/DataHolder.h"
 #include "game/services/AudioManager.h"
 #include "game/ui/AnimalShopUI.h"
+#include "game/ui/CanActLook.h"
 #include "game/ui/PanelWidgets.h"
 #include "game/ui/ToolTipUI.h"
 
@@ -103,17 +104,32 @@ void PetUI::ActiveButton(bool isBuy) {
     SetShown(levelUpButton, state == State::LevelUp);
     SetShown(maxLevelButton, state == State::Max);
     SetShown(buyButton, state == State::ForSale);
+    RefreshCanAct();
+}
+
+void PetUI::RefreshCanAct() {
+    if (!pet)
+        return;
+    const int32_t funds = AnimalShopUI::FundsIn(pet->currencyType);
+    SetCanAct(buyButton, funds >= pet->petPrice);
+    const auto owned = DataHolder::LoadPlayerPetDataAtID(pet->petId);
+    SetCanAct(levelUpButton, owned && funds >= LevelUpCost(owned->price));
 }
 
 void PetUI::UiCallback_BuyPet() {
     PlayNamedSound(SoundType::ButtonClick2);
-    if (!pet || AnimalShopUI::FundsIn(pet->currencyType) < pet->petPrice)
+    // One pet, one payment: a pet the player owns is not sold again, whatever the slot shows.
+    if (!pet || DataHolder::LoadPlayerPetDataAtID(pet->petId) ||
+        AnimalShopUI::FundsIn(pet->currencyType) < pet->petPrice)
         return;
-    if (AnimalShopUI* shop = shopUI.get())
+    if (AnimalShopUI* shop = shopUI.get()) {
         shop->OnBuyPet(*pet, pet->petPrice);
-    // A pet without level-ups keeps its buy button until the tab is drawn again.
-    if (pet->isActiveLevelUp)
-        ActiveButton(true);
+        if (const nf::ui::Image* icon = petIcon.get())
+            shop->ShowJoining(icon->sprite, icon->object());
+    }
+    // The slot shows the pet as owned at once: its level-up offer, or "MAX" for a pet without one.
+    ActiveButton(true);
+    RefreshCanAct();
 }
 
 void PetUI::UiCallback_LevelUpPet() {
@@ -132,10 +148,9 @@ void PetUI::UiCallback_LevelUpPet() {
     DataHolder::AddLevelPlayerPet(pet->petId, 1);
     DataHolder::AddDamagePlayerPet(
         pet->petId, static_cast<float>(truncated(static_cast<float>(owned->damageAttack) * 0.4f)));
-    // The buttons stay as they are until the tab is drawn again: at the top level the level-up
-    // button then only clicks.
-    SetText(currentLevel, levelText + std::to_string(owned->Level()));
-    SetText(levelUpCost, std::to_string(LevelUpCost(owned->price)));
+    // Redrawn at once: the top level shows "MAX" as soon as it is reached.
+    ActiveButton(true);
+    RefreshCanAct();
 }
 
 void PetUI::OnShowToolTip() {

@@ -1,7 +1,8 @@
 #pragma once
 // A pet slot of the shop, in one of four states: locked below the house level it needs, for sale,
-// owned with a level-up offer, or owned at its top level ("MAX"). Pressing and holding the picture
-// shows the pet's tool-tip.
+// owned with a level-up offer, or owned at its top level ("MAX"). A purchase or a level-up shows
+// the new state at once, so a pet is bought once and paid for once. Pressing and holding the
+// picture shows the pet's tool-tip.
 
 #include "engine/core/Object.h"
 #include "engine/ui/Graphic.h"
@@ -48,6 +49,8 @@ public:
     void SetUp(std::shared_ptr<const Pet> currentPet, bool isBuy, AnimalShopUI* currentShopUI);
     void DetectTypeOfRewardIcon(const Pet& currentPet);
     void ActiveButton(bool isBuy);
+    // The buy or level-up button greyed, its price red, while the player cannot pay it.
+    void RefreshCanAct();
     void UiCallback_BuyPet();
     void UiCallback_LevelUpPet();
     void OnShowToolTip();

@@ -9,6 +9,8 @@
 #include "game/services/AnimationStringName.h"
 #include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
+#include "game/ui/CanActLook.h"
+#include "game/ui/CurrencyUIEffect.h"
 #include "game/ui/PanelWidgets.h"
 
 #include <string>
@@ -23,17 +25,6 @@ constexpr SoundType kClickSound = SoundType::ButtonClick2;
 void playClose(const nf::Handle<nf::Animator>& animator) {
     if (nf::Animator* a = animator.get())
         a->play(AnimationStringName::Close);
-}
-
-// A coin effect from the pool, shown where the panel pays and flying from there to the counter.
-nf::Object* coinEffectAt(const nf::Component* panel, const nf::Handle<nf::Object>& at) {
-    nf::Object* effect = ObjecPoolManagerExtension::SpawnCoinUIEffectAtCurrencyType(panel);
-    if (!effect)
-        return nullptr;
-    effect->setActive(true);
-    if (nf::Object* where = at.get())
-        effect->transform().setPosition(where->transform().position());
-    return effect;
 }
 
 // A point on the farm, x and y each uniform in -2..2.
@@ -94,12 +85,16 @@ void BarrelUI::GetRandomVideoReward() {
     nf::Random& random = runtime().random();
     if (random.range(0, 11) > 5)
         SpawnCoin();
-    else
-        ObjecPoolManagerExtension::SpawnItem(this, ItemType::Diamond, kDiamondValue, randomFarmPoint(random));
+    else {
+        // The diamond lies on the farm for the player to pick up; it flies there from the button.
+        const nf::Vec2 at = randomFarmPoint(random);
+        ObjecPoolManagerExtension::SpawnItem(this, ItemType::Diamond, kDiamondValue, at);
+        ShowCurrencyEffect(this, CurrencyType::Diamond, rewardAdButton.get(), at);
+    }
 }
 
 void BarrelUI::SpawnCoin() {
-    coinUIEffect = coinEffectAt(this, rewardPos);
+    coinUIEffect = ShowCurrencyEffect(this, CurrencyType::Coin, rewardPos.get());
     DataHolder::AddPlayerCoin(rewardValueBase);
     Bus::PostEvent(this, EventID::OnAddCoin, rewardValueBase);
 }
@@ -184,7 +179,7 @@ void WBRewardUI::UiCallback_WatchVideoButton() {
 }
 
 void WBRewardUI::SpawnCoin(int32_t value) {
-    coinUIEffect = coinEffectAt(this, rewardPos);
+    coinUIEffect = ShowCurrencyEffect(this, CurrencyType::Coin, rewardPos.get());
     DataHolder::AddPlayerCoin(value);
     Bus::PostEvent(this, EventID::OnAddCoin, value);
 }
@@ -215,6 +210,8 @@ void WBRewardUI::OnVideoEnded() {
 void ShopUI::describe(nf::ComponentType& type) {
     RewardedVideoPanel::describe(type);
     type.field("shopRewardAdID", &ShopUI::shopRewardAdID);
+    type.field("offerButtons", &ShopUI::offerButtons);
+    type.field("diamondNotice", &ShopUI::diamondNotice);
     type.method("UiCallback_OnBuy300GBtt", &ShopUI::UiCallback_OnBuy300GBtt);
     type.method("UiCallback_OnBuy1000GBtt", &ShopUI::UiCallback_OnBuy1000GBtt);
     type.method("UiCallback_OnBuy4500GBtt", &ShopUI::UiCallback_OnBuy4500GBtt);
@@ -226,24 +223,39 @@ void ShopUI::describe(nf::ComponentType& type) {
 void ShopUI::awake() {
     _animator = object().getComponent<nf::Animator>();
     RewardedVideoPanel::awake();
+    Bus::RegisterEvent(this, EventID::OnAddDiamond, 1, [this](const Payload&) { RefreshCanAct(); });
 }
 
-void ShopUI::Buy(const Offer& offer) {
+void ShopUI::onEnable() {
+    SetShown(diamondNotice, false);
+    RefreshCanAct();
+}
+
+void ShopUI::RefreshCanAct() {
+    const int32_t diamonds = DataHolder::LoadPlayerDiamond();
+    for (size_t i = 0; i < offerButtons.size() && i < std::size(kOffers); ++i)
+        SetCanAct(offerButtons[i], diamonds >= kOffers[i].diamonds);
+}
+
+void ShopUI::Buy(size_t index) {
     PlayNamedSound(kClickSound);
+    const Offer& offer = kOffers[index];
     if (DataHolder::LoadPlayerDiamond() < offer.diamonds)
         return;
     AddItem(ItemType::Coin, offer.coins);
     AddItem(ItemType::Diamond, -offer.diamonds);
+    ShowCurrencyEffect(this, CurrencyType::Coin,
+                       index < offerButtons.size() ? offerButtons[index].get() : nullptr);
 }
 
 void ShopUI::UiCallback_OnBuy300GBtt() {
-    Buy(kOffers[0]);
+    Buy(0);
 }
 void ShopUI::UiCallback_OnBuy1000GBtt() {
-    Buy(kOffers[1]);
+    Buy(1);
 }
 void ShopUI::UiCallback_OnBuy4500GBtt() {
-    Buy(kOffers[2]);
+    Buy(2);
 }
 
 void ShopUI::AddItem(ItemType type, int32_t value) {
@@ -261,7 +273,11 @@ void ShopUI::WatchVideo() {
 }
 
 void ShopUI::SpawnDiamond() {
-    ObjecPoolManagerExtension::SpawnItem(this, ItemType::Diamond, 1, randomFarmPoint(runtime().random()));
+    // The diamond lies on the farm behind the shop: it flies there, and the shop says so.
+    const nf::Vec2 at = randomFarmPoint(runtime().random());
+    ObjecPoolManagerExtension::SpawnItem(this, ItemType::Diamond, 1, at);
+    ShowCurrencyEffect(this, CurrencyType::Diamond, rewardAdButton.get(), at);
+    SetShown(diamondNotice, true);
 }
 
 void ShopUI::UiCallback_OnCloseUI() {

@@ -18,6 +18,7 @@
 #include "game/ui/RewardedVideoPanel.h"
 
 #include <string>
+#include <vector>
 
 namespace nf {
 class ComponentType;
@@ -106,6 +107,10 @@ public:
     // ---- set in the template
     std::string shopRewardAdID = "Shop_Reward";
     nf::Handle<nf::Animator> _animator;
+    // The three offers' buy buttons, in the order of kOffers (greyed while the diamonds fall short).
+    std::vector<nf::Handle<nf::Object>> offerButtons;
+    // Shown once a video's diamond lies on the farm behind the shop.
+    nf::Handle<nf::Object> diamondNotice;
 
     // One exchange: diamonds needed and paid, coins received.
     struct Offer {
@@ -121,14 +126,16 @@ public:
     void SpawnDiamond();
     void UiCallback_OnCloseUI();
     void UiCallback_InactiveUI();
+    void RefreshCanAct();
 
 protected:
     void awake() override;
+    void onEnable() override;
     const std::string& Placement() const override { return shopRewardAdID; }
     void OnVideoFinished() override;
 
 private:
-    void Buy(const Offer& offer);
+    void Buy(size_t offer);
 };
 
 } // namespace nightfold

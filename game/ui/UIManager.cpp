@@ -3,10 +3,14 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/input/PointerWorld.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/UiQuery.h"
 #include "game/data/DataHolder.h"
 #include "game/flow/FarmSnapshot.h"
 #include "game/flow/GameLogicController.h"
+#include "game/pools/PopUpPlacement.h"
 #include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
 #include "game/services/WaitForTime.h"
@@ -115,6 +119,35 @@ void UIManager::onSingletonAwake() {
         const UIManager* manager = Instance();
         return manager ? manager->DescribeOpenPanels() : nlohmann::json::array();
     });
+    // Pop-ups rise clear of the HUD, wherever it is laid out on this screen.
+    PopUpPlacement::SetKeepOut([](std::vector<WorldRect>& out) {
+        if (const UIManager* manager = Instance())
+            manager->HudRects(out);
+    });
+}
+
+void UIManager::HudRects(std::vector<WorldRect>& out) const {
+    const nf::ui::Text* anchor = coinText.get();
+    const auto* rect = anchor ? anchor->object().getComponent<nf::ui::RectTransform>() : nullptr;
+    const nf::ui::Canvas* canvas = rect ? rect->canvas() : nullptr;
+    if (!canvas)
+        return;
+    std::vector<nf::ui::Image*> pictures;
+    canvas->object().getComponentsInChildren<nf::ui::Image>(pictures, false);
+    const nf::Vec2 whole = canvas->size();
+    for (const nf::ui::Image* picture : pictures) {
+        const auto* r = picture->object().getComponent<nf::ui::RectTransform>();
+        if (!r || !picture->isActiveAndEnabled())
+            continue;
+        const nf::ui::Rect b = r->worldBounds();
+        if (b.width >= whole.x * 0.5f || b.height >= whole.y * 0.5f)
+            continue; // a backdrop, not a piece of the HUD
+        const auto lo = nf::screenToWorld(runtime(), canvas->canvasToScreen(b.min()));
+        const auto hi = nf::screenToWorld(runtime(), canvas->canvasToScreen(b.max()));
+        if (lo && hi)
+            out.push_back({{std::min(lo->x, hi->x), std::min(lo->y, hi->y)},
+                           {std::max(lo->x, hi->x), std::max(lo->y, hi->y)}});
+    }
 }
 
 void UIManager::RegisterEvent() {

@@ -28,6 +28,8 @@ class ComponentType;
 
 namespace nightfold {
 
+struct WorldRect;
+
 class UIManager : public nf::Singleton<UIManager> {
 public:
     static UIManager* Instance() { return instance(); }
@@ -80,6 +82,8 @@ public:
     // Every panel and overlay now shown as the snapshot lists it: {"name", "path", "widgets"}, in
     // the order of OpenPanels, then the delete-data warnings, then the tutorial.
     nlohmann::json DescribeOpenPanels() const;
+    // Where the pieces of the HUD are now, in world units (pop-ups rise clear of them).
+    void HudRects(std::vector<WorldRect>& out) const;
 
 protected:
     void onSingletonAwake() override;

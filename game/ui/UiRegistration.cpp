@@ -5,11 +5,13 @@
 #include "game/ui/AnimalShopUI.h"
 #include "game/ui/AnimalUI.h"
 #include "game/ui/BaseButton.h"
+#include "game/ui/CanActLook.h"
 #include "game/ui/CloseUI.h"
 #include "game/ui/CurrencyUIEffect.h"
 #include "game/ui/DeleteDataWarningUI.h"
 #include "game/ui/MarketAdUI.h"
 #include "game/ui/MarketShopUI.h"
+#include "game/ui/NightfallHud.h"
 #include "game/ui/PetUI.h"
 #include "game/ui/PlayerNoticeUI.h"
 #include "game/ui/RewardPanels.h"
@@ -18,6 +20,7 @@
 #include "game/ui/ToolTipUI.h"
 #include "game/ui/TutorialController.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/UiFlight.h"
 
 namespace nightfold {
 
@@ -44,6 +47,9 @@ void registerGameUiComponents(nf::ComponentRegistry& registry) {
     registry.add<AnimalCatchedListUI>();
     registry.add<AnimalCatchedUI>();
     registry.add<CurrencyUIEffect>();
+    registry.add<CanActLook>();
+    registry.add<UiFlight>();
+    registry.add<NightfallHud>();
     registry.add<TutorialController>();
     registry.add<PointerTutorialUI>();
 }

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <pthread.h>
 #include <spawn.h>
 #include <stdexcept>
 #include <string>
@@ -58,15 +59,17 @@ int waitBounded(pid_t pid, double seconds) {
     return status;
 }
 
-// In a child process: arms the reports for `data`, logs a line, then dies by `how`.
-int crashInChild(const fs::path& data, const std::function<void()>& how) {
+// In a child process: arms the reports for `data`, logs a line, then dies by `how`. Windowed, the
+// report's box is asked of `boxShower`.
+int crashInChild(const fs::path& data, const std::function<void()>& how, bool windowed = false,
+                 const char* boxShower = "/nonexistent") {
     const pid_t pid = ::fork();
     if (pid == 0) {
         RunLog::install();
         nf::log::warning("the line before the crash");
         char arg0[] = "test";
         char* argv[] = {arg0, nullptr};
-        crash::arm(data, /*windowed=*/false, "/nonexistent", 1, argv);
+        crash::arm(data, windowed, boxShower, 1, argv);
         crash::setActivity("testing the crash report");
         how();
         ::_exit(0);
@@ -109,6 +112,31 @@ TEST(CrashReport, AFatalSignalOrAnUncaughtErrorWritesAReportThatTheNextStartMent
         EXPECT_EQ(crash::takeUnmentionedReport(data), std::nullopt) << c.what << ": mentioned once only";
         EXPECT_TRUE(fs::exists(found[0])) << "the report itself stays";
     }
+}
+
+// A signal may land in the middle of malloc, whose lock the process's fork handlers take: the
+// report must start the box's process without running them, or the crashed game hangs for good
+// (seen: a windowed game killed during loading never ended). A fork handler that never returns
+// stands in for the held lock.
+TEST(CrashReport, AWindowedCrashAsksForItsBoxWithoutRunningForkHandlers) {
+    if (!crash::catchesSignals())
+        GTEST_SKIP() << "a sanitizer build leaves faults to the sanitizer";
+    const fs::path data = scratch("crash", "fork handlers");
+    const int status = crashInChild(
+        data,
+        [] {
+            ::pthread_atfork(
+                [] {
+                    for (;;)
+                        ::pause();
+                },
+                nullptr, nullptr);
+            ::raise(SIGSEGV);
+        },
+        /*windowed=*/true, "/bin/true");
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the crashed process did not die of its signal";
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    EXPECT_EQ(reports(data).size(), 1u);
 }
 
 // The real game, killed by a signal in the middle of a run, and started again.

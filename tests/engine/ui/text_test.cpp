@@ -173,6 +173,60 @@ TEST_F(TextDrawTest, AlignmentPlacesTheLinesInTheBoxAndTruncateDropsWhatDoesNotF
         << "only the lines that fit the box are drawn";
 }
 
+// Best fit: a text too big for its box is drawn at the largest size that fits (one line across its
+// width, or wrapped lines within its height with no word split), never above its own size and
+// never below its least size; the glyphs drawn stay inside the box.
+TEST_F(TextDrawTest, BestFitShrinksToTheLargestSizeThatFitsBetweenItsBounds) {
+    Object& label =
+        element("Counter", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {150, 60}});
+    auto& text = label.addComponent<Text>();
+    text.fontSize = 40;
+    text.minFontSize = 12;
+    text.bestFit = true;
+    text.horizontalOverflow = Text::HorizontalOverflow::Overflow;
+    auto font = text.font();
+    const Vec2 box{150, 60};
+    const struct {
+        const char* text;
+        bool shrinks;
+    } oneLine[] = {{"12345", false}, {"2147483647", true}, {"-2147483648", true}};
+    for (const auto& c : oneLine) {
+        SCOPED_TRACE(c.text);
+        text.setText(c.text);
+        const float size = text.drawnFontSize(box);
+        EXPECT_LE(font->measureLine(c.text, size), box.x + 0.01f);
+        if (c.shrinks) {
+            EXPECT_LT(size, 40);
+            EXPECT_GT(font->measureLine(c.text, size + 0.5f), box.x) << "the largest size that fits";
+        } else {
+            EXPECT_EQ(size, 40);
+        }
+        frame();
+        for (const auto& q : nf::render::FrameDrawList::of(runtime).ui) {
+            EXPECT_GE(q.corners[0].x, 960 - 75 - 2);
+            EXPECT_LE(q.corners[1].x, 960 + 75 + 2);
+        }
+    }
+    // Never below the least size: a text that cannot fit then runs over.
+    text.setText("1234567890123456789012345678901234567890");
+    EXPECT_EQ(text.drawnFontSize(box), 12);
+    text.bestFit = false;
+    text.setText("2147483647");
+    EXPECT_EQ(text.drawnFontSize(box), 40) << "without best fit a text keeps its size";
+
+    // Wrapped: the lines fit the height and no word is split between letters.
+    text.bestFit = true;
+    text.horizontalOverflow = Text::HorizontalOverflow::Wrap;
+    text.setText("Bigger house: more income");
+    const Vec2 tall{150, 130};
+    const float wrapped = text.drawnFontSize(tall);
+    EXPECT_LT(wrapped, 40);
+    const TextLayout lines = text.drawnLayout(tall);
+    EXPECT_LE(lines.height, tall.y + 0.5f);
+    EXPECT_FALSE(splitsAWord(lines));
+    EXPECT_TRUE(splitsAWord(font->layout("Chickens", 40, font->measureLine("Chic", 40))));
+}
+
 TEST_F(TextDrawTest, GlyphsDrawnBeforeTheAtlasGrewPointAtTheirFinalPlace) {
     // Big letters that cannot all fit the atlas as it starts: it grows while this frame draws.
     const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123";

@@ -84,13 +84,28 @@ TEST(DayNight, APassTakesTwoMinutesRaisesTheDayOnceAndEndsWithOneNewDay) {
     EXPECT_EQ(farm.store.day(), 3);
 }
 
-TEST(DayNight, SunDimsAtNightAndBrightensByDay) {
+// The world is drawn multiplied by the light's colour times its intensity: white by day, and at
+// night the dim blue of white blended three quarters toward the night tint #3A4B8C (not a grey).
+TEST(DayNight, SunDimsToTheNightTintAtNightAndBrightensByDay) {
     Farm farm;
     DayNightControl& clock = addClock(farm);
+    const auto world = [&] {
+        const nf::Color c = clock.sunLight->color();
+        const float i = clock.sunLight->intensity();
+        return nf::Color{c.r * i, c.g * i, c.b * i, 1};
+    };
     farm.frames(60 * 60);
     EXPECT_NEAR(clock.sunLight->intensity(), 0.5f, 0.02f);
+    const nf::Color night = world();
+    const nf::Color tint{0x3A / 255.f, 0x4B / 255.f, 0x8C / 255.f, 1};
+    EXPECT_NEAR(night.r, 1 + (tint.r - 1) * 0.75f, 0.02f);
+    EXPECT_NEAR(night.g, 1 + (tint.g - 1) * 0.75f, 0.02f);
+    EXPECT_NEAR(night.b, 1 + (tint.b - 1) * 0.75f, 0.02f);
+    EXPECT_GT(night.b, night.r + 0.15f) << "night reads blue";
     farm.frames(45 * 60);
     EXPECT_NEAR(clock.sunLight->intensity(), 1.0f, 0.02f);
+    for (float channel : {world().r, world().g, world().b})
+        EXPECT_NEAR(channel, 1.0f, 0.02f) << "white by day";
 }
 
 TEST(DayNight, TheFarmIsSavedAtTheMarksOnlyWithTheAnimalsOnIt) {

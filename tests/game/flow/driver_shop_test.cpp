@@ -64,13 +64,13 @@ TEST(DriverShop, AReturningPlayerBuysHensLevelsTheHouseBuysAndLevelsAPetThenRese
         EXPECT_EQ(creatureCount(s, "Animal", "Chicken1"), hens + 2);
 
         // The house levels up and the sheep is for sale.
-        EXPECT_EQ(shows(s, "UIManager/House_UI/Frame/Content/House/LevelUp"), json({"150"}));
+        EXPECT_EQ(shows(s, "UIManager/House_UI/Frame/Content/House/LevelUp"), json({"Level up", "150"}));
         s = farm.tapUi("UIManager/House_UI/Frame/Content/House/LevelUp", 3);
         EXPECT_EQ(s["player"]["houseLevel"], 2);
         EXPECT_EQ(s["player"]["coin"], 706);
         EXPECT_EQ(shows(s, kSlots + "Animal_4/Buy"), json({"120"}));
         EXPECT_EQ(widgetAt(s, kSlots + "Animal_4/Buy")["interactable"], true);
-        EXPECT_EQ(shows(s, "UIManager/House_UI/Frame/Content/House/LevelUp"), json({"400"}));
+        EXPECT_EQ(shows(s, "UIManager/House_UI/Frame/Content/House/LevelUp"), json({"Level up", "400"}));
 
         // A husky bought and levelled.
         s = farm.tapUi("UIManager/House_UI/Frame/Content/Tabs/Pets", 3);
@@ -81,10 +81,10 @@ TEST(DriverShop, AReturningPlayerBuysHensLevelsTheHouseBuysAndLevelsAPetThenRese
         ASSERT_EQ(s["player"]["petList"].size(), 1u);
         EXPECT_EQ(creatureCount(s, "Pet", "Husky"), 1) << "the husky is on the farm";
         EXPECT_EQ(shows(s, kSlots + "Pet_0/Level"), "LEVEL 1");
-        EXPECT_EQ(shows(s, kSlots + "Pet_0/LevelUp"), json({"200"}));
+        EXPECT_EQ(shows(s, kSlots + "Pet_0/LevelUp"), json({"Level up", "200"}));
         s = farm.tapUi(kSlots + "Pet_0/LevelUp", 3);
         EXPECT_EQ(shows(s, kSlots + "Pet_0/Level"), "LEVEL 2");
-        EXPECT_EQ(shows(s, kSlots + "Pet_0/LevelUp"), json({"280"}));
+        EXPECT_EQ(shows(s, kSlots + "Pet_0/LevelUp"), json({"Level up", "280"}));
         EXPECT_EQ(s["player"]["petList"][0]["level"], 2);
         EXPECT_EQ(s["player"]["petList"][0]["price"], 700);
         EXPECT_EQ(s["player"]["coin"], 6);

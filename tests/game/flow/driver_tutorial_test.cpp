@@ -60,7 +60,7 @@ int storedOnDisk(const fs::path& data) {
 
 const std::string& tip(int step) {
     static const std::string tips[] = {"Tap the animal house to open the shop.",
-                                       "Buy two hens. Every hen lays eggs for you.",
+                                       "Buy two hens: five hens merge into one better hen.",
                                        "Tap the egg to collect it.",
                                        "Tap the market stall to sell your goods.",
                                        "Sell an egg for coins.",
@@ -197,6 +197,83 @@ TEST(DriverTutorial, ANewPlayerIsLedThroughEveryStepAndAQuitAtStepFourResumesThe
     EXPECT_EQ(storedOnDisk(data), 8);
     EXPECT_FALSE(isOpen(s, "Tutorial")) << "the overlay is gone";
     EXPECT_EQ(s["timeScale"], 1.0);
+    EXPECT_EQ(farm.finish(), 0);
+}
+
+// The tap on the first beast the snapshot lists (a little above its feet, on its body); false
+// without a beast, or with one that is fleeing and no longer takes taps.
+bool tapABeast(DrivenGame& farm, const json& s) {
+    for (const auto& c : s["creatures"])
+        if (c["kind"] == "Beast" && c["state"] != "Run") {
+            farm.tap(c["x"].get<double>(), c["y"].get<double>() + 0.5);
+            return true;
+        }
+    return false;
+}
+
+// A new player's first day as a player who does what each step asks and nothing else: the hens
+// bought in step 2 merge, and step 3 waits until the merged hen has appeared; the first night's fox
+// takes nothing before the player is shown how to tap it, the step shows while the fox and a hen
+// are both on the farm, and tapping it away ends the night with the hen still there.
+TEST(DriverTutorial, APlayerWhoFollowsEveryStepEndsTheFirstNightWithTheTutorialDoneAndAnAnimalLeft) {
+    const TestFolder folder("first-day");
+    DrivenGame farm(folder.data, folder.dir / "log.txt");
+    ASSERT_TRUE(farm.started());
+    json s = farm.untilOnFarm();
+
+    s = untilStepShows(farm, 1, 8);
+    farm.tap(kHouseX, kHouseY);
+    s = untilStepShows(farm, 2, 3);
+    farm.send("tap-ui " + kBuyHen);
+    farm.send("frames 3");
+    farm.send("tap-ui " + kBuyHen);
+    s = farm.frames(3);
+    ASSERT_EQ(s["tutorial"]["index"], 3);
+    farm.send("tap-ui UIManager/House_UI/Frame/Close");
+    farm.frames(20);
+
+    // Step 3 shows over the merged hen, never over a farm whose hens are still in their puff.
+    s = untilStepShows(farm, 3, 30);
+    EXPECT_EQ(creatureCount(s, "Animal", "Chicken2"), 1)
+        << "the merged hen is on the farm: " << s["creatures"];
+    EXPECT_EQ(creatureCount(s, "Animal", "Chicken1"), 0);
+    ASSERT_TRUE(tapAnEgg(farm, s));
+    farm.frames(120);
+    s = untilStepShows(farm, 4, 10);
+    farm.tap(kStallX, kStallY);
+    s = untilStepShows(farm, 5, 3);
+    farm.send("tap-ui " + kSellEgg);
+    s = farm.frames(3);
+    ASSERT_EQ(s["tutorial"]["index"], 6);
+    farm.send("tap-ui UIManager/Market_UI/Frame/Close");
+    s = farm.frames(20);
+
+    // The first night: the step shows with the fox and the hen both on the farm, and nothing caught.
+    for (int i = 0; i < 3000 && s["tutorial"]["tutoring"] == false; ++i)
+        s = farm.frames(10);
+    s = untilStepShows(farm, 6, 3);
+    EXPECT_EQ(s["dayNight"], "night");
+    EXPECT_GE(creatureCount(s, "Beast"), 1);
+    EXPECT_GE(creatureCount(s, "Animal"), 1) << "an animal to save";
+    EXPECT_TRUE(s["player"]["animalCatchedList"].empty());
+
+    // Taps until the fox runs, then the rest of the night.
+    ASSERT_TRUE(tapABeast(farm, s));
+    s = farm.frames(3);
+    EXPECT_EQ(s["tutorial"]["index"], 8);
+    for (int i = 0; i < 200 && creatureCount(s, "Beast") > 0; ++i) {
+        tapABeast(farm, s);
+        s = farm.frames(6);
+    }
+    for (int i = 0; i < 300 && s["dayNight"] == "night"; ++i)
+        s = farm.frames(20);
+    EXPECT_EQ(s["dayNight"], "day");
+    EXPECT_EQ(creatureCount(s, "Beast"), 0);
+    EXPECT_GE(creatureCount(s, "Animal"), 1) << "the night ended with an animal on the farm";
+    EXPECT_TRUE(s["player"]["animalCatchedList"].empty());
+    EXPECT_EQ(s["tutorial"]["index"], 8);
+    EXPECT_EQ(s["tutorial"]["complete"], true);
+    EXPECT_EQ(storedOnDisk(folder.data), 8);
     EXPECT_EQ(farm.finish(), 0);
 }
 

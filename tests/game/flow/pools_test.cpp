@@ -1,4 +1,5 @@
 #include "FlowFixture.h"
+#include "game/pools/PopUpPlacement.h"
 #include <gtest/gtest.h>
 
 #include "game/pools/SpawnObject.h"
@@ -234,6 +235,42 @@ TEST(Pools, PopUpTexts) {
     Farm farm;
     farm.pools->SpawnPopUp(ItemType::Barrel, 3, {0, 0});
     EXPECT_TRUE(farm.pools->GetItemPoolInfo(ItemType::ProductPopUp)->itemPool.empty());
+}
+
+// Pop-ups rising at once from one spot fan out, each readable: no two of their pictures overlap,
+// and the first stays where it was asked for. None rises under a piece of the HUD: it is moved
+// the shorter way out, down below it or past its side.
+TEST(Pools, PopUpsFanOutFromOneSpotAndRiseClearOfTheHud) {
+    using P = PopUpPlacement;
+    PopUpPlacement::SetKeepOut(nullptr);
+    std::vector<nf::Vec2> rising;
+    for (int i = 0; i < 6; ++i) {
+        const nf::Vec2 at = P::Place({1, -1}, rising);
+        if (i == 0)
+            EXPECT_EQ(at, (nf::Vec2{1, -1}));
+        for (nf::Vec2 other : rising)
+            EXPECT_FALSE(std::fabs(at.x - other.x) < P::kWidth * 0.9f &&
+                         std::fabs(at.y + P::kStart - other.y) < P::kHeight * 0.8f)
+                << "pop-up " << i << " at " << at.x << ", " << at.y;
+        rising.push_back(at + nf::Vec2{0, P::kStart});
+    }
+
+    // A HUD strip along the top (y above 3.8) and a column of buttons on the right (x above 7.4).
+    PopUpPlacement::SetKeepOut([](std::vector<WorldRect>& hud) {
+        hud.push_back({{-8.9f, 3.8f}, {8.9f, 5}});
+        hud.push_back({{7.4f, -3}, {8.9f, 3}});
+    });
+    const struct {
+        nf::Vec2 wanted;
+        float maxTop, maxRight; // the top of its rise and its right edge stay within these
+    } cases[] = {{{0, 3.5f}, 3.8f, 99}, {{7.2f, 0}, 99, 7.4f}, {{0, 0}, 3.8f, 99}};
+    for (const auto& c : cases) {
+        const nf::Vec2 at = P::Place(c.wanted, {});
+        EXPECT_LE(at.y + P::kRise + P::kHeight / 2, c.maxTop + 1e-4f) << c.wanted.x << ", " << c.wanted.y;
+        EXPECT_LE(at.x + P::kWidth / 2, c.maxRight + 1e-4f) << c.wanted.x << ", " << c.wanted.y;
+    }
+    EXPECT_EQ(P::Place({0, 0}, {}), (nf::Vec2{0, 0})) << "clear of the HUD already: not moved";
+    PopUpPlacement::SetKeepOut(nullptr);
 }
 
 TEST(Pools, ScreenSpaceObjectsGoLastUnderTheEffectsCanvasInactive) {

@@ -16,6 +16,8 @@
 #include "game/services/CallbackSystemHandler.h"
 #include "game/ui/AnimalShopUI.h"
 #include "game/ui/AnimalUI.h"
+#include "game/ui/CanActLook.h"
+#include "game/ui/PetUI.h"
 #include "game/ui/ShopMarkers.h"
 #include "game/ui/ToolTipUI.h"
 #include "game/ui/UIManager.h"
@@ -156,6 +158,14 @@ TEST(AnimalShop, WithoutTheFundsATapOnlyClicksAndTheHouseLevelUpStaysSilent) {
     ShopFarm farm(10, 0);
     farm.openShop();
     const int hens = farm.animalsTagged("");
+    // Both look as if they cannot act: grey, their prices in the danger colour.
+    for (const std::string& button : {kSlots + "Animal_0/Buy", kShop + "House/LevelUp"}) {
+        EXPECT_TRUE(farm.at(button)->getComponent<nf::ui::Image>()->grey) << button;
+        const nf::Color price = farm.at(button + (button.ends_with("LevelUp") ? "/Cost" : "/Price"))
+                                    ->getComponent<nf::ui::Text>()
+                                    ->color;
+        EXPECT_EQ(price, CanActLook::kDanger) << button;
+    }
     farm.playOtherSound();
     ASSERT_TRUE(farm.click(kSlots + "Animal_0/Buy"));
     EXPECT_EQ(farm.lastSound(), 1);
@@ -168,6 +178,13 @@ TEST(AnimalShop, WithoutTheFundsATapOnlyClicksAndTheHouseLevelUpStaysSilent) {
     EXPECT_EQ(DataHolder::LoadPlayerHouseLevel(), 1);
     EXPECT_EQ(priceOf(0), 20);
     EXPECT_EQ(farm.animalsTagged(""), hens);
+    // Coins coming in while the shop is open (it does not pause the farm) bring the look back.
+    DataHolder::AddPlayerCoin(200);
+    farm.post(EventID::OnAddCoin);
+    EXPECT_FALSE(farm.at(kSlots + "Animal_0/Buy")->getComponent<nf::ui::Image>()->grey);
+    EXPECT_EQ(farm.at(kSlots + "Animal_0/Buy/Price")->getComponent<nf::ui::Text>()->color,
+              (nf::Color{1, 1, 1, 1}));
+    EXPECT_FALSE(farm.at(kShop + "House/LevelUp")->getComponent<nf::ui::Image>()->grey);
 }
 
 TEST(AnimalShop, TheHouseLevelsUpToTenUnlockingAnimalsAndPetsOnTheWay) {
@@ -236,14 +253,16 @@ TEST(AnimalShop, PetsAreBoughtAndLevelledToThirteenThenShowMax) {
     EXPECT_EQ(
         DataHolder::LoadPlayerArchivementDataAtType(ObjectType::Pets, ActionType::LevelUp)->CurrentValue(),
         1);
-    // Up to 13, where the button stays until the tab is drawn again and then only clicks.
+    // Up to 13, where the slot shows "MAX" at once and the level-up, called all the same, only clicks.
     // Eleven level-ups at most: a click that does not level up must not keep the test running.
     for (int clicks = 0; clicks < 11 && husky->Level() < 13; ++clicks)
         ASSERT_TRUE(farm.click(kSlots + "Pet_0/LevelUp"));
-    EXPECT_EQ(farm.text(kSlots + "Pet_0/Level"), "LEVEL 13");
+    EXPECT_EQ(farm.text(kSlots + "Pet_0/Level"), "MAX");
+    EXPECT_TRUE(farm.shown(kSlots + "Pet_0/Max"));
+    EXPECT_FALSE(farm.shown(kSlots + "Pet_0/LevelUp"));
     const int32_t coins = DataHolder::LoadPlayerCoin();
     farm.playOtherSound();
-    ASSERT_TRUE(farm.click(kSlots + "Pet_0/LevelUp"));
+    farm.at(kSlots + "Pet_0")->getComponent<PetUI>()->UiCallback_LevelUpPet();
     EXPECT_EQ(husky->Level(), 13);
     EXPECT_EQ(DataHolder::LoadPlayerCoin(), coins);
     EXPECT_EQ(farm.lastSound(), 1);
@@ -253,10 +272,19 @@ TEST(AnimalShop, PetsAreBoughtAndLevelledToThirteenThenShowMax) {
     EXPECT_TRUE(farm.shown(kSlots + "Pet_0/Max"));
     EXPECT_FALSE(farm.shown(kSlots + "Pet_0/LevelUp"));
 
-    // The rabbit never levels up: it keeps its buy button until the tab is drawn again.
+    // The rabbit never levels up: once bought its slot shows it owned at once, and its purchase,
+    // asked for again, takes nothing and brings no second rabbit.
     ASSERT_TRUE(farm.click(kSlots + "Pet_2/Buy"));
     EXPECT_EQ(DataHolder::LoadPlayerDiamond(), 1000 - 20);
-    EXPECT_TRUE(farm.shown(kSlots + "Pet_2/Buy"));
+    EXPECT_FALSE(farm.shown(kSlots + "Pet_2/Buy"));
+    EXPECT_TRUE(farm.shown(kSlots + "Pet_2/Max"));
+    EXPECT_EQ(farm.text(kSlots + "Pet_2/Level"), "MAX");
+    farm.events.clear();
+    farm.at(kSlots + "Pet_2")->getComponent<PetUI>()->UiCallback_BuyPet();
+    farm.frames(2);
+    EXPECT_EQ(DataHolder::LoadPlayerDiamond(), 1000 - 20);
+    EXPECT_TRUE(farm.events.posted.empty());
+    EXPECT_EQ(DataHolder::LoadPlayerPetData()->Count(), 2) << "the husky and one rabbit";
     ASSERT_TRUE(farm.click(kShop + "Tabs/Animals"));
     ASSERT_TRUE(farm.click(kShop + "Tabs/Pets"));
     EXPECT_EQ(farm.text(kSlots + "Pet_2/Level"), "MAX");

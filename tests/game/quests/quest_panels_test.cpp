@@ -566,6 +566,38 @@ TEST(QuestPanelsLook, EveryButtonIsAThumbWideAndTheLastAchievementScrollsIntoVie
     EXPECT_GE(last->getComponent<nf::ui::RectTransform>()->worldBounds().y, view.y - 0.5f);
 }
 
+// An achievement ready to claim is brought into view when the panel opens, however far down the
+// list it is; with none ready the list opens at its top.
+TEST(QuestPanelsLook, TheFirstAchievementReadyToClaimIsScrolledIntoViewOnOpening) {
+    QuestFarm farm;
+    nf::Object& panel = *UIManager::Instance()->PanelOf(ShopName::ArchivementPanel);
+    const auto inView = [&](const nf::Object& slot) {
+        const nf::ui::Rect view =
+            panel.find("Frame/Content/List/Viewport")->getComponent<nf::ui::RectTransform>()->worldBounds();
+        const nf::ui::Rect r = slot.getComponent<nf::ui::RectTransform>()->worldBounds();
+        return r.y >= view.y - 0.5f && r.y + r.height <= view.y + view.height + 0.5f;
+    };
+    const auto open = [&] {
+        CallbackSystemHandler::Instance()->PostEvent(EventID::OnOpenArchivementUI);
+        farm.day(20); // the 0.2 s scale-in
+    };
+    open();
+    const auto& made = panel.getComponent<ArchivementUI>()->archivementObject;
+    ASSERT_GE(made.size(), 5u);
+    EXPECT_TRUE(inView(*made.front().get())) << "nothing to claim: the list opens at its top";
+    EXPECT_FALSE(inView(*made.back().get()));
+    CallbackSystemHandler::Instance()->PostEvent(EventID::OnCloseArchivementUI);
+
+    // The last achievement reaches its first target while the panel is closed.
+    const int32_t lastId = made.back().get()->getComponent<ArchivementItem>()->ArchivementID;
+    auto record = DataHolder::GetArchivementDataAtID(lastId);
+    ASSERT_NE(record, nullptr);
+    DataHolder::AddPlayerArchivementValue(*record, record->maxValue[0]);
+    open();
+    EXPECT_TRUE(inView(*made.back().get())) << "the claimable achievement is in view";
+    EXPECT_TRUE(shownObject(made.back().get()->getComponent<ArchivementItem>()->claimBtt.get()));
+}
+
 #else
 
 TEST(QuestPanels, NeedTheContentPackage) {
