@@ -46,16 +46,16 @@ void FrameDamage::see(const std::vector<Quad>& quads, const ListPass& pass, int 
         }
         // Whole pixels around it, within the framebuffer (a quad off it colours nothing).
         const auto clampTo = [](float v, int hi) { return int(std::clamp(v, 0.0f, float(hi))); };
-        s.box = {clampTo(std::floor(x0), width), clampTo(std::floor(y0), height), clampTo(std::ceil(x1), width),
-                 clampTo(std::ceil(y1), height)};
+        s.box = {clampTo(std::floor(x0), width), clampTo(std::floor(y0), height),
+                 clampTo(std::ceil(x1), width), clampTo(std::ceil(y1), height)};
         out.push_back(s);
     }
 }
 
 PixelBox FrameDamage::update(const DrawList& frame, int width, int height) {
     const PixelBox whole{0, 0, width, height};
-    const std::array<float, 13> scene{frame.view.center.x, frame.view.center.y, frame.view.orthographicSize,
-                                      frame.view.aspect,   frame.clearColor.r,  frame.clearColor.g,
+    const std::array<float, 13> scene{frame.view.center.x, frame.view.center.y,  frame.view.orthographicSize,
+                                      frame.view.aspect,   frame.clearColor.r,   frame.clearColor.g,
                                       frame.clearColor.b,  frame.lightIntensity, frame.lightColor.r,
                                       frame.lightColor.g,  frame.lightColor.b,   frame.canvasSize.x,
                                       frame.canvasSize.y};
