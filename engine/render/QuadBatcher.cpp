@@ -229,6 +229,79 @@ bool QuadBatcher::prepare(const Quad& q, const ListPass& pass, const AtlasView& 
     return true;
 }
 
+namespace {
+
+// Which columns of a texture, in its own pixels, rows `lo` to `hi` show (not fully transparent) and
+// which they cover with fully opaque pixels; empty spans where none do.
+struct RowColumns {
+    int visible0 = 0, visible1 = 0, opaque0 = 0, opaque1 = 0;
+};
+
+RowColumns columnsOf(const AtlasPlace& e, float lo, float hi) {
+    RowColumns c;
+    if (e.bands.empty()) {
+        if (hi > float(e.visY0) && lo < float(e.visY1))
+            c.visible0 = e.visX0, c.visible1 = e.visX1;
+        if (e.opaque)
+            c.opaque0 = 0, c.opaque1 = e.sourceWidth;
+    } else {
+        const int b0 = std::max(0, int(std::floor(lo / float(kCoverageBandRows))));
+        const int b1 = std::min(int(e.bands.size()), int(std::ceil(hi / float(kCoverageBandRows))));
+        c.visible0 = e.sourceWidth, c.visible1 = 0, c.opaque0 = 0, c.opaque1 = b0 < b1 ? e.sourceWidth : 0;
+        for (int b = b0; b < b1; ++b) {
+            const CoverageBand& band = e.bands[std::size_t(b)];
+            if (band.visible0 < band.visible1) {
+                c.visible0 = std::min(c.visible0, band.visible0);
+                c.visible1 = std::max(c.visible1, band.visible1);
+            }
+            c.opaque0 = std::max(c.opaque0, band.opaque0);
+            c.opaque1 = std::min(c.opaque1, band.opaque1);
+        }
+    }
+    // Beyond the texture's own pixels the filter may reach its neighbours: not opaque there.
+    if (lo < 0 || hi > float(e.sourceHeight))
+        c.opaque0 = c.opaque1 = 0;
+    return c;
+}
+
+} // namespace
+
+bool QuadBatcher::covered(int tx, int ty) const {
+    return (covered_[std::size_t(ty * wordsPerRow_ + tx / 64)] >> (tx % 64)) & 1;
+}
+
+void QuadBatcher::cover(int tx, int ty) {
+    covered_[std::size_t(ty * wordsPerRow_ + tx / 64)] |= uint64_t(1) << (tx % 64);
+}
+
+// The framebuffer columns rows `ya` to `yb` of the quad may show in (those its texture's columns
+// there reach, within `box`) and those they cover with fully opaque pixels (none unless the tint is
+// opaque). A solid quad shows everywhere.
+QuadBatcher::RowSpans QuadBatcher::rowSpans(const AtlasPlace* e, const TexelMap& map, float ya, float yb,
+                                            const Piece& box, bool opaqueTint) {
+    RowSpans r{box.x0, box.x1, 0, 0};
+    if (!e) {
+        if (opaqueTint)
+            r.opaque0 = box.x0, r.opaque1 = box.x1;
+        return r;
+    }
+    const float va = map.texelV(ya), vb = map.texelV(yb);
+    const RowColumns c = columnsOf(*e, std::min(va, vb) - map.margin, std::max(va, vb) + map.margin);
+    if (c.visible0 >= c.visible1) {
+        r.show0 = r.show1 = 0;
+    } else {
+        const float a = map.screenX(float(c.visible0) - map.margin);
+        const float b = map.screenX(float(c.visible1) + map.margin);
+        r.show0 = std::max(box.x0, std::min(a, b)), r.show1 = std::min(box.x1, std::max(a, b));
+    }
+    if (opaqueTint && float(c.opaque0) + map.margin < float(c.opaque1) - map.margin) {
+        const float a = map.screenX(float(c.opaque0) + map.margin);
+        const float b = map.screenX(float(c.opaque1) - map.margin);
+        r.opaque0 = std::max(box.x0, std::min(a, b)), r.opaque1 = std::min(box.x1, std::max(a, b));
+    }
+    return r;
+}
+
 // Finds which tiles of the quad can change a pixel — not hidden under opaque pixels of the quads
 // drawn after it (the tiles covered so far), not fully transparent in its texture — and cuts it
 // into the rectangles of those tiles when that leaves any out; then adds the tiles its own opaque
@@ -238,141 +311,69 @@ void QuadBatcher::hide(Prepared& p, const ListPass& pass, const AtlasView& atlas
     Vec2 corner[4];
     for (int i = 0; i < 4; ++i)
         corner[i] = toFramebuffer(s.corners[i], pass);
-    float xmin = std::min({corner[0].x, corner[1].x, corner[2].x, corner[3].x});
-    float xmax = std::max({corner[0].x, corner[1].x, corner[2].x, corner[3].x});
-    float ymin = std::min({corner[0].y, corner[1].y, corner[2].y, corner[3].y});
-    float ymax = std::max({corner[0].y, corner[1].y, corner[2].y, corner[3].y});
-    float cx0 = 0, cy0 = 0, cx1 = float(width_), cy1 = float(height_);
-    if (p.clip) {
-        cx0 = float(p.sx), cy0 = float(p.sy), cx1 = float(p.sx + p.sw), cy1 = float(p.sy + p.sh);
-    }
-    xmin = std::max(xmin, cx0), xmax = std::min(xmax, cx1);
-    ymin = std::max(ymin, cy0), ymax = std::min(ymax, cy1);
-    if (xmin >= xmax || ymin >= ymax) {
+    Piece box{std::min({corner[0].x, corner[1].x, corner[2].x, corner[3].x}),
+              std::min({corner[0].y, corner[1].y, corner[2].y, corner[3].y}),
+              std::max({corner[0].x, corner[1].x, corner[2].x, corner[3].x}),
+              std::max({corner[0].y, corner[1].y, corner[2].y, corner[3].y})};
+    const Piece clip = p.clip ? Piece{float(p.sx), float(p.sy), float(p.sx + p.sw), float(p.sy + p.sh)}
+                              : Piece{0, 0, float(width_), float(height_)};
+    box = {std::max(box.x0, clip.x0), std::max(box.y0, clip.y0), std::min(box.x1, clip.x1),
+           std::min(box.y1, clip.y1)};
+    if (box.x0 >= box.x1 || box.y0 >= box.y1) {
         p.pieces = 0; // nothing of it is inside the framebuffer
         return;
     }
-    const int T = kTile;
-    const int tx0 = int(std::floor(xmin / float(T))),
-              tx1 = std::min(tilesX_, int(std::ceil(xmax / float(T))));
-    const int ty0 = int(std::floor(ymin / float(T))),
-              ty1 = std::min(tilesY_, int(std::ceil(ymax / float(T))));
-    const auto isCovered = [&](int tx, int ty) {
-        return (covered_[std::size_t(ty * wordsPerRow_ + tx / 64)] >> (tx % 64)) & 1;
-    };
-    const auto cover = [&](int tx, int ty) {
-        covered_[std::size_t(ty * wordsPerRow_ + tx / 64)] |= uint64_t(1) << (tx % 64);
-    };
+    const TileSpan tiles{
+        int(std::floor(box.x0 / float(kTile))), std::min(tilesX_, int(std::ceil(box.x1 / float(kTile)))),
+        int(std::floor(box.y0 / float(kTile))), std::min(tilesY_, int(std::ceil(box.y1 / float(kTile))))};
 
     const AtlasPlace* e = p.place;
     const bool shaped = upright(s.corners) && (!e || alignedTexture(s.uv));
-    float Xc0 = corner[0].x, Xc1 = corner[1].x, Yc0 = corner[0].y, Yc3 = corner[3].y;
-    float U0 = 0, U1 = 0, V0 = 0, V3 = 0, margin = 0;
-    bool mapped = shaped && Xc0 != Xc1 && Yc0 != Yc3, mayCut = true;
+    TexelMap map{corner[0].x, corner[1].x, corner[0].y, corner[3].y};
+    bool mapped = shaped && map.x0 != map.x1 && map.y0 != map.y3, mayCut = true;
     if (mapped && e) {
         const float sw = float(e->sourceWidth), sh = float(e->sourceHeight);
-        U0 = clamp01(s.uv[0].x) * sw, U1 = clamp01(s.uv[1].x) * sw;
-        V0 = clamp01(s.uv[0].y) * sh, V3 = clamp01(s.uv[3].y) * sh;
+        map.u0 = clamp01(s.uv[0].x) * sw, map.u1 = clamp01(s.uv[1].x) * sw;
+        map.v0 = clamp01(s.uv[0].y) * sh, map.v3 = clamp01(s.uv[3].y) * sh;
         const Reach reach = reachOf(*e, atlas.page(e->page), pass, s);
-        margin = reach.margin;
+        map.margin = reach.margin;
         mayCut = reach.steady;
-        mapped = U0 != U1 && V0 != V3 && margin >= 0;
+        mapped = map.u0 != map.u1 && map.v0 != map.v3 && map.margin >= 0;
     }
     if (!mapped) {
         // A turned quad (or one that cannot be mapped) is drawn whole unless all of it is hidden.
-        for (int ty = ty0; ty < ty1; ++ty)
-            for (int tx = tx0; tx < tx1; ++tx)
-                if (!isCovered(tx, ty))
+        for (int ty = tiles.y0; ty < tiles.y1; ++ty)
+            for (int tx = tiles.x0; tx < tiles.x1; ++tx)
+                if (!covered(tx, ty))
                     return;
         p.pieces = 0;
         return;
     }
     const bool opaqueTint = toByte(p.quad->color.a) == 255;
-    const auto texelV = [&](float Y) { return V0 + (Y - Yc0) * (V3 - V0) / (Yc3 - Yc0); };
-    const auto screenX = [&](float u) { return Xc0 + (u - U0) * (Xc1 - Xc0) / (U1 - U0); };
 
     p.firstPiece = int(pieces_.size());
     open_.clear(); // the pieces that reached down to the row before
     bool removed = false;
-    for (int ty = ty0; ty < ty1; ++ty) {
-        const float ya = std::max(float(ty * T), ymin), yb = std::min(float(ty * T + T), ymax);
+    for (int ty = tiles.y0; ty < tiles.y1; ++ty) {
+        const float ya = std::max(float(ty * kTile), box.y0),
+                    yb = std::min(float(ty * kTile + kTile), box.y1);
         // The columns of this row of tiles that may show, and those it covers with opaque pixels.
-        float showX0 = xmin, showX1 = xmax, opaqueX0 = 0, opaqueX1 = 0;
-        if (e) {
-            const float va = texelV(ya), vb = texelV(yb);
-            const float lo = std::min(va, vb) - margin, hi = std::max(va, vb) + margin;
-            int visible0 = 0, visible1 = 0, opaque0 = 0, opaque1 = 0;
-            if (e->bands.empty()) {
-                if (hi > float(e->visY0) && lo < float(e->visY1))
-                    visible0 = e->visX0, visible1 = e->visX1;
-                if (e->opaque)
-                    opaque0 = 0, opaque1 = e->sourceWidth;
-            } else {
-                const int b0 = std::max(0, int(std::floor(lo / float(kCoverageBandRows))));
-                const int b1 = std::min(int(e->bands.size()), int(std::ceil(hi / float(kCoverageBandRows))));
-                visible0 = e->sourceWidth, visible1 = 0, opaque0 = 0, opaque1 = b0 < b1 ? e->sourceWidth : 0;
-                for (int b = b0; b < b1; ++b) {
-                    const CoverageBand& band = e->bands[std::size_t(b)];
-                    if (band.visible0 < band.visible1) {
-                        visible0 = std::min(visible0, band.visible0);
-                        visible1 = std::max(visible1, band.visible1);
-                    }
-                    opaque0 = std::max(opaque0, band.opaque0);
-                    opaque1 = std::min(opaque1, band.opaque1);
-                }
-            }
-            // Beyond the texture's own pixels the filter may reach its neighbours: not opaque there.
-            if (lo < 0 || hi > float(e->sourceHeight))
-                opaque0 = opaque1 = 0;
-            if (visible0 >= visible1) {
-                showX0 = showX1 = 0;
-            } else {
-                const float a = screenX(float(visible0) - margin), b = screenX(float(visible1) + margin);
-                showX0 = std::max(xmin, std::min(a, b)), showX1 = std::min(xmax, std::max(a, b));
-            }
-            if (opaqueTint && float(opaque0) + margin < float(opaque1) - margin) {
-                const float a = screenX(float(opaque0) + margin), b = screenX(float(opaque1) - margin);
-                opaqueX0 = std::max(xmin, std::min(a, b)), opaqueX1 = std::min(xmax, std::max(a, b));
-            }
-        } else if (opaqueTint) {
-            opaqueX0 = xmin, opaqueX1 = xmax;
-        }
+        const RowSpans row = rowSpans(e, map, ya, yb, box, opaqueTint);
+        const float showX0 = row.show0, showX1 = row.show1, opaqueX0 = row.opaque0, opaqueX1 = row.opaque1;
         // The tiles to draw: those the showing columns reach, less those hidden.
         const bool shows = showX0 < showX1;
-        const int show0 = shows ? std::max(tx0, int(std::floor(showX0 / float(T)))) : tx1;
-        const int show1 = shows ? std::min(tx1, int(std::ceil(showX1 / float(T)))) : tx1;
-        removed = removed || show0 > tx0 || show1 < tx1;
-        nextOpen_.clear();
-        for (int tx = show0; tx < show1;) {
-            if (isCovered(tx, ty)) {
-                removed = true;
-                ++tx;
-                continue;
-            }
-            int end = tx + 1;
-            while (end < show1 && !isCovered(end, ty))
-                ++end;
-            const float x0 = std::max(float(tx * T), xmin), x1 = std::min(float(end * T), xmax);
-            // The same columns as a piece that reached the row before: it grows down to this row.
-            std::size_t piece = pieces_.size();
-            for (std::size_t i : open_)
-                if (pieces_[i].x0 == x0 && pieces_[i].x1 == x1)
-                    piece = i;
-            if (piece == pieces_.size())
-                pieces_.push_back({x0, ya, x1, yb});
-            else
-                pieces_[piece].y1 = yb;
-            nextOpen_.push_back(piece);
-            tx = end;
-        }
-        open_.swap(nextOpen_);
+        const int show0 = shows ? std::max(tiles.x0, int(std::floor(showX0 / float(kTile)))) : tiles.x1;
+        const int show1 = shows ? std::min(tiles.x1, int(std::ceil(showX1 / float(kTile)))) : tiles.x1;
+        removed = removed || show0 > tiles.x0 || show1 < tiles.x1;
+        removed = addRowPieces(ty, {box.x0, ya, box.x1, yb}, show0, show1) || removed;
         // A tile is covered when every pixel centre of it lies on this quad's opaque pixels (the
         // rasteriser colours a pixel by its centre).
-        const bool fullRow =
-            ymin <= float(ty * T) + 0.5f && ymax > float(std::min(ty * T + T, height_)) - 0.5f;
+        const bool fullRow = box.y0 <= float(ty * kTile) + 0.5f &&
+                             box.y1 > float(std::min(ty * kTile + kTile, height_)) - 0.5f;
         if (fullRow && opaqueX0 < opaqueX1)
-            for (int tx = std::max(tx0, int(std::ceil((opaqueX0 - 0.5f) / float(T)))); tx < tx1; ++tx) {
-                if (float(std::min(tx * T + T, width_)) - 0.5f >= opaqueX1)
+            for (int tx = std::max(tiles.x0, int(std::ceil((opaqueX0 - 0.5f) / float(kTile)))); tx < tiles.x1;
+                 ++tx) {
+                if (float(std::min(tx * kTile + kTile, width_)) - 0.5f >= opaqueX1)
                     break;
                 cover(tx, ty);
             }
@@ -381,34 +382,69 @@ void QuadBatcher::hide(Prepared& p, const ListPass& pass, const AtlasView& atlas
     if (!removed || (!mayCut && pieces_.size() > std::size_t(p.firstPiece))) {
         pieces_.resize(std::size_t(p.firstPiece));
         p.pieces = -1;
-        p.filled = double(xmax - xmin) * double(ymax - ymin);
+        p.filled = double(box.x1 - box.x0) * double(box.y1 - box.y0);
         return;
     }
     p.pieces = int(pieces_.size()) - p.firstPiece;
-    // Every piece costs the rasteriser a quad of its own: the quad is cut into all the rectangles
-    // of it that show only where that spares enough pixels for each; otherwise it keeps one, the box
-    // of those rectangles.
-    if (p.pieces > 1) {
-        Piece box = pieces_[std::size_t(p.firstPiece)];
-        double drawn = 0;
-        for (int i = p.firstPiece; i < p.firstPiece + p.pieces; ++i) {
-            const Piece& r = pieces_[std::size_t(i)];
-            box = {std::min(box.x0, r.x0), std::min(box.y0, r.y0), std::max(box.x1, r.x1),
-                   std::max(box.y1, r.y1)};
-            drawn += double(r.x1 - r.x0) * double(r.y1 - r.y0);
+    keepPiecesWorthTheirCost(p, box);
+}
+
+// Adds the runs of tiles `show0` to `show1` of row `ty` that nothing hides as pieces, a piece of
+// the same columns as one that reached the row before growing down to this row. `row`: the quad's
+// box within the row. True when a hidden tile was left out.
+bool QuadBatcher::addRowPieces(int ty, const Piece& row, int show0, int show1) {
+    bool removed = false;
+    nextOpen_.clear();
+    for (int tx = show0; tx < show1;) {
+        if (covered(tx, ty)) {
+            removed = true;
+            ++tx;
+            continue;
         }
-        const double spared = double(box.x1 - box.x0) * double(box.y1 - box.y0) - drawn;
-        if (spared >= kPixelsPerPiece * double(p.pieces - 1))
-            return;
-        pieces_.resize(std::size_t(p.firstPiece));
-        if (box.x0 == xmin && box.y0 == ymin && box.x1 == xmax && box.y1 == ymax) {
-            p.pieces = -1;
-            p.filled = double(xmax - xmin) * double(ymax - ymin);
-            return;
-        }
-        pieces_.push_back(box);
-        p.pieces = 1;
+        int end = tx + 1;
+        while (end < show1 && !covered(end, ty))
+            ++end;
+        const float x0 = std::max(float(tx * kTile), row.x0), x1 = std::min(float(end * kTile), row.x1);
+        std::size_t piece = pieces_.size();
+        for (std::size_t i : open_)
+            if (pieces_[i].x0 == x0 && pieces_[i].x1 == x1)
+                piece = i;
+        if (piece == pieces_.size())
+            pieces_.push_back({x0, row.y0, x1, row.y1});
+        else
+            pieces_[piece].y1 = row.y1;
+        nextOpen_.push_back(piece);
+        tx = end;
     }
+    open_.swap(nextOpen_);
+    return removed;
+}
+
+// Every piece costs the rasteriser a quad of its own: the quad is cut into all the rectangles of it
+// that show only where that spares enough pixels for each; otherwise it keeps one, the box of those
+// rectangles, or is drawn whole when that box is all of it (`box`: the quad on the framebuffer).
+void QuadBatcher::keepPiecesWorthTheirCost(Prepared& p, const Piece& box) {
+    if (p.pieces <= 1)
+        return;
+    Piece around = pieces_[std::size_t(p.firstPiece)];
+    double drawn = 0;
+    for (int i = p.firstPiece; i < p.firstPiece + p.pieces; ++i) {
+        const Piece& r = pieces_[std::size_t(i)];
+        around = {std::min(around.x0, r.x0), std::min(around.y0, r.y0), std::max(around.x1, r.x1),
+                  std::max(around.y1, r.y1)};
+        drawn += double(r.x1 - r.x0) * double(r.y1 - r.y0);
+    }
+    const double spared = double(around.x1 - around.x0) * double(around.y1 - around.y0) - drawn;
+    if (spared >= kPixelsPerPiece * double(p.pieces - 1))
+        return;
+    pieces_.resize(std::size_t(p.firstPiece));
+    if (around.x0 == box.x0 && around.y0 == box.y0 && around.x1 == box.x1 && around.y1 == box.y1) {
+        p.pieces = -1;
+        p.filled = double(box.x1 - box.x0) * double(box.y1 - box.y0);
+        return;
+    }
+    pieces_.push_back(around);
+    p.pieces = 1;
 }
 
 void QuadBatcher::build(const std::vector<BatchList>& lists, int width, int height, bool fillShortcuts,

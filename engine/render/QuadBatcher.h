@@ -161,7 +161,29 @@ private:
     bool trim(const AtlasPlace& e, const AtlasPage& page, const ListPass& pass, Shape& s) const;
     bool prepare(const Quad& q, const ListPass& pass, const AtlasView& atlas, const PixelBox* region,
                  Prepared& out);
+    // Tiles of the framebuffer, [x0, x1) by [y0, y1).
+    struct TileSpan {
+        int x0, x1, y0, y1;
+    };
+    // An upright quad's framebuffer edges and the texels at them: x0 and x1 at u0 and u1, y0 and
+    // y3 at v0 and v3 (corners 0, 1 and 3); `margin` as in Reach.
+    struct TexelMap {
+        float x0, x1, y0, y3;
+        float u0 = 0, u1 = 0, v0 = 0, v3 = 0, margin = 0;
+        float texelV(float y) const { return v0 + (y - y0) * (v3 - v0) / (y3 - y0); }
+        float screenX(float u) const { return x0 + (u - u0) * (x1 - x0) / (u1 - u0); }
+    };
+    // Framebuffer columns of a row of a quad: [show0, show1) may show, [opaque0, opaque1) opaque.
+    struct RowSpans {
+        float show0, show1, opaque0, opaque1;
+    };
+    static RowSpans rowSpans(const AtlasPlace* e, const TexelMap& map, float ya, float yb, const Piece& box,
+                             bool opaqueTint);
+    bool covered(int tx, int ty) const;
+    void cover(int tx, int ty);
     void hide(Prepared& p, const ListPass& pass, const AtlasView& atlas);
+    bool addRowPieces(int ty, const Piece& row, int show0, int show1);
+    void keepPiecesWorthTheirCost(Prepared& p, const Piece& box);
     void emit(const Prepared& p, const ListPass& pass, const AtlasView& atlas, std::size_t firstBatch);
     void writeQuad(const Prepared& p, const Shape& shape, const AtlasPage& page, double area,
                    std::size_t firstBatch);
