@@ -737,14 +737,24 @@ TEST(SdlPlatformWindow, AResizedWindowResizesTheScreenAndTheScreenshot) {
     expectColour(image, 790, 490, {255, 0, 0}, "the canvas reaches the new corner");
 }
 
-// A renderer of its own, so that what sits on which atlas page is known.
-TEST(SdlRendererAtlas, PagesHoldWhatFitsAndSolidQuadsJoinTheTexturesAroundThem) {
+namespace {
+
+// A window of the tests' size with a renderer of its own, so that what sits on which atlas page is
+// known; none, with `error` said, when it cannot open.
+std::unique_ptr<Platform> atlasTestWindow(std::string& error) {
     SdlOptions options;
     options.width = kWidth;
     options.height = kHeight;
     options.unpaced = true;
+    return createSdlPlatform(options, &error);
+}
+
+} // namespace
+
+// A renderer of its own, so that what sits on which atlas page is known.
+TEST(SdlRendererAtlas, PagesHoldWhatFitsAndSolidQuadsJoinTheTexturesAroundThem) {
     std::string error;
-    auto platform = createSdlPlatform(options, &error);
+    auto platform = atlasTestWindow(error);
     ASSERT_TRUE(platform) << error;
     auto& sdl = static_cast<SdlPlatform&>(*platform);
 
@@ -807,12 +817,8 @@ TEST(SdlRendererAtlas, PagesHoldWhatFitsAndSolidQuadsJoinTheTexturesAroundThem) 
 // A shared page starts low and doubles its height as it fills, carrying what it holds over, so a
 // page takes the memory of what is on it; a page of its own that no frame draws any more goes.
 TEST(SdlRendererAtlas, APageGrowsAsItFillsAndKeepsWhatItHolds) {
-    SdlOptions options;
-    options.width = kWidth;
-    options.height = kHeight;
-    options.unpaced = true;
     std::string error;
-    auto platform = createSdlPlatform(options, &error);
+    auto platform = atlasTestWindow(error);
     ASSERT_TRUE(platform) << error;
     auto& sdl = static_cast<SdlPlatform&>(*platform);
     auto red = solidTexture(255, 0, 0, 32);
