@@ -425,6 +425,10 @@ int main(int argc, char** argv) {
         return std::nullopt;
     };
     hooks.uiPoint = [&runtime](const std::string& path) { return nf::uiScreenPoint(runtime, path); };
+    hooks.describeUi = [&runtime](const std::string& path) -> std::optional<nlohmann::json> {
+        const nf::Object* o = nf::findActiveUiObject(runtime, path);
+        return o ? std::optional<nlohmann::json>(nf::describeWidgets(*o)) : std::nullopt;
+    };
     hooks.snapshot = [](nlohmann::json& snapshot) { nightfold::fillSnapshot(snapshot); };
     hooks.adResult = [&runtime](const std::string& result) {
         return runtime.system<nightfold::LocalAdvertisement>().ForceNextResult(result);
