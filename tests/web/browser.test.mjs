@@ -276,12 +276,12 @@ test("a browser that asks for German shows the HUD, the tutorial and the shop in
             assert.ok(hud.includes(word), `the HUD shows "${word}": ${JSON.stringify(hud)}`);
         // The first step of the tutorial, five seconds in, asks for the animal house in German.
         let s = await h.snapshot(phone);
-        for (const until = Date.now() + 20000; !s.openPanels.some((p) => p.name === "Tutorial");
-             await phone.waitForTimeout(200)) {
-            assert.ok(Date.now() < until, "the tutorial never showed");
+        const tipOf = (s) => texts(s.openPanels.find((p) => p.name === "Tutorial")?.widgets || []);
+        for (const until = Date.now() + 20000; tipOf(s).length === 0; await phone.waitForTimeout(200)) {
+            assert.ok(Date.now() < until, "the tutorial's tip never showed");
             s = await h.snapshot(phone);
         }
-        const tip = texts(s.openPanels.find((p) => p.name === "Tutorial").widgets);
+        const tip = tipOf(s);
         assert.ok(tip.includes("Tippe auf das Tierhaus, um den Laden zu öffnen."), JSON.stringify(tip));
         await h.run(phone, "tap-world -6.7 1.0\nframes 30");
         for (const until = Date.now() + 10000; !s.openPanels.some((p) => p.name === "AnimalShopPanel");

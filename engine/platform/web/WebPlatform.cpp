@@ -67,10 +67,11 @@ EM_JS(char*, storageProblemText, (), {
     return out;
 });
 
-// The browser's languages, one a line.
+// The browser's languages, one a line. (The formatter splits JavaScript's strict comparisons
+// inside EM_JS into two C tokens; the loose ones mean the same here.)
 EM_JS(char*, preferredLanguagesText, (), {
     var list = [];
-    if (typeof navigator != = "undefined")
+    if (typeof navigator != "undefined")
         list = navigator.languages && navigator.languages.length
                    ? navigator.languages
                    : (navigator.language ? [navigator.language] : []);
@@ -82,8 +83,7 @@ EM_JS(char*, preferredLanguagesText, (), {
 });
 
 EM_JS(int, reducedMotionAsked, (), {
-    return typeof matchMedia == = "function" && matchMedia("(prefers-reduced-motion: reduce)").matches ? 1
-                                                                                                       : 0;
+    return typeof matchMedia == "function" && matchMedia("(prefers-reduced-motion: reduce)").matches ? 1 : 0;
 });
 
 std::string storageProblem() {
