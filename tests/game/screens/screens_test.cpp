@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -102,10 +103,33 @@ struct Audit {
         return false;
     }
 
+    // The slot of a list (a child of a grid) that `o` is part of, or none.
+    static const nf::Object* slotOf(const nf::Object& o) {
+        for (const nf::Object* s = &o; s && s->parent(); s = s->parent())
+            if (s->parent()->getComponent<nf::ui::GridLayoutGroup>())
+                return s;
+        return nullptr;
+    }
+    // A slot in view shows all of its targets: none cut by its list's edge, to be found by a drag.
+    void wholeInItsSlot(const nf::Object& o, const nf::ui::RectTransform& rect) {
+        const nf::Object* slot = slotOf(o);
+        if (!slot || !isTarget(o))
+            return;
+        const auto* slotRect = slot->getComponent<nf::ui::RectTransform>();
+        if (!slotRect || clipped(*slot, *slotRect))
+            return;
+        const nf::ui::Rect r = screenRect(rect), v = visiblePart(o, r);
+        if (v.width < r.width - 1 || v.height < r.height - 1)
+            faults.push_back(o.path() + ": cut by its list's edge (" + std::to_string(v.height / pixelsPerPoint) +
+                             " of " + std::to_string(r.height / pixelsPerPoint) + " points in view)");
+    }
+
     void look(const nf::Object& o, const nf::ui::Rect& safe, const nf::ui::Rect& whole) {
         if (!o.activeInHierarchy())
             return;
         const auto* rect = o.getComponent<nf::ui::RectTransform>();
+        if (rect)
+            wholeInItsSlot(o, *rect);
         if (rect && !clipped(o, *rect)) {
             const nf::ui::Rect r = screenRect(*rect);
             const auto* text = o.getComponent<nf::ui::Text>();
