@@ -25,7 +25,8 @@ bool readPlacement(const Json& v, Placement& out, std::string& error) {
     for (const auto& item : v.items()) {
         const std::string& key = item.key();
         const Json& value = item.value();
-        auto it = std::find_if(std::begin(keys), std::end(keys), [&](const auto& k) { return key == k.first; });
+        auto it =
+            std::find_if(std::begin(keys), std::end(keys), [&](const auto& k) { return key == k.first; });
         if (it == std::end(keys)) {
             error = "unknown placement key \"" + key + "\"";
             return false;
@@ -90,7 +91,8 @@ RectTransform::LayoutSizes CompactLayoutGroup::calculate(int, const RectTransfor
     return {};
 }
 
-void CompactLayoutGroup::arrange(int, RectTransform& self, const std::vector<RectTransform*>& children) const {
+void CompactLayoutGroup::arrange(int, RectTransform& self,
+                                 const std::vector<RectTransform*>& children) const {
     const bool compactNow = isCompact(self);
     for (RectTransform* child : children) {
         const std::string& name = child->object().name();

@@ -164,7 +164,7 @@ TEST_F(LayoutTest, AShortViewGivesItsGridShortCellsAndTheirSlotsTheirCompactPlac
     const struct {
         float viewHeight;
         Vec2 cell;
-        float secondX; // the second slot's offset in the grid
+        float secondX;                                 // the second slot's offset in the grid
         Vec2 picture, pictureSize, button, buttonSize; // offsets in the slot
     } cases[] = {
         // Room for a whole cell (400 less 50 of padding): the slots as they are made.
