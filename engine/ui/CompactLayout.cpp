@@ -85,6 +85,20 @@ void CompactLayoutGroup::describe(ComponentType& type) {
     });
 }
 
+void CompactLayoutGroup::addLayoutInputs(LayoutKey& key) const {
+    LayoutGroup::addLayoutInputs(key);
+    key.add(compactBelow);
+    for (const auto& [name, p] : compact) {
+        key.add(std::string_view(name));
+        for (const std::optional<Vec2>& v :
+             {p.anchorMin, p.anchorMax, p.pivot, p.anchoredPosition, p.sizeDelta}) {
+            key.add(v.has_value());
+            key.add(v.value_or(Vec2{}));
+        }
+    }
+    key.add(int(own_.size()));
+}
+
 RectTransform::LayoutSizes CompactLayoutGroup::calculate(int, const RectTransform&,
                                                          const std::vector<RectTransform*>&) const {
     // Places children inside its rectangle; asks nothing for itself.

@@ -28,6 +28,8 @@ public:
 
     bool isCompact(const RectTransform& self) const { return self.size().y < compactBelow - 0.001f; }
 
+    void addLayoutInputs(LayoutKey& key) const override;
+
     RectTransform::LayoutSizes calculate(int axis, const RectTransform& self,
                                          const std::vector<RectTransform*>& children) const override;
     void arrange(int axis, RectTransform& self, const std::vector<RectTransform*>& children) const override;

@@ -94,6 +94,7 @@ void GridLayoutGroup::addLayoutInputs(LayoutKey& key) const {
     key.add(int(constraint));
     key.add(constraintCount);
     key.add(shrinkCellsToFit);
+    key.add(shortCellSize);
 }
 
 void ContentSizeFitter::addLayoutInputs(LayoutKey& key) const {
