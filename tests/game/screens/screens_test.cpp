@@ -263,7 +263,7 @@ struct PhoneFarm : RealFarm {
         const nf::ScreenInsets s = rt.safeArea();
         return {s.left, s.bottom, size.x - s.left - s.right, size.y - s.bottom - s.top};
     }
-    Audit audit() { return Audit{rt, phone_.pixelsPerPoint, {}}; }
+    Audit audit() { return Audit{.rt = rt, .pixelsPerPoint = phone_.pixelsPerPoint}; }
 
 private:
     Phone phone_;
