@@ -99,17 +99,17 @@ public:
     Axis startAxis = Axis::Horizontal;
     Constraint constraint = Constraint::Flexible;
     int constraintCount = 2;
-    // Rows of a list whose cells hold texts: the cells grow taller with the UI's text scale, so
-    // that larger texts have room in them.
-    bool rowsGrowWithText = false;
-
-    // The size each cell is given: cellSize, taller with the text scale when rows grow with it.
-    Vec2 cell() const;
-
     // Cells narrower than cellSize where a row of them would not fit (a list of slots on a small
     // screen): the slots' anchored content follows their width. Heights are kept.
     bool shrinkCellsToFit = false;
+    // Cells for a short view (a list on a phone held sideways): where the grid's parent, less the
+    // padding, is lower than `cellSize`, cells are `shortCellSize` wide and as tall as the view,
+    // but never lower than `shortCellSize`. Zero: cells keep `cellSize`. A slot can lay itself
+    // out for the shorter cell (CompactLayoutGroup).
+    Vec2 shortCellSize{0, 0};
 
+    // The cell size in `self` as it is now: `cellSize`, or the short one for a short view.
+    Vec2 cellSizeIn(const RectTransform& self) const;
     // Columns and rows for `count` children in `self` as it is now.
     std::pair<int, int> gridShape(const RectTransform& self, size_t count) const;
 
