@@ -265,17 +265,23 @@ int pack(const std::vector<std::string>& args) {
     return 0;
 }
 
+// The package at `path`, or none after saying why.
+std::shared_ptr<nf::assets::Package> openPackage(const std::string& path) {
+    std::string error;
+    auto package = nf::assets::Package::open(path, &error);
+    if (!package)
+        std::fprintf(stderr, "nightfold-content: %s\n", error.c_str());
+    return package;
+}
+
 int list(const std::vector<std::string>& args) {
     if (args.empty() || args.size() > 2) {
         std::fprintf(stderr, "nightfold-content: list takes PACKAGE [FOLDER]\n");
         return kBadUsage;
     }
-    std::string error;
-    auto package = nf::assets::Package::open(args[0], &error);
-    if (!package) {
-        std::fprintf(stderr, "nightfold-content: %s\n", error.c_str());
+    const auto package = openPackage(args[0]);
+    if (!package)
         return 1;
-    }
     for (const auto& f : package->list(args.size() == 2 ? args[1] : ""))
         std::printf("%s\n", f.c_str());
     return 0;
@@ -286,12 +292,9 @@ int textsTemplate(const std::vector<std::string>& args) {
         std::fprintf(stderr, "nightfold-content: texts-template takes PACKAGE\n");
         return kBadUsage;
     }
-    std::string error;
-    auto package = nf::assets::Package::open(args[0], &error);
-    if (!package) {
-        std::fprintf(stderr, "nightfold-content: %s\n", error.c_str());
+    const auto package = openPackage(args[0]);
+    if (!package)
         return 1;
-    }
     std::fputs(nightfold::textsTemplate(*package).c_str(), stdout);
     return 0;
 }
