@@ -1,6 +1,7 @@
 // nightfold: the game, in a window or headless, optionally driven by an automation script.
 
 #include "app/support/CrashReport.h"
+#include "app/support/DownloadFolder.h"
 #include "app/support/RunLog.h"
 #include "app/support/SelfLocation.h"
 #include "app/support/SettingsLocation.h"
@@ -15,6 +16,8 @@
 #include "engine/ui/UiQuery.h"
 #include "game/Version.h"
 #include "game/ads/LocalAdvertisement.h"
+#include "game/data/FarmFolder.h"
+#include "game/data/FarmTransfer.h"
 #include "game/data/PlayerNotices.h"
 #include "game/data/SaveObjectBinaryF.h"
 #include "game/flow/FarmSnapshot.h"
@@ -266,6 +269,36 @@ std::vector<nf::ScriptCommand> readScriptFile(const std::string& path) {
     return commands;
 }
 
+#if !NIGHTFOLD_WEB
+// Taking the farm along on the desktop: an export goes into the download folder and its code on
+// the clipboard; a farm comes in as a file dropped on the window, or a code on the clipboard.
+void installFarmHost(nf::Platform& platform) {
+    using namespace nightfold;
+    FarmHost host;
+    host.offerFile = [](const std::string& fileName, const std::string& bytes) {
+        FarmOffer offer;
+        const auto folder = app::downloadFolder();
+        if (!folder) {
+            offer.error = "there is no download folder or home folder to put it in";
+            return offer;
+        }
+        const std::filesystem::path path = UnusedFarmPath(*folder, fileName);
+        if (!nf::files::writeFileAtomically(path, bytes, nf::files::KeepBackup::No, &offer.error))
+            return offer;
+        offer.ok = true;
+        offer.place = path.string();
+        return offer;
+    };
+    host.copyText = [&platform](const std::string& text, std::string* why) {
+        return platform.setClipboardText(text, why) ? FarmCopy::Copied : FarmCopy::Failed;
+    };
+    host.clipboardText = [&platform] { return platform.clipboardText(); };
+    host.keeping = [] { return FarmKeeping::Desktop; };
+    FarmTransfer::SetHost(std::move(host));
+    platform.setFileDropListener([](const std::filesystem::path& file) { FarmTransfer::FileArrived(file); });
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -340,6 +373,9 @@ int main(int argc, char** argv) {
     runtime.localClock().setSource([p] { return p->localSeconds(); });
     runtime.setScreenSize(platform->screenSize());
     runtime.system<nf::AudioMixer>().attach(*platform, 44100);
+#if !NIGHTFOLD_WEB
+    installFarmHost(*platform);
+#endif
 
     nightfold::GameOptions game;
     game.dataFolder = *dataFolder;

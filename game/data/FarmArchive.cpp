@@ -179,7 +179,8 @@ FarmImport ReadFarmArchive(std::string_view bytes, FarmSource source) {
     if (!beginsAsAFarm(bytes))
         return refuse(FarmRefusal::NotAFarm, farm_texts::NotAFarm(code));
     auto cutShort = [&] {
-        return refuse(FarmRefusal::CutShort, code ? farm_texts::CodeCutShort() : farm_texts::CutShort(false, 0, 0));
+        return refuse(FarmRefusal::CutShort,
+                      code ? farm_texts::CodeCutShort() : farm_texts::CutShort(false, 0, 0));
     };
 
     Cursor in(bytes);
@@ -201,8 +202,9 @@ FarmImport ReadFarmArchive(std::string_view bytes, FarmSource source) {
     if (format > kFarmArchiveFormat || newerThanThisGame(*theirs)) {
         if (!checksumHolds(bytes))
             return refuse(FarmRefusal::Damaged, farm_texts::ChecksumMismatch(code));
-        return refuse(FarmRefusal::Newer, format > kFarmArchiveFormat ? farm_texts::NewerLayout(format, version)
-                                                                      : farm_texts::Newer(version, kGameVersion));
+        return refuse(FarmRefusal::Newer, format > kFarmArchiveFormat
+                                              ? farm_texts::NewerLayout(format, version)
+                                              : farm_texts::Newer(version, kGameVersion));
     }
 
     // The table of parts: names and sizes, all checked before a byte of any part is copied.
@@ -380,8 +382,8 @@ std::optional<std::string> ArchiveOfFarmCode(std::string_view code, FarmImport& 
                   d = sextet(digits[i + 3]);
         if (a < 0 || b < 0)
             break;
-        const uint32_t v = uint32_t(a) << 18 | uint32_t(b) << 12 | uint32_t(c < 0 ? 0 : c) << 6 |
-                           uint32_t(d < 0 ? 0 : d);
+        const uint32_t v =
+            uint32_t(a) << 18 | uint32_t(b) << 12 | uint32_t(c < 0 ? 0 : c) << 6 | uint32_t(d < 0 ? 0 : d);
         bytes += char(v >> 16);
         if (c < 0) {
             // "xx==": one byte, and nothing may follow
@@ -421,10 +423,12 @@ FarmImport ReadFarmImport(std::string_view bytes, FarmSource source) {
     // holds a code only when it holds nothing else: another game's file is not a damaged code.
     if (source == FarmSource::File) {
         if (bytes.size() > kMaxFarmCodeChars)
-            return refuse(FarmRefusal::TooLarge, farm_texts::TooLarge(false, bytes.size(), kMaxFarmArchiveBytes));
+            return refuse(FarmRefusal::TooLarge,
+                          farm_texts::TooLarge(false, bytes.size(), kMaxFarmArchiveBytes));
         if (bytes.empty())
             return refuse(FarmRefusal::NotAFarm, farm_texts::Empty(false));
-        if (std::any_of(bytes.begin(), bytes.end(), [](char c) { return sextet(c) < 0 && c != '=' && !isSpace(c); }))
+        if (std::any_of(bytes.begin(), bytes.end(),
+                        [](char c) { return sextet(c) < 0 && c != '=' && !isSpace(c); }))
             return refuse(FarmRefusal::NotAFarm, farm_texts::NotAFarm(false));
     }
     FarmImport refused;

@@ -32,7 +32,8 @@ struct FarmPartKind {
     std::size_t maxBytes;
 };
 inline constexpr std::size_t kFarmPartCount = 4;
-extern const std::array<FarmPartKind, kFarmPartCount> kFarmParts; // save.t, savetime.t, saveTutorial.t, settings.json
+extern const std::array<FarmPartKind, kFarmPartCount>
+    kFarmParts; // save.t, savetime.t, saveTutorial.t, settings.json
 
 // The largest archive read: every part at its bound, with the header and the checksum. A bigger
 // file or code is refused before it is read.

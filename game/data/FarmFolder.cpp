@@ -86,8 +86,10 @@ bool InstallFarm(const FarmParts& parts, const fs::path& settingsFile, std::stri
 
 std::string FarmFileName(const nf::DateTime& at, bool beforeImport) {
     char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d-%02d%02d", at.year, at.month, at.day, at.hour, at.minute);
-    return std::string(beforeImport ? "nightfold-farm-before-import-" : "nightfold-farm-") + stamp + ".nightfold";
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d-%02d%02d", at.year, at.month, at.day, at.hour,
+                  at.minute);
+    return std::string(beforeImport ? "nightfold-farm-before-import-" : "nightfold-farm-") + stamp +
+           ".nightfold";
 }
 
 fs::path UnusedFarmPath(const fs::path& folder, const std::string& fileName) {

@@ -30,8 +30,8 @@ std::string TooLarge(bool code, uint64_t bytes, uint64_t limit) {
 }
 
 std::string PartTooLarge(std::string_view part, uint64_t bytes, uint64_t limit) {
-    return "This is not a farm: its " + std::string(part) + " claims " + size(bytes) + ", and no farm's is over " +
-           size(limit) + ".";
+    return "This is not a farm: its " + std::string(part) + " claims " + size(bytes) +
+           ", and no farm's is over " + size(limit) + ".";
 }
 
 std::string NotAFarm(bool code) {
@@ -40,7 +40,8 @@ std::string NotAFarm(bool code) {
 }
 
 std::string Empty(bool code) {
-    return code ? "There is no code to import: copy a farm code first." : "This file is empty: it holds no farm.";
+    return code ? "There is no code to import: copy a farm code first."
+                : "This file is empty: it holds no farm.";
 }
 
 std::string CutShort(bool code, uint64_t have, uint64_t whole) {
@@ -99,7 +100,8 @@ std::string MissingPart(std::string_view name) {
 }
 
 std::string UnreadablePart(std::string_view part, std::string_view why) {
-    return "This farm cannot be imported: its " + std::string(part) + " does not read (" + std::string(why) + ").";
+    return "This farm cannot be imported: its " + std::string(part) + " does not read (" + std::string(why) +
+           ").";
 }
 
 std::string NoFarmToExport() {
@@ -107,7 +109,8 @@ std::string NoFarmToExport() {
 }
 
 std::string FarmFileUnreadable(std::string_view file, std::string_view why) {
-    return "The farm could not be exported: " + std::string(file) + " does not read (" + std::string(why) + ").";
+    return "The farm could not be exported: " + std::string(file) + " does not read (" + std::string(why) +
+           ").";
 }
 
 std::string ExportedTo(std::string_view place) {
@@ -127,7 +130,8 @@ std::string CodeBeingCopied() {
 }
 
 std::string CodeNotCopied(std::string_view why) {
-    return "Its code could not be put on the clipboard (" + std::string(why) + "): take the file along instead.";
+    return "Its code could not be put on the clipboard (" + std::string(why) +
+           "): take the file along instead.";
 }
 
 std::string ImportHintDesktop() {
@@ -166,7 +170,8 @@ std::string ImportSummary(int32_t day, int32_t coins, std::size_t animals, bool 
 }
 
 std::string BackupFailed(std::string_view why) {
-    return "Nothing was changed: your farm could not be kept as a farm file first (" + std::string(why) + ").";
+    return "Nothing was changed: your farm could not be kept as a farm file first (" + std::string(why) +
+           ").";
 }
 
 std::string InstallFailed(std::string_view why) {

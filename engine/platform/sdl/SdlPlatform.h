@@ -51,6 +51,8 @@ public:
     Vec2 screenSize() const override;
     void startAudio(int sampleRate, AudioPull pull) override;
     void afterFrame(double seconds) override;
+    bool setClipboardText(const std::string& text, std::string* error) override;
+    std::optional<std::string> clipboardText() override;
 
     // Draw calls the last presented frame took.
     int drawCalls() const;

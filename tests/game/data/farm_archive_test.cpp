@@ -90,10 +90,11 @@ TEST_F(FarmArchive, AFarmComesBackWholeFromItsFileAndFromItsCode) {
     std::string wrapped = "  ";
     for (std::size_t i = 0; i < code.size(); i += 76)
         wrapped += code.substr(i, 76) + "\r\n";
-    for (const auto& [what, read] : {std::pair{"file", ReadFarmImport(archive, FarmSource::File)},
-                                     std::pair{"code", ReadFarmImport(code, FarmSource::Code)},
-                                     std::pair{"wrapped code", ReadFarmImport(wrapped, FarmSource::Code)},
-                                     std::pair{"file holding a code", ReadFarmImport(code, FarmSource::File)}}) {
+    for (const auto& [what, read] :
+         {std::pair{"file", ReadFarmImport(archive, FarmSource::File)},
+          std::pair{"code", ReadFarmImport(code, FarmSource::Code)},
+          std::pair{"wrapped code", ReadFarmImport(wrapped, FarmSource::Code)},
+          std::pair{"file holding a code", ReadFarmImport(code, FarmSource::File)}}) {
         SCOPED_TRACE(what);
         ASSERT_TRUE(read.ok()) << read.reason;
         EXPECT_EQ(read.parts.bytes, parts.bytes);
@@ -140,15 +141,17 @@ TEST_F(FarmArchive, WhatIsNotAWholeFarmOfOursIsRefusedWithItsReason) {
         std::string reasonHas;
     };
     const std::vector<Case> cases = {
-        {"truncated in its table", archive.substr(0, 20), FarmSource::File, FarmRefusal::CutShort, "cut short"},
-        {"truncated in a part", archive.substr(0, archive.size() / 2), FarmSource::File, FarmRefusal::CutShort,
+        {"truncated in its table", archive.substr(0, 20), FarmSource::File, FarmRefusal::CutShort,
          "cut short"},
+        {"truncated in a part", archive.substr(0, archive.size() / 2), FarmSource::File,
+         FarmRefusal::CutShort, "cut short"},
         {"truncated by its last byte", archive.substr(0, archive.size() - 1), FarmSource::File,
          FarmRefusal::CutShort, "cut short"},
         {"a code cut short", FarmCodeOf(archive).substr(0, 400), FarmSource::Code, FarmRefusal::CutShort,
          "cut short"},
         {"one bit changed", flipped, FarmSource::File, FarmRefusal::Damaged, "checksum"},
-        {"bytes after the farm", archive + "xx", FarmSource::File, FarmRefusal::Damaged, "more than its farm"},
+        {"bytes after the farm", archive + "xx", FarmSource::File, FarmRefusal::Damaged,
+         "more than its farm"},
         {"a picture", png, FarmSource::File, FarmRefusal::NotAFarm, "not a Nightfold farm"},
         {"another game's archive", zip, FarmSource::File, FarmRefusal::NotAFarm, "not a Nightfold farm"},
         {"a bare save file", parts.save(), FarmSource::File, FarmRefusal::NotAFarm, "not a Nightfold farm"},
@@ -159,8 +162,10 @@ TEST_F(FarmArchive, WhatIsNotAWholeFarmOfOursIsRefusedWithItsReason) {
          "\"../../.bashrc\""},
         {"a part twice", layout(with("save.t", parts.save())), FarmSource::File, FarmRefusal::UnknownPart,
          "save.t twice"},
-        {"no tutorial", layout(without(2)), FarmSource::File, FarmRefusal::MissingPart, "saveTutorial.t is missing"},
-        {"no settings", layout(without(3)), FarmSource::File, FarmRefusal::MissingPart, "settings.json is missing"},
+        {"no tutorial", layout(without(2)), FarmSource::File, FarmRefusal::MissingPart,
+         "saveTutorial.t is missing"},
+        {"no settings", layout(without(3)), FarmSource::File, FarmRefusal::MissingPart,
+         "settings.json is missing"},
         {"a save the reader refuses", layout(replacing(0, parts.save().substr(0, 100))), FarmSource::File,
          FarmRefusal::UnreadablePart, "save.t does not read"},
         {"a tutorial that is a log-out time", layout(replacing(2, parts.savetime())), FarmSource::File,
@@ -259,12 +264,12 @@ TEST_F(FarmFiles, InstallingLeavesNothingOfTheOldFarm) {
         ASSERT_TRUE(SaveObjectBinaryF::SaveObject(*nftest::newPlayer(), name));
     }
     std::string error;
-    ASSERT_TRUE(nf::files::writeFileAtomically(folder_ / "save.t.unreadable-1", "x", nf::files::KeepBackup::No,
-                                               &error));
-    ASSERT_TRUE(nf::files::writeFileAtomically(folder_ / "settings.json", "{}", nf::files::KeepBackup::Yes,
-                                               &error));
-    ASSERT_TRUE(nf::files::writeFileAtomically(folder_ / "settings.json", "{}", nf::files::KeepBackup::Yes,
-                                               &error));
+    ASSERT_TRUE(nf::files::writeFileAtomically(folder_ / "save.t.unreadable-1", "x",
+                                               nf::files::KeepBackup::No, &error));
+    ASSERT_TRUE(
+        nf::files::writeFileAtomically(folder_ / "settings.json", "{}", nf::files::KeepBackup::Yes, &error));
+    ASSERT_TRUE(
+        nf::files::writeFileAtomically(folder_ / "settings.json", "{}", nf::files::KeepBackup::Yes, &error));
     ASSERT_TRUE(InstallFarm(parts, folder_ / "settings.json", &error)) << error;
     std::vector<std::string> left;
     for (const auto& e : fs::directory_iterator(folder_))
