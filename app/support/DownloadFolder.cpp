@@ -27,7 +27,8 @@ bool isFolder(const fs::path& path) {
 std::optional<fs::path> fromUserDirs(const std::optional<std::string>& home) {
     const auto config = environment("XDG_CONFIG_HOME");
     const fs::path file = config ? fs::path(*config) / "user-dirs.dirs"
-                                 : home ? fs::path(*home) / ".config/user-dirs.dirs" : fs::path();
+                          : home ? fs::path(*home) / ".config/user-dirs.dirs"
+                                 : fs::path();
     if (file.empty())
         return std::nullopt;
     std::ifstream in(file);

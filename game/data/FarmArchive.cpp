@@ -402,8 +402,9 @@ std::optional<std::string> ArchiveOfFarmCode(std::string_view code, FarmImport& 
         }
         bytes += char(v & 0xFF);
     }
-    // Something else altogether: the bytes do not begin as a farm does.
-    if (!beginsAsAFarm(bytes))
+    // Something else altogether: the bytes do not begin as a farm does, or a character no code
+    // holds comes before they could.
+    if (!beginsAsAFarm(bytes) || (stray && bytes.size() < kMark.size()))
         return fail(FarmRefusal::NotAFarm, farm_texts::NotAFarm(true));
     if (stray)
         return fail(FarmRefusal::Damaged, farm_texts::StrayCharacter(code[*stray], *stray));
