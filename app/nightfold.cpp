@@ -24,7 +24,9 @@
 #include "game/scenes/Scenes.h"
 
 #if NIGHTFOLD_WEB
+#include "engine/platform/web/PageFiles.h"
 #include "engine/platform/web/WebPlatform.h"
+#include "game/data/FarmArchive.h"
 #elif NIGHTFOLD_HAVE_SDL
 #include "engine/assets/AssetCache.h"
 #include "engine/platform/sdl/SdlPlatform.h"
@@ -297,6 +299,45 @@ void installFarmHost(nf::Platform& platform) {
     FarmTransfer::SetHost(std::move(host));
     platform.setFileDropListener([](const std::filesystem::path& file) { FarmTransfer::FileArrived(file); });
 }
+#else
+// Taking the farm along in a browser: an export is a download and its code goes on the clipboard;
+// a farm comes in through the page's file picker or its box for pasting a code.
+void installFarmHost(nf::Platform&) {
+    using namespace nightfold;
+    FarmHost host;
+    host.offerFile = [](const std::string& fileName, const std::string& bytes) {
+        FarmOffer offer;
+        if (!nf::web::offerDownload(fileName, bytes, &offer.error))
+            return offer;
+        offer.ok = true;
+        offer.place = "your downloads (" + fileName + ")";
+        return offer;
+    };
+    host.copyText = [](const std::string& text, std::string*) {
+        nf::web::copyText(text);
+        return FarmCopy::Pending;
+    };
+    host.chooseFile = [] { nf::web::chooseFile(kMaxFarmCodeChars); };
+    host.askForCode = [] { nf::web::askForText("Paste the farm code here, then press Import."); };
+    host.keeping = [] {
+        switch (nf::web::keeping()) {
+        case nf::web::Keeping::Lasting:
+            return FarmKeeping::KeptForGood;
+        case nf::web::Keeping::Nothing:
+            return FarmKeeping::KeepsNothing;
+        case nf::web::Keeping::MayBeCleared:
+            break;
+        }
+        return FarmKeeping::MayBeCleared;
+    };
+    FarmTransfer::SetHost(std::move(host));
+    nf::web::PageFileListeners listeners;
+    listeners.copied = [](bool copied, const std::string& why) { FarmTransfer::CopyFinished(copied, why); };
+    listeners.fileChosen = [](const std::filesystem::path& file) { FarmTransfer::FileArrived(file); };
+    listeners.textPasted = [](const std::string& text) { FarmTransfer::CodeArrived(text); };
+    listeners.keepingChanged = [] { FarmTransfer::KeepingChanged(); };
+    nf::web::setPageFileListeners(std::move(listeners));
+}
 #endif
 
 } // namespace
@@ -373,9 +414,7 @@ int main(int argc, char** argv) {
     runtime.localClock().setSource([p] { return p->localSeconds(); });
     runtime.setScreenSize(platform->screenSize());
     runtime.system<nf::AudioMixer>().attach(*platform, 44100);
-#if !NIGHTFOLD_WEB
     installFarmHost(*platform);
-#endif
 
     nightfold::GameOptions game;
     game.dataFolder = *dataFolder;

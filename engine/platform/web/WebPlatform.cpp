@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/sdl/SdlPlatform.h"
+#include "engine/platform/web/PageFiles.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -78,6 +79,7 @@ public:
             if (runtime.paused())
                 runtime.setPaused(false);
         }
+        deliverPageAnswers();
         return window_->pollEvents(runtime);
     }
     double nextFrameSeconds() override { return window_->nextFrameSeconds(); }
@@ -124,8 +126,10 @@ void persistDataFolder(const std::filesystem::path& folder) {
     const std::filesystem::path root = folder.lexically_normal();
     files::setWriteListener([root](const std::filesystem::path& written) {
         const std::filesystem::path relative = written.lexically_normal().lexically_relative(root);
-        if (!relative.empty() && *relative.begin() != "..")
+        if (!relative.empty() && *relative.begin() != "..") {
+            askToKeep(); // the first save asks the browser to keep the farm for good
             requestDataSync();
+        }
     });
 }
 
