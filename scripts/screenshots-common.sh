@@ -8,7 +8,9 @@
 #                                   written back with the tutorial done
 #   logged_out_at WHEN              the log-out time WHEN (as `date -d` reads it, e.g. '2 hours ago')
 #   shoot <<EOF ... EOF             plays the commands given in a window (seed 1) on $work/data; a
-#                                   frame is taken by `screenshot $work/shots/NAME.png`
+#                                   frame is taken by `screenshot $work/shots/NAME.png`. The window
+#                                   is WINDOW (WxH, e.g. WINDOW=667x375, a small phone held
+#                                   sideways) when set, else the game's default
 #   in_window COMMAND...            runs COMMAND in the same kind of window, for a script that
 #                                   plays the game itself
 #   play_piped <<'PY' ... PY        plays the Python lines given against the game in a window
@@ -16,7 +18,8 @@
 #                                   snap() (the answered snapshot), until(TEST, LIMIT, FRAMES, WHAT)
 #                                   (FRAMES at a time until TEST(snapshot) holds, at most LIMIT times,
 #                                   else the script fails naming WHAT), shot(NAME) (a frame into
-#                                   $work/shots/NAME.png), tap(X, Y), ui(PATH), panel(SNAPSHOT, NAME).
+#                                   $work/shots/NAME.png), tap(X, Y), ui(PATH), panel(SNAPSHOT, NAME);
+#                                   in a window of WINDOW's size when set, as shoot
 #                                   A window runs in real time, so a frame worth keeping is
 #                                   waited for by what the snapshot shows, never by the clock
 #   keep_shots [OUT]                copies the frames to OUT (build/screenshots by default)
@@ -64,16 +67,17 @@ in_window() {
 
 shoot() {
     cat >"$work/script.txt"
-    in_window "$app/nightfold" --data-dir "$work/data" --seed 1 --script "$work/script.txt" \
-        >/dev/null 2>"$work/log.txt"
+    in_window "$app/nightfold" --data-dir "$work/data" --seed 1 ${WINDOW:+--window "$WINDOW"} \
+        --script "$work/script.txt" >/dev/null 2>"$work/log.txt"
 }
 
 play_piped() {
     cat >"$work/play.py"
-    in_window python3 - "$app/nightfold" "$work/data" "$work/shots" "$work/play.py" <<'PY'
+    in_window python3 - "$app/nightfold" "$work/data" "$work/shots" "$work/play.py" "${WINDOW:-}" <<'PY'
 import json, subprocess, sys
-game, data, out, play = sys.argv[1:5]
-p = subprocess.Popen([game, "--data-dir", data, "--seed", "1", "--script", "-"], stdin=subprocess.PIPE,
+game, data, out, play, window = sys.argv[1:6]
+size = ["--window", window] if window else []
+p = subprocess.Popen([game, "--data-dir", data, "--seed", "1", *size, "--script", "-"], stdin=subprocess.PIPE,
                      stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
 def send(line):
     p.stdin.write(line + "\n"); p.stdin.flush()

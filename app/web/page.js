@@ -113,6 +113,50 @@
         document.addEventListener(type, resumeAudio, {capture: true, passive: true});
     });
 
+    // A phone's browser tab keeps its bars: the first tap asks for the whole screen (where the
+    // browser allows it) and, once there, for landscape (screen.orientation.lock works only in
+    // full screen, on some browsers). The installed app is full screen and landscape already.
+    // The same first tap keeps the phone's Back on the farm: the page holds one history entry of
+    // its own, taken again after each Back, and hands every Back to the game, which closes the
+    // panel on top (with none open, Back does nothing). A history entry needs a tap first, or
+    // the browser's Back skips it.
+    function installedApp() {
+        return ["standalone", "fullscreen"].some(function (mode) {
+            return window.matchMedia && window.matchMedia("(display-mode: " + mode + ")").matches;
+        });
+    }
+    function phoneTab() {
+        return !installedApp() && window.matchMedia && window.matchMedia("(pointer: coarse)").matches;
+    }
+    function keepBackOnTheFarm() {
+        history.pushState({nightfold: "back"}, "");
+    }
+    window.addEventListener("popstate", function () {
+        var game = window.Module && window.Module.nightfold;
+        if (game && game.key)
+            game.key("AC Back");
+        keepBackOnTheFarm();
+    });
+    var firstTap = true;
+    function onFirstTap() {
+        if (!firstTap)
+            return;
+        firstTap = false;
+        keepBackOnTheFarm();
+        var root = document.documentElement;
+        if (!phoneTab() || document.fullscreenElement || !root.requestFullscreen)
+            return;
+        root.requestFullscreen({navigationUI: "hide"}).then(function () {
+            if (screen.orientation && screen.orientation.lock)
+                return screen.orientation.lock("landscape");
+        }).catch(function (e) {
+            console.log("nightfold: the browser keeps its bars (" + e.message + ")");
+        });
+    }
+    ["touchend", "mouseup", "keyup"].forEach(function (type) {
+        document.addEventListener(type, onFirstTap, {capture: true, passive: true});
+    });
+
     // No pinch zoom, no double-tap zoom, no scrolling: the farm is the whole page.
     ["gesturestart", "gesturechange", "dblclick"].forEach(function (type) {
         document.addEventListener(type, function (e) { e.preventDefault(); }, {passive: false});

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/FrameLoop.h"
+#include "engine/platform/Platform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,8 @@ namespace {
 // farm, and would not even fit the engine's single-precision points.
 constexpr double kMaxFrames = 100'000'000;
 constexpr double kMaxCoordinate = 1'000'000;
+// Frames a drag's pointer takes to travel when the line does not say: a sixth of a second.
+constexpr double kDragFrames = 10;
 
 double parseNumber(const std::string& text, int line, const char* what) {
     size_t used = 0;
@@ -82,6 +85,44 @@ void parsePoint(ScriptCommand& c) {
         throw ScriptError(lineStart(c) + c.name + " takes coordinates within a million: '" + c.args[0] + " " +
                           c.args[1] + "'");
     c.numbers = {x, y};
+}
+
+// A count of frames at args[index], 1 or more; `fallback` when the line leaves it out.
+double parseFramesAt(const ScriptCommand& c, size_t index, double fallback) {
+    if (index >= c.args.size())
+        return fallback;
+    const double frames = parseNumber(c.args[index], c.line, "the frame count");
+    if (frames < 1 || frames != std::floor(frames))
+        throw ScriptError(lineStart(c) + c.name + " takes a whole number of frames, 1 or more: '" +
+                          c.args[index] + "'");
+    refuseFramesBeyondLimit(c, frames);
+    return frames;
+}
+
+void parseDrag(ScriptCommand& c) {
+    c.numbers.clear();
+    for (size_t i = 0; i < 4; ++i) {
+        const double v = parseNumber(c.args[i], c.line, i % 2 ? "Y" : "X");
+        if (std::fabs(v) > kMaxCoordinate)
+            throw ScriptError(lineStart(c) + "drag takes coordinates within a million: '" + c.args[i] + "'");
+        c.numbers.push_back(v);
+    }
+    c.numbers.push_back(parseFramesAt(c, 4, kDragFrames));
+}
+
+void parseHold(ScriptCommand& c) {
+    c.numbers = {parseFramesAt(c, 1, 1)};
+}
+
+void parseScreenSize(ScriptCommand& c) {
+    c.numbers.clear();
+    for (size_t i = 0; i < 2; ++i) {
+        const double v = parseNumber(c.args[i], c.line, i ? "H" : "W");
+        if (v < 1 || v > kMaxScreenSide || v != std::floor(v))
+            throw ScriptError(lineStart(c) + "resize takes whole pixels from 1 to " +
+                              std::to_string(int(kMaxScreenSide)) + ": '" + c.args[i] + "'");
+        c.numbers.push_back(v);
+    }
 }
 
 void parseAdResult(ScriptCommand& c) {
@@ -199,6 +240,42 @@ const ScriptDriver::Command ScriptDriver::kCommands[] = {
                  return d.frames(2);
              }
              return d.tapAt(*screen);
+         }},
+    {.name = "drag",
+     .arguments = "X0 Y0 X1 Y1 [FRAMES]",
+     .help = "press at (X0, Y0), move to (X1, Y1) over FRAMES frames (10), release",
+     .parse = parseDrag,
+     .run =
+         [](ScriptDriver& d, const ScriptCommand& c) {
+             const Vec2 from{float(c.numbers[0]), float(c.numbers[1])};
+             const Vec2 to{float(c.numbers[2]), float(c.numbers[3])};
+             return d.dragAt(from, to, int64_t(c.numbers[4]));
+         }},
+    {.name = "hold",
+     .arguments = "PATH FRAMES",
+     .help = "press the centre of a UI object and keep it pressed for FRAMES frames; the next command "
+             "that runs frames lets go",
+     .path = true,
+     .parse = parseHold,
+     .run =
+         [](ScriptDriver& d, const ScriptCommand& c) {
+             std::optional<Vec2> screen = d.hooks_.uiPoint ? d.hooks_.uiPoint(c.args[0]) : std::nullopt;
+             if (!screen) {
+                 log::warning("hold: line ", c.line, ": no active UI object at '", c.args[0], "'");
+                 return d.frames(int64_t(c.numbers[0]));
+             }
+             return d.holdAt(*screen, int64_t(c.numbers[0]));
+         }},
+    {.name = "resize",
+     .arguments = "W H",
+     .help = "the screen becomes W x H pixels, as a window resized or a phone turned",
+     .parse = parseScreenSize,
+     .run =
+         [](ScriptDriver& d, const ScriptCommand& c) {
+             std::string error;
+             if (!d.platform_.resize({float(c.numbers[0]), float(c.numbers[1])}, &error))
+                 log::error("resize: line ", c.line, ": ", error);
+             return true;
          }},
     {.name = "press-key",
      .arguments = "K",
@@ -342,6 +419,18 @@ void ScriptDriver::sayOnce(const std::string& what, const std::string& message) 
 }
 
 bool ScriptDriver::frames(int64_t count) {
+    letGo();
+    return step(count);
+}
+
+void ScriptDriver::letGo() {
+    if (held_) {
+        runtime_.system<Input>().queue({InputEvent::Kind::PointerUp, *held_, {}});
+        held_.reset();
+    }
+}
+
+bool ScriptDriver::step(int64_t count) {
     for (int64_t i = 0; i < count; ++i) {
         if (runtime_.paused()) {
             // A paused game does not run; only the world's clock moves on.
@@ -358,15 +447,44 @@ bool ScriptDriver::frames(int64_t count) {
 }
 
 bool ScriptDriver::tapAt(Vec2 screen) {
+    return pressAt(screen, 1);
+}
+
+bool ScriptDriver::pressAt(Vec2 screen, int64_t heldFrames) {
+    if (!holdAt(screen, heldFrames))
+        return false;
+    return frames(1); // lets go
+}
+
+bool ScriptDriver::holdAt(Vec2 screen, int64_t heldFrames) {
+    letGo();
     if (runtime_.paused()) {
         sayOnce("tap-paused", "a tap while the game is paused goes nowhere");
         return true;
     }
     runtime_.system<Input>().queue({InputEvent::Kind::PointerDown, screen, {}});
-    if (!frames(1))
+    held_ = screen;
+    return step(heldFrames);
+}
+
+bool ScriptDriver::dragAt(Vec2 from, Vec2 to, int64_t travelFrames) {
+    letGo();
+    if (runtime_.paused()) {
+        sayOnce("tap-paused", "a tap while the game is paused goes nowhere");
+        return true;
+    }
+    Input& input = runtime_.system<Input>();
+    input.queue({InputEvent::Kind::PointerDown, from, {}});
+    if (!step(1))
         return false;
-    runtime_.system<Input>().queue({InputEvent::Kind::PointerUp, screen, {}});
-    return frames(1);
+    for (int64_t i = 1; i <= travelFrames; ++i) {
+        const float t = float(i) / float(travelFrames);
+        input.queue({InputEvent::Kind::PointerMove, {lerp(from.x, to.x, t), lerp(from.y, to.y, t)}, {}});
+        if (!step(1))
+            return false;
+    }
+    input.queue({InputEvent::Kind::PointerUp, to, {}});
+    return step(1);
 }
 
 bool ScriptDriver::run(const ScriptCommand& c) {
@@ -381,6 +499,12 @@ nlohmann::json ScriptDriver::snapshot() const {
     s["timeScale"] = runtime_.time().timeScale();
     s["localTime"] = runtime_.localClock().now().toIsoString();
     s["scene"] = runtime_.activeScene() ? runtime_.activeScene()->name() : "";
+    const Vec2 size = runtime_.screenSize();
+    const ScreenInsets safe = runtime_.safeArea();
+    s["screen"] = {{"width", size.x},
+                   {"height", size.y},
+                   {"pixelsPerPoint", runtime_.pixelsPerPoint()},
+                   {"safeArea", {safe.left, safe.top, safe.right, safe.bottom}}};
     if (hooks_.snapshot) {
         hooks_.snapshot(s);
         return s;

@@ -70,8 +70,18 @@ private:
     friend std::optional<ScriptCommand> parseScriptLine(const std::string& text, int lineNumber);
     friend const char* scriptCommandHelp();
 
+    // Runs frames, letting go first of a pointer a hold left pressed.
     bool frames(int64_t count);
+    // Runs frames as they are (a hold stays pressed).
+    bool step(int64_t count);
+    void letGo();
     bool tapAt(Vec2 screen);
+    // Pointer down at `screen`, held for `heldFrames` frames, then up (one more frame).
+    bool pressAt(Vec2 screen, int64_t heldFrames);
+    // Pointer down at `screen` and `heldFrames` frames with it down; it stays down until letGo.
+    bool holdAt(Vec2 screen, int64_t heldFrames);
+    // Pointer down at `from`, moved to `to` in `travelFrames` steps of a frame each, then up.
+    bool dragAt(Vec2 from, Vec2 to, int64_t travelFrames);
     void sayOnce(const std::string& what, const std::string& message);
 
     Runtime& runtime_;
@@ -79,6 +89,7 @@ private:
     Hooks hooks_;
     std::ostream& out_;
     std::set<std::string> said_;
+    std::optional<Vec2> held_; // where a hold keeps the pointer down
     double pausedSeconds_ = 0;
 };
 

@@ -46,6 +46,13 @@ struct Color {
     constexpr bool operator==(const Color&) const = default;
 };
 
+// Distances in from each edge of a rectangle (a screen's safe area: what a notch, rounded corners
+// and a home bar leave out), in the rectangle's units.
+struct ScreenInsets {
+    float left = 0, right = 0, top = 0, bottom = 0;
+    constexpr bool operator==(const ScreenInsets&) const = default;
+};
+
 inline float lerp(float a, float b, float t) {
     return a + (b - a) * t;
 }

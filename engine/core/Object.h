@@ -151,6 +151,8 @@ protected:
     virtual void onPointerTapped() {}
     virtual void onApplicationFocus(bool /*focused*/) {}
     virtual void onApplicationPause(bool /*paused*/) {}
+    // The screen's size changed (a window resized, a phone turned); runtime().screenSize() has it.
+    virtual void onScreenResized() {}
 
 private:
     Object* owner_ = nullptr;

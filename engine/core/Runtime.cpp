@@ -494,6 +494,13 @@ void Runtime::broadcast(const std::function<void(Component&)>& call) {
             call(*c);
 }
 
+void Runtime::setScreenSize(Vec2 size) {
+    if (size.x == screenSize_.x && size.y == screenSize_.y)
+        return;
+    screenSize_ = size;
+    broadcast([](Component& c) { c.onScreenResized(); });
+}
+
 void Runtime::setFocus(bool focused) {
     focused_ = focused;
     if (!focused)

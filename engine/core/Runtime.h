@@ -85,9 +85,18 @@ public:
         return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
     }
 
-    // Screen size in pixels; platforms keep it up to date.
+    // The screen as the platform reports it before each frame: its size in pixels, how many pixels
+    // make one point (a CSS pixel in a browser, a logical pixel of the desktop: what sizes of text
+    // and touch targets are judged in) and the safe area, the insets in pixels that a phone's
+    // notch, rounded corners and home bar leave out. A change of size reaches every active
+    // component's onScreenResized before the next frame, so a camera or layout that follows the
+    // screen is right in the frame that first shows the new size.
     Vec2 screenSize() const { return screenSize_; }
-    void setScreenSize(Vec2 size) { screenSize_ = size; }
+    void setScreenSize(Vec2 size);
+    float pixelsPerPoint() const { return pixelsPerPoint_; }
+    void setPixelsPerPoint(float ratio) { pixelsPerPoint_ = ratio > 0 ? ratio : 1; }
+    ScreenInsets safeArea() const { return safeArea_; }
+    void setSafeArea(ScreenInsets insets) { safeArea_ = insets; }
 
     // ---- objects
     // A new root object in the active scene (or under `parent`).
@@ -182,6 +191,8 @@ private:
     LocalClock clock_;
     RoutineScheduler routines_;
     Vec2 screenSize_{1920, 1080};
+    float pixelsPerPoint_ = 1;
+    ScreenInsets safeArea_;
 
     std::unique_ptr<Scene> persistent_, templates_, active_;
     std::map<int, std::pair<std::string, SceneBuilder>> builders_;

@@ -16,6 +16,9 @@ namespace nf {
 
 class Runtime;
 
+// The largest side a screen may be given (resize): what GL ES drawables reach on desktops.
+constexpr float kMaxScreenSide = 16384;
+
 class Platform {
 public:
     // Fills `frames` stereo frames (interleaved left/right floats in -1..1). A platform that plays
@@ -38,7 +41,19 @@ public:
     virtual bool screenshot(const std::filesystem::path& file, std::string* error) = 0;
     // Local wall-clock seconds since 1970 (zone-less local time).
     virtual int64_t localSeconds() = 0;
+    // The drawable's size in pixels, how many of them make one point (a CSS pixel, a logical pixel
+    // of the desktop) and the safe area's insets in pixels; pollEvents hands all three to the
+    // runtime before each frame.
     virtual Vec2 screenSize() const = 0;
+    virtual float pixelsPerPoint() const { return 1; }
+    virtual ScreenInsets safeArea() const { return {}; }
+    // Gives the drawable this size in pixels, as a player resizing the window or turning a phone
+    // does; the runtime hears of it at the next frame. False with `error` where the platform
+    // cannot (in a page the browser decides the size).
+    virtual bool resize(Vec2 pixels, std::string* error) = 0;
+    // Full screen, where there is a window to make so.
+    virtual bool fullscreen() const { return false; }
+    virtual void setFullscreen(bool on) { (void)on; }
     // Starts pulling audio at `sampleRate` from `pull`; a headless platform pulls without a buffer.
     // A windowed platform may call `pull` on its own audio thread, so what it reads must be safe
     // to read from there.

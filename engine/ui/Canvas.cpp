@@ -14,12 +14,22 @@ void Canvas::describe(ComponentType& type) {
     type.field("renderMode", &Canvas::renderMode);
     type.field("referenceResolution", &Canvas::referenceResolution);
     type.field("sortOrder", &Canvas::sortOrder);
+    type.field("minPointsPerPixel", &Canvas::minPointsPerPixel);
+    type.field("minimumSize", &Canvas::minimumSize);
 }
 
-void Canvas::fit(Vec2 screenSize) {
+void Canvas::fit(Vec2 screenSize, float pixelsPerPoint) {
     const Vec2 ref{std::max(1.0f, referenceResolution.x), std::max(1.0f, referenceResolution.y)};
     const Vec2 screen{std::max(1.0f, screenSize.x), std::max(1.0f, screenSize.y)};
     scale_ = std::min(screen.x / ref.x, screen.y / ref.y);
+    if (minPointsPerPixel > 0) {
+        float wanted = minPointsPerPixel * std::max(pixelsPerPoint, 1e-3f);
+        if (minimumSize.x > 0)
+            wanted = std::min(wanted, screen.x / minimumSize.x);
+        if (minimumSize.y > 0)
+            wanted = std::min(wanted, screen.y / minimumSize.y);
+        scale_ = std::max(scale_, wanted);
+    }
     size_ = screen / scale_;
 }
 

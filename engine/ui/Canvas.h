@@ -6,6 +6,13 @@
 // ratios): in landscape the canvas is 1080 high and at least 1920 wide, in portrait it is 1920 wide
 // and taller than the reference. Anchors decide where everything goes in the extra room.
 //
+// On a small screen that scale would draw texts and buttons too small to read or touch (a phone
+// held sideways is about 390 points high: 1080 canvas pixels at 0.36 points each). A canvas with a
+// `minPointsPerPixel` never draws one of its pixels smaller than that many points (CSS pixels, or
+// logical pixels of the desktop); there it is smaller than the reference, and its layout has less
+// room. Its `minimumSize` is the least room the layout is made for: on a screen too small for
+// both, the room wins and the points give way.
+//
 // A world canvas instead lives in the farm: its rectangle is in the units of its own transform (a
 // pop-up text scaled to 0.01 world units per canvas pixel, say), it is drawn into the world list
 // after the sprites, so it shows above them, and it takes no pointer input.
@@ -33,6 +40,10 @@ public:
     Vec2 referenceResolution{1920, 1080};
     // Canvases draw in this order and take the pointer in the reverse one.
     int sortOrder = 0;
+    // Points one canvas pixel covers at the least (0: no minimum), and the least canvas size that
+    // minimum may leave (0: any).
+    float minPointsPerPixel = 0;
+    Vec2 minimumSize{0, 0};
 
     bool isWorld() const { return renderMode == RenderMode::World; }
     // Window pixels per canvas pixel, and the canvas size, as of the last layout (screen canvases).
@@ -43,8 +54,8 @@ public:
     Vec2 screenToCanvas(Vec2 screen) const;
     Vec2 canvasToScreen(Vec2 canvasPoint) const;
 
-    // Fits the canvas to a window of `screenSize` pixels.
-    void fit(Vec2 screenSize);
+    // Fits the canvas to a window of `screenSize` pixels, `pixelsPerPoint` of them to a point.
+    void fit(Vec2 screenSize, float pixelsPerPoint = 1);
 
 protected:
     void awake() override;

@@ -57,6 +57,7 @@ void GridLayoutGroup::describe(ComponentType& type) {
     type.field("startAxis", &GridLayoutGroup::startAxis);
     type.field("constraint", &GridLayoutGroup::constraint);
     type.field("constraintCount", &GridLayoutGroup::constraintCount);
+    type.field("shrinkCellsToFit", &GridLayoutGroup::shrinkCellsToFit);
 }
 
 void ContentSizeFitter::describe(ComponentType& type) {
@@ -295,12 +296,14 @@ void GridLayoutGroup::arrange(int axis, RectTransform& self,
         usedRows = std::min(rows, n);
         usedCols = (n + usedRows - 1) / usedRows;
     }
-    const float cell = axis == 0 ? cellSize.x : cellSize.y;
+    float cell = axis == 0 ? cellSize.x : cellSize.y;
     const float gap = axis == 0 ? spacing.x : spacing.y;
     const int used = axis == 0 ? usedCols : usedRows;
-    const float required = float(used) * cell + float(used - 1) * gap;
     const float inner =
         along(self.size(), axis) - (axis == 0 ? padding.left + padding.right : padding.top + padding.bottom);
+    if (axis == 0 && shrinkCellsToFit && float(used) * cell + float(used - 1) * gap > inner)
+        cell = std::max(0.0f, (inner - float(used - 1) * gap) / float(used));
+    const float required = float(used) * cell + float(used - 1) * gap;
     const float align = axis == 0 ? anchorFractionX(childAlignment) : anchorFractionY(childAlignment);
     const float start = (axis == 0 ? padding.left : padding.top) + (inner - required) * align;
     for (int i = 0; i < n; ++i) {

@@ -95,6 +95,9 @@ public:
     Axis startAxis = Axis::Horizontal;
     Constraint constraint = Constraint::Flexible;
     int constraintCount = 2;
+    // Cells narrower than cellSize where a row of them would not fit (a list of slots on a small
+    // screen): the slots' anchored content follows their width. Heights are kept.
+    bool shrinkCellsToFit = false;
 
     // Columns and rows for `count` children in `self` as it is now.
     std::pair<int, int> gridShape(const RectTransform& self, size_t count) const;

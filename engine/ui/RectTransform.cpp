@@ -1,6 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Runtime.h"
 #include "engine/ui/Canvas.h"
 
 #include <algorithm>
@@ -13,6 +14,9 @@ void RectTransform::describe(ComponentType& type) {
     type.property("pivot", &RectTransform::setPivot);
     type.property("anchoredPosition", &RectTransform::setAnchoredPosition);
     type.property("sizeDelta", &RectTransform::setSizeDelta);
+    type.property("keepInSafeArea", &RectTransform::setKeepsInSafeArea);
+    type.property("shrinkToFit", &RectTransform::setShrinksToFit);
+    type.property("fitMargin", &RectTransform::setFitMargin);
 }
 
 Vec2 RectTransform::anchoredPosition() const {
@@ -32,14 +36,14 @@ Vec2 RectTransform::anchorReference(const Rect& parent) const {
 void RectTransform::setSizeDelta(Vec2 v) {
     sizeDelta_ = v;
     if (hasParentRect_)
-        resolve(parentRect_);
+        resolve(givenRect_);
 }
 
 void RectTransform::setAnchoredPosition(Vec2 v) {
     anchoredPosition_ = v;
     positionFromAnchors_ = true;
     if (hasParentRect_)
-        resolve(parentRect_);
+        resolve(givenRect_);
 }
 
 void RectTransform::setSize(Vec2 size) {
@@ -55,7 +59,24 @@ void RectTransform::setSizeOnAxis(int axis, float size) {
     setSizeDelta(delta);
 }
 
-void RectTransform::resolve(const Rect& parent) {
+Rect RectTransform::areaIn(const Rect& given) const {
+    if (!inSafeArea_)
+        return given;
+    const Canvas* c = canvas();
+    if (!c || c->isWorld() || c->scale() <= 0)
+        return given;
+    const ScreenInsets safe = runtime().safeArea();
+    const float k = 1 / c->scale(); // window pixels to canvas pixels
+    Rect area{given.x + safe.left * k, given.y + safe.bottom * k, given.width - (safe.left + safe.right) * k,
+              given.height - (safe.bottom + safe.top) * k};
+    area.width = std::max(area.width, 0.0f);
+    area.height = std::max(area.height, 0.0f);
+    return area;
+}
+
+void RectTransform::resolve(const Rect& given) {
+    givenRect_ = given;
+    const Rect parent = areaIn(given);
     Transform& t = transform();
     const Vec3 local = t.localPosition();
     const Object* parentObject = object().parent();
@@ -67,8 +88,12 @@ void RectTransform::resolve(const Rect& parent) {
     parentSeen_ = parentObject;
     parentRect_ = parent;
     hasParentRect_ = true;
-    const Vec2 size{parent.width * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x,
-                    parent.height * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y};
+    Vec2 size{parent.width * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x,
+              parent.height * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y};
+    if (shrinkToFit_) {
+        size.x = std::max(0.0f, std::min(size.x, parent.width - 2 * fitMargin_.x));
+        size.y = std::max(0.0f, std::min(size.y, parent.height - 2 * fitMargin_.y));
+    }
     rect_ = {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
     writePosition();
 }

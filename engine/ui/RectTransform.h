@@ -73,6 +73,19 @@ public:
     std::optional<Vec2> screenToLocal(Vec2 screen) const;
     bool containsScreenPoint(Vec2 screen) const;
 
+    // Screens of every shape: a rectangle that must stay where a player can see and touch it (the
+    // HUD, a panel's frame) lays out in the part of its parent inside the screen's safe area (a
+    // phone's notch, rounded corners and home bar left out; the parent is taken to cover the
+    // screen, as a canvas or a full-screen panel does). One that `shrinksToFit` is never larger
+    // than that part less `fitMargin` on each side: a panel made for a large screen gets smaller
+    // on a small one, and its anchored content follows.
+    bool keepsInSafeArea() const { return inSafeArea_; }
+    void setKeepsInSafeArea(bool on) { inSafeArea_ = on; }
+    bool shrinksToFit() const { return shrinkToFit_; }
+    void setShrinksToFit(bool on) { shrinkToFit_ = on; }
+    Vec2 fitMargin() const { return fitMargin_; }
+    void setFitMargin(Vec2 margin) { fitMargin_ = margin; }
+
     // ---- used by the layout pass
     // Recomputes the rectangle inside `parentRect` (the parent's own-space rectangle) and writes the
     // local position. Moves made through the Transform since the last pass are kept.
@@ -90,13 +103,18 @@ public:
 
 private:
     void writePosition();
+    // The part of `given` this rectangle lays out in: all of it, or what the safe area leaves.
+    Rect areaIn(const Rect& given) const;
 
     Vec2 anchorMin_{0.5f, 0.5f}, anchorMax_{0.5f, 0.5f}, pivot_{0.5f, 0.5f};
     Vec2 anchoredPosition_{};
     Vec2 sizeDelta_{100, 100};
     Rect rect_{-50, -50, 100, 100};
-    Rect parentRect_{};
+    Rect parentRect_{}; // the area laid out in (the parent's, or its part in the safe area)
+    Rect givenRect_{};  // the parent's rectangle as the layout gave it
     bool hasParentRect_ = false;
+    bool inSafeArea_ = false, shrinkToFit_ = false;
+    Vec2 fitMargin_{};
     // The local position this rectangle wrote last; another value means someone moved it.
     Vec2 written_{};
     const Object* parentSeen_ = nullptr; // identity only, never followed

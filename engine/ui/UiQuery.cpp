@@ -3,6 +3,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -31,6 +32,24 @@ Object* walk(Object* at, std::string_view path) {
 
 bool shown(const Component* c) {
     return c && c->isActiveAndEnabled();
+}
+
+bool isWithin(const Object* o, const Object& root) {
+    for (; o; o = o->parent())
+        if (o == &root)
+            return true;
+    return false;
+}
+
+// Whether a press at the centre of `o` would land on something else drawn over it (a marker laid
+// over a button, another panel's backdrop): what takes the pointer there is not `o` or inside it.
+bool covered(const Object& o) {
+    const auto* rect = o.getComponent<ui::RectTransform>();
+    const std::optional<Vec2> centre = rect ? rect->screenCenter() : std::nullopt;
+    if (!centre)
+        return false;
+    const ui::Graphic* top = o.runtime().system<ui::UiSystem>().raycast(*centre);
+    return top && !isWithin(&top->object(), o);
 }
 
 // The texts shown under `o` (itself included), in draw order.
@@ -80,6 +99,8 @@ void describe(const Object& o, nlohmann::json& out) {
         entry["texts"] = std::move(texts);
         if (clipped(o))
             entry["clipped"] = true;
+        else if (covered(o))
+            entry["covered"] = true;
         out.push_back(std::move(entry));
         return;
     }

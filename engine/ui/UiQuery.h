@@ -42,7 +42,9 @@ std::string uiPath(const Object& object);
 // A button whose picture is drawn grey (it looks as if it cannot act) also says "grey": true.
 // A text under a button or toggle is listed with it, not again on its own. An entry whose centre
 // a mask above it hides (a slot scrolled out of its list, which a tap would miss) also says
-// "clipped": true.
+// "clipped": true; a button or toggle that something else drawn over its centre would take a tap
+// from (a marker laid over it, another panel's backdrop) says "covered": true; one drawn through
+// the grey material (a HUD button at night) says "grey": true.
 nlohmann::json describeWidgets(const Object& root);
 
 } // namespace nf

@@ -250,7 +250,7 @@ void UiSystem::layoutCanvas(Canvas& canvas) {
         afterLayoutTree(root);
         return;
     }
-    canvas.fit(runtime_.screenSize());
+    canvas.fit(runtime_.screenSize(), runtime_.pixelsPerPoint());
     // The canvas spans the window: world units under it are canvas pixels from its bottom-left.
     const Vec2 size = canvas.size();
     rect->setAnchors({0, 0}, {0, 0});

@@ -1,6 +1,8 @@
 #include "game/flow/FarmSnapshot.h"
 
 #include "engine/core/Runtime.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
 #include "game/ads/AdTestCard.h"
 #include "game/ads/LocalAdvertisement.h"
 #include "game/content/Enums.h"
@@ -35,12 +37,31 @@ nlohmann::json placed(const ObjectPoolManager& pools, const nf::Object& o) {
     return {{"id", pools.StayId(o)}, {"x", p.x}, {"y", p.y}};
 }
 
+// Where a tap reaches a creature: the world bounds [x0, y0, x1, y1] of its own (not a trigger's)
+// collider; none without one.
+nlohmann::json tapArea(const nf::Object& o) {
+    for (size_t i = 0; i < o.componentCount(); ++i)
+        if (const auto* c = nf::componentCast<nf::Collider>(&o.componentAt(i));
+            c && c->isActiveAndEnabled() && !c->isTrigger()) {
+            const nf::Bounds2D b = c->bounds();
+            return {b.minX, b.minY, b.maxX, b.maxY};
+        }
+    return nullptr;
+}
+
+nlohmann::json creature(const ObjectPoolManager& pools, const nf::Object& o, const char* kind) {
+    nlohmann::json c = placed(pools, o);
+    c["kind"] = kind;
+    if (nlohmann::json tap = tapArea(o); !tap.is_null())
+        c["tap"] = std::move(tap);
+    return c;
+}
+
 void addCreatures(ObjectPoolManager& pools, nlohmann::json& out) {
     for (const AnimalPoolInfo& record : pools.AnimalPools())
         for (const auto& h : record.itemPool)
             if (nf::Object* o = h.get(); o && o->activeInHierarchy()) {
-                nlohmann::json c = placed(pools, *o);
-                c["kind"] = "Animal";
+                nlohmann::json c = creature(pools, *o, "Animal");
                 c["tag"] = nameOf(record.animalTagType);
                 if (auto* a = o->getComponent<PooledAnimal>())
                     c["state"] = nameOf(a->CurrentState());
@@ -49,8 +70,7 @@ void addCreatures(ObjectPoolManager& pools, nlohmann::json& out) {
     for (const BeastPoolInfo& record : pools.BeastPools())
         for (const auto& h : record.itemPool)
             if (nf::Object* o = h.get(); o && o->activeInHierarchy()) {
-                nlohmann::json c = placed(pools, *o);
-                c["kind"] = "Beast";
+                nlohmann::json c = creature(pools, *o, "Beast");
                 c["tag"] = nameOf(record.beastTagType);
                 if (auto* b = o->getComponent<PooledBeast>()) {
                     c["state"] = nameOf(b->CurrentState());
@@ -61,8 +81,7 @@ void addCreatures(ObjectPoolManager& pools, nlohmann::json& out) {
             }
     for (const PetPoolInfo& record : pools.PetPools())
         if (nf::Object* o = record.itemPool.get(); o && o->activeInHierarchy()) {
-            nlohmann::json c = placed(pools, *o);
-            c["kind"] = "Pet";
+            nlohmann::json c = creature(pools, *o, "Pet");
             c["tag"] = nameOf(record.petTagType);
             if (auto* p = o->getComponent<PooledPet>())
                 c["state"] = nameOf(p->CurrentState());
@@ -125,6 +144,14 @@ void fillSnapshot(nlohmann::json& s) {
     if (ObjectPoolManager* pools = ObjectPoolManager::Instance()) {
         addCreatures(*pools, creatures);
         addItems(*pools, items);
+    }
+    // The view the farm is drawn through, so a world point can be found on the screen.
+    if (const nf::Camera* camera = nf::Camera::main(nf::runtime())) {
+        const nf::render::View v = camera->view();
+        s["camera"] = {{"x", v.center.x},
+                       {"y", v.center.y},
+                       {"orthographicSize", v.orthographicSize},
+                       {"aspect", v.aspect}};
     }
     s["creatures"] = std::move(creatures);
     s["items"] = std::move(items);

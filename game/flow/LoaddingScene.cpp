@@ -48,17 +48,12 @@ nf::Routine LoaddingScene::LoadScene() {
     }
 }
 
-CameraFit fitCameraToScreen(nf::Vec2 screen, float orthographicSize, float cameraAspect) {
-    CameraFit fit;
+CameraFit fitCameraToScreen(float sceneSize, float cameraAspect) {
     const float defaultAspect = 16.0f / 9.0f;
-    // Whole-number ratio above 1: at least twice as wide as high keeps the scene's settings.
-    if (screen.y <= 0 || static_cast<int>(screen.x) / static_cast<int>(screen.y) > 1)
-        return fit;
-    const float defaultWidth = orthographicSize * defaultAspect;
-    const float defaultHeight = orthographicSize;
-    fit.changed = true;
-    fit.orthographicSize = defaultWidth / cameraAspect;
-    fit.y = (defaultHeight - fit.orthographicSize) * -0.75f;
+    CameraFit fit;
+    // As wide as 16:9 or wider: the scene's view, with room at the sides. Narrower: the 16:9 width.
+    fit.orthographicSize = sceneSize * std::max(1.0f, defaultAspect / std::max(cameraAspect, 1e-3f));
+    fit.y = (sceneSize - fit.orthographicSize) * -0.75f;
     return fit;
 }
 
@@ -67,14 +62,19 @@ void CameraController::start() {
     nf::Camera* camera = object().getComponent<nf::Camera>();
     if (!camera)
         return;
-    const nf::Vec2 screen = camera->screenSize();
-    if (screen.y <= 0 || static_cast<int>(screen.x) / static_cast<int>(screen.y) > 1)
-        return;
-    defaultWidth = camera->orthographicSize() * defaultAspect;
     defaultHeight = camera->orthographicSize();
-    const CameraFit fit = fitCameraToScreen(screen, camera->orthographicSize(), camera->aspect());
-    camera->setOrthographicSize(fit.orthographicSize);
+    defaultWidth = defaultHeight * defaultAspect;
     cameraPosition = transform().position();
+    started_ = true;
+    FitToScreen();
+}
+
+void CameraController::FitToScreen() {
+    nf::Camera* camera = object().getComponent<nf::Camera>();
+    if (!started_ || !camera)
+        return;
+    const CameraFit fit = fitCameraToScreen(defaultHeight, camera->aspect());
+    camera->setOrthographicSize(fit.orthographicSize);
     transform().setPosition({cameraPosition.x, fit.y, cameraPosition.z});
 }
 

@@ -5,7 +5,7 @@
 // ready and the bar is full: at least 100 frames, so the screen never just flashes by.
 //
 // TargetFrameRate asks for 60 frames a second; CameraController fits the camera so that a screen
-// of any shape shows the width of a 16:9 one.
+// of any shape shows the whole 16:9 view of the farm.
 
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
@@ -56,14 +56,18 @@ protected:
     void start() override { time().setTargetFrameRate(60); }
 };
 
-// What fitting does to a camera: the new orthographic size and height, or nothing.
+// The camera's fit to a screen of `cameraAspect` (width over height): the orthographic size and
+// height that show at least the 16:9 view of a scene camera of `sceneSize`, never less, letterboxed
+// with the farm's grass where the screen is another shape. A narrower screen shows the same width
+// and more height, three quarters of it above the farm (where the HUD sits on a tall screen).
 struct CameraFit {
-    bool changed = false;
     float orthographicSize = 0;
     float y = 0;
 };
-CameraFit fitCameraToScreen(nf::Vec2 screen, float orthographicSize, float cameraAspect);
+CameraFit fitCameraToScreen(float sceneSize, float cameraAspect);
 
+// Fits the scene's camera on its first frame, and again whenever the screen changes size (a
+// window resized, a phone turned), from the size and place the scene gave it.
 class CameraController : public nf::Cloneable<CameraController> {
 public:
     static void describe(nf::ComponentType&) {}
@@ -74,8 +78,14 @@ public:
     float defaultAspect = 0;
     nf::Vec3 cameraPosition{};
 
+    void FitToScreen();
+
 protected:
     void start() override;
+    void onScreenResized() override { FitToScreen(); }
+
+private:
+    bool started_ = false;
 };
 
 } // namespace nightfold

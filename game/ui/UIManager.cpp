@@ -1,12 +1,17 @@
 #include "game/ui/UIManager.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
 #include "engine/input/PointerWorld.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/UiQuery.h"
+#include "game/ads/LocalAdvertisement.h"
 #include "game/data/DataHolder.h"
 #include "game/flow/FarmSnapshot.h"
 #include "game/flow/GameLogicController.h"
@@ -15,6 +20,7 @@
 #include "game/services/CallbackSystemHandler.h"
 #include "game/services/WaitForTime.h"
 #include "game/ui/PanelWidgets.h"
+#include "game/ui/ToolTipUI.h"
 
 #include <algorithm>
 #include <array>
@@ -96,6 +102,12 @@ std::optional<size_t> rowOf(ShopName name) {
     return std::nullopt;
 }
 
+// The keys that mean "back": Escape on a keyboard, the phone's Back (the browser's history
+// Back comes in as it).
+bool isBackKey(std::string_view key) {
+    return key == "Escape" || key == "AC Back";
+}
+
 } // namespace
 
 void UIManager::describe(nf::ComponentType& type) {
@@ -108,6 +120,7 @@ void UIManager::describe(nf::ComponentType& type) {
     type.field("coinExtraText", &UIManager::coinExtraText);
     type.field("houseLevelText", &UIManager::houseLevelText);
     type.field("tapDamageText", &UIManager::tapDamageText);
+    type.field("hud", &UIManager::hud);
 }
 
 // ---- life
@@ -118,6 +131,10 @@ void UIManager::onSingletonAwake() {
     setOpenPanelsSource([] {
         const UIManager* manager = Instance();
         return manager ? manager->DescribeOpenPanels() : nlohmann::json::array();
+    });
+    setSnapshotPart("hud", [] {
+        const UIManager* manager = Instance();
+        return manager ? manager->DescribeHud() : nlohmann::json();
     });
     // Pop-ups rise clear of the HUD, wherever it is laid out on this screen.
     PopUpPlacement::SetKeepOut([](std::vector<WorldRect>& out) {
@@ -218,6 +235,18 @@ void UIManager::InitDeleteDataWarningPanel() {
         warning->setActive(true);
 }
 
+std::vector<ShopName> UIManager::PanelNames() {
+    std::vector<ShopName> names;
+    for (const PanelRow& row : kPanels)
+        names.push_back(row.name);
+    return names;
+}
+
+std::optional<EventID> UIManager::OpenEventOf(ShopName nameUI) {
+    const auto row = rowOf(nameUI);
+    return row ? std::optional<EventID>(kPanels[*row].openEvent) : std::nullopt;
+}
+
 nf::Object* UIManager::PanelOf(ShopName nameUI) const {
     const auto row = rowOf(nameUI);
     return row && *row < panels_.size() ? panels_[*row].object.get() : nullptr;
@@ -227,6 +256,53 @@ nf::Object* UIManager::CloseButtonOf(ShopName nameUI) const {
     const auto row = rowOf(nameUI);
     nf::Object* panel = PanelOf(nameUI);
     return panel ? panel->find(kPanels[*row].closeButton) : nullptr;
+}
+
+void UIManager::update() {
+    for (const std::string& key : runtime().system<nf::Input>().keysPressed())
+        if (isBackKey(key)) {
+            CloseTopmostPanel();
+            return;
+        }
+}
+
+bool UIManager::CloseTopmostPanel() {
+    // A test video plays over everything: its shown button (Skip, then Close) ends it.
+    if (auto* ads = runtime().findSystem<LocalAdvertisement>())
+        if (nf::Object* card = ads->Card(); card && card->activeInHierarchy())
+            for (const char* name : {"Close", "Skip"})
+                if (nf::Object* b = card->find(name); b && b->activeInHierarchy())
+                    if (auto* button = b->getComponent<nf::ui::Button>();
+                        button && button->isInteractable()) {
+                        button->click();
+                        return true;
+                    }
+    // Otherwise the panel drawn last: panels are this object's children in draw order, each
+    // closed by its row's button; the delete-data warnings by their own. One already closing is
+    // left to finish, and Back goes to the one beneath.
+    const auto warningName = DataHolder::GetStringFromAssetName(AssetName::DeleteDataWarning_UI);
+    for (size_t i = object().childCount(); i-- > 0;) {
+        nf::Object& child = object().child(i);
+        if (!child.activeSelf() || child.isDestroyed())
+            continue;
+        if (const auto* animator = child.getComponent<nf::Animator>();
+            animator && animator->isInState("Close"))
+            continue;
+        nf::Object* closer = nullptr;
+        for (size_t row = 0; row < panels_.size() && !closer; ++row)
+            if (panels_[row].object.get() == &child)
+                closer = CloseButtonOf(kPanels[row].name);
+        if (!closer && warningName && child.name() == *warningName)
+            closer = child.find("Frame/Close");
+        if (!closer)
+            continue; // not a panel: the tutorial overlay, a tool-tip
+        if (auto* button = closer->getComponent<nf::ui::Button>(); button && closer->activeInHierarchy()) {
+            button->click();
+            return true;
+        }
+        return false; // its close cannot be pressed now: Back waits, as a tap would
+    }
+    return false;
 }
 
 std::vector<ShopName> UIManager::OpenPanels() const {
@@ -256,7 +332,87 @@ nlohmann::json UIManager::DescribeOpenPanels() const {
             add("DeleteDataWarning", child);
     if (const nf::Object* tutorial = tutorialPanel.get(); tutorial && tutorial->activeSelf())
         add("Tutorial", *tutorial);
+    // A held slot's tool-tip, drawn over the panels.
+    for (size_t i = 0; i < object().childCount(); ++i)
+        if (const nf::Object& child = object().child(i);
+            child.activeSelf() && child.getComponent<ToolTipUI>())
+            add("ToolTip", child);
     return panels;
+}
+
+namespace {
+
+// The bounds of everything `o` and its shown descendants draw, in canvas pixels.
+void addDrawnBounds(const nf::Object& o, std::optional<nf::ui::Rect>& bounds) {
+    if (!o.activeInHierarchy())
+        return;
+    if (const auto* g = o.getComponent<nf::ui::Graphic>(); g && g->isActiveAndEnabled())
+        if (const auto* rect = o.getComponent<nf::ui::RectTransform>()) {
+            const nf::ui::Rect r = rect->worldBounds();
+            if (!bounds) {
+                bounds = r;
+            } else {
+                const float x0 = std::min(bounds->x, r.x), y0 = std::min(bounds->y, r.y);
+                const float x1 = std::max(bounds->x + bounds->width, r.x + r.width);
+                const float y1 = std::max(bounds->y + bounds->height, r.y + r.height);
+                bounds = nf::ui::Rect{x0, y0, x1 - x0, y1 - y0};
+            }
+        }
+    for (size_t i = 0; i < o.childCount(); ++i)
+        addDrawnBounds(o.child(i), bounds);
+}
+
+// A container of HUD pieces spans the whole HUD (the counters' row, the buttons' column); any other
+// child of the HUD is a piece itself.
+bool isHudContainer(const nf::Object& o) {
+    const auto* rect = o.getComponent<nf::ui::RectTransform>();
+    return rect && !o.getComponent<nf::ui::Graphic>() && rect->anchorMin() == nf::Vec2{0, 0} &&
+           rect->anchorMax() == nf::Vec2{1, 1};
+}
+
+} // namespace
+
+nlohmann::json UIManager::DescribeHud() const {
+    nlohmann::json pieces = nlohmann::json::array();
+    const nf::Object* root = hud.get();
+    if (!root || !root->activeInHierarchy())
+        return pieces;
+    auto add = [&pieces](const nf::Object& piece) {
+        if (!piece.activeInHierarchy())
+            return;
+        std::optional<nf::ui::Rect> drawn;
+        addDrawnBounds(piece, drawn);
+        const auto* rect = piece.getComponent<nf::ui::RectTransform>();
+        const nf::ui::Canvas* canvas = rect ? rect->canvas() : nullptr;
+        if (!drawn || !canvas)
+            return;
+        const nf::Vec2 at = canvas->canvasToScreen(drawn->min()), size = drawn->size() * canvas->scale();
+        nlohmann::json entry = {
+            {"name", piece.name()}, {"path", nf::uiPath(piece)}, {"rect", {at.x, at.y, size.x, size.y}}};
+        std::string text;
+        for (const nlohmann::json& w : nf::describeWidgets(piece)) {
+            if (w.value("button", false)) {
+                for (const char* key : {"button", "interactable", "grey", "covered"})
+                    if (w.contains(key))
+                        entry[key] = w[key];
+                entry["grey"] = w.value("grey", false);
+            } else if (w.contains("text")) {
+                text += (text.empty() ? "" : " ") + w["text"].get<std::string>();
+            }
+        }
+        if (!text.empty())
+            entry["text"] = text;
+        pieces.push_back(std::move(entry));
+    };
+    for (size_t i = 0; i < root->childCount(); ++i) {
+        const nf::Object& child = root->child(i);
+        if (!isHudContainer(child))
+            add(child);
+        else
+            for (size_t j = 0; j < child.childCount(); ++j)
+                add(child.child(j));
+    }
+    return pieces;
 }
 
 void UIManager::ShowPanel(size_t row) {

@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "game/content/AssetNames.h"
 #include "game/content/Enums.h"
+#include "game/services/EventID.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -46,6 +47,8 @@ public:
     nf::Handle<nf::ui::Text> coinExtraText;
     nf::Handle<nf::ui::Text> houseLevelText;
     nf::Handle<nf::ui::Text> tapDamageText;
+    // The HUD's root (the farm scene's Canvas/Hud), for the snapshot and the keys.
+    nf::Handle<nf::Object> hud;
 
     // The tutorial overlay, created on request; the panels opened by name are kept per row of the
     // panel table (PanelOf).
@@ -73,21 +76,36 @@ public:
     void OnHouseLevelUp();
     void OnChangeAnimalHouseValue();
 
+    // Every panel of the table, in its order, and the event that opens one (none for a name the
+    // table has no row for).
+    static std::vector<ShopName> PanelNames();
+    static std::optional<EventID> OpenEventOf(ShopName nameUI);
     // The panel object a name opens; none for PetShopPanel and for a panel never created.
     nf::Object* PanelOf(ShopName nameUI) const;
     // The button that closes the panel (as a player closes it); none without the panel.
     nf::Object* CloseButtonOf(ShopName nameUI) const;
+    // Back (Escape on a desktop, the phone's Back gesture): the topmost panel, overlay or test
+    // video closes the way its close button does. False when nothing was open to close (the
+    // farm itself, the tutorial) and nothing happened.
+    bool CloseTopmostPanel();
     // Every panel now shown, in ShopName order (for the snapshot and the tests).
     std::vector<ShopName> OpenPanels() const;
     // Every panel and overlay now shown as the snapshot lists it: {"name", "path", "widgets"}, in
-    // the order of OpenPanels, then the delete-data warnings, then the tutorial.
+    // the order of OpenPanels, then the delete-data warnings, the tutorial and a held slot's
+    // tool-tip ("ToolTip").
     nlohmann::json DescribeOpenPanels() const;
+    // Each piece of the HUD as the snapshot lists it: its name and path, where it is on the screen
+    // ("rect": [x, y, width, height] in window pixels from the bottom-left, all it draws), the text
+    // it shows, and for a button whether it takes a tap, is grey or is covered.
+    nlohmann::json DescribeHud() const;
     // Where the pieces of the HUD are now, in world units (pop-ups rise clear of them).
     void HudRects(std::vector<WorldRect>& out) const;
 
 protected:
     void onSingletonAwake() override;
     void start() override;
+    // Back, whoever pressed it: the player's key or gesture, or a script's press-key.
+    void update() override;
 
 private:
     // A panel made from its row's template; `made` stays true after a panel that ends itself is gone.

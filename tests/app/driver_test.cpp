@@ -115,6 +115,20 @@ TEST(Driver, BadInputIsAOneLineErrorWithExitCodeTwo) {
         {"--headless --script -" + data, "seconds 1e300\n", "more than 100000000 frames"},
         {"--headless --script -" + data, "tap-world 1e308 0\n", "coordinates within a million"},
         {"--headless --script -" + data, "clock-advance 9223372036854775807\n", "goes past the last date"},
+        // The screen and the pointer's gestures.
+        {"--headless --script -" + data, "resize 844\n", "line 1: usage: resize W H"},
+        {"--headless --script -" + data, "resize 0 390\n", "resize takes whole pixels from 1 to 16384"},
+        {"--headless --script -" + data, "resize 844.5 390\n", "resize takes whole pixels from 1 to 16384"},
+        {"--headless --script -" + data, "resize 99999 390\n", "resize takes whole pixels from 1 to 16384"},
+        {"--headless --script -" + data, "drag 1 2 3\n", "line 1: usage: drag X0 Y0 X1 Y1 [FRAMES]"},
+        {"--headless --script -" + data, "drag 1 2 3 4 0\n",
+         "drag takes a whole number of frames, 1 or more"},
+        {"--headless --script -" + data, "drag 1 2 3 1e9\n", "drag takes coordinates within a million"},
+        {"--headless --script -" + data, "hold Canvas/Hud/Buttons/Shop\n", "usage: hold PATH FRAMES"},
+        {"--headless --script -" + data, "hold Canvas/Hud/Buttons/Shop 2.5\n",
+         "hold takes a whole number of frames"},
+        {"--headless --window 100x100 --script -" + data, "", "--window takes WxH, at least 320x180"},
+        {"--headless --window 1280 --script -" + data, "", "--window takes WxH"},
         // Each advance fits; together they would leave year 9999.
         {"--headless --script -" + data, "clock-advance 4000000000\nclock-advance 4000000000\n",
          "line 2: clock-advance 4000000000 goes past the last date"},
@@ -160,7 +174,8 @@ TEST(Driver, HelpListsFlagsAndCommands) {
     const fs::path dir = scratch("help");
     GameRun r = runGame("--help", "", dir);
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* word : {"--headless", "--data-dir", "--seed", "--script", "tap-ui PATH", "clock-advance",
-                             "ad-result", "screenshot FILE", "quit"})
+    for (const char* word : {"--headless", "--data-dir", "--seed", "--script", "--window WxH", "--fullscreen",
+                             "tap-ui PATH", "hold PATH FRAMES", "drag X0 Y0 X1 Y1 [FRAMES]", "resize W H",
+                             "clock-advance", "ad-result", "screenshot FILE", "quit"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }

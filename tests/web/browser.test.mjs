@@ -202,6 +202,66 @@ test("a phone held upright is asked to turn", async () => {
     assert.equal(await page.locator("#turn").isVisible(), false);
 });
 
+test("a phone turned from upright to sideways shows the whole farm, and taps land on what is drawn", async () => {
+    // A returning player opens the game holding the phone upright (the game runs under the card
+    // asking to turn it), then turns it: in the frames that show the new shape the farm is fitted
+    // to it, the barn is drawn where the camera says, and a real tap there opens the shop. The
+    // first tap also asks for the whole screen, and the phone's Back closes the shop, not the page.
+    const upright = await browser.newContext({...h.phoneLandscape, viewport: {width: 390, height: 844}});
+    try {
+        const phone = await upright.newPage();
+        phone.on("pageerror", (e) => console.log("page error: " + e.message));
+        await phone.goto(server.url + "?script=quit.txt");
+        await phone.waitForFunction(() => window.Module && window.Module.FS && window.Module.calledRun);
+        await h.writeSaves(phone, returningPlayerSaves());
+        await phone.goto(server.url);
+        let s = await h.waitForFarm(phone);
+        assert.equal(s.screen.width, 390 * 2);
+        assert.ok(s.camera.orthographicSize > 15, "upright, the 16:9 width shows, with sky above");
+        await phone.setViewportSize(h.phoneLandscape.viewport);
+        for (const until = Date.now() + 10000; s.screen.width !== 844 * 2; await phone.waitForTimeout(50)) {
+            assert.ok(Date.now() < until, "the game never saw the phone turned: " + JSON.stringify(s.screen));
+            s = await h.snapshot(phone);
+        }
+        // The farm fills the screen: the whole height of the scene's view (no letterbox above or
+        // below), the fence, the barn and the stall inside the width.
+        assert.ok(Math.abs(s.camera.orthographicSize - 5.4) < 1e-3, "fitted to 19.5:9: " + JSON.stringify(s.camera));
+        assert.ok(Math.abs(s.camera.aspect - 844 / 390) < 1e-3);
+        assert.ok(s.camera.orthographicSize * s.camera.aspect > 8.3, "the barn's left edge and the stall show");
+        // The barn's red wall, left of its door (the barn stands at -6.7, 0.6).
+        const barn = await phone.evaluate(() => window.Module.nightfold.pagePoint(-7.5, 1.0));
+        assert.ok(barn.x > 0 && barn.x < 844 && barn.y > 0 && barn.y < 390, JSON.stringify(barn));
+        const {width, pixels} = h.decodePng(await phone.screenshot({path: join(shots, "turned.png")}));
+        const at = (4 * (Math.round(barn.y * 2) * width + Math.round(barn.x * 2)));
+        const [r, g, b] = [pixels[at], pixels[at + 1], pixels[at + 2]];
+        assert.ok(r > 80 && r > 1.8 * g && r > 1.8 * b, `the barn's red wall is drawn where the camera puts it, not ${r},${g},${b}`);
+
+        await phone.touchscreen.tap(barn.x, barn.y);
+        for (const until = Date.now() + 10000; !s.openPanels.some((p) => p.name === "AnimalShopPanel");
+             await phone.waitForTimeout(100)) {
+            assert.ok(Date.now() < until, `a tap on the barn at ${barn.x.toFixed(0)},${barn.y.toFixed(0)} opened nothing`);
+            s = await h.snapshot(phone);
+        }
+        await phone.screenshot({path: join(shots, "turned-shop.png")});
+        const fullscreen = await phone.evaluate(() => !!document.fullscreenElement);
+        assert.equal(fullscreen, true, "the first tap in a phone's tab asks for the whole screen");
+        const url = phone.url();
+        await phone.evaluate(() => history.back());
+        for (const until = Date.now() + 10000; s.openPanels.length > 0; await phone.waitForTimeout(100)) {
+            assert.ok(Date.now() < until, "Back left the shop open: " + JSON.stringify(s.openPanels.map((p) => p.name)));
+            s = await h.snapshot(phone);
+        }
+        await phone.evaluate(() => history.back()); // nothing open: Back does nothing
+        await phone.waitForTimeout(500);
+        assert.equal(phone.url(), url, "the page is still the farm");
+        s = await h.snapshot(phone);
+        assert.equal(s.scene, "Farm");
+        assert.deepEqual(s.openPanels, []);
+    } finally {
+        await upright.close();
+    }
+});
+
 test("without WebGL the page says what is missing instead of starting", async () => {
     const bare = await browser.newContext(h.phoneLandscape);
     try {

@@ -9,7 +9,19 @@ namespace nf {
 HeadlessPlatform::HeadlessPlatform(int64_t localStartSeconds) : localStart_(localStartSeconds) {}
 
 bool HeadlessPlatform::pollEvents(Runtime& runtime) {
-    runtime.setScreenSize(screenSize());
+    runtime.setScreenSize(size_);
+    runtime.setPixelsPerPoint(1);
+    runtime.setSafeArea({});
+    return true;
+}
+
+bool HeadlessPlatform::resize(Vec2 pixels, std::string* error) {
+    if (!(pixels.x >= 1 && pixels.y >= 1 && pixels.x <= kMaxScreenSide && pixels.y <= kMaxScreenSide)) {
+        if (error)
+            *error = "a screen is 1 to " + std::to_string(int(kMaxScreenSide)) + " pixels on a side";
+        return false;
+    }
+    size_ = {std::round(pixels.x), std::round(pixels.y)};
     return true;
 }
 

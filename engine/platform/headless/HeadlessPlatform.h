@@ -1,7 +1,8 @@
 #pragma once
 // The headless platform: no window, a fixed 1/60 s frame and a local clock that starts at a given
 // moment and moves only with the frames (and the automation driver), so the same seed and script
-// always give the same game. Audio is pulled in step with time and discarded.
+// always give the same game. Audio is pulled in step with time and discarded. The screen is
+// 1920x1080 pixels, one pixel a point, until resized.
 
 #include "engine/platform/Platform.h"
 
@@ -19,7 +20,8 @@ public:
     bool presents() const override { return false; }
     bool screenshot(const std::filesystem::path& file, std::string* error) override;
     int64_t localSeconds() override;
-    Vec2 screenSize() const override { return {1920, 1080}; }
+    Vec2 screenSize() const override { return size_; }
+    bool resize(Vec2 pixels, std::string* error) override;
     void startAudio(int sampleRate, AudioPull pull) override;
     void afterFrame(double seconds) override;
 
@@ -28,6 +30,7 @@ public:
 
 private:
     int64_t localStart_;
+    Vec2 size_{1920, 1080};
     double elapsed_ = 0;
     int sampleRate_ = 0;
     AudioPull pull_;

@@ -69,6 +69,8 @@ struct SdlPlatform::Impl {
     int drawableW = 1, drawableH = 1, windowW = 1, windowH = 1;
     bool focused = true, minimised = false, background = false, paused = false;
     bool fullscreen = false;
+    int windowedW = 0, windowedH = 0; // the window's size before it went full screen
+    int64_t keysFrame = -1;
     SDL_FingerID finger = 0;
     bool fingerDown = false;
     int targetFrameRate = -1;
@@ -133,12 +135,72 @@ struct SdlPlatform::Impl {
     }
 
     void setFullscreen(bool on) {
+        if (on == fullscreen)
+            return;
+        if (on)
+            SDL_GetWindowSize(window, &windowedW, &windowedH); // what leaving full screen gives back
         if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
             log::warning("window: cannot switch full screen: ", SDL_GetError());
             return;
         }
         fullscreen = on;
-        updateSize();
+        if (on) {
+            waitForSize([] { return true; });
+            return;
+        }
+        // Not every window system gives the old size back by itself (X without a window manager).
+        SDL_SetWindowSize(window, windowedW, windowedH);
+        waitForSize([&] { return windowW == windowedW && windowH == windowedH; });
+    }
+
+    // The window's new size arrives from the window system a little later; waits for it (at most
+    // half a second) until `arrived` says so, so that the next frame already has it.
+    template <class Arrived> void waitForSize(Arrived arrived) {
+        const auto until = Clock::now() + std::chrono::milliseconds(500);
+        const int w0 = drawableW, h0 = drawableH;
+        do {
+            SDL_PumpEvents();
+            updateSize();
+            if ((drawableW != w0 || drawableH != h0) && arrived())
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        } while (Clock::now() < until);
+    }
+
+    bool resize(Vec2 pixels, std::string* error) {
+        if (!(pixels.x >= 1 && pixels.y >= 1 && pixels.x <= kMaxScreenSide && pixels.y <= kMaxScreenSide)) {
+            if (error)
+                *error = "a window is 1 to " + std::to_string(int(kMaxScreenSide)) + " pixels on a side";
+            return false;
+        }
+        setFullscreen(false);
+        // The window is sized in logical units; the drawable has pixelsPerPoint of them each.
+        const float ratio = pixelsPerPoint();
+        const int w = std::max(1, int(std::lround(pixels.x / ratio)));
+        const int h = std::max(1, int(std::lround(pixels.y / ratio)));
+        SDL_SetWindowSize(window, w, h);
+        waitForSize([&] { return windowW == w && windowH == h; });
+        if (windowW != w || windowH != h) {
+            if (error)
+                *error = "the window system kept the window at " + std::to_string(drawableW) + "x" +
+                         std::to_string(drawableH) + " pixels";
+            return false;
+        }
+        return true;
+    }
+
+    float pixelsPerPoint() const { return float(drawableW) / float(windowW); }
+
+    // Keys the window itself answers, whoever pressed them (the player or a script): F11 turns
+    // full screen on and off. Read from the frame that just ran, once.
+    void handleWindowKeys(Runtime& runtime) {
+        const int64_t frame = runtime.time().frameCount();
+        if (frame == keysFrame)
+            return;
+        keysFrame = frame;
+        for (const std::string& key : runtime.system<Input>().keysPressed())
+            if (key == "F11")
+                setFullscreen(!fullscreen);
     }
 
     // Minimised or in the background, the game pauses; the runtime hears only of a change.
@@ -175,11 +237,13 @@ struct SdlPlatform::Impl {
 
     // Applies every waiting event; false once the window was closed or the app asked to quit.
     bool poll(Runtime& runtime) {
+        handleWindowKeys(runtime);
         bool open = true;
         SDL_Event e;
         while (SDL_PollEvent(&e))
             open = handle(runtime, e) && open;
         runtime.setScreenSize(Vec2{float(drawableW), float(drawableH)});
+        runtime.setPixelsPerPoint(pixelsPerPoint());
         targetFrameRate = runtime.time().targetFrameRate();
         return open;
     }
@@ -296,8 +360,6 @@ struct SdlPlatform::Impl {
     void onKeyDown(Runtime& runtime, const SDL_KeyboardEvent& key) {
         if (key.repeat)
             return;
-        if (key.keysym.sym == SDLK_F11)
-            setFullscreen(!fullscreen);
         std::string name = keyName(key.keysym);
         if (!name.empty())
             runtime.system<Input>().queue({InputEvent::Kind::Key, {}, std::move(name)});
@@ -514,6 +576,17 @@ gl::Renderer& SdlPlatform::renderer() {
 bool SdlPlatform::fullscreen() const {
     return impl_->fullscreen;
 }
+float SdlPlatform::pixelsPerPoint() const {
+    return impl_->pixelsPerPoint();
+}
+bool SdlPlatform::resize(Vec2 pixels, std::string* error) {
+    return impl_->resize(pixels, error);
+}
+Vec2 SdlPlatform::windowedSize() const {
+    if (impl_->fullscreen && impl_->windowedW > 0)
+        return {float(impl_->windowedW), float(impl_->windowedH)};
+    return {float(impl_->windowW), float(impl_->windowH)};
+}
 void SdlPlatform::setFullscreen(bool on) {
     impl_->setFullscreen(on);
 }
@@ -606,6 +679,8 @@ std::unique_ptr<Platform> createSdlPlatform(const SdlOptions& options, std::stri
         return fail(std::string("no OpenGL ES 2 context (") + SDL_GetError() + driverHint);
     SDL_SetWindowMinimumSize(p.window, 320, 180);
     p.fullscreen = options.fullscreen;
+    p.windowedW = std::max(options.width, 64);
+    p.windowedH = std::max(options.height, 64);
 
     SDL_GL_MakeCurrent(p.window, p.context);
     SDL_DisplayMode mode{};

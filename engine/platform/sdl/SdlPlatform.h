@@ -49,6 +49,8 @@ public:
     bool screenshot(const std::filesystem::path& file, std::string* error) override;
     int64_t localSeconds() override;
     Vec2 screenSize() const override;
+    float pixelsPerPoint() const override;
+    bool resize(Vec2 pixels, std::string* error) override;
     void startAudio(int sampleRate, AudioPull pull) override;
     void afterFrame(double seconds) override;
     bool setClipboardText(const std::string& text, std::string* error) override;
@@ -62,8 +64,10 @@ public:
     int atlasPages() const;
     // The frame renderer itself, for its statistics and switches (tests and benchmarks).
     gl::Renderer& renderer();
-    bool fullscreen() const;
-    void setFullscreen(bool on);
+    bool fullscreen() const override;
+    void setFullscreen(bool on) override;
+    // The window's size in logical units when not full screen (what to remember between runs).
+    Vec2 windowedSize() const;
     // True once an audio device is playing what startAudio pulls.
     bool audioDeviceOpen() const;
     // The picture the desktop shows for the window (task bar, title bar). False for a texture that

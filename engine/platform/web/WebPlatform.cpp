@@ -3,6 +3,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/platform/web/PageFiles.h"
 
@@ -35,6 +36,25 @@ PageState& page() {
 EM_JS(void, requestDataSync, (), {
     if (Module.nightfoldSyncData)
         Module.nightfoldSyncData();
+});
+
+// The page's safe area (env(safe-area-inset-*): a notch, rounded corners, a home bar) in CSS
+// pixels, read through an invisible element padded by it: left, top, right, bottom.
+EM_JS(void, readSafeAreaCss, (float* out), {
+    var probe = Module.nightfoldSafeAreaProbe;
+    if (!probe) {
+        probe = document.createElement("div");
+        probe.style.cssText =
+            "position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;" +
+            "pointer-events:none;padding:env(safe-area-inset-top) env(safe-area-inset-right) " +
+            "env(safe-area-inset-bottom) env(safe-area-inset-left)";
+        document.body.appendChild(probe);
+        Module.nightfoldSafeAreaProbe = probe;
+    }
+    var style = getComputedStyle(probe);
+    var sides = [ "paddingLeft", "paddingTop", "paddingRight", "paddingBottom" ];
+    for (var i = 0; i < 4; ++i)
+        HEAPF32[(out >> 2) + i] = parseFloat(style[sides[i]]) || 0;
 });
 
 // How the browser keeps the data folder, as pre.js last found it.
@@ -80,7 +100,18 @@ public:
                 runtime.setPaused(false);
         }
         deliverPageAnswers();
-        return window_->pollEvents(runtime);
+        const bool open = window_->pollEvents(runtime);
+        // The safe area changes with the screen's shape (a phone turned); read it again then.
+        const Vec2 size = window_->screenSize();
+        if (size.x != safeAreaFor_.x || size.y != safeAreaFor_.y) {
+            safeAreaFor_ = size;
+            float css[4] = {0, 0, 0, 0};
+            readSafeAreaCss(css);
+            const float k = window_->pixelsPerPoint();
+            safeArea_ = {css[0] * k, css[2] * k, css[1] * k, css[3] * k};
+        }
+        runtime.setSafeArea(safeArea_);
+        return open;
     }
     double nextFrameSeconds() override { return window_->nextFrameSeconds(); }
     void present(const render::DrawList& frame) override { window_->present(frame); }
@@ -89,6 +120,16 @@ public:
     }
     int64_t localSeconds() override { return window_->localSeconds(); }
     Vec2 screenSize() const override { return window_->screenSize(); }
+    float pixelsPerPoint() const override { return window_->pixelsPerPoint(); }
+    ScreenInsets safeArea() const override { return safeArea_; }
+    // The browser sizes the page; a test turns the phone by changing the viewport.
+    bool resize(Vec2, std::string* error) override {
+        if (error)
+            *error = "in a page the browser decides the canvas size";
+        return false;
+    }
+    bool fullscreen() const override { return window_->fullscreen(); }
+    void setFullscreen(bool on) override { window_->setFullscreen(on); }
     void startAudio(int sampleRate, AudioPull pull) override {
         window_->startAudio(sampleRate, std::move(pull));
     }
@@ -96,6 +137,8 @@ public:
 
 private:
     std::unique_ptr<Platform> window_;
+    Vec2 safeAreaFor_{-1, -1};
+    ScreenInsets safeArea_;
 };
 
 void frameTrampoline(void*) {
@@ -176,6 +219,14 @@ EMSCRIPTEN_KEEPALIVE int nightfold_page_point(float x, float y, float* out) {
     out[0] = screen->x * scale.x;
     out[1] = (drawable.y - screen->y) * scale.y;
     return 1;
+}
+
+// A key the page presses for the player, as the keyboard would: the browser's Back ("AC Back")
+// reaches the game this way, since the page keeps it from leaving the farm.
+EMSCRIPTEN_KEEPALIVE void nightfold_key(const char* name) {
+    nf::web::PageState& p = nf::web::page();
+    if (p.runtime && name && *name)
+        p.runtime->system<nf::Input>().queue({nf::InputEvent::Kind::Key, {}, name});
 }
 
 // The page went out of sight (another tab, the phone locked, the page closed): the game pauses,

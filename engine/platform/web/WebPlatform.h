@@ -9,7 +9,10 @@
 //   - the data folder mounted on IndexedDB and read back before main starts;
 //   - `Module.nightfold.run(text)`: runs automation commands, returns what they print;
 //   - `Module.nightfold.pagePoint(x, y)`: the page point (CSS pixels from the top-left) of a world
-//     point, for a test's real taps.
+//     point, for a test's real taps;
+//   - `Module.nightfold.key(name)`: presses a key for the player (the page's Back is "AC Back").
+// The platform reads the page's safe area (env(safe-area-inset-*)) whenever the canvas changes
+// size and hands it to the runtime with the canvas's pixels per CSS pixel.
 // Every file the engine writes into the data folder is copied to IndexedDB straight after, and the
 // game is paused (so it saves) when the page is hidden or left.
 

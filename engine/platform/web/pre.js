@@ -130,6 +130,10 @@ Module["onRuntimeInitialized"] = (function (next) {
             run: function (script) {
                 return ccall("nightfold_run", "string", ["string"], [String(script)]);
             },
+            // Presses a key for the player (a key name as the keyboard gives it: "AC Back").
+            key: function (name) {
+                ccall("nightfold_key", null, ["string"], [String(name)]);
+            },
             // The page point (CSS pixels from the canvas's top-left) of a world point, or null.
             pagePoint: function (x, y) {
                 var out = _malloc(8);

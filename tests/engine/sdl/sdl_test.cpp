@@ -695,16 +695,36 @@ TEST_F(SdlPlatformTest, MapsMouseKeysAndWindowEventsIntoTheRuntime) {
     EXPECT_FALSE(platform_->pollEvents(runtime)) << "closing the window ends the game";
 }
 
-TEST_F(SdlPlatformTest, F11TogglesFullScreen) {
+TEST_F(SdlPlatformTest, F11TogglesFullScreenWhoeverPressesIt) {
+    // The window answers its keys in one place, from the keys a frame applied: the window
+    // system's F11 and a script's (queued straight into the input, as press-key does) alike.
+    // Full screen fills the display and leaving it gives the window its size back.
     Runtime runtime;
     const Uint32 id = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
-    for (bool expected : {true, false}) {
-        pushKeyDown(id, SDLK_F11, SDL_SCANCODE_F11);
+    const Vec2 windowed = platform_->screenSize();
+    auto pressF11 = [&](bool fromWindowSystem) {
+        if (fromWindowSystem)
+            pushKeyDown(id, SDLK_F11, SDL_SCANCODE_F11);
         ASSERT_TRUE(platform_->pollEvents(runtime));
-        EXPECT_EQ(sdl().fullscreen(), expected);
+        if (!fromWindowSystem)
+            runtime.system<nf::Input>().queue({nf::InputEvent::Kind::Key, {}, "F11"});
+        runtime.step(1.0 / 60);
+        EXPECT_TRUE(runtime.system<nf::Input>().keyPressedThisFrame("F11")) << "the game sees it too";
+        ASSERT_TRUE(platform_->pollEvents(runtime)); // the window's keys of that frame
+    };
+    for (bool fromWindowSystem : {true, false, false, true}) {
+        const bool wasFull = sdl().fullscreen();
+        pressF11(fromWindowSystem);
+        EXPECT_EQ(sdl().fullscreen(), !wasFull) << (fromWindowSystem ? "a key" : "a script");
+        if (sdl().fullscreen()) {
+            EXPECT_GT(runtime.screenSize().x, windowed.x) << "full screen is the display's size";
+            EXPECT_EQ(sdl().windowedSize(), windowed) << "what leaving it gives back";
+        } else {
+            EXPECT_EQ(runtime.screenSize(), windowed);
+        }
+        ASSERT_TRUE(platform_->pollEvents(runtime));
+        EXPECT_EQ(sdl().fullscreen(), !wasFull) << "a frame's keys are answered once";
     }
-    runtime.step(1.0 / 60);
-    EXPECT_TRUE(runtime.system<nf::Input>().keyPressedThisFrame("F11"));
 }
 
 TEST(SdlPlatformWindow, AResizedWindowResizesTheScreenAndTheScreenshot) {

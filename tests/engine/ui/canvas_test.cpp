@@ -56,6 +56,78 @@ TEST_F(CanvasTest, AnchorsAndPivotPlaceRectanglesAtEveryWindowShape) {
     }
 }
 
+TEST_F(CanvasTest, SmallScreensJudgedInPointsGrowTheCanvasDesktopsKeepTheReference) {
+    // A canvas whose 30 px texts must stay 14 points: never below 0.467 points a canvas pixel, nor
+    // smaller than 1280x720. Desktops from 1280x720 up keep the plain fit; phones held sideways
+    // grow it whatever pixels they draw a point with; a window too small for both keeps the room.
+    canvas->minPointsPerPixel = 0.467f;
+    canvas->minimumSize = {1280, 720};
+    struct Case {
+        Vec2 screen;
+        float pixelsPerPoint, scale;
+    } cases[] = {
+        {{1280, 720}, 1, 1280.0f / 1920},  {{1920, 1080}, 1, 1},
+        {{2560, 1440}, 2, 1440.0f / 1080}, // a 1280x720 window drawn two pixels a point
+        {{844, 390}, 1, 0.467f},           // 1807 x 835 canvas pixels
+        {{1688, 780}, 2, 0.934f},          // the same phone at 2x: the same canvas
+        {{667, 375}, 1, 0.467f},           // 1428 x 803
+        {{480, 270}, 1, 270.0f / 720},     // smaller than 1280x720 would allow: the room wins
+        {{390, 844}, 1, 390.0f / 1280},    // upright: as wide as the least room
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.screen.x << "x" << c.screen.y << " at " << c.pixelsPerPoint);
+        runtime.setScreenSize(c.screen);
+        runtime.setPixelsPerPoint(c.pixelsPerPoint);
+        frame();
+        EXPECT_NEAR(canvas->scale(), c.scale, 1e-4f);
+        EXPECT_NEAR(canvas->size().x, c.screen.x / c.scale, 0.05f);
+        EXPECT_GE(canvas->scale() / c.pixelsPerPoint, std::min(0.467f, c.scale / c.pixelsPerPoint) - 1e-4f);
+    }
+    canvas->minPointsPerPixel = 0;
+    runtime.setPixelsPerPoint(1);
+    runtime.setScreenSize({667, 375});
+    frame();
+    EXPECT_NEAR(canvas->scale(), 375.0f / 1080, 1e-4f) << "without a minimum, the plain fit";
+}
+
+TEST_F(CanvasTest, ARectangleKeptInTheSafeAreaAndShrunkToFitStaysWherePlayersSeeIt) {
+    // A HUD root stretched over the screen and a panel frame of 1500x860 centred 40 below the
+    // middle, on a 1920x1080 screen whose notch and home bar take 100 px left and right and 60 at
+    // the bottom.
+    Object& hud = element("Hud", nullptr, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+    rectOf(hud).setKeepsInSafeArea(true);
+    Object& frameObject =
+        element("Frame", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -40}, {1500, 860}});
+    RectTransform& f = rectOf(frameObject);
+    f.setKeepsInSafeArea(true);
+    f.setShrinksToFit(true);
+    f.setFitMargin({48, 48});
+    Object& corner = element("Close", &frameObject, {{1, 1}, {1, 1}, {0.5f, 0.5f}, {-26, -26}, {120, 120}});
+    frame();
+    expectRect(rectOf(hud).worldBounds(), {0, 0, 1920, 1080}, 0.05f);
+    expectRect(f.worldBounds(), {210, 70, 1500, 860}, 0.05f); // room enough: its own size
+
+    runtime.setSafeArea({100, 100, 0, 60});
+    frame();
+    expectRect(rectOf(hud).worldBounds(), {100, 60, 1720, 1020}, 0.05f);
+    // Centred in what the insets leave (1720 x 1020), still of its own size there.
+    expectRect(f.worldBounds(), {210, 100, 1500, 860}, 0.05f);
+
+    runtime.setSafeArea({});
+    runtime.setScreenSize({1334, 750}); // a canvas as small as a 667x375 phone's at 2 pixels a point
+    canvas->minPointsPerPixel = 1;
+    frame();
+    ASSERT_NEAR(canvas->size().x, 1334, 0.05f);
+    const Vec2 size = canvas->size();
+    const Rect r = f.worldBounds();
+    EXPECT_NEAR(r.width, size.x - 96, 0.05f);
+    EXPECT_NEAR(r.height, size.y - 96, 0.05f);
+    EXPECT_NEAR(r.center().y, size.y / 2 - 40, 0.05f) << "it keeps its place";
+    const Rect close = rectOf(corner).worldBounds();
+    EXPECT_NEAR(close.x + close.width, r.x + r.width + 34, 0.05f) << "its content follows its corner";
+    EXPECT_LE(close.x + close.width, size.x);
+}
+
 TEST_F(CanvasTest, PositionSetThroughTheTransformIsKeptAndFollowsItsAnchor) {
     Object& tip = element("Tip", nullptr, {{0, 1}, {0, 1}, {0.5f, 0.5f}, {300, -300}, {100, 100}});
     frame();
@@ -121,21 +193,31 @@ TEST_F(CanvasTest, AHiddenSiblingOfTheSameNameNeverShadowsTheOneShown) {
 }
 
 TEST_F(CanvasTest, WidgetsListShownTextsButtonsAndTogglesWithPathsAndInteractability) {
-    Object& panel = element("Panel", nullptr);
-    Object& title = element("Title", &panel);
+    // A row of widgets side by side; one button has a marker laid over it, one is drawn grey.
+    auto at = [](float x) {
+        return RectLayout{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {x, 0}, {100, 100}};
+    };
+    Object& panel = element("Panel", nullptr, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+    Object& title = element("Title", &panel, at(-300));
     title.addComponent<Text>().setText("Shop");
-    Object& buy = element("Buy", &panel);
+    Object& buy = element("Buy", &panel, at(-150));
     buy.addComponent<Image>();
     buy.addComponent<Button>();
     Object& price = element("Price", &buy);
     price.addComponent<Text>().setText("20");
-    Object& locked = element("Locked", &panel);
-    locked.addComponent<Image>();
+    Object& locked = element("Locked", &panel, at(0));
+    locked.addComponent<Image>().grey = true;
     locked.addComponent<Button>().interactable = false;
-    Object& tab = element("Tab", &panel);
+    Object& tab = element("Tab", &panel, at(150));
     tab.addComponent<Image>();
     tab.addComponent<Toggle>().setIsOn(false);
     element("Label", &tab).addComponent<Text>().setText("Pets");
+    Object& max = element("Max", &panel, at(300));
+    max.addComponent<Image>();
+    max.addComponent<Button>();
+    // The marker over it takes the taps its centre gets; a label over a button does not.
+    element("MaxLevel", &panel, at(300)).addComponent<Image>();
+    element("Note", &panel, at(-150)).addComponent<Text>().setText("sale");
     Object& gone = element("Gone", &panel);
     gone.addComponent<Text>().setText("hidden");
     gone.setActive(false);
@@ -149,8 +231,10 @@ TEST_F(CanvasTest, WidgetsListShownTextsButtonsAndTogglesWithPathsAndInteractabi
     const nlohmann::json expected = nlohmann::json::parse(R"([
         {"path": "Canvas/Panel/Title", "text": "Shop"},
         {"path": "Canvas/Panel/Buy", "button": true, "interactable": true, "texts": ["20"]},
-        {"path": "Canvas/Panel/Locked", "button": true, "interactable": false, "texts": []},
-        {"path": "Canvas/Panel/Tab", "toggle": true, "on": false, "interactable": true, "texts": ["Pets"]}
+        {"path": "Canvas/Panel/Locked", "button": true, "interactable": false, "grey": true, "texts": []},
+        {"path": "Canvas/Panel/Tab", "toggle": true, "on": false, "interactable": true, "texts": ["Pets"]},
+        {"path": "Canvas/Panel/Max", "button": true, "interactable": true, "covered": true, "texts": []},
+        {"path": "Canvas/Panel/Note", "text": "sale"}
     ])");
     EXPECT_EQ(widgets, expected) << widgets.dump(1);
     // Every path leads back to its widget.

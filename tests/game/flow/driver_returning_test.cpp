@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 
@@ -63,9 +64,11 @@ TEST(DriverReturning, AReturningPlayersDayAndNightHeadless) {
     EXPECT_GE(eggsAtNightfall - eggsAtStart, eggsSeen) << "every egg tapped was credited";
     ASSERT_EQ(s["dayNight"], "night");
 
-    // The night: the first beast that comes is tapped until it runs; the others may take animals.
+    // The night: the first beast that gets well inside the fence is tapped until it runs (one
+    // brought down in its gateway is gone at once: its exit is there); the others may take animals.
     const size_t caughtAtNightfall = s["player"]["animalCatchedList"].size();
     std::set<int> beasts;
+    std::map<int, std::pair<double, double>> entered; // where each beast was first seen
     int chased = -1, carrying = 0;
     bool chasedAway = false;
     for (int i = 0; i < 1000 && s["dayNight"] == "night"; ++i) {
@@ -76,14 +79,16 @@ TEST(DriverReturning, AReturningPlayersDayAndNightHeadless) {
                 continue;
             const int id = c["id"];
             beasts.insert(id);
-            if (chased < 0)
+            const double x = c["x"], y = c["y"];
+            const auto [x0, y0] = entered.try_emplace(id, x, y).first->second;
+            if (chased < 0 && (x - x0) * (x - x0) + (y - y0) * (y - y0) > 1.5 * 1.5)
                 chased = id;
             carrying = std::max(carrying, c["carrying"].get<int>());
             if (id == chased && !chasedAway) {
                 if (c["state"] == "Run" && c["hp"] == 0)
                     chasedAway = true;
                 else
-                    farm.tap(c["x"].get<double>(), c["y"].get<double>() + 0.5);
+                    farm.tap(x, y + 0.5);
             }
         }
     }

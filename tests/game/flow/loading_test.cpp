@@ -58,55 +58,63 @@ TEST(Loading, TheBarTakesAHundredStepsAndEachStepLoadsThePlayerAndThePools) {
 }
 
 TEST(Loading, CameraFitTable) {
+    // At least the 16:9 view of the scene's camera, never less: a wider screen keeps the scene's
+    // size (more grass at the sides), a narrower one the 16:9 width with three quarters of the
+    // added height above the farm.
     struct Case {
-        nf::Vec2 screen;
-        bool changed;
+        float aspect;
         float size, y;
     };
     const float portrait = 5 * (16.0f / 9.0f) / (1080.0f / 1920.0f);
-    for (const Case& c : {Case{{1920, 1080}, true, 5, 0}, Case{{2400, 1080}, false, 0, 0},
-                          Case{{1080, 1920}, true, portrait, (5 - portrait) * -0.75f}}) {
-        const CameraFit fit = fitCameraToScreen(c.screen, 5, c.screen.x / c.screen.y);
-        EXPECT_EQ(fit.changed, c.changed) << c.screen.x;
-        if (c.changed) {
-            EXPECT_NEAR(fit.orthographicSize, c.size, 1e-4) << c.screen.x;
-            EXPECT_NEAR(fit.y, c.y, 1e-4) << c.screen.x;
-        }
+    const float square = 5 * (16.0f / 9.0f);
+    for (const Case& c : {Case{16.0f / 9.0f, 5, 0}, Case{1.95f, 5, 0}, Case{2400.0f / 1080.0f, 5, 0},
+                          Case{1080.0f / 1920.0f, portrait, (5 - portrait) * -0.75f},
+                          Case{1.0f, square, (5 - square) * -0.75f}}) {
+        const CameraFit fit = fitCameraToScreen(5, c.aspect);
+        EXPECT_NEAR(fit.orthographicSize, c.size, 1e-4) << c.aspect;
+        EXPECT_NEAR(fit.y, c.y, 1e-4) << c.aspect;
+        EXPECT_GE(fit.orthographicSize * c.aspect, 5 * 16.0f / 9.0f - 1e-4) << "the whole width shows";
+        EXPECT_GE(fit.orthographicSize, 5 - 1e-4) << "the whole height shows";
     }
-    EXPECT_GT(portrait, 5);
     EXPECT_GT((5 - portrait) * -0.75f, 0) << "a narrow screen raises the camera";
 }
 
-TEST(Loading, TheCameraControllerFitsTheSceneCameraOnItsFirstFrame) {
-    // The scene's camera: size 5, at (1, 2, -10). A 16:9 screen keeps the size and puts the camera at
-    // height 0 (the height is replaced, not offset); a screen twice as wide as high keeps everything;
-    // a portrait one widens the view to 16:9's width and raises the camera.
+TEST(Loading, TheCameraFollowsEveryChangeOfTheScreenFromTheScenesSettings) {
+    // The scene's camera: size 5, at (1, 2, -10). Its first frame fits it to the screen (the height
+    // is replaced, not offset); each later change of the screen fits it again from the scene's
+    // values, before the frame that shows the new size runs, so a turn and a turn back end where
+    // they began and a tap in that frame lands where the picture shows.
     const float portrait = 5 * (16.0f / 9.0f) / (1080.0f / 1920.0f);
-    struct Case {
+    struct Step {
         nf::Vec2 screen;
-        float size;
-        nf::Vec3 at;
-    } cases[] = {
-        {{1920, 1080}, 5, {1, 0, -10}},
-        {{2400, 1080}, 5, {1, 2, -10}},
-        {{1080, 1920}, portrait, {1, (5 - portrait) * -0.75f, -10}},
+        float size, y;
+    } steps[] = {
+        {{1920, 1080}, 5, 0}, {{1080, 1920}, portrait, (5 - portrait) * -0.75f},
+        {{2400, 1080}, 5, 0}, {{900, 900}, 5 * 16.0f / 9.0f, (5 - 5 * 16.0f / 9.0f) * -0.75f},
+        {{1920, 1080}, 5, 0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(int(c.screen.x)) + " x " + std::to_string(int(c.screen.y)));
-        Farm farm;
-        farm.rt.setScreenSize(c.screen);
-        nf::Object& o = farm.rt.createObject("Main Camera");
-        o.transform().setPosition({1, 2, -10});
-        auto& camera = o.addComponent<nf::Camera>();
-        camera.setOrthographicSize(5);
-        auto& fit = o.addComponent<CameraController>();
-        farm.frames(1);
-        EXPECT_FLOAT_EQ(fit.defaultAspect, 16.0f / 9.0f);
-        EXPECT_NEAR(camera.orthographicSize(), c.size, 1e-4);
-        EXPECT_NEAR(o.transform().position().x, c.at.x, 1e-4);
-        EXPECT_NEAR(o.transform().position().y, c.at.y, 1e-4);
-        EXPECT_NEAR(o.transform().position().z, c.at.z, 1e-4);
-        farm.frames(5);
-        EXPECT_NEAR(camera.orthographicSize(), c.size, 1e-4) << "fitted once, on the first frame";
+    Farm farm;
+    farm.rt.setScreenSize(steps[0].screen);
+    nf::Object& o = farm.rt.createObject("Main Camera");
+    o.transform().setPosition({1, 2, -10});
+    auto& camera = o.addComponent<nf::Camera>();
+    camera.setOrthographicSize(5);
+    auto& fit = o.addComponent<CameraController>();
+    farm.frames(1);
+    EXPECT_FLOAT_EQ(fit.defaultAspect, 16.0f / 9.0f);
+    EXPECT_FLOAT_EQ(fit.defaultHeight, 5);
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::to_string(int(s.screen.x)) + " x " + std::to_string(int(s.screen.y)));
+        farm.rt.setScreenSize(s.screen);
+        // Not a frame yet: the screen's corners already map to the fitted view.
+        EXPECT_NEAR(camera.orthographicSize(), s.size, 1e-4);
+        EXPECT_NEAR(o.transform().position().x, 1, 1e-4);
+        EXPECT_NEAR(o.transform().position().y, s.y, 1e-4);
+        EXPECT_NEAR(o.transform().position().z, -10, 1e-4);
+        const nf::Vec3 corner = camera.screenToWorldPoint(s.screen);
+        EXPECT_NEAR(corner.y, s.y + s.size, 1e-3);
+        EXPECT_GE(corner.x - 1, 5 * 16.0f / 9.0f - 1e-3);
+        farm.frames(2);
+        EXPECT_NEAR(camera.orthographicSize(), s.size, 1e-4) << "frames without a change keep the fit";
     }
 }

@@ -114,10 +114,16 @@ inline std::vector<TextFitProblem> checkTextFit(const nf::Object& root, float ga
         const float s = box.width > 0 ? world.width / box.width : 1;
         const float inkWidth = std::min(layout.width, box.width) * s;
         const float inkHeight = std::min(layout.height, box.height) * s;
-        const nf::ui::Rect ink{world.x + (world.width - inkWidth) * nf::ui::anchorFractionX(text->alignment),
-                               world.y + world.height - inkHeight -
-                                   (world.height - inkHeight) * nf::ui::anchorFractionY(text->alignment),
-                               inkWidth, inkHeight};
+        const nf::ui::Rect whole{world.x +
+                                     (world.width - inkWidth) * nf::ui::anchorFractionX(text->alignment),
+                                 world.y + world.height - inkHeight -
+                                     (world.height - inkHeight) * nf::ui::anchorFractionY(text->alignment),
+                                 inkWidth, inkHeight};
+        // What a mask above it leaves of the ink (a label of a slot half out of its list).
+        const auto shownInk = visibleBounds(text->object(), whole);
+        if (!shownInk)
+            continue;
+        const nf::ui::Rect ink = *shownInk;
         for (const nf::ui::Image* image : images) {
             if (!image->activeSprite() || image->color.a <= 0 || masked(image->object()))
                 continue;
