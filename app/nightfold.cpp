@@ -33,6 +33,7 @@
 #endif
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -341,7 +342,12 @@ void installFarmHost(nf::Platform& platform) {
         if (!nf::files::writeFileAtomically(path, bytes, nf::files::KeepBackup::No, &offer.error))
             return offer;
         offer.ok = true;
-        offer.place = path.string();
+        // Shown as the player knows the place: under the home folder, "~/Downloads/...".
+        const char* home = std::getenv("HOME");
+        const std::string shown = path.string();
+        offer.place = home && *home && shown.rfind(std::string(home) + "/", 0) == 0
+                          ? "~" + shown.substr(std::string(home).size())
+                          : shown;
         return offer;
     };
     host.copyText = [&platform](const std::string& text, std::string* why) {

@@ -138,11 +138,11 @@ void SettingUI::awakeFarm() {
         if (SettingUI* p = panel.get())
             p->Receive(d);
     });
-    // What the farm block and the import page say, for scripts (the panel's texts as shown).
+    // What the farm block and the import page say while the panel is up, for scripts.
     setSnapshotPart("farmTransfer", [panel = nf::Handle<SettingUI>(this)]() -> nlohmann::json {
         SettingUI* p = panel.get();
-        if (!p)
-            return nullptr;
+        if (!p || !p->object().activeInHierarchy())
+            return nullptr; // only while the panel is up
         static constexpr const char* kPages[] = {"farm", "choose", "confirm"};
         auto shown = [](const nf::Handle<nf::ui::Text>& text) {
             const nf::ui::Text* t = text.get();

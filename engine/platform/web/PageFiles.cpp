@@ -35,7 +35,8 @@ PageFiles& state() {
 }
 
 EM_JS(int, jsOfferDownload, (const char* name, const char* bytes, int length), {
-    return Module.nightfoldFiles.offerDownload(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length)) ? 1 : 0;
+    return Module.nightfoldFiles.offerDownload(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length)) ? 1
+                                                                                                        : 0;
 });
 EM_JS(void, jsCopyText, (const char* text), { Module.nightfoldFiles.copyText(UTF8ToString(text)); });
 EM_JS(void, jsChooseFile, (double maxBytes), { Module.nightfoldFiles.chooseFile(maxBytes); });
