@@ -14,7 +14,8 @@ player["animalList"] = [{"<AnimalID>k__BackingField": i} for i in [0] * 6 + [1, 
 player.update(coin=12345, diamond=35, egg=12, wool=4, milk=0, dayCounting=9, houseLevel=3)
 PY
 mkdir "$work/downloads"
-export XDG_DOWNLOAD_DIR="$work/downloads" WORK="$work"
+# The home folder too, so that the panel shows the place as a player reads it ("~/downloads/...").
+export XDG_DOWNLOAD_DIR="$work/downloads" WORK="$work" HOME="$work"
 
 play_piped <<'PY'
 import glob, os

@@ -14,8 +14,10 @@ std::string size(uint64_t bytes) {
         return std::to_string(bytes) + " bytes";
     if (bytes < 1000 * 1000)
         return std::to_string((bytes + 500) / 1000) + " KB";
-    const uint64_t tenths = (bytes + 50 * 1000) / (100 * 1000);
-    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MB";
+    const bool giga = bytes >= uint64_t(1000) * 1000 * 1000;
+    const uint64_t unit = giga ? 100 * 1000 * 1000 : 100 * 1000;
+    const uint64_t tenths = (bytes + unit / 2) / unit;
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + (giga ? " GB" : " MB");
 }
 
 std::string again(bool code) {
