@@ -124,7 +124,7 @@ std::string ExportCouldNotBeSaved(std::string_view why) {
 }
 
 std::string CodeCopied() {
-    return "Its code is on the clipboard: paste it into Import farm on the other device.";
+    return "Its code is on the clipboard too.";
 }
 
 std::string CodeBeingCopied() {
@@ -168,7 +168,7 @@ std::string grouped(int64_t n) {
 std::string ImportSummary(int32_t day, int32_t coins, std::size_t animals, bool tutorialDone) {
     return "Day " + grouped(day) + ", " + grouped(coins) + " coins, " + grouped(int64_t(animals)) +
            (animals == 1 ? " animal" : " animals") + (tutorialDone ? "" : ", tutorial not finished") +
-           ". Your farm now is kept as a farm file first.";
+           ". The farm you play now is kept as a farm file first.";
 }
 
 std::string BackupFailed(std::string_view why) {

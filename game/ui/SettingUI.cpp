@@ -12,6 +12,7 @@
 #include "game/flow/FarmSnapshot.h"
 #include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
+#include "game/tutorial/TutorialState.h"
 #include "game/ui/DeleteDataWarningUI.h"
 #include "game/ui/PanelWidgets.h"
 
@@ -208,27 +209,37 @@ void SettingUI::ShowKeeping() {
     }
 }
 
-// A browser that may clear the farm: once a week at most, a farm past its tutorial that was not
-// exported for a week hears that a copy would keep it.
+// A browser that may clear the farm: a farm past its tutorial that was not exported for a week
+// hears that a copy would keep it, once a week at most, the first time a week after the game
+// first found the farm at risk.
 void SettingUI::RemindToExport() {
     const FarmHost& host = FarmTransfer::Host();
     if (!host.keeping || host.keeping() != FarmKeeping::MayBeCleared ||
-        DataHolder::LoadPlayerTutorialIndex() < 7)
+        DataHolder::LoadPlayerTutorialIndex() < TutorialState::kComplete)
         return;
     nf::Settings& settings = runtime().settings();
     const int now = today(runtime());
     const int last = std::max(settings.getInt(kExportDayKey, 0), settings.getInt(kReminderDayKey, 0));
     if (last != 0 && now - last < kReminderDays)
         return;
+    if (last == 0) {
+        // The first start that finds the farm at risk starts the week; nothing is said yet.
+        settings.setInt(kReminderDayKey, now);
+        settings.save();
+        return;
+    }
     PlayerNotices::Post(std::string(kReminderNotice), farm_texts::ExportReminder());
     settings.setInt(kReminderDayKey, now);
     settings.save();
 }
 
-// The two lines share their place: a problem shows in the danger colour, after what did work.
+// The lines under the buttons share one place: what the last export made, or why it did not (in
+// the danger colour, after what did work), or else how this device keeps the farm.
 void SettingUI::ShowExportOutcome(const std::string& result, const std::string& problem) {
     SetText(farmResult, problem.empty() ? result : std::string());
     SetText(farmProblem, problem.empty() ? std::string() : result.empty() ? problem : result + " " + problem);
+    if (nf::ui::Text* keeping = farmKeeping.get())
+        SetShown(nf::Handle<nf::Object>(&keeping->object()), result.empty() && problem.empty());
 }
 
 FarmOffer SettingUI::KeepFarmAsFile(bool beforeImport, std::string* archive) {
@@ -360,9 +371,10 @@ void SettingUI::TakeFarm(const FarmImport& import) {
     ShowFarmPage(FarmPage::Confirm);
     pendingImport_ = import;
     const auto& player = *import.player;
-    SetText(importSummary, farm_texts::ImportSummary(player.dayCounting, player.coin,
-                                                     player.animalList ? player.animalList->Count() : 0,
-                                                     import.tutorial->tutorialIndex >= 7));
+    SetText(importSummary,
+            farm_texts::ImportSummary(player.dayCounting, player.coin,
+                                      player.animalList ? player.animalList->Count() : 0,
+                                      import.tutorial->tutorialIndex >= TutorialState::kComplete));
 }
 
 void SettingUI::UiCallback_KeepFarm() {

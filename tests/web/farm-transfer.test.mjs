@@ -212,6 +212,7 @@ test("a browser farm goes to the desktop as a download dropped on its window and
         file = join(work, offered.suggestedFilename());
         await offered.saveAs(file);
         const s = await until(page, (s) => /on the clipboard/.test(s.farmTransfer.result), "the code on the clipboard");
+        await page.screenshot({path: join(shots, "exported.png")});
         code = await page.evaluate(() => navigator.clipboard.readText());
         farm = farmOf(file);
         assert.deepEqual(farmInSnapshot(s), farm, "the download holds the farm the page shows");

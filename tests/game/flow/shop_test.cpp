@@ -12,6 +12,7 @@
 #include "game/data/FarmArchive.h"
 #include "game/data/FarmFolder.h"
 #include "game/data/FarmTransfer.h"
+#include "game/data/PlayerNotices.h"
 #include "game/data/SaveFormat.h"
 #include "game/flow/FarmSnapshot.h"
 #include "game/flow/GameLogicController.h"
@@ -29,6 +30,7 @@
 #include "tests/game/EventRecorder.h"
 #include "tests/game/RealFarm.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -391,7 +393,7 @@ TEST(PanelLook, EveryShownButtonOfTheShopAndTheSettingsIsAThumbWide) {
     farm.post(EventID::OnCloseHouseUI);
     farm.post(EventID::OnOpenSettingUI);
     farm.frames(1);
-    farm.click(kSettings + "DeleteData");
+    farm.click(kSettings + "Actions/DeleteData");
     farm.frames(20);
     measure();
     EXPECT_TRUE(small.empty()) << ::testing::PrintToString(small);
@@ -432,7 +434,7 @@ TEST(Settings, TheSwitchesAreStoredAtOnceAndAppliedMusicStopsAndSoundGoesQuietly
     EXPECT_EQ(farm.lastSound(), 1) << "switching it on clicks";
 
     farm.playOtherSound();
-    ASSERT_TRUE(farm.click(kSettings + "RateUs"));
+    ASSERT_TRUE(farm.click(kSettings + "Actions/RateUs"));
     EXPECT_EQ(farm.lastSound(), 1) << "rate-us only clicks";
     EXPECT_EQ(UIManager::Instance()->OpenPanels(), std::vector<ShopName>{ShopName::SettingPanel});
 
@@ -468,8 +470,8 @@ TEST(Settings, DecliningTheDeleteChangesNothingAndEachRequestHasItsOwnWarning) {
     farm.post(EventID::OnOpenSettingUI);
     farm.frames(2);
     ASSERT_TRUE(farm.click(kSettings + "Music/Switch"));
-    ASSERT_TRUE(farm.click(kSettings + "DeleteData"));
-    ASSERT_TRUE(farm.click(kSettings + "DeleteData"));
+    ASSERT_TRUE(farm.click(kSettings + "Actions/DeleteData"));
+    ASSERT_TRUE(farm.click(kSettings + "Actions/DeleteData"));
     farm.frames(1);
     auto warnings = [&] {
         nlohmann::json s;
@@ -547,7 +549,7 @@ TEST(DataReset, ConfirmingStartsANewPlayerWithNothingLeftOfTheOldRun) {
     ASSERT_TRUE(DataHolder::LoadPlayerLogOutTime());
     farm.post(EventID::OnOpenSettingUI);
     farm.frames(2);
-    ASSERT_TRUE(farm.click(kSettings + "DeleteData"));
+    ASSERT_TRUE(farm.click(kSettings + "Actions/DeleteData"));
     farm.frames(1);
     ASSERT_TRUE(farm.click(kWarning + "Delete"));
     EXPECT_FALSE(std::filesystem::exists(farm.folder / "save.t")) << "the three files go at once";
@@ -723,6 +725,47 @@ TEST(FarmTransfer, AnImportedFarmStartsAsAFreshStartOfItWithNothingLeftOfTheOldR
     EXPECT_EQ(farm.rt.time().timeScale(), 1.0f);
     EXPECT_TRUE(UIManager::Instance()->OpenPanels().empty());
     EXPECT_EQ(census(farm.rt), fresh) << "the same farm as a first start of it: nothing of the old run";
+}
+
+// A browser that may clear the farm: a week after the game first finds it so, a farm past its
+// tutorial that was not exported hears of it on the banner (not before), and an export puts the
+// notice away.
+TEST(FarmTransfer, AFarmAtRiskIsRemindedAWeekOnAndAnExportEndsTheReminder) {
+    TestFarmHost host;
+    FarmHost withRisk = FarmTransfer::Host();
+    withRisk.keeping = [] { return FarmKeeping::MayBeCleared; };
+    FarmTransfer::SetHost(withRisk);
+    auto reminded = [] {
+        const auto& all = PlayerNotices::All();
+        return std::any_of(all.begin(), all.end(), [](const auto& n) { return n.key == "export-reminder"; });
+    };
+    // Day 0 finishes the tutorial; day 1 is the first start that finds the farm at risk.
+    for (const auto& [days, expected] :
+         {std::pair{0, false}, std::pair{1, false}, std::pair{7, false}, std::pair{9, true}}) {
+        SCOPED_TRACE(days);
+        PlayerNotices::ClearAll();
+        RealFarm farm(days == 0 ? DataFolder::Fresh : DataFolder::Reused);
+        farm.leaveFolderForRestart();
+        farm.rt.localClock().advanceMinutes(days * 24 * 60.0);
+        farm.loadFarm();
+        RealFarm::finishTutorial();
+        if (days == 0) {
+            // The farm past its tutorial, as it starts next time.
+            farm.frames(2);
+            continue;
+        }
+        farm.frames(2);
+        EXPECT_EQ(reminded(), expected);
+        if (expected) {
+            CallbackSystemHandler::Instance()->PostEvent(EventID::OnOpenSettingUI);
+            farm.frames(2);
+            nf::Object* button = nf::findActiveUiObject(farm.rt, kSettings + "Farm/Export");
+            ASSERT_NE(button, nullptr);
+            button->getComponent<nf::ui::Button>()->click();
+            EXPECT_FALSE(reminded()) << "exported: nothing to remind of";
+        }
+    }
+    PlayerNotices::ClearAll();
 }
 
 #endif
