@@ -369,7 +369,7 @@ void installFarmHost(nf::Platform&) {
         if (!nf::web::offerDownload(fileName, bytes, &offer.error))
             return offer;
         offer.ok = true;
-        offer.place = "your downloads (" + fileName + ")";
+        offer.place = "your downloads"; // the browser shows the file's name itself
         return offer;
     };
     host.copyText = [](const std::string& text, std::string*) {
