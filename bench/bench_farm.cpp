@@ -4,12 +4,23 @@
 // their own, so the figures are the flow's share of a frame: the per-frame queries, the day and
 // night handlers, income, barrel and tutorial timers, and the clock.
 
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/FrameDrawList.h"
 #include "game/flow/DayNightControl.h"
 #include "game/scenes/Scenes.h"
 #include "tests/game/flow/FlowFixture.h"
 
 #include <benchmark/benchmark.h>
+#if __has_include(<valgrind/callgrind.h>)
+// Under `valgrind --tool=callgrind --instr-atstart=no` only the measured frames are counted;
+// elsewhere these are a few instructions each.
+#include <valgrind/callgrind.h>
+#define NF_MEASURE_BEGIN() CALLGRIND_START_INSTRUMENTATION
+#define NF_MEASURE_END() CALLGRIND_STOP_INSTRUMENTATION
+#else
+#define NF_MEASURE_BEGIN()
+#define NF_MEASURE_END()
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -151,7 +162,15 @@ void RealFarmScene(benchmark::State& state) {
 BENCHMARK(RealFarmScene)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The real farm with its real creatures: N hens placed through the bought-animal event, by day, or
-// by night with six foxes in through the gates. Microseconds per frame.
+// by night with six foxes in through the gates. Each repetition builds the farm afresh and measures
+// the same stretch of its life, so a small farm and a large one are timed over the same game
+// seconds, not over however many frames a time budget buys: kMeasuredFrames frames, by day from
+// kDaySettleFrames after the hens came in (eggs lie about by then), by night from kNightSettleFrames
+// after the foxes came in at nightfall. Beside the time: what was on the farm at the end.
+constexpr int kDaySettleFrames = 30 * 60;
+constexpr int kNightSettleFrames = 30;
+constexpr int kMeasuredFrames = 300; // 5 s of game time
+
 void RealFarmFrame(benchmark::State& state) {
     const auto package = packagePath();
     if (package.empty() || !std::filesystem::exists(package)) {
@@ -190,14 +209,19 @@ void RealFarmFrame(benchmark::State& state) {
                 if (auto gate = GameLogicController::Instance()->EntrancePoint())
                     pools->LoadBeast(DataHolder::GetBeastAtType(BeastType::Fox1).get(), *gate);
     }
-    for (int i = 0; i < 30; ++i)
+    for (int i = 0; i < (night ? kNightSettleFrames : kDaySettleFrames); ++i)
         rt->step(kFrame);
+    NF_MEASURE_BEGIN();
     for (auto _ : state)
         rt->step(kFrame);
-    state.counters["animals"] =
-        ObjectPoolManager::Instance()
-            ? double(ObjectPoolManager::Instance()->GetActiveAnimalItemFromPool().size())
-            : 0;
+    NF_MEASURE_END();
+    if (ObjectPoolManager* pools = ObjectPoolManager::Instance()) {
+        state.counters["animals"] = double(pools->GetListOfActiveNPCAnimalOnScreen().size());
+        state.counters["items"] = double(pools->GetLisOfActiveCollectableItemOnScreen().size());
+    }
+    if (auto* world = rt->findSystem<nf::PhysicsWorld>())
+        state.counters["colliders"] = double(world->colliderCount());
+    state.counters["game_s"] = rt->time().time();
     state.SetLabel(night ? "night, 6 foxes" : "day");
     rt.reset();
     std::filesystem::remove_all(folder);
@@ -206,13 +230,15 @@ BENCHMARK(RealFarmFrame)
     ->Args({10, 0})
     ->Args({100, 0})
     ->Args({1000, 0})
+    ->Args({2000, 0})
     ->Args({5000, 0})
+    ->Args({10000, 0})
     ->Args({10, 1})
     ->Args({100, 1})
     ->Args({1000, 1})
     ->Args({5000, 1})
     ->Unit(benchmark::kMicrosecond)
-    ->MinTime(0.5);
+    ->Iterations(kMeasuredFrames);
 
 } // namespace
 

@@ -5,10 +5,12 @@ Usage: scripts/bench-table.py [BUILD_DIR] [--repeats N] [--only NAME,...]
 
 Each figure is the median of N runs (3 by default): the machine is shared, so one run says little.
 The rows:
-  frame     (CPU time of the main thread) the real farm's frame by day at 10 / 100 / 1 000 / 5 000 hens, by night with six foxes
-            at 1 000 and 5 000 (bench_farm RealFarmFrame; a case whose set-up takes longer than
-            the time limit is reported as such)
-  startup   (CPU time) headless start from the loading screen to the farm (bench_farm RealFarmScene/0)
+  frame     (CPU time of the main thread) the real farm's frame by day at 10 / 100 / 1 000 / 2 000 / 5 000 /
+            10 000 hens, by night with six foxes at 1 000 and 5 000 (bench_farm RealFarmFrame: a fixed
+            number of frames from a fixed farm age, with the items and colliders on the farm at the
+            end; a case whose set-up takes longer than the time limit is reported as such)
+  startup   (wall time) a headless start, from exec to the first frame of the farm: a new player's
+            empty data folder, the frame found by a first run (beside it: a bare exec of the game)
   speed     headless game seconds per CPU second of the game: a new farm (the first start's three hens, the
             tutorial done) playing 600 s, and a farm of about 1 000 creatures playing 60 s (start-up subtracted, measured by a run of one frame)
   memory    the windowed game's peak resident memory on a private Xvfb, new farm and ~1 000
@@ -57,6 +59,9 @@ def run_bench(binary, pattern, repeats, timeout, extra=(), clock="cpu_time"):
             name = re.sub(r"/(min_time|iterations|real_time)[^/]*", "", b["run_name"])
             figures[name] = (b[clock], b["time_unit"])
             figures[name + " wall"] = (b["real_time"], b["time_unit"])
+            for counter in ("items", "colliders"):
+                if counter in b:
+                    figures[name + " " + counter] = b[counter]
     return figures
 
 
@@ -94,6 +99,61 @@ class Game:
                 raise RuntimeError(f"the game exited {proc.returncode}: {last[0]}")
         self.last_cpu = usage.ru_utime + usage.ru_stime
         return wall, usage.ru_maxrss / 1024.0
+
+    def first_farm_frame(self, data_factory):
+        """The number of frames a headless start takes to show the farm: a run that steps one frame at a
+        time and asks for a snapshot after each until its scene is the farm."""
+        data = data_factory()
+        cmd = [str(self.exe), "--headless", "--seed", "1", "--package", str(self.package), "--data-dir",
+               str(data), "--script", "-"]
+        proc = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL, text=True)
+        try:
+            for frames in range(1, 2001):
+                proc.stdin.write("frames 1\nsnapshot\n")
+                proc.stdin.flush()
+                line = proc.stdout.readline()
+                if not line:
+                    raise RuntimeError("the game ended before the farm showed")
+                if json.loads(line).get("scene") == "Farm":
+                    return frames
+            raise RuntimeError("no farm in 2 000 frames")
+        finally:
+            proc.kill()
+            proc.wait(timeout=30)
+            shutil.rmtree(data, ignore_errors=True)
+
+    def startup_wall(self, data_factory, repeats):
+        """Wall seconds from exec to the end of the farm's first frame (median of `repeats` runs, each on
+        a data folder of its own from `data_factory`), and the frame number it came at. The game plays
+        that many frames and answers a snapshot, whose line on stdout marks the moment."""
+        frames = self.first_farm_frame(data_factory)
+        walls = []
+        for _ in range(repeats):
+            data = data_factory()
+            script = Path(data) / "script.txt"
+            script.write_text(f"frames {frames}\nsnapshot\nquit\n")
+            cmd = [str(self.exe), "--headless", "--seed", "1", "--package", str(self.package), "--data-dir",
+                   str(data), "--script", str(script)]
+            start = time.perf_counter()
+            proc = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+            line = proc.stdout.readline()
+            walls.append(time.perf_counter() - start)
+            proc.stdout.read()
+            proc.wait(timeout=60)
+            shutil.rmtree(data, ignore_errors=True)
+            if proc.returncode != 0 or json.loads(line).get("scene") != "Farm":
+                raise RuntimeError(f"the start-up run failed (exit {proc.returncode})")
+        return median(walls), frames
+
+    def bare_exec_wall(self, repeats):
+        """Wall seconds of the game's executable printing its usage and leaving: the floor of a start."""
+        walls = []
+        for _ in range(repeats):
+            start = time.perf_counter()
+            subprocess.run([str(self.exe), "--help"], capture_output=True, check=False, timeout=60)
+            walls.append(time.perf_counter() - start)
+        return median(walls)
 
     def farm_folder(self, creatures):
         """A data folder with a returning player who finished the tutorial (whose first step holds the
@@ -178,7 +238,7 @@ def main():
     rows = Rows()
 
     if "frame" in only:
-        cases = [(10, 0), (100, 0), (1000, 0), (5000, 0), (1000, 1), (5000, 1)]
+        cases = [(10, 0), (100, 0), (1000, 0), (2000, 0), (5000, 0), (10000, 0), (1000, 1), (5000, 1)]
         for animals, night in cases:
             got = run_bench(bench / "bench_farm", f"^RealFarmFrame/{animals}/{night}/", r, FRAME_TIMEOUT * r)
             label = f"real farm frame, {animals} animals, {'night, 6 foxes' if night else 'day'}"
@@ -187,21 +247,26 @@ def main():
             elif "timeout" in got:
                 rows.append((label, f"did not finish in {FRAME_TIMEOUT * r} s"))
             else:
-                name = next(k for k in got if not k.endswith(" wall"))
+                name = next(k for k in got if not k.endswith((" wall", " items", " colliders")))
                 us, wall = to_us(got[name]), to_us(got[name + " wall"])
-                rows.append((label, f"{fmt_time(us)} CPU ({us / animals:.2f} µs per animal), {fmt_time(wall)} wall"))
-    if "startup" in only:
-        got = run_bench(bench / "bench_farm", "^RealFarmScene/0", r, FRAME_TIMEOUT * r) or {}
-        got.pop("timeout", 0)
-        name = next((k for k in got if not k.endswith(" wall")), None)
-        rows.append(("headless start to the farm", f"{fmt_time(to_us(got[name]))} CPU, {fmt_time(to_us(got[name + ' wall']))} wall" if name else "did not finish"))
-    game = Game(build) if only & {"speed", "memory"} else None
+                counts = ""
+                if name + " items" in got:
+                    counts = f"; {got[name + ' items']:.0f} items, {got[name + ' colliders']:.0f} colliders"
+                rows.append((label, f"{fmt_time(us)} CPU ({us / animals:.2f} µs per animal), "
+                                    f"{fmt_time(wall)} wall{counts}"))
+    game = Game(build) if only & {"startup", "speed", "memory"} else None
     def measured(label, work):
         try:
             rows.append((label, work()))
         except (RuntimeError, subprocess.CalledProcessError) as e:
             rows.append((label, f"failed: {e}"))
 
+    if "startup" in only:
+        def startup():
+            wall, frames = game.startup_wall(lambda: Path(tempfile.mkdtemp(prefix="nightfold-table-")), r)
+            return (f"{fmt_time(wall * 1e6)} wall to the farm's first frame (frame {frames}); a bare exec "
+                    f"{fmt_time(game.bare_exec_wall(r) * 1e6)}")
+        measured("headless start to the farm, from exec", startup)
     if "speed" in only:
         measured("headless speed, new farm (600 s)", lambda: f"{game.speed(0, 600, r):.0f}× real time")
         measured("headless speed, ~1 000 creatures (60 s)", lambda: f"{game.speed(1000, 60, r):.1f}× real time")

@@ -6,6 +6,7 @@
 #include "engine/core/Runtime.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <set>
 
@@ -40,6 +41,64 @@ void warnUnknown(const AnimatorController& controller, const char* what, int id,
         log::warning("animator controller ", controller.name(), " has no ", what, " \"", name, "\"");
 }
 
+// Writes one track at clip time `t` unless it holds the value it wrote last (see Animator.h).
+inline void writeTrack(const AnimationTrack& track, AnimatorTarget& target, float t) {
+    // The key pair around t; before the first key or after the last, that key holds. Keys are in
+    // time order, so the look starts where the last one ended unless time went back past it.
+    const AnimationTrack::Key* keys = track.keys.data();
+    const size_t n = track.keys.size();
+    size_t k = target.key;
+    if (k >= n || !(keys[k].time <= t))
+        k = 0;
+    while (k + 1 < n && keys[k + 1].time <= t)
+        ++k;
+    target.key = uint32_t(k);
+    const AnimationTrack::Key& a = keys[k];
+    const AnimationTrack::Key& z = k + 1 < n ? keys[k + 1] : a;
+    float u = 0;
+    if (&z != &a && z.time > a.time && t > a.time)
+        u = eased(track.ease, std::clamp((t - a.time) / (z.time - a.time), 0.0f, 1.0f));
+    // With u at 0 (or a sprite, which steps) the value is the key's own: written once while it holds.
+    const bool holds = u == 0 || track.property == AnimationTrack::Property::Sprite;
+    if (holds && target.heldKey == int(k))
+        return;
+    target.heldKey = holds ? int(k) : -1;
+    float v[4];
+    for (int c = 0; c < 4; ++c)
+        v[c] = a.value[c] + (z.value[c] - a.value[c]) * u;
+    Transform& tr = *target.transform;
+    switch (track.property) {
+    case AnimationTrack::Property::Position: {
+        Vec3 p = tr.localPosition();
+        tr.setLocalPosition({v[0], v[1], track.components >= 3 ? v[2] : p.z});
+        break;
+    }
+    case AnimationTrack::Property::Rotation:
+        tr.setLocalRotation(v[0]);
+        break;
+    case AnimationTrack::Property::Scale: {
+        Vec3 sc = tr.localScale();
+        tr.setLocalScale({v[0], v[1], track.components >= 3 ? v[2] : sc.z});
+        break;
+    }
+    case AnimationTrack::Property::Color:
+        if (ColorAnimatable* c = target.color)
+            c->setAnimatedColor({v[0], v[1], v[2], v[3]});
+        break;
+    case AnimationTrack::Property::Alpha:
+        if (ColorAnimatable* c = target.color) {
+            Color col = c->animatedColor();
+            col.a = v[0];
+            c->setAnimatedColor(col);
+        }
+        break;
+    case AnimationTrack::Property::Sprite:
+        if (SpriteAnimatable* sp = target.sprite)
+            sp->setAnimatedSprite(a.sprite);
+        break;
+    }
+}
+
 } // namespace
 
 Animator::Animator(const Animator& other)
@@ -53,6 +112,8 @@ void Animator::describe(ComponentType& type) {
         auto& animator = static_cast<Animator&>(c);
         if (!FieldCodec<std::shared_ptr<const AnimatorController>>::read(v, animator.controller_, ctx, error))
             return false;
+        if (animator.system_)
+            animator.reset(); // its frames read the controller through its playback
         if (!animator.controller_)
             return true;
         Object* self = ctx.currentObject();
@@ -82,14 +143,12 @@ void Animator::describe(ComponentType& type) {
     type.field("speed", &Animator::speed_);
 }
 
-int Animator::stringToHash(std::string_view name) {
-    // FNV-1a; stable across runs and builds.
-    uint32_t h = 2166136261u;
-    for (unsigned char c : name) {
-        h ^= c;
-        h *= 16777619u;
-    }
-    return int(h);
+AnimatorPlayback& Animator::playback() {
+    return system_ ? system_->playbacks_[slot_.value] : own_;
+}
+
+const AnimatorPlayback& Animator::playback() const {
+    return system_ ? system_->playbacks_[slot_.value] : own_;
 }
 
 void Animator::setController(std::shared_ptr<const AnimatorController> controller) {
@@ -99,22 +158,37 @@ void Animator::setController(std::shared_ptr<const AnimatorController> controlle
         enter(controller_->defaultState(), 0);
 }
 
+void Animator::setSpeed(float speed) {
+    if (speed == speed_)
+        return;
+    speed_ = speed;
+    playback().speed = speed;
+    inputChanged();
+}
+
 void Animator::reset() {
-    values_.clear();
-    hashes_.clear();
+    values_ = 0;
+    valuesFor_ = controller_.get();
     bound_.clear();
     boundHandles_.clear();
     clipFirstTrack_.clear();
-    state_ = -1;
-    time_ = 0;
+    AnimatorPlayback& p = playback();
+    p.controller = controller_.get();
+    p.clip = nullptr;
+    p.clipIndex = -1;
+    p.state = -1;
+    p.time = 0;
     ++generation_;
-    if (!controller_)
-        return;
-    for (const auto& p : controller_->parameters()) {
-        values_.push_back(p.defaultValue);
-        hashes_.push_back(stringToHash(p.name));
+    if (controller_) {
+        const auto& params = controller_->parameters();
+        for (size_t i = 0; i < params.size(); ++i)
+            if (params[i].defaultValue)
+                values_ |= uint64_t(1) << i;
+        layOutTracks();
     }
-    layOutTracks();
+    if (system_)
+        system_->bindTargets(slot_.value);
+    inputChanged();
 }
 
 void Animator::layOutTracks() {
@@ -127,10 +201,19 @@ void Animator::layOutTracks() {
 }
 
 int Animator::parameterIndex(int id) const {
-    for (size_t i = 0; i < hashes_.size(); ++i)
-        if (hashes_[i] == id)
+    if (!controller_)
+        return -1;
+    const std::vector<int>& hashes = controller_->parameterHashes();
+    for (size_t i = 0; i < hashes.size(); ++i)
+        if (hashes[i] == id)
             return int(i);
     return -1;
+}
+
+void Animator::inputChanged() {
+    playback().transitionsDue = true;
+    if (system_)
+        system_->wake(slot_.value);
 }
 
 void Animator::setBool(int id, bool value, std::string_view nameForMessages) {
@@ -141,24 +224,30 @@ void Animator::setBool(int id, bool value, std::string_view nameForMessages) {
         warnUnknown(*controller_, "parameter", id, nameForMessages);
         return;
     }
-    values_[size_t(i)] = value;
+    const uint64_t bit = uint64_t(1) << i;
+    if (bool(values_ & bit) == value)
+        return;
+    values_ ^= bit;
+    inputChanged();
 }
 
 bool Animator::getBool(int id) const {
     int i = parameterIndex(id);
-    return i >= 0 && values_[size_t(i)];
+    return i >= 0 && (values_ >> i) & 1u;
 }
 
 void Animator::resetTrigger(int id) {
     int i = parameterIndex(id);
-    if (i >= 0)
-        values_[size_t(i)] = false;
+    if (i >= 0 && (values_ >> i) & 1u) {
+        values_ &= ~(uint64_t(1) << i);
+        inputChanged();
+    }
 }
 
 void Animator::play(int stateId, float normalizedTime, std::string_view nameForMessages) {
     if (!controller_)
         return;
-    if (values_.size() != controller_->parameters().size())
+    if (valuesFor_ != controller_.get())
         reset();
     for (size_t i = 0; i < controller_->states().size(); ++i)
         if (stringToHash(controller_->states()[i].name) == stateId) {
@@ -169,40 +258,58 @@ void Animator::play(int stateId, float normalizedTime, std::string_view nameForM
 }
 
 std::string_view Animator::currentState() const {
-    if (!controller_ || state_ < 0)
+    const AnimatorPlayback& p = playback();
+    if (!controller_ || p.state < 0)
         return {};
-    return controller_->states()[size_t(state_)].name;
+    return controller_->states()[size_t(p.state)].name;
 }
 
 float Animator::normalizedTime() const {
-    if (!controller_ || state_ < 0)
+    const AnimatorPlayback& p = playback();
+    if (!controller_ || p.state < 0)
         return 0;
-    const AnimatorState& s = controller_->states()[size_t(state_)];
+    const AnimatorState& s = controller_->states()[size_t(p.state)];
     if (s.clip < 0)
         return 0;
-    return time_ / controller_->clips()[size_t(s.clip)].length;
+    return p.time / controller_->clips()[size_t(s.clip)].length;
 }
 
 void Animator::enter(int state, float normalizedTime) {
-    state_ = state;
-    time_ = 0;
+    AnimatorPlayback& p = playback();
     const AnimatorState& s = controller_->states()[size_t(state)];
-    if (s.clip >= 0)
-        time_ = normalizedTime * controller_->clips()[size_t(s.clip)].length;
-    justEntered_ = true;
+    p.state = state;
+    p.time = 0;
+    p.clipIndex = s.clip;
+    p.clip = s.clip >= 0 ? &controller_->clips()[size_t(s.clip)] : nullptr;
+    if (p.clip)
+        p.time = normalizedTime * p.clip->length;
+    p.justEntered = true;
     ++generation_;
-    sample();
+    inputChanged();
+    if (system_) {
+        system_->bindTargets(slot_.value);
+        system_->sample(slot_.value);
+        return;
+    }
+    // Not enabled: written straight through, nothing held.
+    if (!p.clip)
+        return;
+    const float t = p.clip->sampleTime(p.time);
+    for (size_t i = 0; i < p.clip->tracks.size(); ++i)
+        if (!p.clip->tracks[i].keys.empty())
+            if (AnimatorTarget target = targetOf(p.clipIndex, i); target.transform)
+                writeTrack(p.clip->tracks[i], target, t);
 }
 
 bool Animator::checkTransitions() {
     const auto& params = controller_->parameters();
-    for (const AnimatorTransition* leaving : controller_->transitionsLeaving(state_)) {
+    for (const AnimatorTransition* leaving : controller_->transitionsLeaving(playback().state)) {
         const AnimatorTransition& t = *leaving;
         if (t.exitTime && normalizedTime() < *t.exitTime)
             continue;
         bool holds = true;
         for (const AnimatorCondition& c : t.conditions)
-            if (values_[size_t(c.parameter)] != c.value) {
+            if (bool((values_ >> c.parameter) & 1u) != c.value) {
                 holds = false;
                 break;
             }
@@ -210,43 +317,15 @@ bool Animator::checkTransitions() {
             continue;
         for (const AnimatorCondition& c : t.conditions)
             if (params[size_t(c.parameter)].kind == AnimatorController::ParameterKind::Trigger)
-                values_[size_t(c.parameter)] = false;
+                values_ &= ~(uint64_t(1) << c.parameter);
         enter(t.to, 0);
         return true;
     }
     return false;
 }
 
-void Animator::advance(float seconds) {
-    if (!controller_)
-        return;
-    if (values_.size() != controller_->parameters().size())
-        reset();
-    if (state_ < 0)
-        enter(controller_->defaultState(), 0);
-    // A chain of transitions whose conditions all hold settles within one frame, but never loops.
-    for (size_t hops = 0; hops < controller_->states().size() && checkTransitions(); ++hops) {
-    }
-    const AnimatorState& s = controller_->states()[size_t(state_)];
-    const float from = time_;
-    const bool inclusive = justEntered_;
-    justEntered_ = false;
-    const float step = seconds * s.speed * speed_;
-    if (step > 0) {
-        time_ += step;
-        if (s.clip >= 0) {
-            const AnimationClip& clip = controller_->clips()[size_t(s.clip)];
-            if (!clip.loop && time_ > clip.length)
-                time_ = std::max(from, clip.length);
-        }
-    }
-    sample();
-    if (s.clip >= 0 && (time_ > from || inclusive))
-        fireEvents(from, time_, inclusive);
-}
-
 void Animator::fireEvents(float from, float to, bool inclusiveFrom) {
-    const int clipIndex = controller_->states()[size_t(state_)].clip;
+    const int clipIndex = controller_->states()[size_t(playback().state)].clip;
     const AnimationClip& clip = controller_->clips()[size_t(clipIndex)];
     if (clip.events.empty())
         return;
@@ -318,73 +397,21 @@ Animator::Bound& Animator::bound(int clip, size_t track) {
     return b;
 }
 
-void Animator::sample() {
-    const AnimatorState& s = controller_->states()[size_t(state_)];
-    if (s.clip < 0)
-        return;
-    const AnimationClip& clip = controller_->clips()[size_t(s.clip)];
-    float t = time_;
-    if (clip.loop)
-        t = std::fmod(t, clip.length);
-    t = std::clamp(t, 0.0f, clip.length);
-    for (size_t i = 0; i < clip.tracks.size(); ++i) {
-        const AnimationTrack& track = clip.tracks[i];
-        if (track.keys.empty())
-            continue;
-        Bound& b = bound(s.clip, i);
-        Object* target = b.object;
-        if (!target)
-            continue;
-        // The key pair around t; before the first key or after the last, that key holds.
-        size_t k = 0;
-        while (k + 1 < track.keys.size() && track.keys[k + 1].time <= t)
-            ++k;
-        const AnimationTrack::Key& a = track.keys[k];
-        const AnimationTrack::Key& z = k + 1 < track.keys.size() ? track.keys[k + 1] : a;
-        float u = 0;
-        if (&z != &a && z.time > a.time && t > a.time)
-            u = eased(track.ease, std::clamp((t - a.time) / (z.time - a.time), 0.0f, 1.0f));
-        float v[4];
-        for (int c = 0; c < 4; ++c)
-            v[c] = a.value[c] + (z.value[c] - a.value[c]) * u;
-        Transform& tr = target->transform();
-        switch (track.property) {
-        case AnimationTrack::Property::Position: {
-            Vec3 p = tr.localPosition();
-            tr.setLocalPosition({v[0], v[1], track.components >= 3 ? v[2] : p.z});
-            break;
-        }
-        case AnimationTrack::Property::Rotation:
-            tr.setLocalRotation(v[0]);
-            break;
-        case AnimationTrack::Property::Scale: {
-            Vec3 sc = tr.localScale();
-            tr.setLocalScale({v[0], v[1], track.components >= 3 ? v[2] : sc.z});
-            break;
-        }
-        case AnimationTrack::Property::Color:
-            if (ColorAnimatable* c = b.color)
-                c->setAnimatedColor({v[0], v[1], v[2], v[3]});
-            break;
-        case AnimationTrack::Property::Alpha:
-            if (ColorAnimatable* c = b.color) {
-                Color col = c->animatedColor();
-                col.a = v[0];
-                c->setAnimatedColor(col);
-            }
-            break;
-        case AnimationTrack::Property::Sprite:
-            if (SpriteAnimatable* sp = b.sprite)
-                sp->setAnimatedSprite(a.sprite);
-            break;
-        }
+AnimatorTarget Animator::targetOf(int clip, size_t track) {
+    const Bound& b = bound(clip, track);
+    AnimatorTarget target;
+    if (b.object) {
+        target.transform = &b.object->transform();
+        target.color = b.color;
+        target.sprite = b.sprite;
     }
+    return target;
 }
 
 void Animator::onEnable() {
     // A pooled object placed again starts from the default state with default parameters.
-    reset();
     runtime().system<AnimatorSystem>().add(*this);
+    reset();
     if (controller_)
         enter(controller_->defaultState(), 0);
 }
@@ -405,20 +432,218 @@ AnimatorSystem::~AnimatorSystem() {
 }
 
 void AnimatorSystem::add(Animator& animator) {
-    list_.add(&animator, animator.systemSlot());
+    if (animator.system_)
+        return;
+    const size_t slot = playbacks_.size();
+    AnimatorPlayback p = animator.own_;
+    p.animator = &animator;
+    p.speed = animator.speed_;
+    p.unscaled = animator.unscaled_;
+    p.firstTarget = uint32_t(targets_.size());
+    p.targetRoom = 0;
+    playbacks_.push_back(p);
+    awake_.resize((playbacks_.size() + 63) / 64, 0);
+    animator.system_ = this;
+    animator.slot_.value = slot;
+    ++live_;
+    bindTargets(slot);
+    wake(slot);
 }
 
 void AnimatorSystem::remove(Animator& animator) {
-    list_.remove(animator.systemSlot());
+    if (animator.system_ != this)
+        return;
+    const size_t slot = animator.slot_.value;
+    // The animator keeps its playback for what is asked of it while it is off.
+    animator.own_ = playbacks_[slot];
+    animator.own_.animator = nullptr;
+    playbacks_[slot] = AnimatorPlayback{};
+    awake_[slot / 64] &= ~(uint64_t(1) << (slot % 64));
+    animator.system_ = nullptr;
+    animator.slot_.value = ListSlot::none;
+    --live_;
+    ++holes_;
+}
+
+void AnimatorSystem::wake(size_t slot) {
+    awake_[slot / 64] |= uint64_t(1) << (slot % 64);
+}
+
+size_t AnimatorSystem::awakeCount() const {
+    size_t n = 0;
+    for (uint64_t w : awake_)
+        n += size_t(std::popcount(w));
+    return n;
+}
+
+void AnimatorSystem::bindTargets(size_t slot) {
+    AnimatorPlayback& p = playbacks_[slot];
+    const size_t room = p.controller ? p.controller->maxTracks() : 0;
+    if (p.targetRoom < room) {
+        // Room for the controller's largest clip, at the end; the old room is reclaimed when the
+        // lists are packed.
+        p.firstTarget = uint32_t(targets_.size());
+        p.targetRoom = uint32_t(room);
+        targets_.resize(targets_.size() + room);
+    }
+    AnimatorTarget* targets = targets_.data() + p.firstTarget;
+    const size_t tracks = p.clip ? p.clip->tracks.size() : 0;
+    for (size_t i = 0; i < tracks; ++i)
+        targets[i] = p.clip->tracks[i].keys.empty() ? AnimatorTarget{} : p.animator->targetOf(p.clipIndex, i);
+}
+
+void AnimatorSystem::sample(size_t slot) {
+    AnimatorPlayback& p = playbacks_[slot];
+    if (!p.clip)
+        return;
+    const AnimationClip& clip = *p.clip;
+    const float t = clip.sampleTime(p.time);
+    AnimatorTarget* targets = targets_.data() + p.firstTarget;
+    for (size_t i = 0; i < clip.tracks.size(); ++i) {
+        const AnimationTrack& track = clip.tracks[i];
+        if (track.keys.empty())
+            continue;
+        AnimatorTarget& target = targets[i];
+        if (!target.transform) {
+            target = p.animator->targetOf(p.clipIndex, i); // its object may have come since
+            if (!target.transform)
+                continue;
+        }
+        writeTrack(track, target, t);
+    }
+}
+
+bool AnimatorSystem::advance(size_t slot, float seconds) {
+    // What a frame reads of the animator itself sits in its playback; the animator is visited for
+    // its transitions and events only.
+    if (!playbacks_[slot].controller)
+        return true;
+    const AnimatorController& controller = *playbacks_[slot].controller;
+    Animator& a = *playbacks_[slot].animator;
+    if (playbacks_[slot].state < 0)
+        a.enter(controller.defaultState(), 0);
+    // A chain of transitions whose conditions all hold settles within one frame, but never loops.
+    // They are looked at only when what their conditions read may have changed.
+    if (playbacks_[slot].transitionsDue || controller.waitsForExitTime(playbacks_[slot].state)) {
+        playbacks_[slot].transitionsDue = false;
+        for (size_t hops = 0; hops < controller.states().size() && a.checkTransitions(); ++hops) {
+        }
+    }
+    AnimatorPlayback& p = playbacks_[slot];
+    const AnimatorState& s = controller.states()[size_t(p.state)];
+    const float from = p.time;
+    const bool inclusive = p.justEntered;
+    p.justEntered = false;
+    const float step = seconds * s.speed * p.speed;
+    if (step > 0) {
+        p.time += step;
+        if (p.clip && !p.clip->loop && p.time > p.clip->length)
+            p.time = std::max(from, p.clip->length);
+    }
+    sample(slot);
+    const AnimationClip* clip = p.clip;
+    const float to = p.time;
+    if (clip && !clip->events.empty() && (to > from || inclusive))
+        a.fireEvents(from, to, inclusive); // may add animators: p is not used after this
+    return to == from;
+}
+
+bool AnimatorSystem::resting(size_t slot) const {
+    // Its frames would change nothing: the clip has ended, or stands still, or there is none; the
+    // transitions were looked at with what their conditions read now; every target was found.
+    const AnimatorPlayback& p = playbacks_[slot];
+    if (!p.controller || p.state < 0)
+        return !p.controller;
+    if (p.justEntered || p.transitionsDue)
+        return false;
+    if (!p.clip)
+        return true;
+    const AnimatorState& s = p.controller->states()[size_t(p.state)];
+    if (!(s.speed * p.speed <= 0 || (!p.clip->loop && p.time >= p.clip->length)))
+        return false;
+    const AnimatorTarget* targets = targets_.data() + p.firstTarget;
+    for (size_t i = 0; i < p.clip->tracks.size(); ++i)
+        if (!p.clip->tracks[i].keys.empty() && !targets[i].transform)
+            return false;
+    return true;
+}
+
+void AnimatorSystem::revalidate() {
+    // Something was destroyed: each playback's targets are looked up again through the handles
+    // that vouch for them; one whose target went or came back wakes and writes afresh.
+    for (size_t slot = 0; slot < playbacks_.size(); ++slot) {
+        AnimatorPlayback& p = playbacks_[slot];
+        if (!p.animator || !p.clip)
+            continue;
+        AnimatorTarget* targets = targets_.data() + p.firstTarget;
+        for (size_t i = 0; i < p.clip->tracks.size(); ++i) {
+            if (p.clip->tracks[i].keys.empty())
+                continue;
+            const AnimatorTarget now = p.animator->targetOf(p.clipIndex, i);
+            AnimatorTarget& target = targets[i];
+            if (now.transform != target.transform || now.color != target.color ||
+                now.sprite != target.sprite) {
+                target = now;
+                wake(slot);
+            }
+        }
+    }
+}
+
+void AnimatorSystem::compact() {
+    std::vector<AnimatorTarget> targets;
+    targets.reserve(targets_.size());
+    std::vector<uint64_t> awake((live_ + 63) / 64, 0);
+    size_t out = 0;
+    for (size_t i = 0; i < playbacks_.size(); ++i) {
+        AnimatorPlayback p = playbacks_[i];
+        if (!p.animator)
+            continue;
+        const uint32_t first = uint32_t(targets.size());
+        targets.insert(targets.end(), targets_.begin() + p.firstTarget,
+                       targets_.begin() + p.firstTarget + p.targetRoom);
+        p.firstTarget = first;
+        if ((awake_[i / 64] >> (i % 64)) & 1u)
+            awake[out / 64] |= uint64_t(1) << (out % 64);
+        p.animator->slot_.value = out;
+        playbacks_[out++] = p;
+    }
+    playbacks_.resize(out);
+    targets_.swap(targets);
+    awake_.swap(awake);
+    holes_ = 0;
 }
 
 void AnimatorSystem::update() {
+    if (checkedDestructions_ != detail::destructionCount) {
+        revalidate();
+        checkedDestructions_ = detail::destructionCount;
+    }
     const Time& time = runtime_.time();
-    // By index: events may enable or disable animators (new ones join at the end this frame).
-    for (size_t i = 0; i < list_.size(); ++i)
-        if (Animator* a = list_[i])
-            a->advance(a->unscaledTime() ? time.unscaledDeltaTime() : time.deltaTime());
-    list_.compact([](Animator& a) -> size_t& { return a.systemSlot(); });
+    // In enable order, every awake animator once. Events may enable, disable or wake animators:
+    // one whose turn is still ahead is visited this frame (new ones join at the end), which the
+    // awake bits read again after every visit give.
+    for (size_t w = 0; w * 64 < playbacks_.size(); ++w) {
+        uint64_t visited = 0;
+        for (;;) {
+            const uint64_t waiting = awake_[w] & ~visited;
+            if (!waiting)
+                break;
+            const int bit = std::countr_zero(waiting);
+            visited |= bit == 63 ? ~uint64_t(0) : (uint64_t(2) << bit) - 1;
+            const size_t slot = w * 64 + size_t(bit);
+            const Animator* a = playbacks_[slot].animator;
+            // Resting needs its transitions looked at with the time as it stands: not in a frame
+            // that moved it.
+            const bool unscaled = playbacks_[slot].unscaled;
+            const bool stood = advance(slot, unscaled ? time.unscaledDeltaTime() : time.deltaTime());
+            if (stood && playbacks_[slot].animator == a && resting(slot))
+                awake_[w] &= ~(uint64_t(1) << bit);
+        }
+    }
+    // Blanks cost a bit each in the walk; packing costs a copy of everything, so it waits for many.
+    if (holes_ > 64 + live_ / 4)
+        compact();
 }
 
 } // namespace nf

@@ -454,6 +454,9 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJson(const Json& jso
     }
     checkKeys(json, {"parameters", "defaultState", "clips", "states", "transitions"}, "", problems);
     c->parameters_ = readParameters(json, problems);
+    if (c->parameters_.size() > kMaxParameters)
+        problems.push_back("parameters: at most " + std::to_string(kMaxParameters) + ", not " +
+                           std::to_string(c->parameters_.size()));
     c->clips_ = readClips(json, assets, problems);
     c->states_ = readStates(json, c->clips_, problems);
     c->readDefaultState(json, problems);
@@ -464,16 +467,53 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJson(const Json& jso
     return c;
 }
 
+float AnimationClip::sampleTime(float time) const {
+    float t = time;
+    if (loop && !(t >= 0 && t < length)) {
+        if (t >= length && length > 0 && t < length * 4194304.0f) {
+            // fmod(t, L) is exactly t - n L with n the whole part of t / L. Below 2^22 turns both
+            // are exact in double: t - n L is a multiple of L's last bit, so t / L lies at least
+            // 2^-24 from a whole number, far beyond the quotient's rounding, and n L and the
+            // difference need fewer than 53 bits.
+            const double l = length;
+            const double r = double(t) - std::floor(double(t) / l) * l;
+            t = float(r);
+        } else {
+            t = std::fmod(t, length);
+        }
+    }
+    return std::clamp(t, 0.0f, length);
+}
+
+int AnimatorController::hashName(std::string_view name) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : name) {
+        h ^= c;
+        h *= 16777619u;
+    }
+    return int(h);
+}
+
 void AnimatorController::indexTransitions() {
     leaving_.clear();
     leavingStart_.assign(1, 0);
+    exitTimeStates_.assign(states_.size(), 0);
     for (int state = 0; state < int(states_.size()); ++state) {
         for (const AnimatorTransition& t : transitions_)
             // An any-state transition does not restart the state it leads to.
-            if (t.from == state || (t.from < 0 && t.to != state))
+            if (t.from == state || (t.from < 0 && t.to != state)) {
                 leaving_.push_back(&t);
+                if (t.exitTime)
+                    exitTimeStates_[size_t(state)] = 1;
+            }
         leavingStart_.push_back(uint32_t(leaving_.size()));
     }
+    parameterHashes_.clear();
+    for (const Parameter& p : parameters_)
+        parameterHashes_.push_back(hashName(p.name));
+    maxTracks_ = 0;
+    for (const AnimationClip& clip : clips_)
+        maxTracks_ = std::max(maxTracks_, clip.tracks.size());
 }
 
 void AnimatorController::readDefaultState(const Json& json, std::vector<std::string>& problems) {

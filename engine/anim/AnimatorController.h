@@ -75,6 +75,10 @@ struct AnimationClip {
     bool loop = false;
     std::vector<AnimationTrack> tracks;
     std::vector<AnimationEvent> events; // by time, end events last
+
+    // Where in the clip a playback `time` seconds into it stands: wrapped for a loop (the value
+    // std::fmod gives, bit for bit), then held within the clip.
+    float sampleTime(float time) const;
 };
 
 struct AnimatorState {
@@ -125,6 +129,18 @@ public:
     int findState(std::string_view name) const;
     int findParameter(std::string_view name) const;
 
+    // At most this many parameters: an animator keeps their values as bits.
+    static constexpr size_t kMaxParameters = 64;
+    // The identifier of a name (FNV-1a; stable across runs and builds), as Animator::stringToHash.
+    static int hashName(std::string_view name);
+    // Each parameter's name as hashName gives it, by parameter.
+    const std::vector<int>& parameterHashes() const { return parameterHashes_; }
+    // The most tracks one clip has.
+    size_t maxTracks() const { return maxTracks_; }
+    // Whether a transition leaving `state` waits for an exit time, so it must be looked at as the
+    // clip plays and not only when a parameter or the state changes.
+    bool waitsForExitTime(int state) const { return exitTimeStates_[size_t(state)] != 0; }
+
 private:
     // The parts of fromJson that need the states and parameters read before them.
     void readDefaultState(const Json& json, std::vector<std::string>& problems);
@@ -138,6 +154,9 @@ private:
     std::vector<AnimatorTransition> transitions_;
     std::vector<const AnimatorTransition*> leaving_; // by state: leavingStart_[s] .. leavingStart_[s + 1]
     std::vector<uint32_t> leavingStart_;
+    std::vector<int> parameterHashes_;
+    std::vector<uint8_t> exitTimeStates_;
+    size_t maxTracks_ = 0;
     int defaultState_ = 0;
 };
 

@@ -44,12 +44,19 @@ Transform::Affine Transform::Affine::inverse() const {
     return r;
 }
 
-void Transform::localChanged() {
-    localValid_ = false;
+void Transform::moved() {
+    ++localVersion_;
     worldChanged();
 }
 
+void Transform::localChanged() {
+    localValid_ = false;
+    moved();
+}
+
 void Transform::worldChanged() {
+    if (observer_ && worldValid_)
+        observer_->placementChanged();
     worldValid_ = false;
     if (!descendantsCached_)
         return;
@@ -79,9 +86,9 @@ const Transform::Affine& Transform::worldMatrix() const {
     if (worldValid_)
         return world_;
     Affine m = localMatrix();
-    for (Object* p = owner_.parent_; p; p = p->parent_) {
-        m = m.then(p->transform_.localMatrix());
-        p->transform_.descendantsCached_ = true;
+    for (Transform* p = parent_; p; p = p->parent_) {
+        m = m.then(p->localMatrix());
+        p->descendantsCached_ = true;
     }
     world_ = m;
     worldValid_ = true;
@@ -89,31 +96,30 @@ const Transform::Affine& Transform::worldMatrix() const {
 }
 
 Vec3 Transform::position() const {
-    if (!owner_.parent_)
+    if (!parent_)
         return localPosition_;
-    return owner_.parent_->transform_.worldMatrix().apply(localPosition_);
+    return parent_->worldMatrix().apply(localPosition_);
 }
 
 void Transform::setPosition(Vec3 world) {
-    setLocalPosition(owner_.parent_ ? owner_.parent_->transform_.worldMatrix().inverse().apply(world)
-                                    : world);
+    setLocalPosition(parent_ ? parent_->worldMatrix().inverse().apply(world) : world);
 }
 
 float Transform::rotation() const {
     float r = localRotation_;
-    for (Object* p = owner_.parent_; p; p = p->parent_)
-        r += p->transform_.localRotation_;
+    for (Transform* p = parent_; p; p = p->parent_)
+        r += p->localRotation_;
     return r;
 }
 
 void Transform::setRotation(float worldDegrees) {
-    setLocalRotation(worldDegrees - (owner_.parent_ ? owner_.parent_->transform_.rotation() : 0.0f));
+    setLocalRotation(worldDegrees - (parent_ ? parent_->rotation() : 0.0f));
 }
 
 Vec3 Transform::lossyScale() const {
     Vec3 s = localScale_;
-    for (Object* p = owner_.parent_; p; p = p->parent_) {
-        const Vec3 ps = p->transform_.localScale_;
+    for (Transform* p = parent_; p; p = p->parent_) {
+        const Vec3 ps = p->localScale_;
         s = {s.x * ps.x, s.y * ps.y, s.z * ps.z};
     }
     return s;
@@ -132,17 +138,11 @@ Component::~Component() {
     ++detail::destructionCount;
 }
 
-Transform& Component::transform() const {
-    return owner_->transform();
-}
-Runtime& Component::runtime() const {
-    return owner_->runtime();
-}
 Time& Component::time() const {
-    return owner_->runtime().time();
+    return runtime_->time();
 }
 Random& Component::random() const {
-    return owner_->runtime().random();
+    return runtime_->random();
 }
 
 bool Component::isActiveAndEnabled() const {
@@ -153,8 +153,10 @@ void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled)
         return;
     enabled_ = enabled;
-    if (owner_)
+    if (owner_) {
+        owner_->structureChanged();
         owner_->runtime().refreshHookLists(*this);
+    }
     if (!owner_ || !awoken_ || destroyed_ || !owner_->activeInHierarchy())
         return;
     if (enabled && !enableHookDone_) {
@@ -203,7 +205,9 @@ Object& Object::root() {
 
 Component& Object::attach(std::unique_ptr<Component> component) {
     Component& c = *component;
+    structureChanged();
     c.owner_ = this;
+    c.runtime_ = &runtime_;
     components_.push_back(std::move(component));
     if (activeInHierarchy_) {
         c.awoken_ = true;
@@ -221,6 +225,9 @@ void Object::setActive(bool active) {
     if (activeSelf_ == active)
         return;
     activeSelf_ = active;
+    structureChanged();
+    if (parent_)
+        parent_->structureChanged();
     const bool parentActive = parent_ ? parent_->activeInHierarchy_ : (scene_ && scene_->isLoaded());
     refreshActive(parentActive);
 }
@@ -230,6 +237,9 @@ void Object::refreshActive(bool parentActive) {
     if (now == activeInHierarchy_)
         return;
     activeInHierarchy_ = now;
+    structureChanged();
+    if (parent_)
+        parent_->structureChanged();
     for (const auto& c : components_)
         runtime_.refreshHookLists(*c);
     if (activityObserver_)
@@ -273,6 +283,8 @@ std::vector<std::unique_ptr<Object>>& Object::ownerList() {
 }
 
 std::unique_ptr<Object> Object::detachFromOwner() {
+    if (parent_)
+        parent_->structureChanged();
     auto& list = ownerList();
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == this; });
     std::unique_ptr<Object> self = std::move(*it);
@@ -281,7 +293,9 @@ std::unique_ptr<Object> Object::detachFromOwner() {
 }
 
 void Object::adoptChild(std::unique_ptr<Object> child, size_t index) {
+    structureChanged();
     child->parent_ = this;
+    child->transform_.parent_ = &transform_;
     child->transform_.worldChanged();
     child->setSceneRecursive(scene_);
     children_.insert(children_.begin() + std::ptrdiff_t(std::min(index, children_.size())), std::move(child));
@@ -312,6 +326,7 @@ void Object::setParent(Object* parent, bool worldPositionStays) {
         parent->adoptChild(std::move(self), parent->children_.size());
     } else {
         parent_ = nullptr;
+        transform_.parent_ = nullptr;
         transform_.worldChanged();
         setSceneRecursive(targetScene);
         targetScene->roots_.push_back(std::move(self));
@@ -340,6 +355,8 @@ void Object::setSiblingIndex(size_t index) {
     index = std::min(index, list.size() - 1);
     if (from == index)
         return;
+    if (parent_)
+        parent_->structureChanged();
     std::unique_ptr<Object> self = std::move(list[from]);
     list.erase(list.begin() + std::ptrdiff_t(from));
     list.insert(list.begin() + std::ptrdiff_t(index), std::move(self));

@@ -30,6 +30,19 @@ class Time;
 class Random;
 class Collider;
 
+// Told when an object's world placement may have changed (its own local placement, an ancestor's,
+// or a move to another parent) or its layer did: the physics world keeps its colliders' shapes with
+// it instead of reading every collider's placement each frame. A transform has at most one
+// observer, which must unregister itself before it goes. After a call, the next one comes only once
+// the observer has looked at the placement again through watchPlacement().
+class PlacementObserver {
+public:
+    virtual void placementChanged() = 0;
+
+protected:
+    ~PlacementObserver() = default;
+};
+
 // Placement of an object: local position (with depth in z), rotation about z in degrees and
 // scale, relative to the parent. World placement composes the parents' placements.
 class Transform {
@@ -40,7 +53,13 @@ public:
     void setLocalPosition(Vec3 p) {
         if (!sameBits(p, localPosition_)) {
             localPosition_ = p;
-            localChanged();
+            // The turn and scale part of the local matrix stays: no cosine and sine for a move.
+            if (localValid_) {
+                local_.tx = p.x;
+                local_.ty = p.y;
+                local_.tz = p.z;
+            }
+            moved();
         }
     }
     float localRotation() const { return localRotation_; }
@@ -70,6 +89,14 @@ public:
 
     Object& object() const { return owner_; }
 
+    void setPlacementObserver(PlacementObserver* observer) { observer_ = observer; }
+    PlacementObserver* placementObserver() const { return observer_; }
+    // Has the observer told of the next change: caches the world matrix, which marks every
+    // ancestor so that their changes walk down to this transform.
+    void watchPlacement() const { worldMatrix(); }
+    // Moves on with every change of the local placement: equal numbers, equal placement.
+    uint32_t localVersion() const { return localVersion_; }
+
 private:
     friend class Object;
     struct Affine {
@@ -85,6 +112,9 @@ private:
     // one is bit for bit the one computed afresh.
     const Affine& localMatrix() const;
     const Affine& worldMatrix() const;
+    // The local placement changed: a move keeps the local matrix's turn and scale, any other change
+    // drops it.
+    void moved();
     void localChanged();
     // Drops the world matrix of this transform and of every descendant that holds one.
     void worldChanged();
@@ -94,6 +124,11 @@ private:
     }
 
     Object& owner_;
+    // The parent's transform, kept beside the local placement: reading a world position needs no
+    // visit to the object.
+    Transform* parent_ = nullptr;
+    PlacementObserver* observer_ = nullptr;
+    uint32_t localVersion_ = 0;
     Vec3 localPosition_{};
     float localRotation_ = 0;
     Vec3 localScale_{1, 1, 1};
@@ -156,6 +191,7 @@ protected:
 
 private:
     Object* owner_ = nullptr;
+    Runtime* runtime_ = nullptr; // the owner's, kept here so that time() need not visit the owner
     detail::LifeToken life_ = std::make_shared<const char>('c');
     bool enabled_ = true;
     bool awoken_ = false;
@@ -168,6 +204,12 @@ private:
     // leave it out.
     static constexpr uint8_t kNoUpdate = 1, kNoLateUpdate = 2;
     uint8_t missingHooks_ = 0;
+    // Awake but not started because it was not active and enabled at a start step: the runtime
+    // keeps it aside (parked) until that changes (woken), so the start step does not look at it
+    // every frame.
+    enum class StartWait : uint8_t { None, Parked, Woken };
+    StartWait startWait_ = StartWait::None;
+    size_t parkedAt_ = 0; // its place in the runtime's parked list
 
 public:
     // For Handle<T>.
@@ -274,7 +316,13 @@ public:
     void setTag(std::string tag) { tag_ = std::move(tag); }
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
-    void setLayer(int layer) { layer_ = layer; }
+    void setLayer(int layer) {
+        if (layer == layer_)
+            return;
+        layer_ = layer;
+        if (PlacementObserver* observer = transform_.observer_)
+            observer->placementChanged();
+    }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -344,10 +392,15 @@ public:
     }
     size_t componentCount() const { return components_.size(); }
     Component& componentAt(size_t index) const { return *components_[index]; }
+    // Moves on whenever its children (which, their order, their state in the hierarchy), its own
+    // state in the hierarchy or its components (which, enabled, awake) change: equal numbers, the
+    // same make-up. The UI keeps its canvases' plans by it.
+    uint32_t structureVersion() const { return structureVersion_; }
     // Path of names from the scene root, for messages and snapshots.
     std::string path() const;
 
 private:
+    friend class Component;
     friend class Runtime;
     friend class Scene;
     friend class Transform;
@@ -358,9 +411,12 @@ private:
     std::unique_ptr<Object> detachFromOwner();
     void adoptChild(std::unique_ptr<Object> child, size_t index);
     void setSceneRecursive(Scene* scene);
+    void structureChanged() { ++structureVersion_; }
     // Used while copying a template: appends without touching scenes or hooks.
     void addChildForCopy(std::unique_ptr<Object> child) {
+        structureChanged();
         child->parent_ = this;
+        child->transform_.parent_ = &transform_;
         child->transform_.worldChanged();
         children_.push_back(std::move(child));
     }
@@ -375,6 +431,7 @@ private:
     bool activeInHierarchy_ = false;
     bool destroyPending_ = false;
     bool destroyed_ = false;
+    uint32_t structureVersion_ = 0;
     Transform transform_;
     Object* parent_ = nullptr;
     Scene* scene_ = nullptr;
@@ -383,6 +440,14 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     detail::LifeToken life_ = std::make_shared<const char>('o');
 };
+
+// Defined here, where Object is whole: the hot paths of every component call them.
+inline Transform& Component::transform() const {
+    return owner_->transform();
+}
+inline Runtime& Component::runtime() const {
+    return *runtime_;
+}
 
 template <class T> Handle<T>::Handle(T* target) {
     if (target) {

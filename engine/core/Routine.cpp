@@ -68,24 +68,41 @@ detail::WaitAwaiter waitUntil(std::function<bool()> p) {
     return {detail::Wait{detail::Wait::Kind::Until, 0, 0, std::move(p)}};
 }
 
+namespace {
+constexpr size_t kStatesPerBlock = 256;
+constexpr double kEpsilon = 1e-9; // 3 frames of 1/60 s must satisfy a wait of 0.05 s
+} // namespace
+
 RoutineScheduler::~RoutineScheduler() {
-    for (auto& s : states_)
-        if (s && s->root)
-            s->root.destroy();
+    for (auto& block : blocks_)
+        for (size_t i = 0; i < kStatesPerBlock; ++i)
+            if (detail::RoutineState& s = block[i]; s.root)
+                s.root.destroy();
+}
+
+detail::RoutineState& RoutineScheduler::newState() {
+    if (free_.empty()) {
+        blocks_.push_back(std::make_unique<detail::RoutineState[]>(kStatesPerBlock));
+        detail::RoutineState* block = blocks_.back().get();
+        for (size_t i = kStatesPerBlock; i-- > 0;)
+            free_.push_back(&block[i]);
+    }
+    detail::RoutineState* s = free_.back();
+    free_.pop_back();
+    *s = detail::RoutineState{};
+    return *s;
 }
 
 RoutineId RoutineScheduler::start(Component& owner, Routine routine) {
     Routine::Handle root = routine.release();
     if (!root)
         return {};
-    auto state = std::make_unique<detail::RoutineState>();
-    state->id = nextId_++;
-    state->owner = &owner;
-    state->root = root;
-    state->current = root;
-    root.promise().state = state.get();
-    detail::RoutineState& s = *state;
-    states_.push_back(std::move(state));
+    detail::RoutineState& s = newState();
+    s.id = nextId_++;
+    s.owner = &owner;
+    s.root = root;
+    s.current = root;
+    root.promise().state = &s;
     ++live_;
     owner.routines_.push_back(&s);
     const RoutineId id{s.id};
@@ -93,7 +110,38 @@ RoutineId RoutineScheduler::start(Component& owner, Routine routine) {
     resumeSteps(s);
     s.running = false;
     finishIfDone(s);
+    enlist(s);
     return id;
+}
+
+void RoutineScheduler::enlist(detail::RoutineState& s) {
+    if (s.finished || s.cancelled || !s.root)
+        return;
+    const Entry entry{s.id, &s};
+    auto push = [](std::vector<Timer>& heap, double until, Entry e) {
+        heap.push_back({until, e});
+        std::push_heap(heap.begin(), heap.end(),
+                       [](const Timer& a, const Timer& b) { return a.until > b.until; });
+    };
+    switch (s.wait.kind) {
+    case detail::Wait::Kind::ScaledSeconds:
+        push(scaledTimers_, s.wait.until, entry);
+        break;
+    case detail::Wait::Kind::RealSeconds:
+        push(realTimers_, s.wait.until, entry);
+        break;
+    default: {
+        // Kept in id order, which is start order. A routine started from another's first steps
+        // suspends before it, so it may come in ahead of a smaller id. One started while the
+        // frame's routines resume joins the next frame's list after them.
+        std::vector<Entry>& list = resuming_ ? startedMeanwhile_ : everyFrame_;
+        auto at = list.end();
+        while (at != list.begin() && (at - 1)->id > entry.id)
+            --at;
+        list.insert(at, entry);
+        break;
+    }
+    }
 }
 
 void RoutineScheduler::resumeSteps(detail::RoutineState& s) {
@@ -116,6 +164,10 @@ void RoutineScheduler::finishIfDone(detail::RoutineState& s) {
         list.erase(std::remove(list.begin(), list.end(), &s), list.end());
         s.owner = nullptr;
     }
+    s.wait = {};
+    // Lists may still hold it; they tell by its id, which no later routine shares.
+    s.id = 0;
+    free_.push_back(&s);
     --live_;
 }
 
@@ -140,41 +192,81 @@ bool RoutineScheduler::due(const detail::Wait& w) const {
     const Time& t = runtime_.time();
     if (t.frameCount() <= w.sinceFrame)
         return false;
-    constexpr double epsilon = 1e-9; // 3 frames of 1/60 s must satisfy a wait of 0.05 s
     switch (w.kind) {
     case detail::Wait::Kind::None:
     case detail::Wait::Kind::NextFrame:
         return true;
     case detail::Wait::Kind::ScaledSeconds:
-        return t.time() + epsilon >= w.until;
+        return t.time() + kEpsilon >= w.until;
     case detail::Wait::Kind::RealSeconds:
-        return t.unscaledTime() + epsilon >= w.until;
+        return t.unscaledTime() + kEpsilon >= w.until;
     case detail::Wait::Kind::Until:
         return !w.predicate || w.predicate();
     }
     return true;
 }
 
-void RoutineScheduler::resumeDue() {
-    const size_t count = states_.size();
-    for (size_t i = 0; i < count; ++i) {
-        detail::RoutineState* s = states_[i].get();
-        if (!s || s->finished || s->cancelled || s->running)
-            continue;
-        if (!due(s->wait))
-            continue;
-        s->wait = {};
-        s->running = true;
-        resumeSteps(*s);
-        s->running = false;
-        finishIfDone(*s);
+void RoutineScheduler::takeDueTimers(std::vector<Timer>& heap, double now) {
+    const auto later = [](const Timer& a, const Timer& b) { return a.until > b.until; };
+    const int64_t frame = runtime_.time().frameCount();
+    while (!heap.empty() && now + kEpsilon >= heap.front().until) {
+        std::pop_heap(heap.begin(), heap.end(), later);
+        const Timer timer = heap.back();
+        heap.pop_back();
+        if (!timer.entry.current())
+            continue; // stopped meanwhile
+        if (timer.entry.state->wait.sinceFrame >= frame)
+            notYet_.push_back(timer); // a wait never ends in the frame it began
+        else
+            due_.push_back(timer.entry);
     }
-    // Drop finished entries, keeping start order; on most frames none ended and there are none.
-    if (states_.size() == live_)
-        return;
-    states_.erase(std::remove_if(states_.begin(), states_.end(),
-                                 [](const std::unique_ptr<detail::RoutineState>& s) { return !s->root; }),
-                  states_.end());
+    for (const Timer& timer : notYet_) {
+        heap.push_back(timer);
+        std::push_heap(heap.begin(), heap.end(), later);
+    }
+    notYet_.clear();
+}
+
+void RoutineScheduler::resumeDue() {
+    // The timers that are over, in start order, merged with the routines looked at every frame:
+    // each is judged and resumed in its turn, so what one does is seen by those after it.
+    const Time& t = runtime_.time();
+    due_.clear();
+    takeDueTimers(scaledTimers_, t.time());
+    takeDueTimers(realTimers_, t.unscaledTime());
+    std::sort(due_.begin(), due_.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
+    resuming_ = true;
+    nextEveryFrame_.clear();
+    size_t i = 0, j = 0;
+    while (i < everyFrame_.size() || j < due_.size()) {
+        const bool timer = j < due_.size() && (i == everyFrame_.size() || due_[j].id < everyFrame_[i].id);
+        const Entry entry = timer ? due_[j++] : everyFrame_[i++];
+        if (!entry.current())
+            continue;
+        detail::RoutineState& s = *entry.state;
+        if (!timer && !due(s.wait)) {
+            nextEveryFrame_.push_back(entry);
+            continue;
+        }
+        s.wait = {};
+        s.running = true;
+        resumeSteps(s);
+        s.running = false;
+        finishIfDone(s);
+        if (s.id != entry.id)
+            continue; // it ended
+        // Its next wait: seconds go to their heap, a frame or a predicate to the next frame's
+        // list in its turn.
+        const auto kind = s.wait.kind;
+        if (kind == detail::Wait::Kind::ScaledSeconds || kind == detail::Wait::Kind::RealSeconds)
+            enlist(s);
+        else
+            nextEveryFrame_.push_back(entry);
+    }
+    resuming_ = false;
+    nextEveryFrame_.insert(nextEveryFrame_.end(), startedMeanwhile_.begin(), startedMeanwhile_.end());
+    startedMeanwhile_.clear();
+    std::swap(everyFrame_, nextEveryFrame_);
 }
 
 size_t RoutineScheduler::running() const {

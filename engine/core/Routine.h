@@ -131,11 +131,15 @@ detail::WaitAwaiter waitRealSeconds(double seconds);
 // co_await waitUntil(pred): checked once per frame from the next frame on.
 detail::WaitAwaiter waitUntil(std::function<bool()> predicate);
 
-// Owned by the runtime: every running routine in start order.
+// Owned by the runtime: every running routine. Routines resume in start order (a routine's id
+// rises with it). Those waiting a frame or for a predicate are looked at every frame; those
+// waiting seconds sit in a timer heap per clock and cost nothing until their time comes.
 class RoutineScheduler {
 public:
     explicit RoutineScheduler(Runtime& runtime) : runtime_(runtime) {}
     ~RoutineScheduler();
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
     RoutineId start(Component& owner, Routine routine);
     void stop(Component& owner, RoutineId id);
@@ -145,14 +149,39 @@ public:
     size_t running() const;
 
 private:
+    // A routine as a list holds it: its state is still that routine while the ids match (a state
+    // is reused by a later routine, ids never are).
+    struct Entry {
+        uint64_t id;
+        detail::RoutineState* state;
+        bool current() const { return state->id == id && !state->finished && !state->cancelled; }
+    };
+    struct Timer {
+        double until;
+        Entry entry;
+    };
     bool due(const detail::Wait& wait) const;
     // Resumes the routine's innermost step, then every step it hands control to, until one waits.
     static void resumeSteps(detail::RoutineState& state);
     void finishIfDone(detail::RoutineState& state);
     void cancel(detail::RoutineState& state);
+    // Files a routine that just suspended under the list or heap its wait belongs to.
+    void enlist(detail::RoutineState& state);
+    // The timers of `heap` that are over by `now`, into due_.
+    void takeDueTimers(std::vector<Timer>& heap, double now);
+    detail::RoutineState& newState();
 
     Runtime& runtime_;
-    std::vector<std::unique_ptr<detail::RoutineState>> states_;
+    // States live in blocks that never move (the coroutines' promises point at them); a finished
+    // routine's state goes back on the free list.
+    std::vector<std::unique_ptr<detail::RoutineState[]>> blocks_;
+    std::vector<detail::RoutineState*> free_;
+    std::vector<Entry> everyFrame_, nextEveryFrame_; // waiting a frame or for a predicate, by id
+    std::vector<Entry> startedMeanwhile_;            // started while resumeDue runs
+    std::vector<Timer> scaledTimers_, realTimers_;   // min-heaps by time
+    std::vector<Timer> notYet_;                      // over by the clock but set this very frame
+    std::vector<Entry> due_;
+    bool resuming_ = false;
     uint64_t nextId_ = 1;
     size_t live_ = 0;
 };

@@ -39,9 +39,14 @@ Runtime::~Runtime() {
                 destroyNow(*load->scene_->roots_.back());
     // Systems go in the reverse order of their creation, after every object.
     for (auto it = systemOrder_.rbegin(); it != systemOrder_.rend(); ++it)
-        systems_.erase(*it);
+        systems_[*it].reset();
     if (currentRuntime() == this)
         currentRuntime() = nullptr;
+}
+
+size_t Runtime::nextSystemKind() {
+    static size_t next = 0;
+    return next++;
 }
 
 Runtime* Runtime::current() {
@@ -107,6 +112,7 @@ Object& Runtime::instantiateAt(const Object& original, Object* parent, std::opti
             std::unique_ptr<Component> dup = c.clone();
             scope.map[static_cast<const void*>(&c)] = {dup.get(), dup->lifeToken()};
             dup->owner_ = to;
+            dup->runtime_ = this;
             to->components_.push_back(std::move(dup));
         }
     }
@@ -227,7 +233,30 @@ void Runtime::componentAwoken(Component& c) {
     pendingStart_.push_back(Handle<Component>(&c));
 }
 
+bool Runtime::laterAwake(const Component* a, const Component* b) {
+    return a->behaviourSlot_ > b->behaviourSlot_;
+}
+
+void Runtime::park(Component& c) {
+    c.startWait_ = Component::StartWait::Parked;
+    c.parkedAt_ = parked_.size();
+    parked_.push_back(&c);
+}
+
+void Runtime::leaveParking(Component& c) {
+    if (c.startWait_ == Component::StartWait::Parked) {
+        Component* last = parked_.back();
+        parked_[c.parkedAt_] = last;
+        last->parkedAt_ = c.parkedAt_;
+        parked_.pop_back();
+    } else if (c.startWait_ == Component::StartWait::Woken) {
+        woken_.erase(std::find(woken_.begin(), woken_.end(), &c));
+    }
+    c.startWait_ = Component::StartWait::None;
+}
+
 void Runtime::componentGone(Component& c) {
+    leaveParking(c);
     for (HookList& list : hookLists_)
         if (c.behaviourSlot_ < behaviours_.size() && behaviours_[c.behaviourSlot_] == &c)
             list.set(c.behaviourSlot_, false);
@@ -251,6 +280,18 @@ void Runtime::HookList::set(size_t slot, bool in) {
 }
 
 void Runtime::refreshHookLists(Component& c) {
+    if (c.startWait_ == Component::StartWait::Parked && c.isActiveAndEnabled()) {
+        leaveParking(c);
+        // Woken while the start step runs and its turn is still ahead: it starts in this step,
+        // as it would have had the step looked at it in its turn.
+        if (startingAt_ != SIZE_MAX && c.behaviourSlot_ > startingAt_) {
+            startQueue_.push_back(&c);
+            std::push_heap(startQueue_.begin(), startQueue_.end(), laterAwake);
+        } else {
+            c.startWait_ = Component::StartWait::Woken;
+            woken_.push_back(&c);
+        }
+    }
     if (c.behaviourSlot_ >= behaviours_.size() || behaviours_[c.behaviourSlot_] != &c)
         return; // not awake, or gone: in no list
     const bool runs = c.started_ && c.isActiveAndEnabled();
@@ -269,6 +310,8 @@ void Runtime::destroyComponentNow(Component& c) {
     if (c.awoken_)
         c.onDestroy();
     c.destroyed_ = true;
+    if (c.owner_)
+        c.owner_->structureChanged();
     componentGone(c);
 }
 
@@ -407,22 +450,36 @@ void Runtime::runHooks(Phase phase) {
 }
 
 void Runtime::startNewComponents() {
+    // In awake order: the components awoken since the last step, and parked ones woken since. One
+    // not active and enabled in its turn is parked until it is.
+    startQueue_.clear();
     std::vector<Handle<Component>> pending = std::move(pendingStart_);
     pendingStart_.clear();
-    std::vector<Handle<Component>> notYet;
-    for (auto& h : pending) {
-        Component* c = h.get();
-        if (!c || c->started_)
+    for (auto& h : pending)
+        if (Component* c = h.get())
+            startQueue_.push_back(c);
+    for (Component* c : woken_) {
+        c->startWait_ = Component::StartWait::None;
+        startQueue_.push_back(c);
+    }
+    woken_.clear();
+    std::make_heap(startQueue_.begin(), startQueue_.end(), laterAwake);
+    while (!startQueue_.empty()) {
+        std::pop_heap(startQueue_.begin(), startQueue_.end(), laterAwake);
+        Component* c = startQueue_.back();
+        startQueue_.pop_back();
+        startingAt_ = c->behaviourSlot_;
+        if (c->started_ || c->destroyed_)
             continue;
         if (!c->isActiveAndEnabled()) {
-            notYet.push_back(h); // starts once its object is active and it is enabled
+            park(*c);
             continue;
         }
         c->started_ = true;
         refreshHookLists(*c);
         c->start();
     }
-    pendingStart_.insert(pendingStart_.begin(), notYet.begin(), notYet.end());
+    startingAt_ = SIZE_MAX;
 }
 
 void Runtime::runUpdates(bool late) {

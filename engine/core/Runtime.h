@@ -24,8 +24,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 namespace nf {
@@ -71,18 +69,22 @@ public:
     RoutineScheduler& routines() { return routines_; }
 
     // Engine systems (physics world, animators, mixer, canvas, ...): one of each per runtime,
-    // created on first use with `T(Runtime&)` and destroyed after every object.
+    // created on first use with `T(Runtime&)` and destroyed after every object, in the reverse
+    // order of their creation. Each kind has a number of its own, so a lookup is an index.
     template <class T> T& system() {
-        auto it = systems_.find(std::type_index(typeid(T)));
-        if (it == systems_.end()) {
-            systemOrder_.push_back(std::type_index(typeid(T)));
-            it = systems_.emplace(std::type_index(typeid(T)), std::make_shared<T>(*this)).first;
+        const size_t kind = systemKind<T>();
+        if (kind >= systems_.size() || !systems_[kind]) {
+            systemOrder_.push_back(kind); // before the constructor, which may make systems of its own
+            std::shared_ptr<void> made = std::make_shared<T>(*this);
+            if (kind >= systems_.size())
+                systems_.resize(kind + 1);
+            systems_[kind] = std::move(made);
         }
-        return *static_cast<T*>(it->second.get());
+        return *static_cast<T*>(systems_[kind].get());
     }
     template <class T> T* findSystem() const {
-        auto it = systems_.find(std::type_index(typeid(T)));
-        return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+        const size_t kind = systemKind<T>();
+        return kind < systems_.size() ? static_cast<T*>(systems_[kind].get()) : nullptr;
     }
 
     // The screen as the platform reports it before each frame: its size in pixels, how many pixels
@@ -183,8 +185,13 @@ private:
     void replaceActiveScene(std::unique_ptr<Scene> next);
     void broadcast(const std::function<void(Component&)>& call);
 
-    std::unordered_map<std::type_index, std::shared_ptr<void>> systems_;
-    std::vector<std::type_index> systemOrder_;
+    static size_t nextSystemKind();
+    template <class T> static size_t systemKind() {
+        static const size_t kind = nextSystemKind();
+        return kind;
+    }
+    std::vector<std::shared_ptr<void>> systems_; // by kind
+    std::vector<size_t> systemOrder_;
     Time time_;
     Random random_;
     Settings settings_;
@@ -210,7 +217,14 @@ private:
         void set(size_t slot, bool in);
     };
     HookList hookLists_[2];
-    std::vector<Handle<Component>> pendingStart_;
+    std::vector<Handle<Component>> pendingStart_; // awoken since the last start step, in awake order
+    std::vector<Component*> parked_, woken_;      // see Component::StartWait
+    std::vector<Component*> startQueue_;          // the start step's, a min-heap by awake order
+    size_t startingAt_ = SIZE_MAX;                // the slot the start step has reached, while it runs
+    // For the start step's heap: the component awoken later sinks.
+    static bool laterAwake(const Component* a, const Component* b);
+    void park(Component& component);
+    void leaveParking(Component& component);
     std::vector<Handle<Object>> pendingDestroyObjects_;
     std::vector<Handle<Component>> pendingDestroyComponents_;
     size_t goneBehaviours_ = 0;

@@ -38,6 +38,17 @@ void Collider::onEnable() {
     runtime().system<PhysicsWorld>().add(*this);
 }
 
+void Collider::shapeChanged() {
+    if (world_)
+        world_->markStale(*this);
+}
+
+void Collider::placementChanged() {
+    for (Collider* c = this; c; c = c->nextOnObject_)
+        if (c->world_)
+            c->world_->markStale(*c);
+}
+
 void Collider::onDisable() {
     if (PhysicsWorld* world = runtime().findSystem<PhysicsWorld>())
         world->remove(*this);

@@ -3,7 +3,9 @@
 // trigger flag. The physics world reports trigger enter, stay and exit between overlapping
 // colliders whose layers interact (at least one of the two a trigger), answers point and circle
 // queries by layer mask, and delivers a tap to the frontmost collider under the pointer.
-// A collider takes part while it is enabled on an object active in the hierarchy.
+// A collider takes part while it is enabled on an object active in the hierarchy. The world keeps
+// each collider's shape and reads it again only when the collider, its object's placement or its
+// object's layer changes (the colliders of one object share the transform's placement observer).
 
 #include "engine/core/ComponentList.h"
 #include "engine/core/ComponentRegistry.h"
@@ -35,15 +37,21 @@ struct WorldShape {
     bool overlaps(const WorldShape& other) const;
 };
 
-class Collider : public Component {
+class Collider : public Component, private PlacementObserver {
 public:
     Collider(const Collider& other);
     static void describe(ComponentType& type);
 
     Vec2 offset() const { return offset_; }
-    void setOffset(Vec2 offset) { offset_ = offset; }
+    void setOffset(Vec2 offset) {
+        offset_ = offset;
+        shapeChanged();
+    }
     bool isTrigger() const { return trigger_; }
-    void setTrigger(bool trigger) { trigger_ = trigger; }
+    void setTrigger(bool trigger) {
+        trigger_ = trigger;
+        shapeChanged();
+    }
     // The world point the shape is centred on.
     Vec2 worldCenter() const;
     // Depth for tap picking: the object's world z (smaller is nearer the viewer).
@@ -68,6 +76,8 @@ protected:
     explicit Collider(Shape shape) : shape_(shape) {}
     void onEnable() override;
     void onDisable() override;
+    // Tells the world that what worldShape() gives may have changed (a setter of a subclass).
+    void shapeChanged();
 
 private:
     friend class PhysicsWorld;
@@ -75,11 +85,15 @@ private:
     // Sends one trigger message to every active component of this collider's object.
     void send(Message message, Collider& other);
     void sendTap();
+    // The object moved or changed layer: every collider of the object in the world is stale.
+    void placementChanged() override;
 
     Shape shape_;
     Vec2 offset_{};
     bool trigger_ = false;
-    ListSlot slot_;
+    ListSlot slot_;                    // the world's record of this collider
+    PhysicsWorld* world_ = nullptr;    // while it has one
+    Collider* nextOnObject_ = nullptr; // the object's next collider in the world (the observer's chain)
     uint64_t serial_ = 0;
 };
 
@@ -89,7 +103,10 @@ public:
     CircleCollider(const CircleCollider&) = default;
     static void describe(ComponentType& type);
     float radius() const { return radius_; }
-    void setRadius(float radius) { radius_ = radius < 0 ? 0 : radius; }
+    void setRadius(float radius) {
+        radius_ = radius < 0 ? 0 : radius;
+        shapeChanged();
+    }
     // The radius in world units (scaled by the larger of the object's x and y scale).
     float worldRadius() const;
 
@@ -106,7 +123,10 @@ public:
     BoxCollider(const BoxCollider&) = default;
     static void describe(ComponentType& type);
     Vec2 size() const { return size_; }
-    void setSize(Vec2 size) { size_ = {size.x < 0 ? 0 : size.x, size.y < 0 ? 0 : size.y}; }
+    void setSize(Vec2 size) {
+        size_ = {size.x < 0 ? 0 : size.x, size.y < 0 ? 0 : size.y};
+        shapeChanged();
+    }
 
     // The box turns with its object.
     WorldShape worldShape() const override;

@@ -18,6 +18,15 @@ void Canvas::describe(ComponentType& type) {
     type.field("minimumSize", &Canvas::minimumSize);
 }
 
+void Canvas::addLayoutInputs(LayoutKey& key) const {
+    key.add(int(renderMode));
+    key.add(referenceResolution);
+    key.add(minPointsPerPixel);
+    key.add(minimumSize);
+    key.add(scale_);
+    key.add(size_);
+}
+
 void Canvas::fit(Vec2 screenSize, float pixelsPerPoint) {
     const Vec2 ref{std::max(1.0f, referenceResolution.x), std::max(1.0f, referenceResolution.y)};
     const Vec2 screen{std::max(1.0f, screenSize.x), std::max(1.0f, screenSize.y)};

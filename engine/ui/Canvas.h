@@ -22,6 +22,7 @@
 
 #include "engine/core/Animatable.h"
 #include "engine/core/Object.h"
+#include "engine/ui/LayoutKey.h"
 
 namespace nf {
 class ComponentType;
@@ -29,10 +30,11 @@ class ComponentType;
 
 namespace nf::ui {
 
-class Canvas : public Cloneable<Canvas> {
+class Canvas : public Cloneable<Canvas>, public LayoutInputs {
 public:
     static void describe(ComponentType& type);
     static constexpr std::string_view kTypeName = "Canvas";
+    void addLayoutInputs(LayoutKey& key) const override;
 
     enum class RenderMode { ScreenSpace, World };
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/Animatable.h"
 #include "engine/render/DrawList.h"
+#include "engine/ui/LayoutKey.h"
 #include "engine/ui/RectTransform.h"
 
 #include <memory>
@@ -26,7 +27,7 @@ struct DrawContext {
     float canvasScale = 1;
 };
 
-class Graphic : public Component, public ColorAnimatable {
+class Graphic : public Component, public ColorAnimatable, public LayoutInputs {
 public:
     static void describe(ComponentType& type);
 
@@ -45,6 +46,8 @@ public:
 
     virtual void emit(DrawContext& context, const RectTransform& rect) = 0;
     // Sizes this graphic asks of a layout on an axis (0 x, 1 y); false when it has no opinion.
+    // A graphic that gives layout sizes adds to the key what they are made of.
+    void addLayoutInputs(LayoutKey&) const override {}
     virtual bool layoutSizes(int axis, const RectTransform& rect, RectTransform::LayoutSizes& out) {
         (void)axis, (void)rect, (void)out;
         return false;
@@ -100,6 +103,7 @@ public:
 
     void emit(DrawContext& context, const RectTransform& rect) override;
     bool layoutSizes(int axis, const RectTransform& rect, RectTransform::LayoutSizes& out) override;
+    void addLayoutInputs(LayoutKey& key) const override;
     // Sprite tracks of animation clips (a tapping hand, a blinking badge) change the sprite.
     void setAnimatedSprite(std::shared_ptr<const render::Sprite> s) override { sprite = std::move(s); }
 

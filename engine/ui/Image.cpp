@@ -59,6 +59,13 @@ void Image::setNativeSize() {
         r->setSize(spriteSize());
 }
 
+void Image::addLayoutInputs(LayoutKey& key) const {
+    key.add(sprite.get());
+    key.add(override_.get());
+    key.add(int(type));
+    key.add(pixelsPerUnitMultiplier);
+}
+
 bool Image::layoutSizes(int axis, const RectTransform&, RectTransform::LayoutSizes& out) {
     if (!activeSprite())
         return false;

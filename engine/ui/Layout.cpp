@@ -65,6 +65,41 @@ void ContentSizeFitter::describe(ComponentType& type) {
     type.field("verticalFit", &ContentSizeFitter::verticalFit);
 }
 
+void LayoutElement::addLayoutInputs(LayoutKey& key) const {
+    key.add(ignoreLayout);
+    for (float v : {minWidth, minHeight, preferredWidth, preferredHeight, flexibleWidth, flexibleHeight})
+        key.add(v);
+}
+
+void LayoutGroup::addLayoutInputs(LayoutKey& key) const {
+    for (float v : {padding.left, padding.right, padding.top, padding.bottom})
+        key.add(v);
+    key.add(int(childAlignment));
+}
+
+void HorizontalOrVerticalLayoutGroup::addLayoutInputs(LayoutKey& key) const {
+    LayoutGroup::addLayoutInputs(key);
+    key.add(vertical_);
+    key.add(spacing);
+    for (bool b : {controlChildWidth, controlChildHeight, childForceExpandWidth, childForceExpandHeight})
+        key.add(b);
+}
+
+void GridLayoutGroup::addLayoutInputs(LayoutKey& key) const {
+    LayoutGroup::addLayoutInputs(key);
+    key.add(cellSize);
+    key.add(spacing);
+    key.add(int(startAxis));
+    key.add(int(constraint));
+    key.add(constraintCount);
+    key.add(shrinkCellsToFit);
+}
+
+void ContentSizeFitter::addLayoutInputs(LayoutKey& key) const {
+    key.add(int(horizontalFit));
+    key.add(int(verticalFit));
+}
+
 void layoutChildren(const Object& parent, std::vector<RectTransform*>& out) {
     out.clear();
     for (size_t i = 0; i < parent.childCount(); ++i) {
@@ -141,7 +176,7 @@ RectTransform::LayoutSizes HorizontalOrVerticalLayoutGroup::childSizes(const Rec
     const bool expand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
     RectTransform::LayoutSizes s;
     if (control) {
-        s = child.layoutSizes[size_t(axis)];
+        s = child.layoutSizes(axis);
     } else {
         const float size = along(child.size(), axis);
         s = {size, size, 0};
@@ -320,7 +355,7 @@ void ContentSizeFitter::fit(RectTransform& rect, int axis) const {
     const FitMode mode = axis == 0 ? horizontalFit : verticalFit;
     if (mode == FitMode::Unconstrained)
         return;
-    const auto& s = rect.layoutSizes[size_t(axis)];
+    const auto& s = rect.layoutSizes(axis);
     rect.setSizeOnAxis(axis, mode == FitMode::MinSize ? s.min : s.preferred);
 }
 

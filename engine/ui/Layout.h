@@ -8,6 +8,7 @@
 // (from its graphics, its group and its LayoutElement, in rising order of say), then top-down
 // fitters size themselves and groups place their children.
 
+#include "engine/ui/LayoutKey.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -15,10 +16,11 @@
 
 namespace nf::ui {
 
-class LayoutElement : public Cloneable<LayoutElement> {
+class LayoutElement : public Cloneable<LayoutElement>, public LayoutInputs {
 public:
     static void describe(ComponentType& type);
     static constexpr std::string_view kTypeName = "LayoutElement";
+    void addLayoutInputs(LayoutKey& key) const override;
 
     // Left out of its parent's group entirely.
     bool ignoreLayout = false;
@@ -32,9 +34,10 @@ struct Padding {
     float left = 0, right = 0, top = 0, bottom = 0;
 };
 
-class LayoutGroup : public Component {
+class LayoutGroup : public Component, public LayoutInputs {
 public:
     static void describe(ComponentType& type);
+    void addLayoutInputs(LayoutKey& key) const override;
 
     Padding padding;
     TextAnchor childAlignment = TextAnchor::UpperLeft;
@@ -57,6 +60,7 @@ public:
     RectTransform::LayoutSizes calculate(int axis, const RectTransform& self,
                                          const std::vector<RectTransform*>& children) const override;
     void arrange(int axis, RectTransform& self, const std::vector<RectTransform*>& children) const override;
+    void addLayoutInputs(LayoutKey& key) const override;
 
 protected:
     explicit HorizontalOrVerticalLayoutGroup(bool vertical) : vertical_(vertical) {}
@@ -105,9 +109,10 @@ public:
     RectTransform::LayoutSizes calculate(int axis, const RectTransform& self,
                                          const std::vector<RectTransform*>& children) const override;
     void arrange(int axis, RectTransform& self, const std::vector<RectTransform*>& children) const override;
+    void addLayoutInputs(LayoutKey& key) const override;
 };
 
-class ContentSizeFitter : public Cloneable<ContentSizeFitter> {
+class ContentSizeFitter : public Cloneable<ContentSizeFitter>, public LayoutInputs {
 public:
     enum class FitMode { Unconstrained, MinSize, PreferredSize };
 
@@ -116,6 +121,7 @@ public:
 
     FitMode horizontalFit = FitMode::Unconstrained;
     FitMode verticalFit = FitMode::Unconstrained;
+    void addLayoutInputs(LayoutKey& key) const override;
 
     void fit(RectTransform& rect, int axis) const;
 };

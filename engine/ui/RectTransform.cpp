@@ -34,13 +34,13 @@ Vec2 RectTransform::anchorReference(const Rect& parent) const {
 }
 
 void RectTransform::setSizeDelta(Vec2 v) {
-    sizeDelta_ = v;
+    set(sizeDelta_, v);
     if (hasParentRect_)
         resolve(givenRect_);
 }
 
 void RectTransform::setAnchoredPosition(Vec2 v) {
-    anchoredPosition_ = v;
+    set(anchoredPosition_, v);
     positionFromAnchors_ = true;
     if (hasParentRect_)
         resolve(givenRect_);
@@ -75,7 +75,7 @@ Rect RectTransform::areaIn(const Rect& given) const {
 }
 
 void RectTransform::resolve(const Rect& given) {
-    givenRect_ = given;
+    set(givenRect_, given);
     const Rect parent = areaIn(given);
     Transform& t = transform();
     const Vec3 local = t.localPosition();
@@ -83,30 +83,31 @@ void RectTransform::resolve(const Rect& given) {
     if (!positionFromAnchors_ && hasParentRect_ && (local.x != written_.x || local.y != written_.y)) {
         // Moved through the transform. After a move to another parent that kept the world place,
         // the new position is relative to the new parent's rectangle.
-        anchoredPosition_ = local.xy() - anchorReference(parentObject == parentSeen_ ? parentRect_ : parent);
+        set(anchoredPosition_,
+            local.xy() - anchorReference(parentObject == parentSeen_ ? parentRect_ : parent));
     }
-    parentSeen_ = parentObject;
-    parentRect_ = parent;
-    hasParentRect_ = true;
+    set(parentSeen_, parentObject);
+    set(parentRect_, parent);
+    set(hasParentRect_, true);
     Vec2 size{parent.width * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x,
               parent.height * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y};
     if (shrinkToFit_) {
         size.x = std::max(0.0f, std::min(size.x, parent.width - 2 * fitMargin_.x));
         size.y = std::max(0.0f, std::min(size.y, parent.height - 2 * fitMargin_.y));
     }
-    rect_ = {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+    set(rect_, Rect{-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y});
     writePosition();
 }
 
 void RectTransform::resolveAsRoot() {
-    rect_ = {-pivot_.x * sizeDelta_.x, -pivot_.y * sizeDelta_.y, sizeDelta_.x, sizeDelta_.y};
+    set(rect_, Rect{-pivot_.x * sizeDelta_.x, -pivot_.y * sizeDelta_.y, sizeDelta_.x, sizeDelta_.y});
 }
 
 void RectTransform::writePosition() {
     const Vec2 p = anchorReference(parentRect_) + anchoredPosition_;
     Transform& t = transform();
     t.setLocalPosition({p, t.localPosition().z});
-    written_ = p;
+    set(written_, p);
     positionFromAnchors_ = false;
 }
 

@@ -11,8 +11,10 @@
 
 #include "engine/core/Object.h"
 #include "engine/render/DrawList.h"
+#include "engine/ui/LayoutKey.h"
 
 #include <array>
+#include <cstring>
 #include <optional>
 
 namespace nf {
@@ -44,13 +46,13 @@ public:
     Vec2 pivot() const { return pivot_; }
     Vec2 sizeDelta() const { return sizeDelta_; }
     Vec2 anchoredPosition() const;
-    void setAnchorMin(Vec2 v) { anchorMin_ = v; }
-    void setAnchorMax(Vec2 v) { anchorMax_ = v; }
+    void setAnchorMin(Vec2 v) { set(anchorMin_, v); }
+    void setAnchorMax(Vec2 v) { set(anchorMax_, v); }
     void setAnchors(Vec2 min, Vec2 max) {
-        anchorMin_ = min;
-        anchorMax_ = max;
+        set(anchorMin_, min);
+        set(anchorMax_, max);
     }
-    void setPivot(Vec2 v) { pivot_ = v; }
+    void setPivot(Vec2 v) { set(pivot_, v); }
     void setSizeDelta(Vec2 v);
     void setAnchoredPosition(Vec2 v);
     // Sets the size delta so that the rectangle gets this size inside the current parent.
@@ -80,11 +82,11 @@ public:
     // than that part less `fitMargin` on each side: a panel made for a large screen gets smaller
     // on a small one, and its anchored content follows.
     bool keepsInSafeArea() const { return inSafeArea_; }
-    void setKeepsInSafeArea(bool on) { inSafeArea_ = on; }
+    void setKeepsInSafeArea(bool on) { set(inSafeArea_, on); }
     bool shrinksToFit() const { return shrinkToFit_; }
-    void setShrinksToFit(bool on) { shrinkToFit_ = on; }
+    void setShrinksToFit(bool on) { set(shrinkToFit_, on); }
     Vec2 fitMargin() const { return fitMargin_; }
-    void setFitMargin(Vec2 margin) { fitMargin_ = margin; }
+    void setFitMargin(Vec2 margin) { set(fitMargin_, margin); }
 
     // ---- used by the layout pass
     // Recomputes the rectangle inside `parentRect` (the parent's own-space rectangle) and writes the
@@ -95,14 +97,31 @@ public:
     void resolveAsRoot();
     Vec2 anchorReference(const Rect& parentRect) const;
     const Rect& parentRect() const { return parentRect_; }
+    // The parent's rectangle as the last layout gave it (what `resolve` takes again).
+    const Rect& givenRect() const { return givenRect_; }
+    bool hasParentRect() const { return hasParentRect_; }
     // What layout groups and fitters computed for this rectangle on each axis.
     struct LayoutSizes {
         float min = 0, preferred = 0, flexible = 0;
     };
-    std::array<LayoutSizes, 2> layoutSizes{};
+    const LayoutSizes& layoutSizes(int axis) const { return layoutSizes_[size_t(axis)]; }
+    void setLayoutSizes(int axis, const LayoutSizes& sizes) { set(layoutSizes_[size_t(axis)], sizes); }
+    // Moves on with every change of what it holds (anchors, pivot, sizes, rectangles, what it last
+    // wrote): equal numbers, the same rectangle. The layout key holds it for all of that. Whether
+    // the anchored position was set since the last write does not count: it only matters while
+    // the transform's position differs from the one written, which the transform's own version
+    // tells.
+    uint32_t version() const { return version_; }
 
 private:
     void writePosition();
+    // Every field changes through here, so that the version tells a change (bit for bit).
+    template <class T> void set(T& field, const T& value) {
+        if (std::memcmp(&field, &value, sizeof(T)) != 0) {
+            field = value;
+            ++version_;
+        }
+    }
     // The part of `given` this rectangle lays out in: all of it, or what the safe area leaves.
     Rect areaIn(const Rect& given) const;
 
@@ -119,6 +138,8 @@ private:
     Vec2 written_{};
     const Object* parentSeen_ = nullptr; // identity only, never followed
     bool positionFromAnchors_ = true;
+    std::array<LayoutSizes, 2> layoutSizes_{};
+    uint32_t version_ = 0;
 };
 
 // World <-> window conversions through an orthographic view (the camera of the draw list), for

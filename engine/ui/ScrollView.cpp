@@ -61,6 +61,24 @@ void ScrollView::moveContent(Vec2 delta) {
     c->setAnchoredPosition(c->anchoredPosition() + local);
 }
 
+void ScrollView::addLayoutInputs(LayoutKey& key) const {
+    // Clamping reads the content's and the viewport's corners wherever they are in the tree.
+    key.add(static_cast<const void*>(content.get()));
+    key.add(static_cast<const void*>(viewport.get()));
+    key.add(horizontal);
+    key.add(vertical);
+    key.add(int(movementType));
+    key.add(inertia);
+    key.add(decelerationRate);
+    key.add(dragging_);
+    key.add(velocity_);
+    for (const RectTransform* r :
+         {static_cast<const RectTransform*>(content.get()), static_cast<const RectTransform*>(viewRect())})
+        if (r)
+            for (Vec2 corner : r->worldCorners())
+                key.add(corner);
+}
+
 void ScrollView::clampContent() {
     if (movementType != MovementType::Clamped || !content || !viewRect())
         return;

@@ -44,6 +44,7 @@ public:
     void onDrag(const PointerEvent& event) override;
     void onEndDrag(const PointerEvent& event) override;
     void afterLayout() override { clampContent(); }
+    void addLayoutInputs(LayoutKey& key) const override;
 
 protected:
     void lateUpdate() override;

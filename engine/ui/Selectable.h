@@ -33,6 +33,8 @@ public:
     void onPointerDown(const PointerEvent& event) override;
     void onPointerUp(const PointerEvent& event) override;
     void beforeDraw() override { applyLook(); }
+    bool followsLayout() const override { return false; }
+    void addLayoutInputs(LayoutKey&) const override {} // nothing of it takes part in layout
 
 protected:
     Selectable() = default;

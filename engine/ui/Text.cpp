@@ -53,6 +53,17 @@ void Text::describe(ComponentType& type) {
     type.field("minFontSize", &Text::minFontSize);
 }
 
+void Text::addLayoutInputs(LayoutKey& key) const {
+    key.add(std::string_view(text_));
+    key.add(std::string_view(fontName));
+    key.add(font().get());
+    key.add(fontSize);
+    key.add(int(alignment));
+    key.add(int(horizontalOverflow));
+    key.add(int(verticalOverflow));
+    key.add(lineSpacing);
+}
+
 std::shared_ptr<Font> Text::font() const {
     if (auto* ui = runtime().findSystem<UiSystem>())
         return ui->font(fontName);

@@ -67,6 +67,7 @@ public:
 
     void emit(DrawContext& context, const RectTransform& rect) override;
     bool layoutSizes(int axis, const RectTransform& rect, RectTransform::LayoutSizes& out) override;
+    void addLayoutInputs(LayoutKey& key) const override;
 
 private:
     TextLayout layoutAt(float size, float width) const;

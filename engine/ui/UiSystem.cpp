@@ -2,6 +2,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/FrameDrawList.h"
 
+#include "engine/core/Destructions.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Layout.h"
@@ -82,7 +83,7 @@ void calculateTree(Object& o, int axis) {
     for (size_t i = 0; i < o.childCount(); ++i)
         calculateTree(o.child(i), axis);
     if (RectTransform* r = o.getComponent<RectTransform>())
-        r->layoutSizes[size_t(axis)] = computeLayoutSizes(*r, axis);
+        r->setLayoutSizes(axis, computeLayoutSizes(*r, axis));
 }
 
 // Top-down: fitters size themselves, groups place their children.
@@ -234,11 +235,9 @@ std::shared_ptr<Font> UiSystem::font(std::string_view name) const {
     return defaultFont_;
 }
 
-void UiSystem::layoutCanvas(Canvas& canvas) {
+void UiSystem::layoutWhole(Canvas& canvas) {
     Object& root = canvas.object();
     RectTransform* rect = root.getComponent<RectTransform>();
-    if (!rect)
-        return;
     if (canvas.isWorld()) {
         // Placed in the world by its transform; only its size comes from its rectangle.
         rect->resolveAsRoot();
@@ -266,6 +265,153 @@ void UiSystem::layoutCanvas(Canvas& canvas) {
         applyTree(root, axis, Rect{}, true);
     }
     afterLayoutTree(root);
+}
+
+UiSystem::CanvasPlan& UiSystem::planFor(Canvas& canvas) {
+    plans_.erase(std::remove_if(plans_.begin(), plans_.end(), [](const CanvasPlan& p) { return !p.canvas; }),
+                 plans_.end());
+    for (CanvasPlan& p : plans_)
+        if (p.canvas.get() == &canvas)
+            return p;
+    plans_.emplace_back();
+    plans_.back().canvas = Handle<Canvas>(&canvas);
+    return plans_.back();
+}
+
+void UiSystem::buildPlan(CanvasPlan& plan) {
+    plan.nodes.clear();
+    plan.inputs.clear();
+    plan.settled = false;
+    plan.builtAt = detail::destructionCount;
+    // The objects the layout passes visit, in the order they visit them.
+    std::function<void(Object&, int)> visit = [&](Object& o, int parent) {
+        if (!o.activeInHierarchy() || o.isDestroyed())
+            return;
+        const int at = int(plan.nodes.size());
+        PlanNode node;
+        node.object = &o;
+        node.rect = o.getComponent<RectTransform>();
+        node.parent = parent;
+        node.inputs = uint32_t(plan.inputs.size());
+        for (size_t i = 0; i < o.componentCount(); ++i)
+            if (const auto* in = componentCast<LayoutInputs>(&o.componentAt(i)))
+                plan.inputs.push_back(in);
+        node.inputsEnd = uint32_t(plan.inputs.size());
+        const auto* group = o.getComponent<LayoutGroup>();
+        const auto* fitter = o.getComponent<ContentSizeFitter>();
+        node.readsBelow = (group && group->enabled()) || (fitter && fitter->enabled());
+        for (size_t i = 0; i < o.componentCount(); ++i) {
+            Component& c = o.componentAt(i);
+            if (c.isActiveAndEnabled())
+                if (auto* l = componentCast<LayoutListener>(&c); l && l->followsLayout())
+                    node.readsBelow = true;
+        }
+        plan.nodes.push_back(node);
+        for (size_t i = 0; i < o.childCount(); ++i)
+            visit(o.child(i), at);
+        plan.nodes[size_t(at)].end = uint32_t(plan.nodes.size());
+    };
+    visit(plan.canvas->object(), -1);
+}
+
+void UiSystem::keysOf(const CanvasPlan& plan, std::vector<uint32_t>& words, std::vector<uint32_t>& at,
+                      std::vector<uint32_t>& structureEnd) const {
+    words.clear();
+    at.clear();
+    structureEnd.clear();
+    LayoutKey key(words);
+    for (size_t n = 0; n < plan.nodes.size(); ++n) {
+        const PlanNode& node = plan.nodes[n];
+        const Object& o = *node.object;
+        at.push_back(uint32_t(words.size()));
+        // Which children and components it has, and in what state: a change here is a new plan.
+        key.add(o.structureVersion());
+        structureEnd.push_back(uint32_t(words.size()));
+        // What layout reads and writes of it.
+        key.add(o.transform().localVersion());
+        if (node.rect)
+            key.add(node.rect->version());
+        for (uint32_t i = node.inputs; i < node.inputsEnd; ++i)
+            plan.inputs[i]->addLayoutInputs(key);
+        if (n == 0) {
+            // What the canvas's fit and the safe-area rectangles read of the screen.
+            const ScreenInsets safe = runtime_.safeArea();
+            key.add(runtime_.screenSize());
+            key.add(runtime_.pixelsPerPoint());
+            for (float v : {safe.left, safe.right, safe.top, safe.bottom})
+                key.add(v);
+        }
+    }
+    at.push_back(uint32_t(words.size()));
+}
+
+void UiSystem::layoutCanvas(Canvas& canvas) {
+    if (!canvas.object().getComponent<RectTransform>())
+        return;
+    CanvasPlan& plan = planFor(canvas);
+    bool whole = plan.nodes.empty() || plan.builtAt != detail::destructionCount;
+    if (whole)
+        buildPlan(plan);
+    keysOf(plan, words_, wordsAt_, structureEnd_);
+    auto same = [](const uint32_t* a, const uint32_t* aEnd, const uint32_t* b, const uint32_t* bEnd) {
+        return aEnd - a == bEnd - b && std::equal(a, aEnd, b);
+    };
+    // The objects whose keys changed since the last layout; any change to what the plan lists
+    // makes a new plan.
+    std::vector<uint32_t> changed;
+    if (!whole) {
+        for (size_t n = 0; n < plan.nodes.size() && !whole; ++n) {
+            const uint32_t* now = words_.data();
+            const uint32_t* then = plan.key.data();
+            if (!same(now + wordsAt_[n], now + structureEnd_[n], then + plan.keyAt[n],
+                      then + plan.structureEnd[n]))
+                whole = true;
+            else if (!same(now + structureEnd_[n], now + wordsAt_[n + 1], then + plan.structureEnd[n],
+                           then + plan.keyAt[n + 1]))
+                changed.push_back(uint32_t(n));
+        }
+        if (whole) {
+            buildPlan(plan);
+            keysOf(plan, words_, wordsAt_, structureEnd_);
+        }
+    }
+    if (!whole) {
+        if (changed.empty() && plan.settled)
+            return; // as the last layout left it, and that layout changed nothing
+        // Only a settled canvas is laid out in parts: the rest of it is then known to stay.
+        whole = changed.empty() || !plan.settled;
+        for (uint32_t n : changed) {
+            const PlanNode& node = plan.nodes[n];
+            whole = whole || n == 0 || !node.rect || !node.rect->hasParentRect();
+            for (int p = node.parent; p >= 0 && !whole; p = plan.nodes[size_t(p)].parent)
+                whole = plan.nodes[size_t(p)].readsBelow;
+        }
+    }
+    if (whole) {
+        layoutWhole(canvas);
+    } else {
+        uint32_t coveredTo = 0; // changed objects inside a subtree laid out already are done
+        for (uint32_t n : changed) {
+            if (n < coveredTo)
+                continue;
+            const PlanNode& node = plan.nodes[n];
+            Object& o = *node.object;
+            const Rect parentRect = node.rect->givenRect();
+            resolveTree(o, parentRect, false);
+            for (int axis = 0; axis < 2; ++axis) {
+                calculateTree(o, axis);
+                applyTree(o, axis, parentRect, false);
+            }
+            afterLayoutTree(o);
+            coveredTo = node.end;
+        }
+    }
+    // What the layout left; it settled when it changed nothing.
+    const std::vector<uint32_t> before = words_;
+    keysOf(plan, plan.key, plan.keyAt, plan.structureEnd);
+    plan.settled = plan.key == before;
+    if (plan.builtAt != detail::destructionCount)
+        plan.nodes.clear(); // a listener destroyed something: plan again next time
 }
 
 void UiSystem::layout() {

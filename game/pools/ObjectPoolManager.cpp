@@ -385,58 +385,61 @@ nf::Object* ObjectPoolManager::screenSpace(ItemType type) {
 
 const std::vector<AnimalPoolInfo*>& ObjectPoolManager::GetActiveAnimalItemFromPool() {
     activeAnimalPoolList.clear();
-    for (AnimalPoolInfo& record : animalPools.Records())
+    animalPools.ForEachFilled([&](AnimalPoolInfo& record) {
         for (const auto& handle : record.itemPool)
             if (activeSelf(handle))
                 activeAnimalPoolList.push_back(&record);
+    });
     return activeAnimalPoolList;
 }
 
 bool ObjectPoolManager::AnyAnimalActive() const {
-    for (const AnimalPoolInfo& record : animalPools.Records())
+    bool any = false;
+    animalPools.ForEachFilled([&](const AnimalPoolInfo& record) {
         for (const auto& handle : record.itemPool)
-            if (activeSelf(handle))
-                return true;
-    return false;
+            if (!any && activeSelf(handle))
+                any = true;
+    });
+    return any;
 }
 
 // The first record, in catalogue order, that may merge and has more than four animals on the farm.
 // Counting stops at five, so a crowded farm costs no more than a small one.
 const std::vector<AnimalPoolInfo*>& ObjectPoolManager::GetMergablePoolInfo() {
     activeAnimalMergeablePoolList.clear();
-    for (AnimalPoolInfo& record : animalPools.Records()) {
-        if (!record.canMerge)
-            continue;
+    animalPools.ForEachFilled([&](AnimalPoolInfo& record) {
+        if (!record.canMerge || !activeAnimalMergeablePoolList.empty())
+            return;
         int active = 0;
         for (const auto& handle : record.itemPool)
             if (activeSelf(handle) && ++active > 4)
                 break;
-        if (active > 4) {
+        if (active > 4)
             activeAnimalMergeablePoolList.push_back(&record);
-            break;
-        }
-    }
+    });
     return activeAnimalMergeablePoolList;
 }
 
 const std::vector<PooledAnimal*>& ObjectPoolManager::GetListOfActiveNPCAnimalOnScreen() {
     activeNPCAnimalList.clear();
-    for (AnimalPoolInfo& record : animalPools.Records())
+    animalPools.ForEachFilled([&](AnimalPoolInfo& record) {
         for (const auto& handle : record.itemPool)
             if (activeInHierarchy(handle))
                 if (auto* animal = handle->getComponent<PooledAnimal>(); animal && !animal->IsOnTarget())
                     activeNPCAnimalList.push_back(animal);
+    });
     return activeNPCAnimalList;
 }
 
 const std::vector<BeastPoolInfo*>& ObjectPoolManager::GetListOfActivePoolContainsActiveBeast() {
     activeBeastPoolList.clear();
-    for (BeastPoolInfo& record : beastPools.Records())
+    beastPools.ForEachFilled([&](BeastPoolInfo& record) {
         for (const auto& handle : record.itemPool)
             if (activeSelf(handle)) {
                 activeBeastPoolList.push_back(&record);
                 break;
             }
+    });
     return activeBeastPoolList;
 }
 
@@ -471,15 +474,15 @@ bool ObjectPoolManager::IsCollectableKind(ItemType type) {
 
 const std::vector<ItemPoolInfo*>& ObjectPoolManager::GetListOfActivePoolContainsActiveItemOnScreen() {
     activeItemPool.clear();
-    for (ItemPoolInfo& record : itemPools.Records()) {
+    itemPools.ForEachFilled([&](ItemPoolInfo& record) {
         if (!IsCollectableKind(record.itemType))
-            continue;
+            return;
         for (const auto& handle : record.itemPool)
             if (activeSelf(handle)) {
                 activeItemPool.push_back(&record);
                 break;
             }
-    }
+    });
     return activeItemPool;
 }
 

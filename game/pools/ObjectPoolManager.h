@@ -105,15 +105,13 @@ public:
     // catalogue and pool order: the passes the game makes over the farm every frame, without a
     // component lookup per animal.
     template <class F> void ForEachActiveAnimal(F&& f) {
-        for (AnimalPoolInfo& record : animalPools.Records()) {
-            if (record.itemPool.empty())
-                continue; // most records: the loading screen's later InitData calls leave theirs empty
+        animalPools.ForEachFilled([&](AnimalPoolInfo& record) {
             const auto& actors = animalPools.Actors(record);
             for (size_t i = 0; i < actors.size(); ++i)
                 if (nf::Object* o = record.itemPool[i].get(); o && o->activeSelf())
                     if (PooledAnimal* animal = actors[i])
                         f(*animal);
-        }
+        });
     }
     // Whether some animal object is active itself (what GetActiveAnimalItemFromPool would list).
     bool AnyAnimalActive() const;

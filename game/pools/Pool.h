@@ -7,11 +7,14 @@
 // out unchanged. With none free the record grows by one object made from its template, unless the
 // record may not expand. Records are appended, never removed, so a lookup takes the first record of
 // a key and a second Init leaves its records empty. Each record's list has a FreeList beside it, so
-// a spawn does not walk the objects in use.
+// a spawn does not walk the objects in use; and the pool knows which records hold objects at all,
+// so the farm's queries pass over the many empty ones (the loading screen's later Init calls)
+// without looking at them.
 
 #include "engine/core/Object.h"
 #include "game/pools/FreeList.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <deque>
 #include <type_traits>
@@ -51,7 +54,24 @@ public:
     // A free object of one of these records; see TakeFreePooled.
     template <class Create>
     nf::Object* TakeFree(Record& record, nf::Object* container, nf::Object* prefab, Create create) {
-        return TakeFreePooled(record, sideOf(record).free, container, prefab, create);
+        const bool wasEmpty = record.itemPool.empty();
+        nf::Object* o = TakeFreePooled(record, sideOf(record).free, container, prefab, create);
+        if (wasEmpty && !record.itemPool.empty()) {
+            const size_t at = size_t(&record - records_.data());
+            filled_.insert(std::upper_bound(filled_.begin(), filled_.end(), at), at);
+        }
+        return o;
+    }
+
+    // Calls f(Record&) for each record that holds objects, in record order. A record's list only
+    // grows through TakeFree.
+    template <class F> void ForEachFilled(F&& f) {
+        for (size_t at : filled_)
+            f(records_[at]);
+    }
+    template <class F> void ForEachFilled(F&& f) const {
+        for (size_t at : filled_)
+            f(records_[at]);
     }
 
     // The Actor of each object of `record`, in list order (none for an object without one), looked
@@ -85,7 +105,8 @@ private:
     Side& sideOf(const Record& record) { return side_[size_t(&record - records_.data())]; }
 
     std::vector<Record> records_;
-    std::deque<Side> side_; // one per record; a deque, as each free list is watched by its objects
+    std::vector<size_t> filled_; // the records whose lists are not empty, in order
+    std::deque<Side> side_;      // one per record; a deque, as each free list is watched by its objects
 };
 
 } // namespace nightfold

@@ -10,6 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
 namespace {
 
 class Hooks : public nf::Cloneable<Hooks> {
@@ -230,6 +235,73 @@ TEST_F(AnimatorTest, AnUnknownParameterWarnsOnceByNameAndChangesNothing) {
     EXPECT_NE(warnings[1].find("no state \"Nowhere\""), std::string::npos) << warnings[1];
     frames(1);
     EXPECT_EQ(animator->currentState(), "Idle");
+}
+
+// A track that holds one value writes it when it comes to hold it, and an animator whose clip has
+// ended rests: the frame skips it until a parameter, its state or a target changes.
+TEST_F(AnimatorTest, AHeldValueIsWrittenOnceAndAnEndedClipRestsUntilSomethingChanges) {
+    std::vector<std::string> problems;
+    auto controller = nf::AnimatorController::fromJson(nf::Json::parse(R"({
+      "parameters": {"go": "bool"},
+      "defaultState": "Drop",
+      "clips": {
+        "drop": {"length": 0.3, "tracks": [
+          {"target": "Body", "property": "scale", "keys": [[0, [0.5, 0.5]], [0.3, [1, 1]]]},
+          {"target": "Body", "property": "position", "keys": [[0, [0, 1]]]}]},
+        "hop": {"length": 1, "loop": true, "tracks": [
+          {"target": "Body", "property": "position", "keys": [[0, [0, 0]], [1, [0, 2]]]}]}},
+      "states": {"Drop": {"clip": "drop"}, "Hop": {"clip": "hop"}},
+      "transitions": [{"from": "Drop", "to": "Hop", "when": {"go": true}}]
+    })"),
+                                                       "Drop", nullptr, problems);
+    ASSERT_TRUE(controller) << (problems.empty() ? "" : problems[0]);
+    auto& system = runtime.system<nf::AnimatorSystem>();
+    animator->setController(controller);
+    frames(1);
+    EXPECT_EQ(body->transform().localPosition().y, 1);
+    body->transform().setLocalPosition({5, 5, 0}); // the held position is not written again
+    frames(1);
+    EXPECT_EQ(body->transform().localPosition().x, 5);
+    EXPECT_EQ(system.awakeCount(), 1u) << "the scale still grows";
+    frames(3); // the clip ends at 0.3 s
+    EXPECT_EQ(body->transform().localScale().x, 1);
+    frames(1);
+    EXPECT_EQ(system.awakeCount(), 0u);
+    animator->setBool("go", false); // no change: it rests on
+    EXPECT_EQ(system.awakeCount(), 0u);
+    animator->setBool("go", true);
+    EXPECT_EQ(system.awakeCount(), 1u);
+    frames(3); // into Hop, the entering frame counting: 0.3 s up its climb of 2 a second
+    EXPECT_EQ(animator->currentState(), "Hop");
+    EXPECT_NEAR(body->transform().localPosition().y, 0.6f, 1e-4);
+    EXPECT_EQ(body->transform().localPosition().x, 0);
+}
+
+// A looping clip's time is wrapped without std::fmod's long division, to the same bits: through
+// many turns, at whole turns and a hair either side of them, and for the odd values.
+TEST(AnimationClip, SampleTimeWrapsALoopExactlyAsFmodWould) {
+    nf::Random random(7);
+    nf::AnimationClip clip;
+    clip.loop = true;
+    auto same = [&](float t) {
+        const float expected = std::clamp(std::fmod(t, clip.length), 0.0f, clip.length);
+        const float got = clip.sampleTime(t);
+        return std::memcmp(&expected, &got, sizeof got) == 0 || (std::isnan(expected) && std::isnan(got));
+    };
+    for (int i = 0; i < 20000; ++i) {
+        clip.length = random.range(0.01f, 10.0f);
+        const float turns = random.range(0.0f, i % 2 ? 50.0f : 5e6f);
+        const float t = turns * clip.length;
+        for (float probe :
+             {t, std::nextafter(t, 0.0f), std::nextafter(t, 1e30f), std::floor(turns) * clip.length})
+            ASSERT_TRUE(same(probe)) << "time " << probe << " in a clip of " << clip.length;
+    }
+    for (float length : {1.0f, 0.0f, -1.0f})
+        for (float t : {0.0f, -0.0f, -0.5f, 3.0f, 1e30f, std::numeric_limits<float>::infinity(),
+                        std::numeric_limits<float>::quiet_NaN()}) {
+            clip.length = length;
+            EXPECT_TRUE(same(t)) << "time " << t << " in a clip of " << length;
+        }
 }
 
 TEST(AnimatorController, ProblemsNameTheField) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <utility>
 
 using namespace nf;
@@ -209,6 +210,57 @@ TEST(Objects, ComponentOnInactiveObjectAwakesWhenFirstActivated) {
     o.setActive(true);
     rt.step(kFrame);
     EXPECT_EQ(j.lines, (std::vector<std::string>{"o:awake", "o:enable", "o:start", "o:update", "o:late"}));
+}
+
+namespace {
+// Says when it starts, and activates objects as it does.
+class Starter : public Cloneable<Starter> {
+public:
+    Starter(std::vector<std::string>* log, std::string label) : log_(log), label_(std::move(label)) {}
+    Starter(const Starter&) = default;
+    std::vector<Object*> activates;
+
+protected:
+    void start() override {
+        log_->push_back(label_);
+        for (Object* o : activates)
+            o->setActive(true);
+    }
+
+private:
+    std::vector<std::string>* log_;
+    std::string label_;
+};
+} // namespace
+
+// A component that was not active and enabled at a start step waits aside until it is, then
+// starts in awake order with the others: one woken by an earlier start in the same step starts in
+// that step if its turn is still ahead, and in the next one if its turn has passed.
+TEST(Objects, ComponentsThatMissedTheirStartStartInAwakeOrderOnceActive) {
+    Runtime rt;
+    std::vector<std::string> started;
+    std::map<std::string, Starter*> c;
+    for (const char* name : {"A", "B", "C", "D", "E", "F"})
+        c[name] = &rt.createObject(name).addComponent<Starter>(&started, name);
+    auto object = [&](const char* name) { return &c[name]->object(); };
+    object("B")->setActive(false);
+    object("D")->setActive(false);
+    object("F")->setActive(false);
+    c["C"]->setEnabled(false);
+    c["C"]->activates = {object("B"), object("F")};
+    rt.step(kFrame);
+    EXPECT_EQ(started, (std::vector<std::string>{"A", "E"}));
+    started.clear();
+    object("D")->setActive(true); // woken first, but awake after C
+    c["C"]->setEnabled(true);
+    rt.step(kFrame);
+    EXPECT_EQ(started, (std::vector<std::string>{"C", "D", "F"})) << "B's turn had passed when C woke it";
+    started.clear();
+    rt.step(kFrame);
+    EXPECT_EQ(started, (std::vector<std::string>{"B"}));
+    started.clear();
+    rt.step(kFrame);
+    EXPECT_TRUE(started.empty());
 }
 
 TEST(Objects, ParentingKeepsOrReplacesWorldPlacement) {

@@ -186,3 +186,85 @@ TEST(Routines, CapturesOfAWaitPredicateAreReleasedExactlyOnce) {
     EXPECT_TRUE(done);
     EXPECT_EQ(value.use_count(), 1);
 }
+
+namespace {
+// Routines of every kind of wait, each writing its number when it resumes.
+class Ordered : public Cloneable<Ordered> {
+public:
+    std::vector<int>* log = nullptr;
+    bool gate = false;
+
+    Routine everyFrame(int n) {
+        for (;;) {
+            log->push_back(n);
+            co_await nextFrame();
+        }
+    }
+    Routine scaled(int n, double seconds) {
+        for (;;) {
+            log->push_back(n);
+            co_await waitSeconds(seconds);
+        }
+    }
+    Routine real(int n, double seconds) {
+        for (;;) {
+            log->push_back(n);
+            co_await waitRealSeconds(seconds);
+        }
+    }
+    // Waits for the gate the routine before it opens, in the same frame.
+    Routine gated(int n) {
+        for (;;) {
+            log->push_back(n);
+            co_await waitUntil([this] { return gate; });
+            gate = false;
+        }
+    }
+    Routine opensGate(int n) {
+        for (;;) {
+            log->push_back(n);
+            gate = true;
+            co_await nextFrame();
+        }
+    }
+    // Starts a routine before its own first wait: the one it starts is later in start order.
+    Routine startsAnother(int n, int other) {
+        startRoutine(everyFrame(other));
+        for (;;) {
+            log->push_back(n);
+            co_await nextFrame();
+        }
+    }
+};
+} // namespace
+
+// Within a frame, routines resume in the order they were started, whatever they wait for: the
+// timers that come due, the routines that wait a frame and those that wait for a predicate are
+// interleaved in start order, and one that waits on what an earlier one did this frame sees it.
+TEST(Routines, EveryKindOfWaitResumesInStartOrder) {
+    Runtime rt;
+    std::vector<int> log;
+    Ordered& o = rt.createObject("o").addComponent<Ordered>();
+    o.log = &log;
+    o.startRoutine(o.scaled(1, 0.05));
+    o.startRoutine(o.everyFrame(2));
+    o.startRoutine(o.real(3, 1.0 / 30));
+    o.startRoutine(o.opensGate(4));
+    o.startRoutine(o.gated(5));
+    o.startRoutine(o.startsAnother(6, 7)); // 7 is started first thing in 6, so it comes after 6
+    o.startRoutine(o.scaled(8, 0.0));
+    std::vector<std::vector<int>> frames;
+    for (int f = 0; f < 6; ++f) {
+        log.clear();
+        rt.step(kFrame);
+        frames.push_back(log);
+        if (f == 2)
+            o.startRoutine(o.scaled(9, 0.0)); // started between frames: last in order
+    }
+    EXPECT_EQ(frames, (std::vector<std::vector<int>>{{2, 4, 5, 6, 7, 8},
+                                                     {2, 3, 4, 5, 6, 7, 8},
+                                                     {1, 2, 4, 5, 6, 7, 8},
+                                                     {2, 3, 4, 5, 6, 7, 8, 9},
+                                                     {2, 4, 5, 6, 7, 8, 9},
+                                                     {1, 2, 3, 4, 5, 6, 7, 8, 9}}));
+}

@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -280,6 +283,208 @@ TEST_F(PhysicsTest, BroadphaseFindsTheSamePairsAsCheckingEveryPair) {
                 ++expected;
     EXPECT_GT(expected, 50u);
     EXPECT_EQ(runtime.system<nf::PhysicsWorld>().overlapCount(), expected);
+}
+
+// Hears each trigger message as (what, its object, the other collider).
+class PairLog : public nf::Cloneable<PairLog> {
+public:
+    using Heard = std::multiset<std::pair<const nf::Object*, const nf::Collider*>>;
+    Heard* enterOrStay = nullptr;
+    Heard* exit = nullptr;
+
+protected:
+    void onTriggerEnter(nf::Collider& other) override { enterOrStay->insert({&object(), &other}); }
+    void onTriggerStay(nf::Collider& other) override { enterOrStay->insert({&object(), &other}); }
+    void onTriggerExit(nf::Collider& other) override { exit->insert({&object(), &other}); }
+};
+
+// The world keeps shapes and pairs from frame to frame and reads a collider again only when
+// something about it changed. Through frames of moves, parents turning and scaling, colliders
+// switched off and on, objects deactivated and moved to other parents, trigger flags, sizes,
+// layers and the layer matrix changing, and colliders far outside the grid or too big for its
+// cells, every message and every query must be what a check of every collider gives.
+TEST_F(PhysicsTest, KeptShapesAndPairsMatchACheckOfEveryColliderFrameByFrame) {
+    auto& world = runtime.system<nf::PhysicsWorld>();
+    nf::Random& rnd = runtime.random();
+    PairLog::Heard heard, exits;
+    std::vector<nf::Object*> parents, objects;
+    std::vector<nf::Collider*> colliders;
+    for (int i = 0; i < 8; ++i) {
+        nf::Object& p = runtime.createObject("parent" + std::to_string(i));
+        p.transform().setPosition({rnd.range(-8.0f, 8.0f), rnd.range(-5.0f, 5.0f), 0});
+        parents.push_back(&p);
+    }
+    auto addCollider = [&](nf::Object& o, bool box) {
+        nf::Collider* c;
+        if (box) {
+            auto& b = o.addComponent<nf::BoxCollider>();
+            b.setSize({rnd.range(0.1f, 1.5f), rnd.range(0.1f, 1.5f)});
+            c = &b;
+        } else {
+            auto& r = o.addComponent<nf::CircleCollider>();
+            r.setRadius(rnd.range(0.05f, 1.0f));
+            c = &r;
+        }
+        c->setTrigger(rnd.range(0, 3) == 0);
+        c->setOffset({rnd.range(-0.3f, 0.3f), rnd.range(-0.3f, 0.3f)});
+        colliders.push_back(c);
+    };
+    for (int i = 0; i < 160; ++i) {
+        nf::Object* parent = i % 4 == 0 ? parents[size_t(i / 4) % parents.size()] : nullptr;
+        nf::Object& o = runtime.createObject("o" + std::to_string(i), parent);
+        o.setLayer(rnd.range(0, 4));
+        o.transform().setLocalPosition(
+            {rnd.range(-10.0f, 10.0f), rnd.range(-6.0f, 6.0f), rnd.range(-1.0f, 1.0f)});
+        addCollider(o, i % 2 == 1);
+        if (i % 10 == 0)
+            addCollider(o, i % 20 == 0); // two shapes on one object
+        auto& log = o.addComponent<PairLog>();
+        log.enterOrStay = &heard;
+        log.exit = &exits;
+        objects.push_back(&o);
+    }
+    // Too big for the cells, and a layer outside the matrix.
+    objects[3]->getComponent<nf::BoxCollider>()->setSize({60, 40});
+    objects[5]->setLayer(40);
+
+    using Pair = std::pair<const nf::Collider*, const nf::Collider*>;
+    auto live = [](const nf::Collider* c) { return c->isActiveAndEnabled(); };
+    auto overlapping = [&] {
+        std::set<Pair> pairs;
+        for (size_t i = 0; i < colliders.size(); ++i)
+            for (size_t j = i + 1; j < colliders.size(); ++j) {
+                const nf::Collider* a = colliders[i];
+                const nf::Collider* b = colliders[j];
+                if (!live(a) || !live(b) || &a->object() == &b->object() ||
+                    !(a->isTrigger() || b->isTrigger()))
+                    continue;
+                if (!world.layersInteract(a->object().layer(), b->object().layer()))
+                    continue;
+                if (a->bounds().overlaps(b->bounds()) && a->overlaps(*b))
+                    pairs.insert(std::minmax(a, b));
+            }
+        return pairs;
+    };
+    auto messages = [](const std::set<Pair>& pairs, auto&& include) {
+        PairLog::Heard out;
+        for (const auto& [a, b] : pairs) {
+            if (include(a))
+                out.insert({&a->object(), b});
+            if (include(b))
+                out.insert({&b->object(), a});
+        }
+        return out;
+    };
+    auto inEnableOrder = [&](std::vector<nf::Collider*> found) {
+        std::sort(found.begin(), found.end(), [](auto* a, auto* b) { return a->serial() < b->serial(); });
+        return found;
+    };
+    auto checkQueries = [&](int frame) {
+        for (int q = 0; q < 6; ++q) {
+            // Near a collider, most of them just moved.
+            const nf::Collider* near = colliders[size_t(rnd.range(0, int(colliders.size())))];
+            const nf::Vec2 at =
+                near->worldCenter() + nf::Vec2{rnd.range(-0.3f, 0.3f), rnd.range(-0.3f, 0.3f)};
+            const float radius = rnd.range(0.0f, 3.0f);
+            const nf::LayerMask mask{uint32_t(rnd.range(1, 16))};
+            std::vector<nf::Collider*> circle, point;
+            const nf::Collider* front = nullptr;
+            for (nf::Collider* c : inEnableOrder(colliders)) {
+                if (!live(c) || !mask.contains(c->object().layer()))
+                    continue;
+                if (c->overlapsCircle(at, radius))
+                    circle.push_back(c);
+                if (c->containsPoint(at)) {
+                    point.push_back(c);
+                    if (!front || c->depth() <= front->depth())
+                        front = c;
+                }
+            }
+            // Each kind of query comes first in turn: each must see the placements as they are.
+            for (int k = 0; k < 3; ++k) {
+                if ((frame + k) % 3 == 0) {
+                    nf::Collider* found[400];
+                    const int n = world.overlapCircle(at, radius, mask, found, 400);
+                    EXPECT_EQ(std::vector<nf::Collider*>(found, found + n), circle) << "frame " << frame;
+                } else if ((frame + k) % 3 == 1) {
+                    std::vector<nf::Collider*> all;
+                    world.overlapPointAll(at, mask, all);
+                    EXPECT_EQ(all, point) << "frame " << frame;
+                } else {
+                    EXPECT_EQ(world.overlapPoint(at, mask), front) << "frame " << frame;
+                }
+            }
+        }
+    };
+
+    std::set<Pair> before;
+    size_t pairsSeen = 0;
+    for (int frame = 0; frame < 80; ++frame) {
+        std::set<nf::Object*> toggled; // at most one switch a frame: a collider on again is a new one
+        for (nf::Object* o : objects) {
+            const int roll = rnd.range(0, 100);
+            nf::Collider* c = o->getComponent<nf::Collider>();
+            if (roll < 30) {
+                nf::Vec3 p = o->transform().localPosition();
+                o->transform().setLocalPosition(
+                    {p.x + rnd.range(-0.4f, 0.4f), p.y + rnd.range(-0.4f, 0.4f), p.z});
+            } else if (roll < 31) {
+                // Far out of the grid, or back.
+                const bool away = o->transform().position().x < 100;
+                o->transform().setPosition(
+                    away ? nf::Vec3{rnd.range(200.0f, 300.0f), rnd.range(-300.0f, 300.0f), 0}
+                         : nf::Vec3{rnd.range(-10.0f, 10.0f), rnd.range(-6.0f, 6.0f), 0});
+            } else if (roll < 34 && toggled.insert(o).second) {
+                c->setEnabled(!c->enabled());
+            } else if (roll < 37 && toggled.insert(o).second) {
+                o->setActive(!o->activeSelf());
+            } else if (roll < 39) {
+                c->setTrigger(!c->isTrigger());
+            } else if (roll < 41) {
+                if (auto* r = dynamic_cast<nf::CircleCollider*>(c))
+                    r->setRadius(rnd.range(0.05f, 1.2f));
+                else if (auto* b = dynamic_cast<nf::BoxCollider*>(c))
+                    b->setSize({rnd.range(0.1f, 1.5f), rnd.range(0.1f, 1.5f)});
+            } else if (roll < 43) {
+                o->setLayer(rnd.range(0, 4));
+            } else if (roll < 44 && o != objects[3] && toggled.insert(o).second) {
+                o->setParent(rnd.range(0, 2) ? parents[size_t(rnd.range(0, 8))] : nullptr,
+                             rnd.range(0, 2) == 0);
+            } else if (roll < 45) {
+                c->setOffset({rnd.range(-0.5f, 0.5f), rnd.range(-0.5f, 0.5f)});
+            }
+        }
+        for (nf::Object* p : parents) {
+            nf::Vec3 at = p->transform().localPosition();
+            p->transform().setLocalPosition({at.x + rnd.range(-0.2f, 0.2f), at.y, at.z});
+            if (rnd.range(0, 10) == 0)
+                p->transform().setLocalRotation(rnd.range(0.0f, 360.0f));
+            if (rnd.range(0, 10) == 0)
+                p->transform().setLocalScale({rnd.range(0.5f, 2.0f), rnd.range(0.5f, 2.0f), 1});
+        }
+        if (frame % 10 == 5)
+            world.setLayersInteract(rnd.range(0, 4), rnd.range(0, 4), rnd.range(0, 2) == 0);
+        if (frame == 40)
+            world.setCellSize(0.3f);
+        if (frame == 60)
+            world.setCellSize(0);
+        checkQueries(frame); // placements changed since the last step
+        heard.clear();
+        exits.clear();
+        this->frame();
+        const std::set<Pair> now = overlapping();
+        EXPECT_EQ(heard, messages(now, live)) << "frame " << frame;
+        std::set<Pair> ended;
+        std::set_difference(before.begin(), before.end(), now.begin(), now.end(),
+                            std::inserter(ended, ended.begin()));
+        EXPECT_EQ(exits,
+                  messages(ended, [](const nf::Collider* c) { return c->object().activeInHierarchy(); }))
+            << "frame " << frame;
+        EXPECT_EQ(world.overlapCount(), now.size()) << "frame " << frame;
+        before = now;
+        pairsSeen += now.size();
+    }
+    EXPECT_GT(pairsSeen, 80u * 20); // crowded enough to mean something
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 
+#include <functional>
+#include <vector>
+
 namespace nf::ui::testing {
 namespace {
 
@@ -13,6 +16,15 @@ protected:
     // A rectangle at the canvas centre with its top-left corner at (left, top) in canvas pixels.
     Object& box(const std::string& name, Vec2 size) {
         return element(name, nullptr, {{0, 1}, {0, 1}, {0, 1}, {100, -100}, size});
+    }
+    // Makes `box` wrap what it holds, as a tool-tip does: a column with padding, sized to its content.
+    static Object& wrapping(Object& box, float padding) {
+        auto& group = box.addComponent<VerticalLayoutGroup>();
+        group.padding = {padding, padding, padding, padding};
+        group.controlChildWidth = group.controlChildHeight = true;
+        auto& fitter = box.addComponent<ContentSizeFitter>();
+        fitter.horizontalFit = fitter.verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+        return box;
     }
     // Offset of a child's rectangle from its parent's top-left corner: x right, y down.
     Vec2 offsetInParent(Object& child) {
@@ -130,12 +142,7 @@ TEST_F(LayoutTest, GridFillsRowsByColumnCountOrByWidth) {
 }
 
 TEST_F(LayoutTest, TipBoxShrinksToShortTextAndWrapsLongTextAtItsCap) {
-    Object& tip = box("Tip", {10, 10});
-    auto& group = tip.addComponent<VerticalLayoutGroup>();
-    group.padding = {20, 20, 20, 20};
-    group.controlChildWidth = group.controlChildHeight = true;
-    auto& fitter = tip.addComponent<ContentSizeFitter>();
-    fitter.horizontalFit = fitter.verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    Object& tip = wrapping(box("Tip", {10, 10}), 20);
     Object& body = element("Body", &tip);
     auto& text = body.addComponent<Text>();
     text.fontSize = 30;
@@ -157,6 +164,159 @@ TEST_F(LayoutTest, TipBoxShrinksToShortTextAndWrapsLongTextAtItsCap) {
     const TextLayout lines = text.layoutFor(400);
     EXPECT_GE(lines.lines.size(), 3u);
     EXPECT_NEAR(rectOf(tip).size().y, float(lines.lines.size()) * text.font()->lineHeight(30) + 40, 0.01f);
+}
+
+// The UI lays a canvas out again only where its layout keys changed. Two copies of one canvas take
+// the same random changes frame after frame: texts, sizes, anchored positions, moves through the
+// transform, objects shown and hidden, reordered and moved to other parents, layout elements,
+// group and fitter fields, fonts, sprites, rectangles kept in the safe area or shrunk to fit, the
+// window, its points and its safe area. The second is made to lay out in full every
+// frame (its root's scale is knocked each frame and its layout puts it back), as every canvas once
+// did; every rectangle and position of the first must be the second's, bit for bit.
+TEST_F(LayoutTest, LayingOutOnlyWhatChangedMatchesLayingOutEverythingEveryFrame) {
+    auto sprite = std::make_shared<render::Sprite>();
+    sprite->width = 64;
+    sprite->height = 32;
+    Object& panel = box("Panel", {400, 10});
+    auto& column = panel.addComponent<VerticalLayoutGroup>();
+    column.spacing = 4;
+    column.controlChildWidth = column.childForceExpandWidth = true;
+    panel.addComponent<ContentSizeFitter>().verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    for (int i = 0; i < 4; ++i) {
+        Object& row = element("Row" + std::to_string(i), &panel,
+                              {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {10, 40}});
+        auto& line = row.addComponent<HorizontalLayoutGroup>();
+        line.controlChildWidth = line.controlChildHeight = true;
+        element("Icon", &row).addComponent<Image>().sprite = sprite;
+        Object& label = element("Label", &row);
+        label.addComponent<Text>().setText("Hen " + std::to_string(i));
+        label.addComponent<LayoutElement>().flexibleWidth = 1;
+    }
+    Object& free = element("Free", nullptr, {{1, 1}, {1, 1}, {1, 1}, {-20, -20}, {300, 200}});
+    element("Arrow", &free, {{0, 0}, {0, 0}, {0.5f, 0.5f}, {10, 10}, {20, 20}});
+    element("Value", &free, {{0, 1}, {1, 1}, {0, 1}, {0, 0}, {0, 50}}).addComponent<Text>().setText("0");
+    Object& body = element("Body", &wrapping(element("Tip", &free), 8));
+    body.addComponent<Text>().setText("Lays an egg every little while; tap the egg to collect it.");
+    body.addComponent<LayoutElement>().preferredWidth = 200; // the tip wraps at its cap
+
+    auto& canvas = *canvasObject->getComponent<Canvas>();
+    canvas.minPointsPerPixel = 0.5f; // a small window makes the canvas smaller than the reference
+    canvas.minimumSize = {1200, 700};
+    free.getComponent<RectTransform>()->setKeepsInSafeArea(true); // a HUD corner
+    Object& copy = runtime.instantiate(*canvasObject);
+    std::vector<Object*> a, b; // the same objects of the two canvases, in tree order
+    std::function<void(Object&, std::vector<Object*>&)> list = [&](Object& o, std::vector<Object*>& out) {
+        out.push_back(&o);
+        for (size_t i = 0; i < o.childCount(); ++i)
+            list(o.child(i), out);
+    };
+    list(*canvasObject, a);
+    list(copy, b);
+    ASSERT_EQ(a.size(), b.size());
+
+    Random rnd(3);
+    const char* words[] = {"Egg", "Wool", "Milk", "A golden egg, rare and bright", "", "99 999 999"};
+    // Each kind of change goes to an object it can change.
+    auto target = [&](int kind, int pick) -> size_t {
+        std::vector<size_t> fit;
+        for (size_t i = 1; i < a.size(); ++i) {
+            const Object& o = *a[i];
+            const bool fits = kind == 0 || kind == 8 ? o.getComponent<Text>() != nullptr
+                              : kind == 5            ? o.getComponent<LayoutElement>() != nullptr
+                              : kind == 6  ? o.getComponent<HorizontalOrVerticalLayoutGroup>() != nullptr
+                              : kind == 9  ? o.getComponent<ContentSizeFitter>() != nullptr
+                              : kind == 10 ? o.getComponent<Image>() != nullptr
+                                           : true;
+            if (fits)
+                fit.push_back(i);
+        }
+        return fit[size_t(pick) % fit.size()];
+    };
+    auto change = [&](int kind, float value, int pick) {
+        const size_t at = target(kind, pick);
+        for (std::vector<Object*>* side : {&a, &b}) {
+            Object& o = *(*side)[at];
+            RectTransform* r = o.getComponent<RectTransform>();
+            switch (kind) {
+            case 0:
+                if (auto* t = o.getComponent<Text>())
+                    t->setText(words[pick % 6]);
+                break;
+            case 1:
+                r->setSizeDelta({value, value / 2});
+                break;
+            case 2:
+                r->setAnchoredPosition({value, -value});
+                break;
+            case 3:
+                o.transform().setLocalPosition({value, value, 0}); // a tool-tip moved to a point
+                break;
+            case 4:
+                o.setActive(!o.activeSelf());
+                break;
+            case 5:
+                if (auto* e = o.getComponent<LayoutElement>())
+                    e->preferredWidth = value;
+                break;
+            case 6:
+                if (auto* g = o.getComponent<HorizontalOrVerticalLayoutGroup>())
+                    g->spacing = value / 10;
+                break;
+            case 7:
+                o.setSiblingIndex(size_t(pick % 3));
+                break;
+            case 8:
+                if (auto* t = o.getComponent<Text>())
+                    t->fontSize = 20 + float(pick % 30);
+                break;
+            case 9:
+                if (auto* f = o.getComponent<ContentSizeFitter>())
+                    f->setEnabled(!f->enabled());
+                break;
+            case 10:
+                if (auto* i = o.getComponent<Image>())
+                    i->sprite = pick % 2 ? sprite : nullptr;
+                break;
+            case 11: // under another parent of the same canvas, keeping its place on screen
+                if (at > 1)
+                    o.setParent((*side)[size_t(pick) % at], pick % 2 == 0);
+                break;
+            case 12:
+                if (pick % 3 == 0)
+                    r->setKeepsInSafeArea(!r->keepsInSafeArea());
+                else if (pick % 3 == 1)
+                    r->setShrinksToFit(!r->shrinksToFit());
+                else
+                    r->setFitMargin({value / 10, value / 20});
+                break;
+            }
+        }
+    };
+    for (int frame = 0; frame < 3000; ++frame) {
+        // Mostly one change on a canvas that has settled, now and then several at once.
+        const int changes = frame % 3 ? 0 : frame % 30 ? 1 : 3;
+        for (int i = 0; i < changes; ++i)
+            change(rnd.range(0, 13), rnd.range(10.0f, 300.0f), rnd.range(0, 1000));
+        if (frame % 97 == 50)
+            runtime.setScreenSize(frame % 2 ? Vec2{1280, 720} : Vec2{844, 390});
+        // The window's points and safe area may change with its size the same, or alone.
+        if (frame % 89 == 20)
+            runtime.setPixelsPerPoint(frame % 2 ? 1.0f : 2.0f);
+        if (frame % 61 == 30)
+            runtime.setSafeArea(frame % 2 ? ScreenInsets{} : ScreenInsets{40, 30, 20, 25});
+        copy.transform().setLocalScale({2, 2, 1});
+        this->frame();
+        for (size_t i = 0; i < a.size(); ++i) {
+            SCOPED_TRACE("frame " + std::to_string(frame) + ", " + a[i]->path());
+            ASSERT_EQ(a[i]->transform().localPosition(), b[i]->transform().localPosition());
+            if (RectTransform* r = a[i]->getComponent<RectTransform>()) {
+                const RectTransform& s = *b[i]->getComponent<RectTransform>();
+                ASSERT_EQ(r->rect(), s.rect());
+                ASSERT_EQ(r->sizeDelta(), s.sizeDelta());
+                ASSERT_EQ(r->anchoredPosition(), s.anchoredPosition());
+            }
+        }
+    }
 }
 
 } // namespace
