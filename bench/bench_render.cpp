@@ -12,12 +12,37 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <sys/resource.h>
 
 using namespace nf;
 
 namespace {
 
 std::unique_ptr<Platform> gPlatform;
+
+// CPU seconds of the whole process, the rasteriser's threads included: steadier than the wall clock
+// on a busy machine, where the frame mostly waits for cores.
+double processSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+// What every presenting case reports beside its time: the draw calls and quads of the last frame,
+// the framebuffer pixels its quads fill (counted by the renderer's batcher, so the rasteriser fills
+// exactly those) per pixel of the window, and the CPU time of all the process's threads per frame.
+void reportFrame(benchmark::State& state, double cpuStart) {
+    auto& sdl = static_cast<SdlPlatform&>(*gPlatform);
+    const Vec2 size = sdl.screenSize();
+    const double filled = sdl.renderer().lastFrame().pixelsFilled;
+    state.counters["draw_calls"] = sdl.drawCalls();
+    state.counters["quads"] = sdl.quadsDrawn();
+    state.counters["filled_mpx"] = filled / 1e6;
+    state.counters["filled_per_px"] = filled / std::max(1.0, double(size.x) * double(size.y));
+    state.counters["cpu_ms_all_threads"] =
+        (processSeconds() - cpuStart) * 1e3 / std::max<double>(1, double(state.iterations()));
+}
 
 // A round body with a transparent surround, like a creature's sprite; or, opaque, the farm's ground.
 std::shared_ptr<render::Texture> sheet(int width, int height, uint8_t r, uint8_t g, uint8_t b,
@@ -57,7 +82,6 @@ void BM_PresentSprites(benchmark::State& state) {
         state.SkipWithError("no window");
         return;
     }
-    auto& sdl = static_cast<SdlPlatform&>(*gPlatform);
     const int creatures = int(state.range(0));
     std::vector<std::shared_ptr<render::Texture>> sheets;
     for (int i = 0; i < 12; ++i)
@@ -70,6 +94,7 @@ void BM_PresentSprites(benchmark::State& state) {
     list.lightIntensity = 0.5f;
     list.lightColor = {0.8f, 0.85f, 1, 1};
     int frame = 0;
+    const double cpuStart = processSeconds();
     for (auto _ : state) {
         list.clear();
         list.world.push_back(quad(0, 0, 17.8f, 10, field));
@@ -90,9 +115,7 @@ void BM_PresentSprites(benchmark::State& state) {
         gPlatform->present(list);
         ++frame;
     }
-    state.counters["draw_calls"] = sdl.drawCalls();
-    state.counters["quads"] = sdl.quadsDrawn();
-    state.counters["filled_mpx"] = sdl.renderer().lastFrame().pixelsFilled / 1e6;
+    reportFrame(state, cpuStart);
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PresentSprites)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -106,8 +129,10 @@ void BM_PresentClearOnly(benchmark::State& state) {
     }
     render::DrawList list;
     list.view.aspect = 16.0f / 9.0f;
+    const double cpuStart = processSeconds();
     for (auto _ : state)
         gPlatform->present(list);
+    reportFrame(state, cpuStart);
 }
 BENCHMARK(BM_PresentClearOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -15,7 +15,8 @@ The rows:
             tutorial done) playing 600 s, and a farm of about 1 000 creatures playing 60 s (start-up subtracted, measured by a run of one frame)
   memory    the windowed game's peak resident memory on a private Xvfb, new farm and ~1 000
             creatures, ten seconds on the farm
-  render    bench_render: 500 creatures presented, against a bare clear-and-swap of the same run
+  render    bench_render: 500 creatures presented, against a bare clear-and-swap of the same run; the
+            pixels filled per window pixel (counted) and the CPU time of all threads beside it
   save      our save encode and decode loops against Mono's BinaryFormatter (bench/save_vs_mono.sh)
 """
 
@@ -63,6 +64,20 @@ def run_bench(binary, pattern, repeats, timeout, extra=(), clock="cpu_time"):
                 if counter in b:
                     figures[name + " " + counter] = b[counter]
     return figures
+
+
+def render_counters(binary, pattern, repeats, timeout):
+    """The median of each counter bench_render reports for the case matching `pattern` ({} when it
+    did not run): the pixels filled per window pixel, the CPU time of all threads per frame."""
+    cmd = [str(binary), f"--benchmark_filter={pattern}", "--benchmark_format=json",
+           f"--benchmark_repetitions={repeats}"]
+    try:
+        report = json.loads(subprocess.run(cmd, capture_output=True, text=True, timeout=timeout, check=False).stdout)
+    except (subprocess.TimeoutExpired, json.JSONDecodeError):
+        return {}
+    runs = [b for b in report.get("benchmarks", []) if b.get("run_type") == "iteration"]
+    return {key: median([b.get(key) for b in runs]) for key in ("filled_per_px", "cpu_ms_all_threads")
+            if any(key in b for b in runs)}
 
 
 def to_us(figure):
@@ -279,8 +294,11 @@ def main():
                      lambda creatures=creatures: f"{game.windowed_memory(creatures, r):.0f} MB")
     if "render" in only:
         # Wall time here: most of a frame is the rasteriser's threads and the X server, not this one.
+        # It swings with the machine's load; beside it the pixels the frame fills per window pixel
+        # (counted by the renderer) and the CPU time of all the process's threads, which do not.
         got = run_bench(bench / "bench_render", "^BM_Present(Sprites/500|ClearOnly)", r, 600, clock="real_time") or {}
         got.pop("timeout", 0)
+        counters = render_counters(bench / "bench_render", "^BM_PresentSprites/500", r, 600)
         sprites, bare = got.get("BM_PresentSprites/500"), got.get("BM_PresentClearOnly")
         if sprites and bare:
             rows.append(("rendered frame, 500 creatures (Xvfb, software GL)",
@@ -288,6 +306,11 @@ def main():
                          f"clear-and-swap ({fmt_time(to_us(bare))})"))
         else:
             rows.append(("rendered frame, 500 creatures", "not run (no window)"))
+        if "filled_per_px" in counters:
+            rows.append(("pixels filled per window pixel, 500 creatures", f"{counters['filled_per_px']:.2f}"))
+        if "cpu_ms_all_threads" in counters:
+            rows.append(("rendered frame, 500 creatures, CPU of all threads",
+                         fmt_time(counters["cpu_ms_all_threads"] * 1000)))
     if "save" in only:
         out = subprocess.run([str(TOP / "bench" / "save_vs_mono.sh"), str(build)], capture_output=True,
                              text=True, check=False)

@@ -3,7 +3,8 @@
 // frame, cold (nothing cached) and warm (the service worker's copy), and the frame rate of a farm
 // with 100 animals. Run after `make web` and scripts/web-test-deps.sh:
 //     node bench/web/farm-fps.mjs [build/default]
-// NIGHTFOLD_DPR=1 measures at one device pixel per CSS pixel instead of two.
+// NIGHTFOLD_DPR=1 measures at one device pixel per CSS pixel instead of two; NIGHTFOLD_WEB_APP
+// serves another built page folder (an older build's, to compare) instead of build/web/app.
 // Prints one JSON line per figure. Nothing is asserted: the figures depend on the machine's load.
 import {execFileSync} from "node:child_process";
 import {mkdtempSync, readFileSync, rmSync, writeFileSync} from "node:fs";
@@ -44,7 +45,9 @@ async function timeToFarm(page, url) {
     return Date.now() - started;
 }
 
-const server = await h.servePage(join(top, "build/web/app"), {"/quit.txt": "quit\n"});
+const server = await h.servePage(resolve(process.env.NIGHTFOLD_WEB_APP || join(top, "build/web/app")), {
+    "/quit.txt": "quit\n",
+});
 const browser = await h.launchChromium(h.loadPlaywright(top));
 try {
     const context = await browser.newContext({...h.phoneLandscape, deviceScaleFactor: Number(process.env.NIGHTFOLD_DPR || 2)});

@@ -131,22 +131,18 @@ std::string unreadablePng(const char* why) {
     return std::string("not a readable PNG") + (why ? std::string(" (") + why + ")" : std::string());
 }
 
-// PNG bytes decoded to RGBA pixels.
-bool decodePngPixels(std::string_view bytes, int& w, int& h, std::vector<uint8_t>& rgba, std::string& error) {
+// PNG bytes decoded to RGBA pixels, in the decoder's own buffer (which stbi_image_free frees).
+stbi_uc* decodePngPixels(std::string_view bytes, int& w, int& h, std::string& error) {
     int channels = 0;
     if (bytes.size() > size_t(INT32_MAX)) {
         error = "the image file is too large";
-        return false;
+        return nullptr;
     }
     stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()),
                                             &w, &h, &channels, 4);
-    if (!pixels) {
+    if (!pixels)
         error = unreadablePng(stbi_failure_reason());
-        return false;
-    }
-    rgba.assign(pixels, pixels + size_t(w) * size_t(h) * 4);
-    stbi_image_free(pixels);
-    return true;
+    return pixels;
 }
 
 // A texture of that size and name, its pixels still to come.
@@ -165,11 +161,12 @@ std::shared_ptr<render::Texture> sizedTexture(int w, int h, std::string name) {
 std::shared_ptr<render::Texture> AssetCache::decodePng(std::string_view bytes, std::string name,
                                                        std::string& error) {
     int w = 0, h = 0;
-    std::vector<uint8_t> rgba;
-    if (!decodePngPixels(bytes, w, h, rgba, error))
+    stbi_uc* pixels = decodePngPixels(bytes, w, h, error);
+    if (!pixels)
         return nullptr;
     auto texture = sizedTexture(w, h, std::move(name));
-    texture->rgba = std::move(rgba);
+    texture->rgba.assign(pixels, pixels + size_t(w) * size_t(h) * 4);
+    stbi_image_free(pixels);
     return texture;
 }
 
@@ -186,18 +183,27 @@ std::shared_ptr<render::Texture> AssetCache::pngTexture(std::string_view bytes,
         return nullptr;
     }
     auto texture = sizedTexture(w, h, name);
-    // Decoded again from the package whenever a renderer needs the pixels (see render::Texture).
-    texture->source = [package = std::move(package), file](std::vector<uint8_t>& rgba, std::string& why) {
+    // Decoded again from the package whenever a renderer needs the pixels (see render::Texture),
+    // straight into the buffer the upload takes them from.
+    texture->source = [package = std::move(package), file, w, h](render::Texture::Pixels& out,
+                                                                 std::string& why) {
         std::optional<std::string> again = package->read(file);
         if (!again) {
             why = file + ": cannot be read";
             return false;
         }
-        int w = 0, h = 0;
-        if (!decodePngPixels(*again, w, h, rgba, why)) {
+        int dw = 0, dh = 0;
+        stbi_uc* pixels = decodePngPixels(*again, dw, dh, why);
+        if (!pixels) {
             why = file + ": " + why;
             return false;
         }
+        out.held = {pixels, stbi_image_free};
+        if (dw != w || dh != h) {
+            why = file + ": its pixels do not match its size";
+            return false;
+        }
+        out.data = pixels;
         return true;
     };
     return texture;

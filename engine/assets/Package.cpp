@@ -205,6 +205,23 @@ public:
         return out;
     }
 
+    std::optional<std::string> digestBefore(std::string_view innerPath) const override {
+        auto key = normaliseInner(innerPath);
+        if (!key || !last_ || *last_ != *key)
+            return std::nullopt;
+        // Read in pieces: the digest needs every byte once, not the archive in memory.
+        Digest digest;
+        std::string piece(std::size_t(1) << 20, '\0');
+        for (std::uint64_t at = 0; at < lastHeader_;) {
+            const std::size_t n = std::size_t(std::min<std::uint64_t>(piece.size(), lastHeader_ - at));
+            if (!readAt(at, piece.data(), n))
+                return std::nullopt;
+            digest.update(std::string_view(piece.data(), n));
+            at += n;
+        }
+        return digest.hex();
+    }
+
 private:
     TarPackage() = default;
 
@@ -231,6 +248,8 @@ private:
         }
         std::uint64_t pos = 0;
         std::optional<std::string> longName; // from a GNU 'L' or pax 'x' header, for the next entry
+        std::uint64_t headerPos = 0;         // where the entry being read starts, its long name included
+        std::uint64_t lastEnd = 0;           // where the last file's data ends
         bool ended = false;
         char h[2 * kBlock];
         while (pos + kBlock <= total) {
@@ -242,6 +261,8 @@ private:
             if (allZero(h, kBlock)) {
                 // The end is two zero blocks: an archive cut short by one block has lost the second.
                 ended = twoBlocks && allZero(h + kBlock, kBlock);
+                if (pos != lastEnd)
+                    last_.reset(); // something other than a file came after the last file
                 break;
             }
             if (!checksumMatches(h)) {
@@ -263,6 +284,8 @@ private:
             const std::size_t n = static_cast<std::size_t>(*size);
             const char type = h[156];
 
+            if (!longName)
+                headerPos = pos; // a file's own header, or the long-name entry before it
             if (type == 'L' || type == 'x') {
                 std::string data(n, '\0');
                 if (!readAt(dataPos, data.data(), n)) {
@@ -299,6 +322,9 @@ private:
                 if (entries_.count(*key) == 0)
                     sorted_.push_back(*key);
                 entries_[*key] = Entry{dataPos, n}; // a later copy replaces an earlier one, as tar does
+                last_ = *key;
+                lastHeader_ = headerPos;
+                lastEnd = dataPos + (std::uint64_t(n) + kBlock - 1) / kBlock * kBlock;
             } else {
                 // Directories, links and global headers carry no file of their own.
                 if (type != 'g')
@@ -327,10 +353,13 @@ private:
     std::uint64_t size_ = 0;
     std::unordered_map<std::string, Entry> entries_;
     std::vector<std::string> sorted_;
+    std::optional<std::string> last_; // the archive's last file, and where its entry starts
+    std::uint64_t lastHeader_ = 0;
 };
 
 // --- directory ---------------------------------------------------------------------------------
 
+// A directory is edited in place: it has no last file to seal it, so it is always checked.
 class DirectoryPackage final : public Package {
 public:
     explicit DirectoryPackage(const fs::path& root) { path_ = root; }
@@ -456,39 +485,141 @@ void putData(std::string& out, std::string_view data) {
     out.append((kBlock - data.size() % kBlock) % kBlock, '\0');
 }
 
-} // namespace
-
-std::string writeTarArchive(const std::vector<PackedFile>& files) {
-    std::string out;
-    for (const auto& f : files) {
-        std::string_view path = f.path;
-        std::string_view name = path, prefix;
-        bool fits = path.size() <= 100;
-        if (!fits && path.size() <= 256) {
-            // Split at a '/' so that the name part fits 100 bytes and the prefix 155.
-            for (std::size_t slash = path.find('/'); slash != std::string_view::npos;
-                 slash = path.find('/', slash + 1)) {
-                if (slash <= 155 && path.size() - slash - 1 <= 100 && path.size() - slash - 1 > 0) {
-                    prefix = path.substr(0, slash);
-                    name = path.substr(slash + 1);
-                    fits = true;
-                    break;
-                }
+void putFile(std::string& out, const PackedFile& f) {
+    std::string_view path = f.path;
+    std::string_view name = path, prefix;
+    bool fits = path.size() <= 100;
+    if (!fits && path.size() <= 256) {
+        // Split at a '/' so that the name part fits 100 bytes and the prefix 155.
+        for (std::size_t slash = path.find('/'); slash != std::string_view::npos;
+             slash = path.find('/', slash + 1)) {
+            if (slash <= 155 && path.size() - slash - 1 <= 100 && path.size() - slash - 1 > 0) {
+                prefix = path.substr(0, slash);
+                name = path.substr(slash + 1);
+                fits = true;
+                break;
             }
         }
-        if (!fits) {
-            std::string longName(path);
-            longName += '\0';
-            putHeader(out, "././@LongLink", {}, longName.size(), 'L');
-            putData(out, longName);
-            name = path.substr(0, 100);
-            prefix = {};
-        }
-        putHeader(out, name, prefix, f.bytes.size(), '0');
-        putData(out, f.bytes);
     }
+    if (!fits) {
+        std::string longName(path);
+        longName += '\0';
+        putHeader(out, "././@LongLink", {}, longName.size(), 'L');
+        putData(out, longName);
+        name = path.substr(0, 100);
+        prefix = {};
+    }
+    putHeader(out, name, prefix, f.bytes.size(), '0');
+    putData(out, f.bytes);
+}
+
+} // namespace
+
+std::string writeTarArchive(const std::vector<PackedFile>& files, const TrailingFile& trailing) {
+    std::string out;
+    for (const auto& f : files)
+        putFile(out, f);
+    if (trailing)
+        putFile(out, trailing(out));
     out.append(2 * kBlock, '\0');
     return out;
+}
+
+// --- digest ------------------------------------------------------------------------------------
+//
+// Four lanes of 64 bits, each taking every fourth word of a 32-byte stripe through a multiply and
+// a rotation, then merged and mixed down to 64 bits; the bytes that do not fill a stripe go in
+// after the merge. Every input bit reaches every output bit.
+
+namespace {
+
+constexpr std::uint64_t kPrime1 = 0x9E3779B185EBCA87ull;
+constexpr std::uint64_t kPrime2 = 0xC2B2AE3D27D4EB4Full;
+constexpr std::uint64_t kPrime3 = 0x165667B19E3779F9ull;
+constexpr std::uint64_t kPrime4 = 0x85EBCA77C2B2AE63ull;
+constexpr std::uint64_t kPrime5 = 0x27D4EB2F165667C5ull;
+
+std::uint64_t rotl(std::uint64_t v, int bits) {
+    return (v << bits) | (v >> (64 - bits));
+}
+
+std::uint64_t word(const unsigned char* p) {
+    std::uint64_t v = 0;
+    for (int i = 7; i >= 0; --i)
+        v = (v << 8) | p[i]; // little-endian on every machine
+    return v;
+}
+
+std::uint64_t mixIn(std::uint64_t lane, std::uint64_t w) {
+    return rotl(lane + w * kPrime2, 31) * kPrime1;
+}
+
+std::uint64_t mergeLane(std::uint64_t h, std::uint64_t lane) {
+    return (h ^ mixIn(0, lane)) * kPrime1 + kPrime4;
+}
+
+} // namespace
+
+Digest::Digest() : lanes_{kPrime1 + kPrime2, kPrime2, 0, 0ull - kPrime1}, pending_{} {}
+
+void Digest::stripe(const unsigned char* p) {
+    for (int i = 0; i < 4; ++i)
+        lanes_[i] = mixIn(lanes_[i], word(p + 8 * i));
+}
+
+void Digest::update(std::string_view bytes) {
+    auto p = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t n = bytes.size();
+    length_ += n;
+    if (pendingSize_ > 0) {
+        const std::size_t take = std::min(n, sizeof pending_ - pendingSize_);
+        std::memcpy(pending_ + pendingSize_, p, take);
+        pendingSize_ += take;
+        p += take;
+        n -= take;
+        if (pendingSize_ < sizeof pending_)
+            return;
+        stripe(pending_);
+        pendingSize_ = 0;
+    }
+    for (; n >= 32; p += 32, n -= 32)
+        stripe(p);
+    std::memcpy(pending_, p, n);
+    pendingSize_ = n;
+}
+
+std::string Digest::hex() const {
+    std::uint64_t h;
+    if (length_ >= 32) {
+        h = rotl(lanes_[0], 1) + rotl(lanes_[1], 7) + rotl(lanes_[2], 12) + rotl(lanes_[3], 18);
+        for (std::uint64_t lane : lanes_)
+            h = mergeLane(h, lane);
+    } else {
+        h = kPrime5;
+    }
+    h += length_;
+    const unsigned char* p = pending_;
+    std::size_t n = pendingSize_;
+    for (; n >= 8; p += 8, n -= 8)
+        h = rotl(h ^ mixIn(0, word(p)), 27) * kPrime1 + kPrime4;
+    for (; n > 0; ++p, --n)
+        h = rotl(h ^ (*p * kPrime5), 11) * kPrime1;
+    h ^= h >> 33;
+    h *= kPrime2;
+    h ^= h >> 29;
+    h *= kPrime3;
+    h ^= h >> 32;
+    static const char digits[] = "0123456789abcdef";
+    std::string out(16, '0');
+    for (int i = 15; i >= 0; --i, h >>= 4)
+        out[std::size_t(i)] = digits[h & 15];
+    return out;
+}
+
+std::string digestOf(std::string_view bytes) {
+    Digest digest;
+    digest.update(bytes);
+    return digest.hex();
 }
 
 } // namespace nf::assets

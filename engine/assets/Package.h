@@ -4,7 +4,9 @@
 // archive. Files are read whole, each when asked for: an archive stays on disk (open while the package
 // lives) and only its index is kept in memory. The package is read-only.
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -28,6 +30,10 @@ public:
     virtual bool contains(std::string_view innerPath) const = 0;
     // Paths of the files directly or indirectly below a folder ("assets/item"), sorted.
     virtual std::vector<std::string> list(std::string_view folder) const = 0;
+    // For an archive whose last file is `innerPath`: the digest (digestOf) of every byte before
+    // that file's header, read from disk now. None for a directory, when the file is absent or
+    // another file follows it, or when the archive cannot be read.
+    virtual std::optional<std::string> digestBefore(std::string_view) const { return std::nullopt; }
 
 protected:
     std::filesystem::path path_;
@@ -39,10 +45,33 @@ struct PackedFile {
     std::string bytes;
 };
 
-// A plain ustar archive of `files`, in the order given, that Package::open reads back (and any tar
-// tool lists). Times and owners are zero, so the same files always give the same bytes. Paths
-// longer than ustar allows get a GNU long-name entry.
-std::string writeTarArchive(const std::vector<PackedFile>& files);
+// The file that ends an archive, made from the archive's bytes before it (a digest of them, say).
+using TrailingFile = std::function<PackedFile(std::string_view before)>;
+
+// A plain ustar archive of `files`, in the order given, and then of the trailing file when there is
+// one, that Package::open reads back (and any tar tool lists). Times and owners are zero, so the
+// same files always give the same bytes. Paths longer than ustar allows get a GNU long-name entry.
+std::string writeTarArchive(const std::vector<PackedFile>& files, const TrailingFile& trailing = {});
+
+// A 64-bit digest of `bytes` as 16 hex digits, several gigabytes a second: two copies of a package that
+// differ anywhere have different digests, whether an edit or a damaged download changed them. It is
+// not a signature: whoever means to forge one can compute it.
+std::string digestOf(std::string_view bytes);
+
+// The same, fed piece by piece (update with each piece in order, then hex).
+class Digest {
+public:
+    Digest();
+    void update(std::string_view bytes);
+    std::string hex() const;
+
+private:
+    void stripe(const unsigned char* p);
+    std::uint64_t lanes_[4];
+    std::uint64_t length_ = 0;
+    unsigned char pending_[32];
+    std::size_t pendingSize_ = 0;
+};
 
 // Splits "<package>!<folder>" into its two halves; none when there is no '!'.
 std::optional<std::pair<std::string, std::string>> splitBundlePath(std::string_view bundlePath);

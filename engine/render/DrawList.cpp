@@ -9,25 +9,35 @@ uint64_t Texture::nextId() {
     return next++;
 }
 
-bool Texture::loadPixels(std::string* error) {
-    if (hasPixels())
+bool Texture::pixels(Pixels& out, std::string* error) {
+    out = Pixels{};
+    if (hasPixels()) {
+        out.data = rgba.data();
         return true;
+    }
     std::string why = "it has no pixels";
     if (source) {
-        std::vector<uint8_t> pixels;
         why.clear();
-        const bool ok = source(pixels, why);
-        if (ok && pixels.size() == size_t(width) * size_t(height) * 4) {
-            rgba = std::move(pixels);
+        if (source(out, why) && out.data)
             return true;
-        }
-        if (ok)
-            why = "its pixels do not match its size";
+        if (why.empty())
+            why = "its source gave no pixels";
+        out = Pixels{};
         source = nullptr;
     }
     if (error)
         *error = why;
     return false;
+}
+
+bool Texture::loadPixels(std::string* error) {
+    if (hasPixels())
+        return true;
+    Pixels decoded;
+    if (!pixels(decoded, error))
+        return false;
+    rgba.assign(decoded.data, decoded.data + size_t(width) * size_t(height) * 4);
+    return true;
 }
 
 void Texture::dropPixels() {

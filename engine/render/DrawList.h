@@ -18,24 +18,37 @@ namespace nf::render {
 // Pixels (RGBA8, rows from the top). `version` changes whenever the pixels do, so a renderer knows
 // when to upload again (a glyph atlas grows as text appears).
 //
-// A texture with a `source` (a picture of the content package) keeps its pixels only while a
-// renderer needs them: `loadPixels` decodes them from the source just before an upload, and
-// `dropPixels` lets them go once the GPU holds a copy. Its width and height are known without them.
-// A texture without a source (a glyph atlas, one made in code) always keeps its pixels.
+// A texture with a `source` (a picture of the content package) does not keep its pixels: a renderer
+// has them decoded for each upload (`pixels`), straight into a buffer of their own that goes with
+// the upload. Its width and height are known without them. A texture without a source (a glyph
+// atlas, one made in code) keeps its pixels in `rgba`.
 struct Texture {
+    // Width × height RGBA pixels for one use: the texture's own (`rgba`), or decoded from its source
+    // into `held`, which frees them when it goes.
+    struct Pixels {
+        uint8_t* data = nullptr;
+        std::unique_ptr<uint8_t, void (*)(void*)> held{nullptr, [](void*) {}};
+        bool own() const { return held.get() != nullptr; } // decoded for this use: free to change
+    };
+
     uint64_t id = 0;
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
     uint32_t version = 0;
     std::string name;
-    // Fills `rgba` with width × height pixels; false with `error` set when they cannot be had.
-    std::function<bool(std::vector<uint8_t>& rgba, std::string& error)> source;
+    // Decodes width × height pixels into `out.held` (and points `out.data` at them); false with
+    // `error` set when they cannot be had.
+    std::function<bool(Pixels& out, std::string& error)> source;
 
     bool hasPixels() const {
         return width > 0 && height > 0 && rgba.size() >= size_t(width) * size_t(height) * 4;
     }
-    // Makes `rgba` hold the pixels, from the source when they were dropped. False (with `error` set)
-    // when there are none; a source that failed once is forgotten, so it is not decoded again.
+    // The pixels for one use: `rgba` when the texture keeps them, else decoded from the source. False
+    // (with `error` set) when there are none; a source that failed once is forgotten, so it is not
+    // decoded again.
+    bool pixels(Pixels& out, std::string* error = nullptr);
+    // Makes `rgba` hold the pixels, from the source when there are none (for a check that wants
+    // them all). False as `pixels` is.
     bool loadPixels(std::string* error = nullptr);
     // Frees the pixels of a texture whose source can give them again; others keep theirs.
     void dropPixels();

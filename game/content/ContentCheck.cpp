@@ -1,6 +1,7 @@
 #include "game/content/ContentCheck.h"
 
 #include "engine/assets/Bundle.h"
+#include "game/Version.h"
 #include "game/content/CatalogueJson.h"
 #include "game/content/CatalogueLoader.h"
 #include "game/content/FontCheck.h"
@@ -798,6 +799,25 @@ ContentReport checkContent(const std::filesystem::path& path, const ContentCheck
         return report;
     }
     return checkContent(std::shared_ptr<const Package>(std::move(package)), options);
+}
+
+namespace {
+std::string sealText(std::string_view digest) {
+    return std::string(kGameTitle) + " " + kGameVersion +
+           ": content check passed; digest of the bytes before " + "this file " + std::string(digest) + "\n";
+}
+} // namespace
+
+nf::assets::PackedFile contentSeal(std::string_view before) {
+    return {kContentSealPath, sealText(nf::assets::digestOf(before))};
+}
+
+bool hasIntactSeal(const Package& package) {
+    const auto digest = package.digestBefore(kContentSealPath);
+    if (!digest)
+        return false;
+    const auto seal = package.read(kContentSealPath);
+    return seal && *seal == sealText(*digest);
 }
 
 } // namespace nightfold

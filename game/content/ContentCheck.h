@@ -46,4 +46,16 @@ ContentReport checkContent(const std::filesystem::path& package, const ContentCh
 ContentReport checkContent(const std::shared_ptr<const nf::assets::Package>& package,
                            const ContentCheckOptions& options = {});
 
+// The seal the content tool puts at the end of a package that passed its check: a last file naming
+// the game's version and the digest of every byte of the archive before it. A start trusts a package
+// whose seal matches its bytes instead of checking it again (the build checked exactly these bytes,
+// with rules at least as strict as the start's); any change to the package breaks the seal (a hand
+// edit, a damaged copy, a file added after it), and then the start checks it whole.
+inline constexpr const char* kContentSealPath = "content.seal";
+
+// The seal of an archive whose bytes before it are `before` (a TrailingFile of writeTarArchive).
+nf::assets::PackedFile contentSeal(std::string_view before);
+// Whether `package` ends with the seal of its own bytes.
+bool hasIntactSeal(const nf::assets::Package& package);
+
 } // namespace nightfold

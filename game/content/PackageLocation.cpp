@@ -1,5 +1,6 @@
 #include "game/content/PackageLocation.h"
 
+#include "engine/assets/Bundle.h"
 #include "game/content/AssetBundleManager.h"
 #include "game/content/ContentCheck.h"
 
@@ -61,17 +62,28 @@ std::optional<fs::path> findPackage(const std::optional<fs::path>& given, const 
     return std::nullopt;
 }
 
-bool prepareContent(const std::optional<fs::path>& given, const fs::path& executable, std::string* error) {
+bool prepareContent(const std::optional<fs::path>& given, const fs::path& executable, std::string* error,
+                    std::shared_ptr<const nf::assets::Package>* opened) {
     auto package = findPackage(given, executable, error);
     if (!package)
         return false;
-    ContentReport report = checkContent(*package, ContentCheckOptions{/*missingFilesAreWarnings=*/true});
-    if (!report.ok()) {
-        if (error)
-            *error = "the content package " + package->string() + " is broken:\n" + report.errorText();
-        return false;
+    // The package the content tool checked and sealed is started as it is: its check ran at build
+    // time, on these very bytes. Any other (a directory, a hand-edited or damaged archive) is checked
+    // whole, so a broken package is refused just the same.
+    std::string openError;
+    auto shared = nf::assets::openSharedPackage(*package, &openError);
+    if (!shared || !hasIntactSeal(*shared)) {
+        const ContentCheckOptions options{/*missingFilesAreWarnings=*/true};
+        ContentReport report = shared ? checkContent(shared, options) : checkContent(*package, options);
+        if (!report.ok()) {
+            if (error)
+                *error = "the content package " + package->string() + " is broken:\n" + report.errorText();
+            return false;
+        }
     }
     AssetBundleManager::SetApplicationDataPath(*package);
+    if (opened)
+        *opened = std::move(shared);
     return true;
 }
 

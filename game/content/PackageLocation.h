@@ -9,9 +9,14 @@
 // a game started through PATH, from another folder or through a link finds the same package.
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace nf::assets {
+class Package;
+}
 
 namespace nightfold {
 
@@ -34,9 +39,12 @@ std::optional<std::filesystem::path> findPackage(const std::optional<std::filesy
                                                  const std::filesystem::path& executable, std::string* error,
                                                  const InstallLayout& layout = installLayout());
 
-// Finds the package, checks it as the content tool does and makes it the bundles' application data
-// path. False, with every problem in `error`, when the game must not start.
+// Finds the package, checks it as the content tool does (unless the tool sealed it: see
+// hasIntactSeal) and makes it the bundles' application data path. False, with every problem in
+// `error`, when the game must not start. The package it opened is handed back in `opened`, when
+// given, so the start reads its index once.
 bool prepareContent(const std::optional<std::filesystem::path>& given,
-                    const std::filesystem::path& executable, std::string* error);
+                    const std::filesystem::path& executable, std::string* error,
+                    std::shared_ptr<const nf::assets::Package>* opened = nullptr);
 
 } // namespace nightfold

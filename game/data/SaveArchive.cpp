@@ -2,6 +2,54 @@
 
 namespace nightfold {
 
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kKeepBlocks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kKeepBlocks = false;
+#else
+constexpr bool kKeepBlocks = true;
+#endif
+#else
+constexpr bool kKeepBlocks = true;
+#endif
+
+constexpr std::size_t kBlockStep = 16, kBlockSizes = 8, kKeptBlocks = 4096;
+
+// Blocks kept, by size class (16, 32, ... 128 bytes): a list through each block's first word.
+struct KeptBlocks {
+    void* first[kBlockSizes];
+    std::size_t count[kBlockSizes];
+};
+thread_local KeptBlocks kept; // zeroed, and never destroyed (see SaveMembers.h)
+
+} // namespace
+
+void* TakeRecordBlock(std::size_t bytes) {
+    const std::size_t size = (bytes + kBlockStep - 1) / kBlockStep;
+    if (!kKeepBlocks || size == 0 || size > kBlockSizes)
+        return ::operator new(bytes);
+    if (void* block = kept.first[size - 1]) {
+        kept.first[size - 1] = *static_cast<void**>(block);
+        --kept.count[size - 1];
+        return block;
+    }
+    return ::operator new(size* kBlockStep); // whole classes, so any kept block fits any request of it
+}
+
+void GiveBackRecordBlock(void* block, std::size_t bytes) {
+    const std::size_t size = (bytes + kBlockStep - 1) / kBlockStep;
+    if (!kKeepBlocks || size == 0 || size > kBlockSizes || kept.count[size - 1] >= kKeptBlocks) {
+        ::operator delete(block);
+        return;
+    }
+    *static_cast<void**>(block) = kept.first[size - 1];
+    kept.first[size - 1] = block;
+    ++kept.count[size - 1];
+}
+
 std::string ListClassName(std::string_view element, std::string_view library) {
     return "System.Collections.Generic.List`1[[" + std::string(element) + ", " + std::string(library) + "]]";
 }

@@ -2,6 +2,7 @@
 
 #include "game/Version.h"
 #include "game/data/SaveArchive.h"
+#include "game/data/SaveReader.h"
 #include "nrbf/Reader.h"
 #include "nrbf/Writer.h"
 
@@ -103,6 +104,11 @@ std::string EncodeSave(const TutorialData& record) {
 }
 
 template <class T> Decoded<T> DecodeSave(std::string_view bytes) {
+    // A file as the game (or .NET) writes it goes straight into the records; any other, and every
+    // error, through the graph.
+    if (auto direct = ReadSaveDirectly(bytes))
+        if (auto* record = std::get_if<std::shared_ptr<T>>(&direct->save))
+            return {std::move(*record), {}};
     auto read = readGraph(bytes);
     if (!read.graph)
         return {nullptr, read.error};
@@ -114,6 +120,12 @@ template Decoded<OfflineTime> DecodeSave<OfflineTime>(std::string_view);
 template Decoded<TutorialData> DecodeSave<TutorialData>(std::string_view);
 
 DecodedAny DecodeAnySave(std::string_view bytes) {
+    if (auto direct = ReadSaveDirectly(bytes))
+        return {std::move(direct->save), {}, std::move(direct->library)};
+    return DecodeAnySaveThroughGraph(bytes);
+}
+
+DecodedAny DecodeAnySaveThroughGraph(std::string_view bytes) {
     auto read = readGraph(bytes);
     if (!read.graph)
         return {std::nullopt, read.error, {}};

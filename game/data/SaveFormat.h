@@ -50,6 +50,10 @@ struct DecodedAny {
 };
 
 DecodedAny DecodeAnySave(std::string_view bytes);
+// The same through the object graph alone, for any valid arrangement of records (DecodeSave and
+// DecodeAnySave take the files laid out as the game writes them straight into the records, see
+// SaveReader.h, and the rest this way).
+DecodedAny DecodeAnySaveThroughGraph(std::string_view bytes);
 // With `library` given, the records carry that library name instead of the game's (so that a
 // file another build of the game wrote can be written back as it was).
 std::string EncodeAnySave(const AnySave& save, const std::string& library = {});

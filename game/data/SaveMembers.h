@@ -48,6 +48,15 @@ template <class T> struct SaveListOf<std::shared_ptr<List<T>>> {
     using Entry = T;
 };
 
+// The memory of a loaded record with its count. A file's records are made and dropped a thousand at
+// a time (the loading screen reads the saves every frame), so the blocks of those dropped are kept
+// for the next load: per thread, per size up to 128 bytes, at most 4 096 of each size. The lists
+// are plain thread-local data without a destructor, so a record dropped while the program exits
+// still finds them. (A sanitizer build does not keep blocks, so a record used after it was dropped
+// is still caught.)
+void* TakeRecordBlock(std::size_t bytes);
+void GiveBackRecordBlock(void* block, std::size_t bytes);
+
 // A blank record to load into. The list entries keep their plain constructors private (the game
 // builds them through the constructors that apply the setters' rules); loading may use them.
 struct SaveRecordAccess {
@@ -59,8 +68,13 @@ struct SaveRecordAccess {
         using value_type = U;
         Allocator() = default;
         template <class V> Allocator(const Allocator<V>&) {}
-        U* allocate(std::size_t n) { return std::allocator<U>().allocate(n); }
-        void deallocate(U* p, std::size_t n) { std::allocator<U>().deallocate(p, n); }
+        U* allocate(std::size_t n) {
+            static_assert(alignof(U) <= alignof(std::max_align_t));
+            if (n > std::size_t(-1) / sizeof(U))
+                throw std::bad_array_new_length();
+            return static_cast<U*>(TakeRecordBlock(n * sizeof(U)));
+        }
+        void deallocate(U* p, std::size_t n) { GiveBackRecordBlock(p, n * sizeof(U)); }
         template <class V> void construct(V* p) { ::new (static_cast<void*>(p)) V(); }
         template <class V> void destroy(V* p) { p->~V(); }
         template <class V> bool operator==(const Allocator<V>&) const { return true; }

@@ -56,11 +56,13 @@ bool registerScenes(nf::Runtime& runtime, const GameOptions& options) {
     std::string error;
     // The same checks as the content tool's: a package it refuses does not start.
     addGameContentChecks();
-    if (!prepareContent(options.package, options.executable, &error)) {
+    std::shared_ptr<const nf::assets::Package> package;
+    if (!prepareContent(options.package, options.executable, &error, &package)) {
         nf::log::error(error);
         return false;
     }
-    auto package = nf::assets::openSharedPackage(AssetBundleManager::ApplicationDataPath(), &error);
+    if (!package)
+        package = nf::assets::openSharedPackage(AssetBundleManager::ApplicationDataPath(), &error);
     if (!package) {
         nf::log::error(error);
         return false;

@@ -37,8 +37,9 @@ void usage() {
         "  pack   packs the files below ROOT/assets/ of every ROOT (a later root wins on the same path)\n"
         "         into the tar archive OUTPUT; --exclude leaves out paths that start with PREFIX\n"
         "         (\"assets/art/\"); --check checks the result first and, when the check fails, writes\n"
-        "         nothing and removes an older OUTPUT. OUTPUT is not rewritten when its contents\n"
-        "         would not change.\n"
+        "         nothing and removes an older OUTPUT; a package that passes is sealed (its last file,\n"
+        "         content.seal, holds a digest of the rest), and the game starts a sealed package\n"
+        "         without checking it again. OUTPUT is not rewritten when its contents would not change.\n"
         "  check  loads every bundle and asset of PACKAGE (an archive or a directory laid out like one),\n"
         "         verifies the cross-references and lists every referenced file that is missing.\n"
         "         Exits 1 naming each problem. With --missing-files-are-warnings, missing pictures,\n"
@@ -231,7 +232,10 @@ int pack(const std::vector<std::string>& args) {
     std::uintmax_t bytes = 0;
     if (!collectFiles(request, files) || !readFiles(files, packed, bytes))
         return 1;
-    const std::string archive = nf::assets::writeTarArchive(packed);
+    // A package that must pass the check is sealed: the game trusts it at start as long as its bytes
+    // are these (and a failed check leaves no package at all).
+    const std::string archive = nf::assets::writeTarArchive(
+        packed, request.runCheck ? nf::assets::TrailingFile(nightfold::contentSeal) : nullptr);
     const fs::path& output = request.output;
 
     std::string existing;

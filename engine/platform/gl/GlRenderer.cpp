@@ -1,6 +1,9 @@
 #include "engine/platform/gl/GlRenderer.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/FrameDamage.h"
+#include "engine/render/QuadBatcher.h"
+#include "engine/render/Skyline.h"
 
 #include <GLES2/gl2.h>
 
@@ -15,17 +18,24 @@ namespace nf::gl {
 
 namespace {
 
-// Pixels around every packed texture, filled with copies of its edge, so that filtering at a
-// sprite's border never picks up its neighbour in the atlas, down to the mipmap a quarter the size.
+// Pixels around every texture packed on a shared page, filled with copies of its edge, so that
+// filtering at a sprite's border never picks up its neighbour in the atlas, down to the mipmap a
+// quarter the size. A page of its own needs none: clamping to its edge does the same.
 constexpr int kPad = 4;
+// Shared pages start this high and double while their shelves need more (up to the page size),
+// so a page takes the memory of what it holds, not of a whole page (a 2048-square page with its
+// mipmaps is 22 MB in a software driver).
+constexpr int kFirstPageHeight = 256;
+// A page of its own whose texture no frame has drawn for this long is let go (the loading
+// screen's picture once the farm shows); it is uploaded again if it is drawn again.
+constexpr uint64_t kIdleFrames = 120;
 // The white patch at the top-left of every shared page that solid quads sample.
 constexpr int kWhite = 4;
 // Places on shared pages start on multiples of this many texels (as do the padding and the white
 // patch), so a sprite's half- and quarter-size mipmaps average the same blocks of its pixels
 // wherever it lands on a page: its look never depends on what was packed before it.
 constexpr int kAlign = 4;
-// ES 2 guarantees 16-bit indices only.
-constexpr int kMaxQuadsPerBatch = 65536 / 4;
+constexpr int kMaxQuadsPerBatch = render::QuadBatcher::kMaxQuadsPerBatch;
 constexpr size_t kKeptStagingBytes = size_t(1) << 20;
 // Shared pages kept before the atlas is repacked from what the current frame uses.
 constexpr int kMaxSharedPages = 4;
@@ -33,10 +43,6 @@ constexpr int kMaxSharedPages = 4;
 // fence along the farm): it gets a page of its own, exactly its size and without mipmaps, which it
 // would only need when drawn below half its size. Sprites stay on shared pages with mipmaps.
 constexpr int kOwnPageSide = 1024;
-// The share of the framebuffer a shortcut must cover to be worth a draw call of its own: an opaque
-// quad drawn without blending (a background), or a run of quads without flash or grey drawn by the
-// plain program. Smaller ones stay in the batch around them, which draws them just the same.
-constexpr double kWorthADrawCall = 1.0 / 16.0;
 
 const char* kVertexShader = R"(
 attribute vec2 a_position;
@@ -71,8 +77,11 @@ varying vec4 v_fill;
 varying float v_grey;
 void main() {
     // The bias keeps a picture on the sharper mipmap until it is drawn at half its size: UI text a
-    // little smaller than its canvas size stays crisp, and far smaller sprites still average.
-    vec4 c = texture2D(u_texture, v_uv, -0.5) * v_color;
+    // little smaller than its canvas size stays crisp, and far smaller sprites still average. Just
+    // past a half (-0.51, not -0.5), so one drawn at exactly half its size (the day bar's arrow, at
+    // 1280 x 720) stays on one level wherever it is: at the very edge the level was decided by
+    // rounding, and the arrow turned soft and sharp again as it slid along the bar.
+    vec4 c = texture2D(u_texture, v_uv, -0.51) * v_color;
     c.rgb = mix(c.rgb, v_fill.rgb * c.a, v_fill.a);
     float luma = dot(c.rgb, vec3(0.299, 0.587, 0.114));
     c.rgb = mix(c.rgb, vec3(luma), v_grey);
@@ -101,7 +110,7 @@ void main() {
 }
 )";
 }
-const std::string kPlainFragmentShader = plainFragmentShader("texture2D(u_texture, v_uv, -0.5)");
+const std::string kPlainFragmentShader = plainFragmentShader("texture2D(u_texture, v_uv, -0.51)");
 const std::string kPlainLevelFragmentShader = plainFragmentShader("texture2D(u_texture, v_uv)");
 
 // The programs read the same vertices, at the same attribute locations.
@@ -112,16 +121,7 @@ struct Program {
     GLint uScale = -1, uOffset = -1, uLight = -1, uTexture = -1;
 };
 
-struct Vertex {
-    float x, y, u, v;
-    uint8_t color[4];
-    uint8_t fill[4];
-    float grey;
-};
-
-uint8_t toByte(float v) {
-    return uint8_t(std::lround(clamp01(v) * 255.0f));
-}
+using Vertex = render::QuadVertex;
 
 GLuint compile(GLenum kind, const char* source, std::string* error) {
     GLuint shader = glCreateShader(kind);
@@ -140,108 +140,63 @@ GLuint compile(GLenum kind, const char* source, std::string* error) {
     return shader;
 }
 
-// A page filled by shelves: rows of textures left to right, a new row below when one is full.
-struct Page {
+// A page filled by its skyline (each texture as low as it fits). A dedicated one holds one texture
+// too large to share a page, and no white patch.
+struct Page : render::AtlasPage {
     GLuint texture = 0;
-    int width = 0, height = 0;
-    bool dedicated = false; // holds one texture too large to share a page, and no white patch
-    bool dirty = false;     // pixels changed since its mipmaps were made
-    int shelfY = 0, shelfHeight = 0, cursorX = 0;
+    bool dirty = false; // pixels changed since its mipmaps were made
+    render::Skyline skyline;
 
     bool allocate(int w, int h, int& outX, int& outY) {
-        if (dedicated || w > width || h > height)
-            return false;
-        if (cursorX + w > width) {
-            shelfY += shelfHeight;
-            shelfHeight = 0;
-            cursorX = 0;
-        }
-        if (shelfY + h > height)
-            return false;
-        outX = cursorX;
-        outY = shelfY;
-        cursorX += w;
-        shelfHeight = std::max(shelfHeight, h);
-        return true;
+        return !dedicated && skyline.place(w, h, height, outX, outY);
     }
     void reset() {
-        // The white patch keeps its place at the start of the first shelf.
-        shelfY = 0;
-        shelfHeight = kWhite;
-        cursorX = kWhite;
+        // The white patch keeps its place in the corner.
+        skyline.reset(width);
+        int x = 0, y = 0;
+        skyline.place(kWhite, kWhite, height, x, y);
     }
 };
 
-struct Entry {
+// A packed texture: where it lies (padding outside its pixels) and, found at upload, what its
+// pixels hold.
+struct Entry : render::AtlasPlace {
     std::weak_ptr<render::Texture> texture;
-    int page = -1;
-    int x = 0, y = 0, width = 0, height = 0; // the texture's pixels inside the page (padding outside)
-    int sourceWidth = 0, sourceHeight = 0;   // its size in memory
-    int shrink = 1;                          // 1, or the factor it is packed smaller by
+    int shrink = 1; // 1, or the factor it is packed smaller by
     uint32_t version = 0;
-    // What its pixels hold, found at upload: every pixel opaque, and the box of the pixels that are
-    // not fully transparent (in the texture's own pixels; empty when visX0 >= visX1).
-    bool opaque = false;
-    int visX0 = 0, visY0 = 0, visX1 = 0, visY1 = 0;
+    uint64_t lastUsed = 0; // the frame that last drew it
 };
-
-// Finds what a texture's pixels hold: whether all are opaque, and the box of those that show.
-void survey(const render::Texture& t, Entry& e) {
-    int x0 = t.width, y0 = t.height, x1 = 0, y1 = 0;
-    bool opaque = true;
-    for (int y = 0; y < t.height; ++y) {
-        const uint8_t* row = t.rgba.data() + size_t(y) * size_t(t.width) * 4;
-        int first = -1, last = -1;
-        for (int x = 0; x < t.width; ++x) {
-            const uint8_t a = row[size_t(x) * 4 + 3];
-            if (a != 255)
-                opaque = false;
-            if (a != 0) {
-                if (first < 0)
-                    first = x;
-                last = x;
-            }
-        }
-        if (first >= 0) {
-            x0 = std::min(x0, first);
-            x1 = std::max(x1, last + 1);
-            y0 = std::min(y0, y);
-            y1 = y + 1;
-        }
-    }
-    e.opaque = opaque;
-    if (x0 >= x1) {
-        e.visX0 = e.visY0 = e.visX1 = e.visY1 = 0;
-        return;
-    }
-    e.visX0 = x0, e.visY0 = y0, e.visX1 = x1, e.visY1 = y1;
-}
 
 } // namespace
 
-struct Renderer::Impl {
+struct Renderer::Impl : render::AtlasView {
     GLuint vertexBuffer = 0, indexBuffer = 0;
     Program full, plain, plainLevel; // with the flash and grey steps; without; without, on one level
     int pageSize = 2048, maxTextureSize = 2048;
     std::vector<Page> pages;
     std::unordered_map<const render::Texture*, Entry> entries;
     std::unordered_set<const render::Texture*> warned;
-    std::vector<Vertex> vertices;
     std::vector<uint8_t> staging;
     FrameStats stats;
-
-    struct Batch {
-        int page;
-        int firstQuad, quads;
-        bool clip;
-        int sx, sy, sw, sh;
-        bool blend;
-        bool plain; // no quad of it flashes or is grey
-    };
+    uint64_t frameNumber = 0;
+    std::vector<std::shared_ptr<render::Texture>> frameTextures; // of the frame being prepared
+    std::unordered_set<const render::Texture*> seen;
     bool fillShortcuts = true;
-    std::vector<uint8_t> quadPlain; // per quad written: drawable by the plain program
-    std::vector<double> quadArea;   // per quad written: the pixels it covers
-    std::vector<Batch> batches;
+    render::QuadBatcher batcher;
+    bool framebufferKept = false; // the platform's framebuffer keeps its pixels between frames
+    render::FrameDamage damage;
+
+    const render::AtlasPlace* place(const render::Texture& texture) const override {
+        auto it = entries.find(&texture);
+        return it == entries.end() ? nullptr : &it->second;
+    }
+    const render::AtlasPage& page(int index) const override { return pages[size_t(index)]; }
+    int firstSharedPage() const override {
+        for (size_t i = 0; i < pages.size(); ++i)
+            if (!pages[i].dedicated)
+                return int(i);
+        return -1;
+    }
 
     ~Impl() {
         for (Page& p : pages)
@@ -321,6 +276,16 @@ struct Renderer::Impl {
         return true;
     }
 
+    // Shared pages are powers of two and get mipmaps: sprites drawn at a fraction of the size they
+    // were painted at stay smooth instead of shimmering as they move.
+    static void setPageParameters(bool dedicated) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                        dedicated ? GL_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+
     int newPage(int w, int h, bool dedicated) {
         Page page;
         page.width = w;
@@ -328,15 +293,12 @@ struct Renderer::Impl {
         page.dedicated = dedicated;
         glGenTextures(1, &page.texture);
         glBindTexture(GL_TEXTURE_2D, page.texture);
-        // Shared pages are square powers of two and get mipmaps: sprites drawn at a fraction of the
-        // size they were painted at stay smooth instead of shimmering as they move.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                        dedicated ? GL_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        setPageParameters(dedicated);
+        // A page of its own gets its storage with its pixels, in the format they need (upload).
+        if (!dedicated)
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         if (!dedicated) {
+            page.whiteX = page.whiteY = 0.5f * kWhite; // the middle of the white patch
             std::vector<uint8_t> white(size_t(kWhite * kWhite * 4), 255);
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWhite, kWhite, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
             glGenerateMipmap(GL_TEXTURE_2D); // complete from the start, even if only solid quads use it
@@ -362,10 +324,12 @@ struct Renderer::Impl {
         p.width = p.height = 0;
     }
 
-    // Frees the dedicated pages of textures that no longer exist.
+    // Frees the dedicated pages of textures that no longer exist or that this frame does not draw,
+    // before another one is made: the loading screen's picture goes as the farm's ground comes.
     void sweepDedicated() {
         for (auto it = entries.begin(); it != entries.end();) {
-            if (pages[size_t(it->second.page)].dedicated && it->second.texture.expired()) {
+            if (pages[size_t(it->second.page)].dedicated &&
+                (it->second.texture.expired() || it->second.lastUsed < frameNumber)) {
                 freeDedicated(it->second.page);
                 it = entries.erase(it);
             } else {
@@ -402,6 +366,8 @@ struct Renderer::Impl {
         entries.clear();
     }
 
+    int padOf(const Entry& e) const { return pages[size_t(e.page)].dedicated ? 0 : kPad; }
+
     static bool valid(const render::Texture& t) {
         return t.width > 0 && t.height > 0 && t.width <= 65536 && t.height <= 65536 &&
                (t.hasPixels() || t.source);
@@ -417,19 +383,19 @@ struct Renderer::Impl {
         return k;
     }
 
-    // Copies the texture, premultiplied, shrunk by `e.shrink` (each packed pixel the average of its
-    // block) and with its padding, into the staging buffer.
-    void stage(const render::Texture& t, const Entry& e) {
-        const int k = e.shrink;
-        const int w = e.width + 2 * kPad, h = e.height + 2 * kPad;
+    // Copies the texture's pixels, premultiplied, shrunk by `e.shrink` (each packed pixel the
+    // average of its block) and with its padding, into the staging buffer.
+    void stage(const uint8_t* rgba, const render::Texture& t, const Entry& e) {
+        const int k = e.shrink, pad = padOf(e);
+        const int w = e.width + 2 * pad, h = e.height + 2 * pad;
         staging.resize(size_t(w) * size_t(h) * 4);
         if (k == 1) {
             for (int y = 0; y < h; ++y) {
                 const uint8_t* row =
-                    t.rgba.data() + size_t(std::clamp(y - kPad, 0, t.height - 1)) * size_t(t.width) * 4;
+                    rgba + size_t(std::clamp(y - pad, 0, t.height - 1)) * size_t(t.width) * 4;
                 uint8_t* out = staging.data() + size_t(y) * size_t(w) * 4;
                 for (int x = 0; x < w; ++x, out += 4) {
-                    const uint8_t* p = row + size_t(std::clamp(x - kPad, 0, t.width - 1)) * 4;
+                    const uint8_t* p = row + size_t(std::clamp(x - pad, 0, t.width - 1)) * 4;
                     const unsigned a = p[3];
                     out[0] = uint8_t((p[0] * a + 127) / 255);
                     out[1] = uint8_t((p[1] * a + 127) / 255);
@@ -440,14 +406,14 @@ struct Renderer::Impl {
             return;
         }
         for (int y = 0; y < h; ++y) {
-            const int py = std::clamp(y - kPad, 0, e.height - 1);
+            const int py = std::clamp(y - pad, 0, e.height - 1);
             uint8_t* out = staging.data() + size_t(y) * size_t(w) * 4;
             for (int x = 0; x < w; ++x) {
-                const int px = std::clamp(x - kPad, 0, e.width - 1);
+                const int px = std::clamp(x - pad, 0, e.width - 1);
                 unsigned sum[4] = {0, 0, 0, 0}, count = 0;
                 for (int sy = py * k; sy < std::min(py * k + k, t.height); ++sy)
                     for (int sx = px * k; sx < std::min(px * k + k, t.width); ++sx) {
-                        const uint8_t* p = t.rgba.data() + (size_t(sy) * size_t(t.width) + size_t(sx)) * 4;
+                        const uint8_t* p = rgba + (size_t(sy) * size_t(t.width) + size_t(sx)) * 4;
                         const unsigned a = p[3];
                         sum[0] += (p[0] * a + 127) / 255;
                         sum[1] += (p[1] * a + 127) / 255;
@@ -462,69 +428,141 @@ struct Renderer::Impl {
         }
     }
 
-    // Pixels of a package picture are decoded for the upload and dropped after it: the page holds
-    // them from then on. False when they cannot be decoded (the texture is then skipped for good).
+    // Premultiplies pixels where they are (a buffer decoded for this upload alone).
+    static void premultiplyInPlace(uint8_t* rgba, size_t pixels) {
+        for (uint8_t* p = rgba; p != rgba + pixels * 4; p += 4) {
+            const unsigned a = p[3];
+            p[0] = uint8_t((p[0] * a + 127) / 255);
+            p[1] = uint8_t((p[1] * a + 127) / 255);
+            p[2] = uint8_t((p[2] * a + 127) / 255);
+        }
+    }
+
+    // Pixels of a package picture are decoded for the upload and gone after it: the page holds
+    // them from then on. A picture on a page of its own goes up straight from the buffer it was
+    // decoded into; one on a shared page through the staging copy that adds its padding. False
+    // when the pixels cannot be had (the texture is then skipped for good).
     bool upload(render::Texture& t, Entry& e) {
         std::string why;
-        if (!t.loadPixels(&why)) {
+        render::Texture::Pixels pixels;
+        if (!t.pixels(pixels, &why)) {
             if (warned.insert(&t).second)
                 log::warning("renderer: texture '", t.name, "' cannot be uploaded (", why,
                              "); its quads are skipped");
             return false;
         }
-        survey(t, e);
-        stage(t, e);
+        render::surveyPixels(pixels.data, t.width, t.height, e);
+        const int pad = padOf(e);
+        const uint8_t* data = pixels.data;
+        if (pad == 0 && e.shrink == 1 && pixels.own()) {
+            premultiplyInPlace(pixels.data, size_t(t.width) * size_t(t.height));
+        } else {
+            stage(pixels.data, t, e);
+            data = staging.data();
+        }
         glBindTexture(GL_TEXTURE_2D, pages[size_t(e.page)].texture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, e.x - kPad, e.y - kPad, e.width + 2 * kPad, e.height + 2 * kPad,
-                        GL_RGBA, GL_UNSIGNED_BYTE, staging.data());
+        if (pages[size_t(e.page)].dedicated)
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, e.width, e.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
+        else
+            glTexSubImage2D(GL_TEXTURE_2D, 0, e.x - pad, e.y - pad, e.width + 2 * pad, e.height + 2 * pad,
+                            GL_RGBA, GL_UNSIGNED_BYTE, data);
         e.version = t.version;
         ++stats.textureUploads;
         pages[size_t(e.page)].dirty = true;
-        t.dropPixels();
-        // The staging copy of a large picture (the farm's background is 8 MB of it) goes too;
-        // a small one is kept for the next upload.
+        t.dropPixels(); // pixels a check had loaded into the texture go as well
+        // The staging copy of a large picture goes too; a small one is kept for the next upload.
         if (staging.capacity() > kKeptStagingBytes)
             std::vector<uint8_t>().swap(staging);
         return true;
+    }
+
+    // Doubles a shared page's height, keeping what it holds where it is: the old page is read
+    // through a framebuffer into the new one (its mipmaps are made again before the next draw).
+    // False when the page is as high as a page may be.
+    bool grow(Page& p) {
+        if (p.dedicated || p.height >= pageSize)
+            return false;
+        const int height = std::min(p.height * 2, pageSize);
+        GLuint bigger = 0;
+        glGenTextures(1, &bigger);
+        glBindTexture(GL_TEXTURE_2D, bigger);
+        setPageParameters(false);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, p.width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        GLuint framebuffer = 0;
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, p.texture, 0);
+        const bool readable = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (readable)
+            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, p.width, p.height);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteTextures(1, &p.texture);
+        p.texture = bigger;
+        p.height = height;
+        p.dirty = true;
+        if (!readable)
+            refill(p); // a driver that cannot read the old page: its textures are uploaded again
+        return true;
+    }
+
+    // Uploads again the white patch and every texture a shared page holds.
+    void refill(Page& p) {
+        const int index = int(&p - pages.data());
+        glBindTexture(GL_TEXTURE_2D, p.texture);
+        std::vector<uint8_t> white(size_t(kWhite * kWhite * 4), 255);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWhite, kWhite, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+        for (auto it = entries.begin(); it != entries.end();) {
+            auto texture = it->second.texture.lock();
+            if (it->second.page == index && (!texture || !upload(*texture, it->second)))
+                it = entries.erase(it);
+            else
+                ++it;
+        }
     }
 
     // Finds room for a texture of this size. False when every shared page is full and the budget of
     // pages is spent: the caller repacks.
     bool place(Entry& e, bool mayGrow) {
         const int w = e.width + 2 * kPad, h = e.height + 2 * kPad;
-        // A fresh shared page has its white patch at the start of the first shelf.
+        // A fresh shared page has its white patch in its corner.
         if (w > pageSize - kWhite || h > pageSize || std::max(e.width, e.height) >= kOwnPageSide) {
-            // Too large to share, or a picture at screen size: a page of its own (shrinkFor() made
-            // sure the GPU can hold it).
+            // Too large to share, or a picture at screen size: a page of its own, exactly its size
+            // (shrinkFor() made sure the GPU can hold it).
             sweepDedicated();
-            e.page = newPage(w, h, true);
-            e.x = kPad;
-            e.y = kPad;
+            e.page = newPage(e.width, e.height, true);
+            e.x = 0;
+            e.y = 0;
             return true;
         }
         const int alignedW = (w + kAlign - 1) / kAlign * kAlign,
                   alignedH = (h + kAlign - 1) / kAlign * kAlign;
-        for (size_t i = 0; i < pages.size(); ++i) {
+        const auto placeOn = [&](int index) {
             int x = 0, y = 0;
-            if (pages[i].allocate(alignedW, alignedH, x, y)) {
-                e.page = int(i);
-                e.x = x + kPad;
-                e.y = y + kPad;
+            if (!pages[size_t(index)].allocate(alignedW, alignedH, x, y))
+                return false;
+            e.page = index;
+            e.x = x + kPad;
+            e.y = y + kPad;
+            return true;
+        };
+        for (size_t i = 0; i < pages.size(); ++i)
+            if (placeOn(int(i)))
                 return true;
-            }
-        }
+        // A page that can still grow takes it below what it holds.
+        for (size_t i = 0; i < pages.size(); ++i)
+            while (!pages[i].dedicated && pages[i].height < pageSize)
+                if (grow(pages[i]) && placeOn(int(i)))
+                    return true;
         // Before opening another page, see whether the full ones are mostly textures that are gone:
         // then packing again what is in use costs less memory and keeps a frame on fewer pages.
         if (!mayGrow && (sharedPageCount() >= kMaxSharedPages || liveShare() < 0.5))
             return false;
-        const int page = newPage(pageSize, pageSize, false);
-        int x = 0, y = 0;
-        if (!pages[size_t(page)].allocate(alignedW, alignedH, x, y))
-            return false; // cannot happen for a size that passed the check above
-        e.page = page;
-        e.x = x + kPad;
-        e.y = y + kPad;
+        const int page = newPage(pageSize, std::min(kFirstPageHeight, pageSize), false);
+        while (!placeOn(page))
+            if (!grow(pages[size_t(page)]))
+                return false; // cannot happen for a size that passed the check above
         return true;
     }
 
@@ -538,7 +576,7 @@ struct Renderer::Impl {
     }
 
     // Makes the texture resident and current. None for a texture that cannot be drawn.
-    const Entry* resolve(const std::shared_ptr<render::Texture>& texture, bool mayGrow, bool& full) {
+    Entry* resolve(const std::shared_ptr<render::Texture>& texture, bool mayGrow, bool& full) {
         render::Texture& t = *texture;
         if (!valid(t)) {
             if (warned.insert(&t).second)
@@ -591,257 +629,56 @@ struct Renderer::Impl {
     // Every texture of the frame made resident before any vertex is written, so a repack can never
     // move a texture that a written vertex already points at.
     void prepareTextures(const render::DrawList& frame) {
+        ++frameNumber;
+        // The frame's textures, each once: the resident ones as they come, then the new ones
+        // tallest first, so that the shelves of a page fill evenly.
+        frameTextures.clear();
+        seen.clear();
+        for (const auto* list : {&frame.world, &frame.ui})
+            for (const render::Quad& q : *list)
+                if (q.texture && seen.insert(q.texture.get()).second)
+                    frameTextures.push_back(q.texture);
+        const auto resident = [this](const std::shared_ptr<render::Texture>& t) {
+            auto it = entries.find(t.get());
+            return it != entries.end() && it->second.sourceWidth == t->width &&
+                   it->second.sourceHeight == t->height;
+        };
+        std::stable_partition(frameTextures.begin(), frameTextures.end(), resident);
+        const auto firstNew = std::find_if_not(frameTextures.begin(), frameTextures.end(), resident);
+        std::stable_sort(firstNew, frameTextures.end(),
+                         [](const auto& a, const auto& b) { return a->height > b->height; });
+        for (auto t = frameTextures.begin(); t != firstNew; ++t)
+            entries[t->get()].lastUsed = frameNumber; // drawn this frame: kept by sweepDedicated
         for (int attempt = 0; attempt < 2; ++attempt) {
             bool full = false;
-            for (const auto* list : {&frame.world, &frame.ui})
-                for (const render::Quad& q : *list)
-                    if (q.texture)
-                        resolve(q.texture, attempt > 0, full);
+            for (const auto& texture : frameTextures)
+                if (Entry* e = resolve(texture, attempt > 0, full))
+                    e->lastUsed = frameNumber;
             if (!full)
-                return;
+                break;
             repack();
         }
-    }
-
-    struct Pass {
-        float scaleX, scaleY, offsetX, offsetY;
-    };
-
-    // A quad's corners and texture coordinates as they are drawn.
-    struct Shape {
-        Vec2 corners[4];
-        Vec2 uv[4];
-    };
-
-    // A vector of the list's space in framebuffer pixels.
-    static Vec2 toPixels(Vec2 d, const Pass& pass, int width, int height) {
-        return {d.x * pass.scaleX * 0.5f * float(width), d.y * pass.scaleY * 0.5f * float(height)};
-    }
-
-    // Shrinks a textured quad to the part of its texture that can show, so the rasteriser does not
-    // fill pixels that blend to nothing. Only an upright rectangle with an axis-aligned texture
-    // rectangle (nearly every sprite and UI image) is trimmed; it keeps a margin wide enough that no pixel
-    // left out could have sampled a visible texel, through bilinear filtering on the coarsest mipmap the GPU
-    // may pick at this size. False when nothing of the quad can show.
-    bool trim(const Entry& e, const Page& page, const Pass& pass, int width, int height, Shape& s) const {
-        if (e.visX0 >= e.visX1)
-            return false; // fully transparent: it draws nothing
-        if (e.opaque)
-            return true;
-        const Vec2* c = s.corners;
-        const Vec2* uv = s.uv;
-        if (uv[0].y != uv[1].y || uv[2].y != uv[3].y || uv[0].x != uv[3].x || uv[1].x != uv[2].x)
-            return true;
-        // Upright rectangles only: on a turned one, moving the corners moves where the rasteriser's
-        // interpolation rounds, and a pixel may come out a step different.
-        const Vec2 du = c[1] - c[0], dv = c[3] - c[0];
-        if (du.y != 0 || dv.x != 0 || c[2].x != c[1].x || c[2].y != c[3].y)
-            return true;
-        const float sw = float(e.sourceWidth), sh = float(e.sourceHeight);
-        const float u0 = clamp01(uv[0].x) * sw, u1 = clamp01(uv[1].x) * sw; // texels along c0 -> c1
-        const float v0 = clamp01(uv[0].y) * sh, v1 = clamp01(uv[3].y) * sh; // texels along c0 -> c3
-        if (u0 == u1 || v0 == v1)
-            return true;
-        // Page texels a framebuffer pixel spans, the most along either edge.
-        const auto length = [](Vec2 d) { return std::sqrt(d.x * d.x + d.y * d.y); };
-        const float pxU = length(toPixels(du, pass, width, height));
-        const float pxV = length(toPixels(dv, pass, width, height));
-        if (pxU <= 0 || pxV <= 0)
-            return true;
-        const float perSource = float(e.width) / sw; // page texels per texture pixel (1 unless shrunk)
-        const float rho = std::max(std::abs(u1 - u0) * perSource / pxU, std::abs(v1 - v0) * perSource / pxV);
-        // LINEAR_MIPMAP_NEAREST with the shader's bias of -0.5 picks level floor(log2(rho)); one
-        // level coarser still is allowed for, as drivers approximate rho. At level L a texel
-        // averages 2^L texels and bilinear filtering reaches one texel of that level beyond the
-        // sample: 1.5 * 2^L page texels, and one more for rounding.
-        int level = 0;
-        if (!page.dedicated)
-            for (float r = rho * 2; r >= 2 && level < 12; r *= 0.5f)
-                ++level;
-        const float margin = (1.5f * float(1 << level) + 1) / perSource;
-        const float keepU0 = std::max(std::min(u0, u1), float(e.visX0) - margin);
-        const float keepU1 = std::min(std::max(u0, u1), float(e.visX1) + margin);
-        const float keepV0 = std::max(std::min(v0, v1), float(e.visY0) - margin);
-        const float keepV1 = std::min(std::max(v0, v1), float(e.visY1) + margin);
-        if (keepU0 >= keepU1 || keepV0 >= keepV1)
-            return false;
-        const bool uTrimmed = keepU0 > std::min(u0, u1) || keepU1 < std::max(u0, u1);
-        const bool vTrimmed = keepV0 > std::min(v0, v1) || keepV1 < std::max(v0, v1);
-        if (!uTrimmed && !vTrimmed)
-            return true;
-        // The kept rectangle's texel coordinates in the quad's own orientation (a flipped sprite
-        // runs from high to low), and where they lie along its edges.
-        const float nu0 = u0 < u1 ? keepU0 : keepU1, nu1 = u0 < u1 ? keepU1 : keepU0;
-        const float nv0 = v0 < v1 ? keepV0 : keepV1, nv1 = v0 < v1 ? keepV1 : keepV0;
-        const float s0 = uTrimmed ? (nu0 - u0) / (u1 - u0) : 0, s1 = uTrimmed ? (nu1 - u0) / (u1 - u0) : 1;
-        const float t0 = vTrimmed ? (nv0 - v0) / (v1 - v0) : 0, t1 = vTrimmed ? (nv1 - v0) / (v1 - v0) : 1;
-        const Vec2 origin = c[0];
-        const auto at = [&](float a, float b) { return origin + du * a + dv * b; };
-        s.corners[0] = at(s0, t0);
-        s.corners[1] = at(s1, t0);
-        s.corners[2] = at(s1, t1);
-        s.corners[3] = at(s0, t1);
-        const float tu0 = uTrimmed ? nu0 / sw : uv[0].x, tu1 = uTrimmed ? nu1 / sw : uv[1].x;
-        const float tv0 = vTrimmed ? nv0 / sh : uv[0].y, tv1 = vTrimmed ? nv1 / sh : uv[3].y;
-        s.uv[0] = {tu0, tv0};
-        s.uv[1] = {tu1, tv0};
-        s.uv[2] = {tu1, tv1};
-        s.uv[3] = {tu0, tv1};
-        return true;
-    }
-
-    void buildBatches(const std::vector<render::Quad>& quads, const Pass& pass, int width, int height) {
-        int currentPage = -1;
-        bool currentClip = false;
-        int csx = 0, csy = 0, csw = 0, csh = 0;
-        const size_t firstBatch = batches.size(); // a list never continues the previous list's batch
-        // Solid quads take whatever shared page the batch is on; at the start of the list, the page
-        // of the first textured quad, so a leading solid quad does not open a batch of its own.
-        for (const render::Quad& q : quads) {
-            if (!q.texture)
-                continue;
-            auto it = entries.find(q.texture.get());
-            if (it != entries.end() && !pages[size_t(it->second.page)].dedicated) {
-                currentPage = it->second.page;
-                break;
+        // A page of its own that no frame has drawn for a while goes (its texture comes back when
+        // drawn again).
+        for (auto it = entries.begin(); it != entries.end();) {
+            if (pages[size_t(it->second.page)].dedicated && it->second.lastUsed + kIdleFrames < frameNumber) {
+                freeDedicated(it->second.page);
+                it = entries.erase(it);
+            } else {
+                ++it;
             }
         }
-        for (const render::Quad& q : quads) {
-            const Entry* e = nullptr;
-            if (q.texture) {
-                auto it = entries.find(q.texture.get());
-                if (it == entries.end())
-                    continue; // not drawable (warned once)
-                e = &it->second;
-            }
-            int page =
-                e ? e->page : (currentPage >= 0 && !pages[size_t(currentPage)].dedicated ? currentPage : -1);
-            if (page < 0) {
-                for (size_t i = 0; i < pages.size() && page < 0; ++i)
-                    if (!pages[i].dedicated)
-                        page = int(i);
-                if (page < 0)
-                    page = newPage(pageSize, pageSize, false);
-            }
-
-            bool clip = q.clip.enabled;
-            int sx = 0, sy = 0, sw = 0, sh = 0;
-            if (clip) {
-                const float x0 =
-                    (std::min(q.clip.x0, q.clip.x1) * pass.scaleX + pass.offsetX + 1) * 0.5f * width;
-                const float x1 =
-                    (std::max(q.clip.x0, q.clip.x1) * pass.scaleX + pass.offsetX + 1) * 0.5f * width;
-                const float y0 =
-                    (std::min(q.clip.y0, q.clip.y1) * pass.scaleY + pass.offsetY + 1) * 0.5f * height;
-                const float y1 =
-                    (std::max(q.clip.y0, q.clip.y1) * pass.scaleY + pass.offsetY + 1) * 0.5f * height;
-                sx = int(std::lround(std::clamp(x0, 0.0f, float(width))));
-                sy = int(std::lround(std::clamp(y0, 0.0f, float(height))));
-                sw = int(std::lround(std::clamp(x1, 0.0f, float(width)))) - sx;
-                sh = int(std::lround(std::clamp(y1, 0.0f, float(height)))) - sy;
-                if (sw <= 0 || sh <= 0)
-                    continue; // clipped away entirely
-            }
-
-            Shape shape;
-            std::copy(std::begin(q.corners), std::end(q.corners), shape.corners);
-            std::copy(std::begin(q.uv), std::end(q.uv), shape.uv);
-            bool blend = true;
-            if (fillShortcuts) {
-                if (e && !trim(*e, pages[size_t(page)], pass, width, height, shape))
-                    continue; // nothing of it shows
-                // Opaque pixels replace what is below them whether blended or not; only a large quad
-                // is worth a draw call of its own, or one that continues an unblended batch.
-                if (toByte(q.color.a) == 255 && (!e || e->opaque)) {
-                    const Vec2 du = toPixels(shape.corners[1] - shape.corners[0], pass, width, height);
-                    const Vec2 dv = toPixels(shape.corners[3] - shape.corners[0], pass, width, height);
-                    const double area = std::abs(double(du.x) * dv.y - double(du.y) * dv.x);
-                    const bool continues = batches.size() > firstBatch && !batches.back().blend;
-                    blend = !(continues || area >= kWorthADrawCall * double(width) * double(height));
+        // Solid quads sample the white patch of a shared page: make one if none exists yet.
+        if (firstSharedPage() < 0)
+            for (const auto* list : {&frame.world, &frame.ui})
+                if (std::any_of(list->begin(), list->end(),
+                                [](const render::Quad& q) { return !q.texture; })) {
+                    newPage(pageSize, std::min(kFirstPageHeight, pageSize), false);
+                    break;
                 }
-            }
-
-            const bool sameState = batches.size() > firstBatch && page == currentPage &&
-                                   clip == currentClip && blend == batches.back().blend &&
-                                   (!clip || (sx == csx && sy == csy && sw == csw && sh == csh));
-            if (!sameState || batches.back().quads >= kMaxQuadsPerBatch)
-                batches.push_back({page, int(vertices.size() / 4), 0, clip, sx, sy, sw, sh, blend, false});
-            currentPage = page;
-            currentClip = clip;
-            csx = sx, csy = sy, csw = sw, csh = sh;
-            {
-                const Vec2 du = toPixels(shape.corners[1] - shape.corners[0], pass, width, height);
-                const Vec2 dv = toPixels(shape.corners[3] - shape.corners[0], pass, width, height);
-                const double area = std::abs(double(du.x) * dv.y - double(du.y) * dv.x);
-                stats.pixelsFilled += area;
-                quadPlain.push_back(fillShortcuts && toByte(q.fillPhase) == 0 && !q.grey);
-                quadArea.push_back(area);
-            }
-
-            const float invW = 1.0f / float(pages[size_t(page)].width);
-            const float invH = 1.0f / float(pages[size_t(page)].height);
-            Vertex v{};
-            v.color[0] = toByte(q.color.r);
-            v.color[1] = toByte(q.color.g);
-            v.color[2] = toByte(q.color.b);
-            v.color[3] = toByte(q.color.a);
-            v.fill[0] = toByte(q.fillColor.r);
-            v.fill[1] = toByte(q.fillColor.g);
-            v.fill[2] = toByte(q.fillColor.b);
-            v.fill[3] = toByte(q.fillPhase);
-            v.grey = q.grey ? 1.0f : 0.0f;
-            for (int c = 0; c < 4; ++c) {
-                v.x = shape.corners[c].x;
-                v.y = shape.corners[c].y;
-                if (e) {
-                    v.u = (float(e->x) + clamp01(shape.uv[c].x) * float(e->width)) * invW;
-                    v.v = (float(e->y) + clamp01(shape.uv[c].y) * float(e->height)) * invH;
-                } else {
-                    v.u = 0.5f * kWhite * invW; // the middle of the white patch
-                    v.v = 0.5f * kWhite * invH;
-                }
-                vertices.push_back(v);
-            }
-            ++batches.back().quads;
-        }
     }
 
-    // Splits the batches from `firstBatch` on by program: a batch without flash or grey is drawn
-    // plain, and so is a run of such quads inside one when it covers enough to be worth a draw call.
-    void splitByProgram(size_t firstBatch, int width, int height) {
-        const double worth = kWorthADrawCall * double(width) * double(height);
-        std::vector<Batch> split(batches.begin(), batches.begin() + std::ptrdiff_t(firstBatch));
-        for (size_t i = firstBatch; i < batches.size(); ++i) {
-            const Batch b = batches[i];
-            const int end = b.firstQuad + b.quads;
-            const auto plainAt = [&](int q) { return quadPlain[size_t(q)] != 0; };
-            int start = b.firstQuad; // of the full segment being gathered
-            for (int q = b.firstQuad; q < end;) {
-                if (!plainAt(q)) {
-                    ++q;
-                    continue;
-                }
-                int runEnd = q;
-                double area = 0;
-                for (; runEnd < end && plainAt(runEnd); ++runEnd)
-                    area += quadArea[size_t(runEnd)];
-                const bool wholeBatch = q == b.firstQuad && runEnd == end;
-                if (wholeBatch || area >= worth) {
-                    if (q > start)
-                        split.push_back(
-                            {b.page, start, q - start, b.clip, b.sx, b.sy, b.sw, b.sh, b.blend, false});
-                    split.push_back({b.page, q, runEnd - q, b.clip, b.sx, b.sy, b.sw, b.sh, b.blend, true});
-                    start = runEnd;
-                }
-                q = runEnd;
-            }
-            if (end > start)
-                split.push_back({b.page, start, end - start, b.clip, b.sx, b.sy, b.sw, b.sh, b.blend, false});
-        }
-        batches = std::move(split);
-    }
-
-    void draw(const Pass& pass, Color light, size_t firstBatch, size_t endBatch) {
+    void draw(const render::ListPass& pass, Color light, size_t firstBatch, size_t endBatch) {
         for (Program* p : {&full, &plain, &plainLevel}) {
             glUseProgram(p->id);
             glUniform1i(p->uTexture, 0);
@@ -850,8 +687,9 @@ struct Renderer::Impl {
             glUniform3f(p->uLight, light.r, light.g, light.b);
         }
         const Program* current = nullptr;
+        const auto& batches = batcher.batches();
         for (size_t i = firstBatch; i < endBatch; ++i) {
-            const Batch& b = batches[i];
+            const render::Batch& b = batches[i];
             const Program* wanted = !b.plain ? &full : pages[size_t(b.page)].dedicated ? &plainLevel : &plain;
             if (wanted != current) {
                 glUseProgram(wanted->id);
@@ -892,8 +730,6 @@ struct Renderer::Impl {
         height = std::max(height, 1);
         glViewport(0, 0, width, height);
         glDisable(GL_SCISSOR_TEST);
-        glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
 
         prepareTextures(frame);
         for (Page& p : pages)
@@ -905,26 +741,32 @@ struct Renderer::Impl {
                 }
             }
 
-        const render::View& view = frame.view;
-        const float aspect = view.aspect > 0 ? view.aspect : float(width) / float(height);
-        const float halfHeight = view.orthographicSize > 0 ? view.orthographicSize : 5.0f;
-        const Pass world{1.0f / (halfHeight * aspect), 1.0f / halfHeight,
-                         -view.center.x / (halfHeight * aspect), -view.center.y / halfHeight};
-        const float cw = frame.canvasSize.x > 0 ? frame.canvasSize.x : float(width);
-        const float ch = frame.canvasSize.y > 0 ? frame.canvasSize.y : float(height);
-        const Pass ui{2.0f / cw, 2.0f / ch, -1.0f, -1.0f};
-
-        vertices.clear();
-        batches.clear();
-        quadPlain.clear();
-        quadArea.clear();
-        buildBatches(frame.world, world, width, height);
-        splitByProgram(0, width, height);
-        const size_t worldBatches = batches.size();
-        buildBatches(frame.ui, ui, width, height);
-        splitByProgram(worldBatches, width, height);
+        const render::ListPass world = render::worldPass(frame, width, height);
+        const render::ListPass ui = render::uiPass(frame, width, height);
+        // A framebuffer that keeps its pixels needs only what changed drawn again.
+        const render::PixelBox whole{0, 0, width, height};
+        const render::PixelBox region = framebufferKept ? damage.update(frame, width, height) : whole;
+        const bool partial = region.area() < whole.area();
+        if (region.empty())
+            return; // the same frame as the last one
+        batcher.build({{&frame.world, world}, {&frame.ui, ui}}, width, height, fillShortcuts, *this,
+                      partial ? &region : nullptr);
+        const size_t worldBatches = batcher.listEnds()[0];
+        stats.pixelsFilled = batcher.pixelsFilled();
+        // Where opaque quads cover every pixel (the farm's ground), clearing first would only be
+        // painted over.
+        if (partial || !batcher.coversFramebuffer()) {
+            if (partial) {
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(region.x0, region.y0, region.x1 - region.x0, region.y1 - region.y0);
+            }
+            glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glDisable(GL_SCISSOR_TEST);
+        }
         stats.atlasPages =
             int(std::count_if(pages.begin(), pages.end(), [](const Page& p) { return p.texture != 0; }));
+        const auto& vertices = batcher.vertices();
         if (vertices.empty())
             return;
 
@@ -942,7 +784,7 @@ struct Renderer::Impl {
         const float li = std::max(frame.lightIntensity, 0.0f);
         const Color light{frame.lightColor.r * li, frame.lightColor.g * li, frame.lightColor.b * li, 1};
         draw(world, light, 0, worldBatches);
-        draw(ui, Color{1, 1, 1, 1}, worldBatches, batches.size());
+        draw(ui, Color{1, 1, 1, 1}, worldBatches, batcher.batches().size());
     }
 
     std::vector<uint8_t> readPixels(int width, int height) {
@@ -976,6 +818,11 @@ const FrameStats& Renderer::lastFrame() const {
 }
 void Renderer::setFillShortcuts(bool on) {
     impl_->fillShortcuts = on;
+    impl_->damage.forget();
+}
+void Renderer::setFramebufferKept(bool kept) {
+    impl_->framebufferKept = kept;
+    impl_->damage.forget();
 }
 std::vector<uint8_t> Renderer::readPixels(int width, int height) {
     return impl_->readPixels(width, height);

@@ -43,6 +43,10 @@ public:
     // Trimming quads to their visible pixels and drawing large opaque ones unblended (on by
     // default). Off draws every quad whole and blended: the reference the shortcuts must match.
     void setFillShortcuts(bool on);
+    // Whether the framebuffer keeps its pixels from one frame to the next (a page's canvas whose
+    // context preserves its drawing buffer): then a frame draws again only the box its changes
+    // cover (render::FrameDamage). Off by default: after a swap a window's buffer is undefined.
+    void setFramebufferKept(bool kept);
     // The framebuffer as RGBA8 rows from the top, alpha forced opaque (what a screenshot shows).
     std::vector<uint8_t> readPixels(int width, int height);
 

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
+#include "engine/platform/gl/GlRenderer.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/platform/web/PageFiles.h"
 
@@ -155,6 +156,11 @@ std::unique_ptr<Platform> createPlatform(std::string* error) {
     SdlOptions options;
     options.videoDriver = "emscripten";
     options.hostPacesFrames = true;
+    // The canvas keeps what was drawn on it from one frame to the next (WebGL's
+    // preserveDrawingBuffer, set for the context SDL is about to make through emscripten's EGL),
+    // so a frame draws again only what changed: the loading screen's frames redraw the bar, not
+    // the whole picture, and run at the display's pace even at twice the pixels.
+    EM_ASM({ EGL.contextAttributes.preserveDrawingBuffer = true; });
     std::string why;
     std::unique_ptr<Platform> window = createSdlPlatform(options, &why);
     if (!window) {
@@ -162,6 +168,7 @@ std::unique_ptr<Platform> createPlatform(std::string* error) {
             *error = "cannot draw on this page (" + why + "): the browser needs WebGL";
         return nullptr;
     }
+    static_cast<SdlPlatform&>(*window).renderer().setFramebufferKept(true);
     return std::make_unique<WebPlatform>(std::move(window));
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <set>
 
 namespace fs = std::filesystem;
 using nf::assets::Package;
@@ -210,4 +211,67 @@ TEST(Package, DamagedArchivesNeverCrash) {
         }
     }
     EXPECT_GT(refused, 0);
+}
+
+TEST(Package, TheDigestBeforeTheLastFileCoversEveryByteBeforeIt) {
+    TempDir tmp;
+    std::string before;
+    const std::string archive = nf::assets::writeTarArchive(sampleFiles(), [&](std::string_view bytes) {
+        before = std::string(bytes);
+        return PackedFile{"last.txt", "the end"};
+    });
+    ASSERT_EQ(archive.compare(0, before.size(), before), 0)
+        << "the archive starts with the bytes handed over";
+    writeBytes(tmp.path() / "sealed.pak", archive);
+    std::string error;
+    auto pkg = Package::open(tmp.path() / "sealed.pak", &error);
+    ASSERT_TRUE(pkg) << error;
+    EXPECT_EQ(pkg->read("last.txt"), std::optional<std::string>("the end"));
+    EXPECT_EQ(pkg->digestBefore("last.txt"), nf::assets::digestOf(before));
+    EXPECT_EQ(pkg->digestBefore("./last.txt"), nf::assets::digestOf(before));
+    EXPECT_FALSE(pkg->digestBefore("assets/item/Egg.json")) << "not the last file";
+    EXPECT_FALSE(pkg->digestBefore("missing.txt"));
+
+    // A file added after it makes it an ordinary file again.
+    auto files = sampleFiles();
+    files.push_back({"last.txt", "the end"});
+    files.push_back({"assets/item/Late.json", "{}"});
+    writeBytes(tmp.path() / "appended.pak", nf::assets::writeTarArchive(files));
+    auto appended = Package::open(tmp.path() / "appended.pak", &error);
+    ASSERT_TRUE(appended) << error;
+    EXPECT_FALSE(appended->digestBefore("last.txt"));
+    EXPECT_TRUE(appended->digestBefore("assets/item/Late.json"));
+
+    for (const auto& f : sampleFiles())
+        writeBytes(tmp.path() / "dir" / f.path, f.bytes);
+    writeBytes(tmp.path() / "dir" / "last.txt", "the end");
+    EXPECT_FALSE(Package::open(tmp.path() / "dir", &error)->digestBefore("last.txt"))
+        << "a directory has no order of files to seal";
+}
+
+TEST(Package, DigestsTellEveryChangeApartWhicheverWayTheBytesArrive) {
+    // 4 bytes past a whole number of 32-byte stripes, so the last one lands in the tail.
+    const std::string bytes = nf::assets::writeTarArchive(sampleFiles()) + "tail";
+    const std::string digest = nf::assets::digestOf(bytes);
+    EXPECT_EQ(digest.size(), 16u);
+    // Fed in pieces of any size, the digest is the same.
+    for (std::size_t piece : {1u, 7u, 31u, 32u, 33u, 4096u}) {
+        nf::assets::Digest d;
+        for (std::size_t at = 0; at < bytes.size(); at += piece)
+            d.update(std::string_view(bytes).substr(at, piece));
+        EXPECT_EQ(d.hex(), digest) << "pieces of " << piece;
+    }
+    // One bit anywhere (in a stripe or in the tail that does not fill one), a byte more or less.
+    std::set<std::string> seen{digest};
+    for (std::size_t at : {std::size_t(0), std::size_t(600), bytes.size() - 1}) {
+        std::string changed = bytes;
+        changed[at] = char(changed[at] ^ 1);
+        EXPECT_TRUE(seen.insert(nf::assets::digestOf(changed)).second) << "bit flipped at " << at;
+    }
+    EXPECT_TRUE(seen.insert(nf::assets::digestOf(bytes + '\0')).second);
+    EXPECT_TRUE(
+        seen.insert(nf::assets::digestOf(std::string_view(bytes).substr(0, bytes.size() - 1))).second);
+    EXPECT_TRUE(seen.insert(nf::assets::digestOf("")).second);
+    EXPECT_TRUE(seen.insert(nf::assets::digestOf("a")).second);
+    EXPECT_TRUE(seen.insert(nf::assets::digestOf("b")).second);
 }

@@ -397,16 +397,18 @@ TEST_F(SdlPlatformTest, AtlasSpaceOfTexturesThatAreGoneIsReused) {
 TEST_F(SdlPlatformTest, ATextureWithASourceIsDecodedForEachUploadAndHoldsNoPixelsAfter) {
     auto kept = texture(32, 32, {}, "from the package");
     int decodes = 0;
-    kept->source = [&decodes](std::vector<uint8_t>& rgba, std::string&) {
+    kept->source = [&decodes](render::Texture::Pixels& out, std::string&) {
         ++decodes;
-        rgba.clear();
-        for (int i = 0; i < 32 * 32; ++i)
-            rgba.insert(rgba.end(), {255, 0, 0, 255});
+        auto* pixels = static_cast<uint8_t*>(std::malloc(32 * 32 * 4));
+        for (int i = 0; i < 32 * 32 * 4; ++i)
+            pixels[i] = i % 4 == 1 || i % 4 == 2 ? 0 : 255; // red
+        out.held = {pixels, std::free};
+        out.data = pixels;
         return true;
     };
     auto broken = texture(16, 16, {}, "unreadable");
     int brokenAsked = 0;
-    broken->source = [&brokenAsked](std::vector<uint8_t>&, std::string& why) {
+    broken->source = [&brokenAsked](render::Texture::Pixels&, std::string& why) {
         ++brokenAsked;
         why = "not a readable PNG";
         return false;
@@ -755,14 +757,24 @@ TEST(SdlPlatformWindow, AResizedWindowResizesTheScreenAndTheScreenshot) {
     expectColour(image, 790, 490, {255, 0, 0}, "the canvas reaches the new corner");
 }
 
-// A renderer of its own, so that what sits on which atlas page is known.
-TEST(SdlRendererAtlas, PagesHoldWhatFitsAndSolidQuadsJoinTheTexturesAroundThem) {
+namespace {
+
+// A window of the tests' size with a renderer of its own, so that what sits on which atlas page is
+// known; none, with `error` said, when it cannot open.
+std::unique_ptr<Platform> atlasTestWindow(std::string& error) {
     SdlOptions options;
     options.width = kWidth;
     options.height = kHeight;
     options.unpaced = true;
+    return createSdlPlatform(options, &error);
+}
+
+} // namespace
+
+// A renderer of its own, so that what sits on which atlas page is known.
+TEST(SdlRendererAtlas, PagesHoldWhatFitsAndSolidQuadsJoinTheTexturesAroundThem) {
     std::string error;
-    auto platform = createSdlPlatform(options, &error);
+    auto platform = atlasTestWindow(error);
     ASSERT_TRUE(platform) << error;
     auto& sdl = static_cast<SdlPlatform&>(*platform);
 
@@ -820,6 +832,51 @@ TEST(SdlRendererAtlas, PagesHoldWhatFitsAndSolidQuadsJoinTheTexturesAroundThem) 
         platform->present(churn);
     }
     EXPECT_LE(sdl.atlasPages(), pagesBefore + 1);
+}
+
+// A shared page starts low and doubles its height as it fills, carrying what it holds over, so a
+// page takes the memory of what is on it; a page of its own that no frame draws any more goes.
+TEST(SdlRendererAtlas, APageGrowsAsItFillsAndKeepsWhatItHolds) {
+    std::string error;
+    auto platform = atlasTestWindow(error);
+    ASSERT_TRUE(platform) << error;
+    auto& sdl = static_cast<SdlPlatform&>(*platform);
+    auto red = solidTexture(255, 0, 0, 32);
+    std::vector<std::shared_ptr<render::Texture>> more;
+    for (int size : {0, 300, 600, 900}) {
+        SCOPED_TRACE("textures of " + std::to_string(size));
+        if (size > 0)
+            more.push_back(solidTexture(0, uint8_t(size / 4), 255, size));
+        render::DrawList list = frame();
+        list.world.push_back(rect(-8, -4, -6, -2, {1, 1, 1, 1}, red));
+        for (size_t i = 0; i < more.size(); ++i)
+            list.world.push_back(rect(-4 + 3 * float(i), -4, -2 + 3 * float(i), -2, {1, 1, 1, 1}, more[i]));
+        platform->present(list);
+        const Image image = screenshotOf(*platform, "grown");
+        const auto [rx, ry] = pixelOf(-7, -3);
+        expectColour(image, rx, ry, {255, 0, 0}, "the first texture, carried over");
+        for (size_t i = 0; i < more.size(); ++i) {
+            const auto [x, y] = pixelOf(-3 + 3 * float(i), -3);
+            expectColour(image, x, y, {0, more[i]->rgba[1], 255}, "a later texture");
+        }
+        EXPECT_EQ(sdl.atlasPages(), 1) << "grown, not a second page";
+        EXPECT_EQ(sdl.drawCalls(), 1);
+    }
+
+    // A picture at screen size has a page of its own, which goes once no frame draws it.
+    auto screen = solidTexture(0, 255, 0, 1100);
+    render::DrawList withScreen = frame();
+    withScreen.world.push_back(rect(-8, -4, -6, -2, {1, 1, 1, 1}, screen));
+    platform->present(withScreen);
+    EXPECT_EQ(sdl.atlasPages(), 2);
+    render::DrawList without = frame();
+    without.world.push_back(rect(-8, -4, -6, -2, {1, 1, 1, 1}, red));
+    for (int i = 0; i < 130; ++i)
+        platform->present(without);
+    EXPECT_EQ(sdl.atlasPages(), 1) << "the idle page of its own is let go";
+    platform->present(withScreen);
+    expectColour(screenshotOf(*platform, "back"), pixelOf(-7, -3).first, pixelOf(-7, -3).second, {0, 255, 0},
+                 "drawn again, uploaded again");
 }
 
 TEST(SdlPlatformAudio, TheDevicePlaysThePullAtItsOwnPaceEvenWhileNoFrameRuns) {

@@ -1,9 +1,12 @@
 #include "ContentFixture.h"
 
 #include "game/content/AssetBundleManager.h"
+#include "game/content/ContentCheck.h"
 #include "game/content/PackageLocation.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 using namespace nightfold;
 using nightfold::testing::ContentFixture;
@@ -83,3 +86,55 @@ TEST(PackageLocation, ABrokenPackageStopsTheStartWithItsProblems) {
 }
 
 } // namespace
+
+namespace {
+
+std::vector<nf::assets::PackedFile> filesOf(const ContentFixture& fixture) {
+    std::string error;
+    auto dir = nf::assets::Package::open(fixture.root(), &error);
+    std::vector<nf::assets::PackedFile> files;
+    for (const auto& f : dir->list("assets"))
+        files.push_back({f, *dir->read(f)});
+    return files;
+}
+
+void writeArchive(const fs::path& out, const std::vector<nf::assets::PackedFile>& files,
+                  const nf::assets::TrailingFile& last) {
+    std::ofstream(out, std::ios::binary | std::ios::trunc) << nf::assets::writeTarArchive(files, last);
+}
+
+} // namespace
+
+TEST(PackageLocation, ASealedPackageStartsUncheckedAndAnEditedOneIsCheckedWhole) {
+    ContentFixture good, broken;
+    good.copyShippedCatalogue();
+    broken.copyShippedCatalogue();
+    broken.write("assets/quest/RewardNewDayManager.json",
+                 R"({"rewardNewDayList": [{"minDay": 1, "maxDay": "soon", "reward": 2}]})");
+    const fs::path pak = broken.root().parent_path() / (broken.root().filename().string() + ".pak");
+    std::string error;
+
+    // Sealed as it is: the build checked these very bytes, so the start does not look again (which is
+    // why even this broken catalogue passes: only the tool's check could have sealed it).
+    writeArchive(pak, filesOf(broken), contentSeal);
+    EXPECT_TRUE(prepareContent(pak, "/unused", &error)) << error;
+
+    // Edited after it was sealed: the seal holds the digest of other bytes, and the whole check runs.
+    nf::assets::PackedFile goodSeal;
+    nf::assets::writeTarArchive(filesOf(good),
+                                [&](std::string_view before) { return goodSeal = contentSeal(before); });
+    writeArchive(pak, filesOf(broken), [&](std::string_view) { return goodSeal; });
+    EXPECT_FALSE(prepareContent(pak, "/unused", &error));
+    EXPECT_NE(error.find("rewardNewDayList[0].maxDay"), std::string::npos) << error;
+
+    // A file added after an intact seal (tar --append) breaks it too.
+    auto files = filesOf(broken);
+    nf::assets::PackedFile seal;
+    nf::assets::writeTarArchive(files, [&](std::string_view before) { return seal = contentSeal(before); });
+    files.push_back(seal);
+    files.push_back({"assets/quest/Notes.json", "{}"});
+    writeArchive(pak, files, nullptr);
+    EXPECT_FALSE(prepareContent(pak, "/unused", &error));
+    EXPECT_NE(error.find("rewardNewDayList[0].maxDay"), std::string::npos) << error;
+    fs::remove(pak);
+}

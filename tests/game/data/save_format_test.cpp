@@ -3,6 +3,7 @@
 
 #include "../../nrbf/GraphTesting.h"
 #include "Scenarios.h"
+#include "game/data/SaveReader.h"
 #include "nrbf/Reader.h"
 #include "nrbf/Writer.h"
 
@@ -224,6 +225,76 @@ TEST_F(SaveFormat, RejectsGraphsThatAreNotTheRecord) {
     ASSERT_FALSE(wrongRoot.record);
     EXPECT_NE(wrongRoot.error.reason.find("is not a PlayerData"), std::string::npos)
         << wrongRoot.error.describe();
+}
+
+// Files as the game writes them go straight into the records (SaveReader); the graph reader takes
+// every other arrangement and names what is wrong with a broken file. The direct reader must take
+// the game's own files, and whatever it takes the graph reader must read to the same records: here
+// on every scenario, on other arrangements the direct reader either takes or leaves, and on every
+// truncation and a spread of byte changes of each file.
+TEST_F(SaveFormat, TheDirectReaderTakesTheGamesFilesAndReadsWhatItTakesAsTheGraphReaderDoes) {
+    auto sameAsGraph = [](const std::string& bytes, const char* what, std::size_t at) {
+        const auto direct = ReadSaveDirectly(bytes);
+        if (!direct)
+            return false;
+        const DecodedAny graph = DecodeAnySaveThroughGraph(bytes);
+        EXPECT_TRUE(graph.save) << what << " at " << at << ": the graph reader refuses it ("
+                                << graph.error.describe() << ")";
+        if (graph.save) {
+            EXPECT_EQ(direct->library, graph.library) << what << " at " << at;
+            EXPECT_EQ(nftest::compare(*graph.save, direct->save), "") << what << " at " << at;
+            EXPECT_TRUE(EncodeAnySave(direct->save, direct->library) ==
+                        EncodeAnySave(*graph.save, graph.library))
+                << what << " at " << at;
+        }
+        return true;
+    };
+    std::vector<std::string> files;
+    std::string everyByte; // the one file changed at every byte: it has every kind of record and member
+    for (const auto& [name, make] : nftest::recordScenarios()) {
+        files.push_back(EncodeAnySave(make()));
+        if (name == "operations")
+            everyByte = files.back();
+    }
+    {
+        // Shared entries and another library; a text by reference.
+        auto shared = nftest::operations();
+        shared->animalList->Add((*shared->animalList)[0]);
+        files.push_back(EncodeAnySave(shared, "Farm, Version=2.0.0.0, Culture=neutral, PublicKeyToken=null"));
+        Bytes b; // the text by reference to a string that comes after the record
+        b.header().library(2, "Nightfold, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null");
+        b.rec(RecordType::ClassWithMembersAndTypes)
+            .i32(1)
+            .str("OfflineTime")
+            .i32(1)
+            .str("savetime")
+            .u8(1)
+            .i32(2);
+        b.rec(RecordType::MemberReference).i32(3);
+        b.rec(RecordType::BinaryObjectString).i32(3).str("01/02/2027 03:04:05");
+        b.end();
+        files.push_back(b.str());
+    }
+    for (const std::string& file : files)
+        EXPECT_TRUE(sameAsGraph(file, "the whole file", 0))
+            << "the direct reader leaves a file the game wrote";
+
+    // Damaged copies: whatever the direct reader still takes must read the same through the graph.
+    std::size_t taken = 0, tried = 0;
+    for (const std::string& file : files) {
+        for (std::size_t cut = 0; cut < file.size(); cut += 1 + file.size() / 256, ++tried)
+            taken += sameAsGraph(file.substr(0, cut), "cut", cut);
+        for (std::size_t at = 0; at < file.size();
+             at += file == everyByte || file.size() < 256 ? 1 : file.size() / 256)
+            for (const unsigned char to : {0x00, 0x02, 0x09, 0x0d, 0xff}) {
+                std::string changed = file;
+                changed[at] = char(to);
+                ++tried;
+                taken += sameAsGraph(changed, "byte changed", at);
+            }
+    }
+    EXPECT_GT(taken, tried / 4) << "few changes the direct reader takes: the comparison hardly ran";
+    EXPECT_LT(taken, tried);
 }
 
 } // namespace

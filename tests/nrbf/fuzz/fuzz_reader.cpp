@@ -1,8 +1,10 @@
 // libFuzzer target for the save reader: any bytes either fail cleanly or give a graph that writes
 // and reads back; the same bytes as a save either fail cleanly or give a record that saves and
-// loads back. Built with clang under address and undefined-behaviour sanitizers.
+// loads back; and a stream the direct reader takes, the graph reader reads to the same records.
+// Built with clang under address and undefined-behaviour sanitizers.
 
 #include "game/data/SaveFormat.h"
+#include "game/data/SaveReader.h"
 #include "nrbf/Reader.h"
 #include "nrbf/Writer.h"
 
@@ -18,6 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } catch (const nrbf::WriteError&) {
             // a graph the writer refuses (a value-type cycle, say) is fine; a crash is not
         }
+    }
+    if (auto direct = nightfold::ReadSaveDirectly(bytes)) {
+        auto graph = nightfold::DecodeAnySaveThroughGraph(bytes);
+        if (!graph.save || graph.library != direct->library ||
+            nightfold::EncodeAnySave(*graph.save, graph.library) !=
+                nightfold::EncodeAnySave(direct->save, direct->library))
+            std::abort();
     }
     auto save = nightfold::DecodeAnySave(bytes);
     if (save.save) {
