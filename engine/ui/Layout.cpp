@@ -58,6 +58,7 @@ void GridLayoutGroup::describe(ComponentType& type) {
     type.field("constraint", &GridLayoutGroup::constraint);
     type.field("constraintCount", &GridLayoutGroup::constraintCount);
     type.field("shrinkCellsToFit", &GridLayoutGroup::shrinkCellsToFit);
+    type.field("shortCellSize", &GridLayoutGroup::shortCellSize);
 }
 
 void ContentSizeFitter::describe(ComponentType& type) {
@@ -93,6 +94,7 @@ void GridLayoutGroup::addLayoutInputs(LayoutKey& key) const {
     key.add(int(constraint));
     key.add(constraintCount);
     key.add(shrinkCellsToFit);
+    key.add(shortCellSize);
 }
 
 void ContentSizeFitter::addLayoutInputs(LayoutKey& key) const {
@@ -266,6 +268,19 @@ void HorizontalOrVerticalLayoutGroup::arrange(int axis, RectTransform& self,
 
 // ---------------------------------------------------------------- grid
 
+Vec2 GridLayoutGroup::cellSizeIn(const RectTransform& self) const {
+    if (shortCellSize.y <= 0)
+        return cellSize;
+    const Object* parent = self.object().parent();
+    const auto* view = parent ? parent->getComponent<RectTransform>() : nullptr;
+    if (!view)
+        return cellSize;
+    const float room = view->size().y - padding.top - padding.bottom;
+    if (room >= cellSize.y)
+        return cellSize;
+    return {shortCellSize.x, std::max(shortCellSize.y, room)};
+}
+
 std::pair<int, int> GridLayoutGroup::gridShape(const RectTransform& self, size_t count) const {
     const int n = int(count);
     auto ceilDiv = [](int a, int b) { return b <= 0 ? 0 : (a + b - 1) / b; };
@@ -281,7 +296,7 @@ std::pair<int, int> GridLayoutGroup::gridShape(const RectTransform& self, size_t
         break;
     case Constraint::Flexible: {
         const float inner = self.size().x - padding.left - padding.right;
-        const float step = std::max(1.0f, cellSize.x + spacing.x);
+        const float step = std::max(1.0f, cellSizeIn(self).x + spacing.x);
         cols = std::max(1, int(std::floor((inner + spacing.x + 0.001f) / step)));
         rows = std::max(1, ceilDiv(n, cols));
         break;
@@ -293,6 +308,7 @@ std::pair<int, int> GridLayoutGroup::gridShape(const RectTransform& self, size_t
 RectTransform::LayoutSizes GridLayoutGroup::calculate(int axis, const RectTransform& self,
                                                       const std::vector<RectTransform*>& children) const {
     const int n = int(children.size());
+    const Vec2 cell = cellSizeIn(self);
     RectTransform::LayoutSizes s;
     if (axis == 0) {
         const float pad = padding.left + padding.right;
@@ -305,12 +321,12 @@ RectTransform::LayoutSizes GridLayoutGroup::calculate(int axis, const RectTransf
         } else {
             prefCols = std::max(1, int(std::ceil(std::sqrt(double(n)))));
         }
-        s.min = pad + float(minCols) * cellSize.x + float(minCols - 1) * spacing.x;
-        s.preferred = pad + float(prefCols) * cellSize.x + float(prefCols - 1) * spacing.x;
+        s.min = pad + float(minCols) * cell.x + float(minCols - 1) * spacing.x;
+        s.preferred = pad + float(prefCols) * cell.x + float(prefCols - 1) * spacing.x;
     } else {
         const float pad = padding.top + padding.bottom;
         const int rows = n == 0 ? 0 : gridShape(self, children.size()).second;
-        s.min = s.preferred = pad + float(rows) * cellSize.y + float(std::max(0, rows - 1)) * spacing.y;
+        s.min = s.preferred = pad + float(rows) * cell.y + float(std::max(0, rows - 1)) * spacing.y;
     }
     s.preferred = std::max(s.min, s.preferred);
     return s;
@@ -331,7 +347,7 @@ void GridLayoutGroup::arrange(int axis, RectTransform& self,
         usedRows = std::min(rows, n);
         usedCols = (n + usedRows - 1) / usedRows;
     }
-    float cell = axis == 0 ? cellSize.x : cellSize.y;
+    float cell = along(cellSizeIn(self), axis);
     const float gap = axis == 0 ? spacing.x : spacing.y;
     const int used = axis == 0 ? usedCols : usedRows;
     const float inner =

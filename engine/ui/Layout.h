@@ -102,7 +102,14 @@ public:
     // Cells narrower than cellSize where a row of them would not fit (a list of slots on a small
     // screen): the slots' anchored content follows their width. Heights are kept.
     bool shrinkCellsToFit = false;
+    // Cells for a short view (a list on a phone held sideways): where the grid's parent, less the
+    // padding, is lower than `cellSize`, cells are `shortCellSize` wide and as tall as the view,
+    // but never lower than `shortCellSize`. Zero: cells keep `cellSize`. A slot can lay itself
+    // out for the shorter cell (CompactLayoutGroup).
+    Vec2 shortCellSize{0, 0};
 
+    // The cell size in `self` as it is now: `cellSize`, or the short one for a short view.
+    Vec2 cellSizeIn(const RectTransform& self) const;
     // Columns and rows for `count` children in `self` as it is now.
     std::pair<int, int> gridShape(const RectTransform& self, size_t count) const;
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CompactLayout.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/ScrollView.h"
@@ -71,6 +72,7 @@ void registerUiComponents(ComponentRegistry& registry) {
     registry.add<HorizontalLayoutGroup>();
     registry.add<VerticalLayoutGroup>();
     registry.add<GridLayoutGroup>();
+    registry.add<CompactLayoutGroup>();
     registry.add<ContentSizeFitter>();
     registry.add<ScrollView>();
 }

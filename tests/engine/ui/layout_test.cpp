@@ -2,6 +2,7 @@
 
 #include "UiFixture.h"
 
+#include "engine/ui/CompactLayout.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 
@@ -139,6 +140,73 @@ TEST_F(LayoutTest, GridFillsRowsByColumnCountOrByWidth) {
     EXPECT_NEAR(offsetInParent(*cells[3]).x, 330, 0.01f);
     EXPECT_NEAR(offsetInParent(*cells[4]).y, 90, 0.01f);
     EXPECT_NEAR(rectOf(grid).size().y, 170, 0.01f);
+}
+
+TEST_F(LayoutTest, AShortViewGivesItsGridShortCellsAndTheirSlotsTheirCompactPlaces) {
+    // A list's view, its grid of slots, and in each slot a picture above a button; side by side
+    // when the slot is short.
+    Object& view = box("View", {900, 400});
+    Object& grid = element("Grid", &view, {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0}});
+    auto& g = grid.addComponent<GridLayoutGroup>();
+    g.cellSize = {200, 300};
+    g.shortCellSize = {280, 150};
+    g.spacing = {10, 10};
+    g.padding = {0, 0, 20, 30};
+    grid.addComponent<ContentSizeFitter>().verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    std::vector<Object*> slots;
+    for (int i = 0; i < 3; ++i) {
+        Object& slot = element("Slot" + std::to_string(i), &grid);
+        auto& compact = slot.addComponent<CompactLayoutGroup>();
+        compact.compactBelow = 300;
+        CompactLayoutGroup::Placement left;
+        left.anchorMin = left.anchorMax = left.pivot = Vec2{0, 0.5f};
+        left.anchoredPosition = Vec2{10, 0};
+        CompactLayoutGroup::Placement right;
+        right.anchorMin = right.anchorMax = right.pivot = Vec2{1, 0.5f};
+        right.anchoredPosition = Vec2{-10, 0};
+        right.sizeDelta = Vec2{120, 96};
+        compact.compact = {{"Picture", left}, {"Button", right}};
+        element("Picture", &slot, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -20}, {150, 120}});
+        element("Button", &slot, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 20}, {180, 92}});
+        slots.push_back(&slot);
+    }
+    Object& picture = *slots[1]->find("Picture");
+    Object& button = *slots[1]->find("Button");
+
+    const struct {
+        float viewHeight;
+        Vec2 cell;
+        float secondX;                                 // the second slot's offset in the grid
+        Vec2 picture, pictureSize, button, buttonSize; // offsets in the slot
+    } cases[] = {
+        // Room for a whole cell (400 less 50 of padding): the slots as they are made.
+        {400, {200, 300}, 210, {25, 20}, {150, 120}, {10, 188}, {180, 92}},
+        {350, {200, 300}, 210, {25, 20}, {150, 120}, {10, 188}, {180, 92}},
+        // Less: short cells as tall as the room, the slots' compact places.
+        {349, {280, 299}, 290, {10, 89.5f}, {150, 120}, {150, 101.5f}, {120, 96}},
+        {230, {280, 180}, 290, {10, 30}, {150, 120}, {150, 42}, {120, 96}},
+        // Never lower than the short cell: the list scrolls.
+        {120, {280, 150}, 290, {10, 15}, {150, 120}, {150, 27}, {120, 96}},
+        // And back: every place as it was made.
+        {400, {200, 300}, 210, {25, 20}, {150, 120}, {10, 188}, {180, 92}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("view " + std::to_string(c.viewHeight));
+        rectOf(view).setSizeDelta({900, c.viewHeight});
+        frame();
+        EXPECT_NEAR(rectOf(*slots[1]).size().x, c.cell.x, 0.01f);
+        EXPECT_NEAR(rectOf(*slots[1]).size().y, c.cell.y, 0.01f);
+        EXPECT_NEAR(offsetInParent(*slots[1]).x, c.secondX, 0.01f);
+        EXPECT_NEAR(rectOf(grid).size().y, 20 + c.cell.y + 30, 0.01f) << "the slots in one row";
+        EXPECT_NEAR(offsetInParent(picture).x, c.picture.x, 0.01f);
+        EXPECT_NEAR(offsetInParent(picture).y, c.picture.y, 0.01f);
+        EXPECT_NEAR(rectOf(picture).size().x, c.pictureSize.x, 0.01f);
+        EXPECT_NEAR(rectOf(picture).size().y, c.pictureSize.y, 0.01f);
+        EXPECT_NEAR(offsetInParent(button).x, c.button.x, 0.01f);
+        EXPECT_NEAR(offsetInParent(button).y, c.button.y, 0.01f);
+        EXPECT_NEAR(rectOf(button).size().x, c.buttonSize.x, 0.01f);
+        EXPECT_NEAR(rectOf(button).size().y, c.buttonSize.y, 0.01f);
+    }
 }
 
 TEST_F(LayoutTest, TipBoxShrinksToShortTextAndWrapsLongTextAtItsCap) {

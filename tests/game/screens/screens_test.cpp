@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -53,6 +54,9 @@ struct Audit {
     float pixelsPerPoint;
     std::vector<std::string> faults;
     int texts = 0, targets = 0;
+    // Lists of slots whose every slot in view must show all of its targets (the rescue list, the
+    // animal house); rows of other lists may be half scrolled in.
+    bool wholeSlots = false;
     // What a player touches, with where it shows on the screen.
     struct Shown {
         const nf::Object* object;
@@ -102,10 +106,34 @@ struct Audit {
         return false;
     }
 
+    // The slot of a list (a child of a grid) that `o` is part of, or none.
+    static const nf::Object* slotOf(const nf::Object& o) {
+        for (const nf::Object* s = &o; s && s->parent(); s = s->parent())
+            if (s->parent()->getComponent<nf::ui::GridLayoutGroup>())
+                return s;
+        return nullptr;
+    }
+    // A slot in view shows all of its targets: none cut by its list's edge, to be found by a drag.
+    void wholeInItsSlot(const nf::Object& o, const nf::ui::RectTransform& rect) {
+        const nf::Object* slot = wholeSlots ? slotOf(o) : nullptr;
+        if (!slot || !isTarget(o))
+            return;
+        const auto* slotRect = slot->getComponent<nf::ui::RectTransform>();
+        if (!slotRect || clipped(*slot, *slotRect))
+            return;
+        const nf::ui::Rect r = screenRect(rect), v = visiblePart(o, r);
+        if (v.width < r.width - 1 || v.height < r.height - 1)
+            faults.push_back(o.path() + ": cut by its list's edge (" +
+                             std::to_string(v.height / pixelsPerPoint) + " of " +
+                             std::to_string(r.height / pixelsPerPoint) + " points in view)");
+    }
+
     void look(const nf::Object& o, const nf::ui::Rect& safe, const nf::ui::Rect& whole) {
         if (!o.activeInHierarchy())
             return;
         const auto* rect = o.getComponent<nf::ui::RectTransform>();
+        if (rect)
+            wholeInItsSlot(o, *rect);
         if (rect && !clipped(o, *rect)) {
             const nf::ui::Rect r = screenRect(*rect);
             const auto* text = o.getComponent<nf::ui::Text>();
@@ -235,7 +263,7 @@ struct PhoneFarm : RealFarm {
         const nf::ScreenInsets s = rt.safeArea();
         return {s.left, s.bottom, size.x - s.left - s.right, size.y - s.bottom - s.top};
     }
-    Audit audit() { return Audit{rt, phone_.pixelsPerPoint, {}}; }
+    Audit audit() { return Audit{.rt = rt, .pixelsPerPoint = phone_.pixelsPerPoint}; }
 
 private:
     Phone phone_;
@@ -286,6 +314,7 @@ TEST(Screens, EveryPanelAndTheHudFitAPhoneHeldSideways) {
             nf::Object* panel = ui.PanelOf(name);
             ASSERT_TRUE(panel && panel->activeSelf()) << enumName(name).value_or("?");
             Audit a = farm.audit();
+            a.wholeSlots = name == ShopName::AnimalCatchedPanel || name == ShopName::AnimalShopPanel;
             a.screenOf(*panel, farm.safeRect());
             EXPECT_TRUE(a.faults.empty()) << enumName(name).value_or("?") << ":" << joined(a.faults);
             EXPECT_GT(a.targets, 0) << "something to tap in " << enumName(name).value_or("?");
@@ -310,6 +339,7 @@ TEST(Screens, EveryPanelAndTheHudFitAPhoneHeldSideways) {
                 shop->find("Frame/Content/Tabs/Pets")->getComponent<nf::ui::Toggle>()->setIsOn(true);
                 farm.frames(2);
                 Audit pets = farm.audit();
+                pets.wholeSlots = true;
                 pets.screenOf(*shop, farm.safeRect());
                 EXPECT_TRUE(pets.faults.empty()) << "the pets' tab:" << joined(pets.faults);
                 // A slot held down shows its tool-tip.
