@@ -5,16 +5,25 @@
 //   nightfold-save write KIND JSON FILE   write a save of KIND (player, time, tutorial) from JSON
 //                                         (a file, or - for standard input)
 //   nightfold-save copy IN OUT            load a save and write it back unchanged
+//   nightfold-save export DIR FILE        pack the farm in data folder DIR into one farm file
+//                                         (FILE - prints its code instead)
+//   nightfold-save import FILE DIR        put the farm of a farm file or code (- for standard
+//                                         input) in place of the farm in DIR, kept first as a file
 //
 // Exit status: 0 on success, 2 with one line naming the offset and the reason when a save (or the
 // JSON) is bad, 1 for wrong usage or a file that cannot be read or written.
 
+#include "engine/core/Clock.h"
 #include "engine/core/Files.h"
 #include "game/Version.h"
+#include "game/data/FarmArchive.h"
+#include "game/data/FarmFolder.h"
 #include "game/data/SaveJson.h"
+#include "game/data/SaveObjectBinaryF.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -22,6 +31,7 @@
 namespace {
 
 using namespace nightfold;
+namespace fs = std::filesystem;
 
 constexpr int kOk = 0;
 constexpr int kFailed = 1;
@@ -35,6 +45,8 @@ constexpr const char* kUsage =
     "       nightfold-save check FILE\n"
     "       nightfold-save write player|time|tutorial JSON FILE   (JSON may be - for standard input)\n"
     "       nightfold-save copy IN OUT\n"
+    "       nightfold-save export DIR FILE|-   [--settings FILE]\n"
+    "       nightfold-save import FILE|- DIR   [--settings FILE]\n"
     "       nightfold-save --help | --version\n";
 
 int usage() {
@@ -48,7 +60,13 @@ int help() {
               << "\n  dump   print the save as JSON (member names as carried in the file)\n"
                  "  check  say whether the save reads, and as what\n"
                  "  write  write a save of KIND from JSON; what the game would refuse is never written\n"
-                 "  copy   load a save and write it back unchanged\n\n"
+                 "  copy   load a save and write it back unchanged\n"
+                 "  export pack the farm in data folder DIR (its three saves and settings.json) into\n"
+                 "         one farm file, as the game's Export farm does; - prints its code instead\n"
+                 "  import check a farm file or code (- reads standard input) whole, keep the farm in\n"
+                 "         DIR as a farm file in DIR, then put the imported farm in its place\n"
+                 "  --settings FILE  the settings file, when it is not DIR/settings.json (a game\n"
+                 "         started without --data-dir keeps it in $XDG_CONFIG_HOME/nightfold)\n\n"
                  "Exit status: 0 on success, 2 for a bad save or JSON (one line with the reason),\n"
                  "1 for wrong usage or a file that cannot be read or written.\n";
     return kOk;
@@ -183,6 +201,102 @@ int copy(const std::string& in, const std::string& out) {
     return storeBytes(out, EncodeAnySave(*save, library), in);
 }
 
+// ---- farm files
+
+nf::DateTime localNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+}
+
+fs::path settingsOf(const fs::path& folder, const std::optional<std::string>& settings) {
+    return settings ? fs::path(*settings) : folder / "settings.json";
+}
+
+int exportFarm(const std::string& folder, const std::string& out,
+               const std::optional<std::string>& settings) {
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) {
+        std::cerr << "nightfold-save: " << folder << " is not a folder\n";
+        return kFailed;
+    }
+    SaveObjectBinaryF::SetFolder(folder);
+    const FarmPacking packing = PackFarm(settingsOf(folder, settings));
+    if (!packing.archive) {
+        std::cerr << "nightfold-save: " << folder << ": " << packing.error << "\n";
+        return kBadFile;
+    }
+    if (out == "-") {
+        std::cout << FarmCodeOf(*packing.archive) << "\n";
+        return kOk;
+    }
+    std::string error;
+    if (!nf::files::writeFileAtomically(out, *packing.archive, nf::files::KeepBackup::No, &error)) {
+        std::cerr << "nightfold-save: " << error << "\n";
+        return kFailed;
+    }
+    return kOk;
+}
+
+int importFarm(const std::string& in, const std::string& folder, const std::optional<std::string>& settings) {
+    std::string bytes;
+    if (in == "-") {
+        char chunk[1 << 16];
+        while (bytes.size() <= kMaxFarmCodeChars && std::cin.read(chunk, sizeof chunk).gcount() > 0)
+            bytes.append(chunk, static_cast<std::size_t>(std::cin.gcount()));
+    } else {
+        std::string error;
+        int code = 0;
+        auto read = nf::files::readFile(in, &error, &code, kMaxFarmCodeChars);
+        if (!read) {
+            std::cerr << "nightfold-save: " << error << "\n";
+            return code == EFBIG ? kBadFile : kFailed;
+        }
+        bytes = std::move(*read);
+    }
+    const FarmImport farm = ReadFarmImport(bytes, in == "-" ? FarmSource::Code : FarmSource::File);
+    if (!farm.ok()) {
+        std::cerr << "nightfold-save: " << in << ": " << farm.reason << "\n";
+        return kBadFile;
+    }
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) {
+        std::cerr << "nightfold-save: " << folder << " is not a folder\n";
+        return kFailed;
+    }
+    // Never under a game that is playing this farm: its next save would undo the import.
+    std::string error;
+    const auto lock = nf::files::FolderLock::acquire(folder, &error);
+    if (!lock) {
+        std::cerr << "nightfold-save: " << error << ": close the game first\n";
+        return kFailed;
+    }
+    SaveObjectBinaryF::SetFolder(folder);
+    const fs::path settingsFile = settingsOf(folder, settings);
+    if (SaveObjectBinaryF::Exists("/save.t")) {
+        const FarmPacking kept = PackFarm(settingsFile);
+        if (!kept.archive) {
+            std::cerr << "nightfold-save: nothing was changed: the farm in " << folder
+                      << " could not be kept first (" << kept.error << ")\n";
+            return kBadFile;
+        }
+        const fs::path keptFile = UnusedFarmPath(folder, FarmFileName(localNow(), true));
+        if (!nf::files::writeFileAtomically(keptFile, *kept.archive, nf::files::KeepBackup::No, &error)) {
+            std::cerr << "nightfold-save: nothing was changed: " << error << "\n";
+            return kFailed;
+        }
+        std::cout << "the farm it replaces is kept in " << keptFile.string() << "\n";
+    }
+    if (!InstallFarm(farm.parts, settingsFile, &error)) {
+        std::cerr << "nightfold-save: " << error << "\n";
+        return kFailed;
+    }
+    std::cout << folder << ": day " << farm.player->dayCounting << ", " << farm.player->coin << " coins, "
+              << farm.player->animalList->Count() << " animals\n";
+    return kOk;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -201,5 +315,11 @@ int main(int argc, char** argv) {
         return write(args[1], args[2], args[3]);
     if (args.size() == 3 && args[0] == "copy")
         return copy(args[1], args[2]);
+    if ((args.size() == 3 || (args.size() == 5 && args[3] == "--settings")) &&
+        (args[0] == "export" || args[0] == "import")) {
+        const auto settings = args.size() == 5 ? std::optional<std::string>(args[4]) : std::nullopt;
+        return args[0] == "export" ? exportFarm(args[1], args[2], settings)
+                                   : importFarm(args[1], args[2], settings);
+    }
     return usage();
 }

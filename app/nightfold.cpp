@@ -1,6 +1,7 @@
 // nightfold: the game, in a window or headless, optionally driven by an automation script.
 
 #include "app/support/CrashReport.h"
+#include "app/support/DownloadFolder.h"
 #include "app/support/RunLog.h"
 #include "app/support/SelfLocation.h"
 #include "app/support/SettingsLocation.h"
@@ -16,19 +17,24 @@
 #include "game/Version.h"
 #include "game/ads/LocalAdvertisement.h"
 #include "game/content/Texts.h"
+#include "game/data/FarmFolder.h"
+#include "game/data/FarmTransfer.h"
 #include "game/data/PlayerNotices.h"
 #include "game/data/SaveObjectBinaryF.h"
 #include "game/flow/FarmSnapshot.h"
 #include "game/scenes/Scenes.h"
 
 #if NIGHTFOLD_WEB
+#include "engine/platform/web/PageFiles.h"
 #include "engine/platform/web/WebPlatform.h"
+#include "game/data/FarmArchive.h"
 #elif NIGHTFOLD_HAVE_SDL
 #include "engine/assets/AssetCache.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #endif
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -329,6 +335,80 @@ void rememberWindow(nf::Platform& platform, nf::Settings& settings) {
 #endif
 }
 
+#if !NIGHTFOLD_WEB
+// Taking the farm along on the desktop: an export goes into the download folder and its code on
+// the clipboard; a farm comes in as a file dropped on the window, or a code on the clipboard.
+void installFarmHost(nf::Platform& platform) {
+    using namespace nightfold;
+    FarmHost host;
+    host.offerFile = [](const std::string& fileName, const std::string& bytes) {
+        FarmOffer offer;
+        const auto folder = app::downloadFolder();
+        if (!folder) {
+            offer.error = "there is no download folder or home folder to put it in";
+            return offer;
+        }
+        const std::filesystem::path path = UnusedFarmPath(*folder, fileName);
+        if (!nf::files::writeFileAtomically(path, bytes, nf::files::KeepBackup::No, &offer.error))
+            return offer;
+        offer.ok = true;
+        // Shown as the player knows the place: under the home folder, "~/Downloads/...".
+        const char* home = std::getenv("HOME");
+        const std::string shown = path.string();
+        offer.place = home && *home && shown.rfind(std::string(home) + "/", 0) == 0
+                          ? "~" + shown.substr(std::string(home).size())
+                          : shown;
+        return offer;
+    };
+    host.copyText = [&platform](const std::string& text, std::string* why) {
+        return platform.setClipboardText(text, why) ? FarmCopy::Copied : FarmCopy::Failed;
+    };
+    host.clipboardText = [&platform] { return platform.clipboardText(); };
+    host.keeping = [] { return FarmKeeping::Desktop; };
+    FarmTransfer::SetHost(std::move(host));
+    platform.setFileDropListener([](const std::filesystem::path& file) { FarmTransfer::FileArrived(file); });
+}
+#else
+// Taking the farm along in a browser: an export is a download and its code goes on the clipboard;
+// a farm comes in through the page's file picker or its box for pasting a code.
+void installFarmHost(nf::Platform&) {
+    using namespace nightfold;
+    FarmHost host;
+    host.offerFile = [](const std::string& fileName, const std::string& bytes) {
+        FarmOffer offer;
+        if (!nf::web::offerDownload(fileName, bytes, &offer.error))
+            return offer;
+        offer.ok = true;
+        offer.place = "your downloads"; // the browser shows the file's name itself
+        return offer;
+    };
+    host.copyText = [](const std::string& text, std::string*) {
+        nf::web::copyText(text);
+        return FarmCopy::Pending;
+    };
+    host.chooseFile = [] { nf::web::chooseFile(kMaxFarmCodeChars); };
+    host.askForCode = [] { nf::web::askForText("Paste the farm code here, then press Import."); };
+    host.keeping = [] {
+        switch (nf::web::keeping()) {
+        case nf::web::Keeping::Lasting:
+            return FarmKeeping::KeptForGood;
+        case nf::web::Keeping::Nothing:
+            return FarmKeeping::KeepsNothing;
+        case nf::web::Keeping::MayBeCleared:
+            break;
+        }
+        return FarmKeeping::MayBeCleared;
+    };
+    FarmTransfer::SetHost(std::move(host));
+    nf::web::PageFileListeners listeners;
+    listeners.copied = [](bool copied, const std::string& why) { FarmTransfer::CopyFinished(copied, why); };
+    listeners.fileChosen = [](const std::filesystem::path& file) { FarmTransfer::FileArrived(file); };
+    listeners.textPasted = [](const std::string& text) { FarmTransfer::CodeArrived(text); };
+    listeners.keepingChanged = [] { FarmTransfer::KeepingChanged(); };
+    nf::web::setPageFileListeners(std::move(listeners));
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -405,6 +485,7 @@ int main(int argc, char** argv) {
     runtime.setScreenSize(platform->screenSize());
     runtime.setPixelsPerPoint(platform->pixelsPerPoint());
     runtime.system<nf::AudioMixer>().attach(*platform, 44100);
+    installFarmHost(*platform);
 
     nightfold::GameOptions game;
     game.dataFolder = *dataFolder;

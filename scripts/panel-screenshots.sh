@@ -37,6 +37,6 @@ until(lambda s: not s["openPanels"], 300, what="the shop to close")
 ui("Canvas/Hud/Buttons/Settings")
 until(lambda s: panel(s, "SettingPanel"), 300, what="the settings")
 ui(settings + "Music/Switch"); send("frames 30"); shot("panel-settings")
-ui(settings + "DeleteData"); send("frames 30"); shot("panel-delete-warning")
+ui(settings + "Actions/DeleteData"); send("frames 30"); shot("panel-delete-warning")
 PY
 keep_shots "${1:-}"

@@ -379,6 +379,15 @@ const ScriptDriver::Command ScriptDriver::kCommands[] = {
                  log::error("screenshot: ", error);
              return true;
          }},
+    {.name = "drop-file",
+     .arguments = "FILE",
+     .help = "the player drops FILE on the window",
+     .path = true,
+     .run =
+         [](ScriptDriver& d, const ScriptCommand& c) {
+             d.platform_.dropFile(c.args[0]);
+             return true;
+         }},
     {.name = "quit",
      .help = "stop the game",
      .run = [](ScriptDriver&, const ScriptCommand&) { return false; }},

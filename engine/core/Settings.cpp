@@ -8,9 +8,38 @@
 namespace nf {
 
 namespace {
-// Four switches and a clock arrow: a settings file is a few hundred bytes.
-constexpr std::size_t kMaxSettingsBytes = std::size_t(1) << 20;
+using Values = std::map<std::string, std::variant<int, float, std::string>>;
+
+// The file's text as the store's values; false with the reason when it does not read as them.
+bool parseText(std::string_view text, Values& read, std::string& why) {
+    read.clear();
+    try {
+        const auto doc = nlohmann::json::parse(text);
+        for (const auto& [key, v] : doc.at("ints").items())
+            read[key] = v.get<int>();
+        for (const auto& [key, v] : doc.at("floats").items())
+            read[key] = v.get<float>();
+        for (const auto& [key, v] : doc.at("strings").items())
+            read[key] = v.get<std::string>();
+        return true;
+    } catch (const std::exception& e) {
+        why = e.what();
+        return false;
+    }
+}
 } // namespace
+
+bool Settings::isReadable(std::string_view text, std::string* why) {
+    Values read;
+    std::string reason;
+    if (text.size() > kMaxFileBytes)
+        reason = "larger than any settings file";
+    else if (parseText(text, read, reason))
+        return true;
+    if (why)
+        *why = reason;
+    return false;
+}
 
 bool Settings::open(const std::filesystem::path& file, std::string* error) {
     file_ = file;
@@ -19,24 +48,10 @@ bool Settings::open(const std::filesystem::path& file, std::string* error) {
     files::removeStaleTemporaries(file); // what a write killed midway left behind
     // Kept as the saves are: a damaged file falls back to its backup (the settings before the last
     // change) and is set aside; only when neither reads do the defaults apply.
-    std::map<std::string, Value> read;
-    const auto load = files::loadKeptFile(file, "settings file", kMaxSettingsBytes,
-                                          [&read](std::string_view text, std::string& why) {
-                                              read.clear();
-                                              try {
-                                                  const auto doc = nlohmann::json::parse(text);
-                                                  for (const auto& [key, v] : doc.at("ints").items())
-                                                      read[key] = v.get<int>();
-                                                  for (const auto& [key, v] : doc.at("floats").items())
-                                                      read[key] = v.get<float>();
-                                                  for (const auto& [key, v] : doc.at("strings").items())
-                                                      read[key] = v.get<std::string>();
-                                                  return true;
-                                              } catch (const std::exception& e) {
-                                                  why = e.what();
-                                                  return false;
-                                              }
-                                          });
+    Values read;
+    const auto load = files::loadKeptFile(
+        file, "settings file", kMaxFileBytes,
+        [&read](std::string_view text, std::string& why) { return parseText(text, read, why); });
     if (load.outcome == files::KeptFileLoad::Outcome::CannotRead) {
         if (error)
             *error = load.problem;

@@ -7,16 +7,24 @@
 
 #include "engine/core/Files.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace nf {
 
 class Settings {
 public:
+    // The largest settings file read: four switches and a clock arrow take a few hundred bytes.
+    static constexpr std::size_t kMaxFileBytes = std::size_t(1) << 20;
+
+    // Whether `text` is a settings file the store reads; false with the reason when it is not.
+    static bool isReadable(std::string_view text, std::string* why = nullptr);
+
     // Loads the store from `file` (may not exist yet) and saves there from now on. Temporaries that
     // a killed write of the file left behind are removed first. False, with `error`, when the file
     // is there but cannot be read (permissions, a failing disk, a folder in its place): the store

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace nf {
@@ -59,6 +60,28 @@ public:
     virtual void startAudio(int sampleRate, AudioPull pull) = 0;
     // Called once per frame after the runtime stepped, with the unscaled seconds it covered.
     virtual void afterFrame(double seconds) { (void)seconds; }
+
+    // The clipboard's text. A platform without a system clipboard (headless) keeps the text for
+    // this run, so that a script can copy and paste as a player would.
+    virtual bool setClipboardText(const std::string& text, std::string* error) {
+        (void)error;
+        clipboard_ = text;
+        return true;
+    }
+    virtual std::optional<std::string> clipboardText() { return clipboard_; }
+
+    // A file the player dropped on the window goes to the listener, from pollEvents (on the
+    // game's thread, between frames). dropFile does what a drop does (the driver's drop-file).
+    using FileDropListener = std::function<void(const std::filesystem::path& file)>;
+    void setFileDropListener(FileDropListener listener) { fileDropListener_ = std::move(listener); }
+    void dropFile(const std::filesystem::path& file) {
+        if (fileDropListener_)
+            fileDropListener_(file);
+    }
+
+private:
+    std::optional<std::string> clipboard_;
+    FileDropListener fileDropListener_;
 };
 
 } // namespace nf

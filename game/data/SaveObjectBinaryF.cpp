@@ -54,18 +54,23 @@ bool SaveObjectBinaryF::Exists(std::string_view name) {
     return !path.empty() && fs::exists(path, ec);
 }
 
-bool SaveObjectBinaryF::writeBytes(const std::string& bytes, std::string_view name) {
+bool SaveObjectBinaryF::writeBytes(std::string_view bytes, std::string_view name, nf::files::KeepBackup keep,
+                                   std::string* why) {
     const fs::path path = PathFor(name);
     if (path.empty()) {
-        nf::log::error("cannot save ", name, ": ",
-                       folder().empty() ? "no data folder is set" : "not a save file name");
+        const std::string error = folder().empty() ? "no data folder is set" : "not a save file name";
+        nf::log::error("cannot save ", name, ": ", error);
+        if (why)
+            *why = error;
         return false;
     }
     std::string error;
     int code = 0;
-    if (!nf::files::writeFileAtomically(path, bytes, nf::files::KeepBackup::Yes, &error, &code)) {
+    if (!nf::files::writeFileAtomically(path, bytes, keep, &error, &code)) {
         nf::log::error("cannot save ", path.string(), ": ", error);
         tellSaveFailed(name, path, code);
+        if (why)
+            *why = error;
         return false;
     }
     tellSaveFailed(name, path, 0);
@@ -152,18 +157,29 @@ std::optional<std::string> SaveObjectBinaryF::UnreadableSave() {
 }
 
 void SaveObjectBinaryF::DeleteObject(std::string_view name) {
-    const fs::path path = PathFor(name);
-    if (path.empty())
-        return;
+    if (const fs::path path = PathFor(name); !path.empty())
+        removeCopies(path, name, true);
+}
+
+bool SaveObjectBinaryF::ReplaceObject(std::string_view name, std::string_view bytes, std::string* error) {
+    if (!writeBytes(bytes, name, nf::files::KeepBackup::No, error))
+        return false;
+    removeCopies(PathFor(name), name, false);
+    return true;
+}
+
+void SaveObjectBinaryF::removeCopies(const fs::path& path, std::string_view name, bool andFile) {
     // The backup goes first: a delete stopped between the two must not leave a backup alone, which
     // the next load would bring back.
     std::error_code ec;
     fs::remove(nf::files::backupPathFor(path), ec);
     if (ec)
         nf::log::error("cannot delete ", nf::files::backupPathFor(path).string(), ": ", ec.message());
-    fs::remove(path, ec);
-    if (ec)
-        nf::log::error("cannot delete ", path.string(), ": ", ec.message());
+    if (andFile) {
+        fs::remove(path, ec);
+        if (ec)
+            nf::log::error("cannot delete ", path.string(), ": ", ec.message());
+    }
     // The damaged versions kept aside, of the file and of its backup, are the player's data too.
     const std::string prefixes[] = {
         fs::path(nf::files::unreadablePrefixFor(path)).filename().string(),

@@ -34,7 +34,7 @@ public:
     // Writes the record's graph to folder + name. False (after logging why) when it could not;
     // the previous file is then untouched.
     template <class T> static bool SaveObject(const T& record, std::string_view name) {
-        return writeBytes(EncodeSave(record), name);
+        return writeBytes(EncodeSave(record), name, nf::files::KeepBackup::Yes);
     }
 
     // The record held by folder + name (or by its backup; see above), or none when neither is there
@@ -57,6 +57,11 @@ public:
     // Deletes the file, its backup and the unreadable versions kept aside; what does not exist is
     // skipped.
     static void DeleteObject(std::string_view name);
+    // Puts `bytes` in place as the file, keeping nothing of the one it replaces: no backup of it,
+    // and its backup and the unreadable versions kept aside go too (a farm taken over from
+    // another device). False (after logging why) when the write failed; the old file is then as
+    // it was.
+    static bool ReplaceObject(std::string_view name, std::string_view bytes, std::string* error = nullptr);
 
     static bool Exists(std::string_view name);
 
@@ -68,7 +73,10 @@ public:
 
 private:
     using Decoder = std::function<bool(std::string_view bytes, SaveError& error)>;
-    static bool writeBytes(const std::string& bytes, std::string_view name);
+    static bool writeBytes(std::string_view bytes, std::string_view name, nf::files::KeepBackup keep,
+                           std::string* error = nullptr);
+    // Removes the file's backup, then (with `andFile`) the file, then the damaged copies kept aside.
+    static void removeCopies(const std::filesystem::path& path, std::string_view name, bool andFile);
     static nf::files::KeptFileLoad loadWith(std::string_view name, const Decoder& decode);
     // The player's notices: a save that failed (code 0: it succeeded), a damaged one set aside.
     static void tellSaveFailed(std::string_view name, const std::filesystem::path& path, int code);

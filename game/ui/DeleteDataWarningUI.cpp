@@ -25,6 +25,10 @@ void DeleteDataWarningUI::UiCallback_DeleteData() {
     // nothing would replace a log-out time this run wrote (no file is left to read it from), and
     // the new player would inherit the old run's absence.
     DataHolder::offlineTime = std::make_shared<OfflineTime>();
+    RestartGame(rt);
+}
+
+void DeleteDataWarningUI::RestartGame(nf::Runtime& rt) {
     // In this order; each goes at the end of this frame (this call runs inside a click on a
     // child of the UI manager, which must not vanish under its own feet), and the loading scene
     // comes at the next frame's start, so nothing of this run is left when the new one begins.
@@ -36,8 +40,8 @@ void DeleteDataWarningUI::UiCallback_DeleteData() {
         rt.destroy(bus->object());
     if (UIManager* ui = UIManager::Instance())
         rt.destroy(ui->object());
-    // The settings panel beneath paused the game, and nothing of it is left to start the clock
-    // again: the new game must not begin frozen.
+    // The settings panel that asked for this paused the game, and nothing of it is left to start
+    // the clock again: the new game must not begin frozen.
     rt.time().setTimeScale(1);
     rt.loadScene(kLoadingSceneIndex);
 }

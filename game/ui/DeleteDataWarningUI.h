@@ -8,7 +8,8 @@
 
 namespace nf {
 class ComponentType;
-}
+class Runtime;
+} // namespace nf
 
 namespace nightfold {
 
@@ -20,6 +21,11 @@ public:
     void UiCallback_DeleteData();
     void UiCallback_NoDeleteData();
     void UiCallback_CloseUI();
+
+    // Takes down the game controller, the pools, the bus and the UI manager (at the end of this
+    // frame) and starts the game over from its first scene, which loads the farm on disk: the
+    // reset's restart, and an imported farm's.
+    static void RestartGame(nf::Runtime& rt);
 };
 
 } // namespace nightfold

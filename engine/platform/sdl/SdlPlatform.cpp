@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <thread>
+#include <vector>
 
 namespace nf {
 
@@ -59,6 +60,7 @@ bool invisibleDriver(const char* driver) {
 
 struct SdlPlatform::Impl {
     SdlOptions options;
+    std::vector<std::filesystem::path> dropped; // files dropped on the window in this poll
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     std::unique_ptr<gl::Renderer> renderer;
@@ -274,6 +276,12 @@ struct SdlPlatform::Impl {
             break;
         case SDL_KEYDOWN:
             onKeyDown(runtime, e.key);
+            break;
+        case SDL_DROPFILE:
+            if (e.drop.file) {
+                dropped.emplace_back(e.drop.file);
+                SDL_free(e.drop.file);
+            }
             break;
         default:
             break;
@@ -510,7 +518,30 @@ SdlPlatform::SdlPlatform() : impl_(std::make_unique<Impl>()) {}
 SdlPlatform::~SdlPlatform() = default;
 
 bool SdlPlatform::pollEvents(Runtime& runtime) {
-    return impl_->poll(runtime);
+    const bool open = impl_->poll(runtime);
+    // Told after the events, so that a listener that opens a panel finds this poll's input done.
+    std::vector<std::filesystem::path> dropped;
+    dropped.swap(impl_->dropped);
+    for (const auto& file : dropped)
+        dropFile(file);
+    return open;
+}
+bool SdlPlatform::setClipboardText(const std::string& text, std::string* error) {
+    if (SDL_SetClipboardText(text.c_str()) == 0)
+        return true;
+    if (error)
+        *error = SDL_GetError();
+    return false;
+}
+std::optional<std::string> SdlPlatform::clipboardText() {
+    if (!SDL_HasClipboardText())
+        return std::nullopt;
+    char* text = SDL_GetClipboardText();
+    if (!text)
+        return std::nullopt;
+    std::string copy(text);
+    SDL_free(text);
+    return copy;
 }
 double SdlPlatform::nextFrameSeconds() {
     return impl_->nextFrameSeconds();

@@ -53,6 +53,8 @@ public:
     bool resize(Vec2 pixels, std::string* error) override;
     void startAudio(int sampleRate, AudioPull pull) override;
     void afterFrame(double seconds) override;
+    bool setClipboardText(const std::string& text, std::string* error) override;
+    std::optional<std::string> clipboardText() override;
 
     // Draw calls the last presented frame took.
     int drawCalls() const;

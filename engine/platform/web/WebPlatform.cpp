@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/gl/GlRenderer.h"
 #include "engine/platform/sdl/SdlPlatform.h"
+#include "engine/platform/web/PageFiles.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -141,6 +142,7 @@ public:
             if (runtime.paused())
                 runtime.setPaused(false);
         }
+        deliverPageAnswers();
         const bool open = window_->pollEvents(runtime);
         // The safe area changes with the screen's shape (a phone turned); read it again then.
         const Vec2 size = window_->screenSize();
@@ -216,8 +218,10 @@ void persistDataFolder(const std::filesystem::path& folder) {
     const std::filesystem::path root = folder.lexically_normal();
     files::setWriteListener([root](const std::filesystem::path& written) {
         const std::filesystem::path relative = written.lexically_normal().lexically_relative(root);
-        if (!relative.empty() && *relative.begin() != "..")
+        if (!relative.empty() && *relative.begin() != "..") {
+            askToKeep(); // the first save asks the browser to keep the farm for good
             requestDataSync();
+        }
     });
 }
 

@@ -4,10 +4,13 @@
 #include "../../nrbf/GraphTesting.h"
 #include "../../nrbf/MonoPeer.h"
 #include "Scenarios.h"
+#include "engine/core/Files.h"
+#include "game/data/FarmArchive.h"
 #include "game/data/SaveJson.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -203,6 +206,66 @@ TEST_F(SaveTool, CheckRefusesALogOutTimeThatIsNotADate) {
         EXPECT_NE(r.err.find("is not a date and time"), std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
+}
+
+// A farm carried from one data folder to another: export, then import over a farm already there.
+TEST_F(SaveTool, ExportAndImportCarryAFarmAndKeepTheOneItReplaces) {
+    nftest::installCatalogueDouble();
+    const fs::path from = dir_ / "from", to = dir_ / "to";
+    fs::create_directories(from);
+    fs::create_directories(to);
+    auto player = nftest::largePlayer();
+    player->coin = 12345;
+    std::ofstream(from / "save.t", std::ios::binary) << nightfold::EncodeSave(*player);
+    std::ofstream(from / "settings.json") << R"({"floats":{},"ints":{"Music":1},"strings":{}})";
+    std::ofstream(to / "save.t", std::ios::binary) << nightfold::EncodeSave(*nftest::newPlayer());
+
+    const ToolRun exported = run("export " + q(from) + " " + q(dir_ / "farm.nightfold"));
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    const ToolRun code = run("export " + q(from) + " -");
+    ASSERT_EQ(code.status, 0) << code.err;
+
+    // Refused: nothing of the farm there changes.
+    const std::string before = nftest::readBytes(to / "save.t");
+    put("bad.nightfold", nftest::readBytes(dir_ / "farm.nightfold").substr(0, 300));
+    const ToolRun refused = run("import " + q(dir_ / "bad.nightfold") + " " + q(to));
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("cut short"), std::string::npos) << refused.err;
+    EXPECT_TRUE(nftest::readBytes(to / "save.t") == before);
+    {
+        std::string error;
+        const auto held = nf::files::FolderLock::acquire(to, &error);
+        ASSERT_TRUE(held) << error;
+        const ToolRun busy = run("import " + q(dir_ / "farm.nightfold") + " " + q(to));
+        EXPECT_EQ(busy.status, 1);
+        EXPECT_NE(busy.err.find("close the game first"), std::string::npos) << busy.err;
+        EXPECT_TRUE(nftest::readBytes(to / "save.t") == before);
+    }
+
+    for (const auto& [what, source] : {std::pair{"file", q(dir_ / "farm.nightfold")},
+                                       std::pair{"code", "- < " + q(put("code.txt", code.out))}}) {
+        SCOPED_TRACE(what);
+        const ToolRun imported = run("import " + source + " " + q(to));
+        ASSERT_EQ(imported.status, 0) << imported.err;
+        EXPECT_NE(imported.out.find("12345 coins, 1000 animals"), std::string::npos) << imported.out;
+        for (const char* name : {"save.t", "settings.json"})
+            EXPECT_TRUE(nftest::readBytes(to / name) == nftest::readBytes(from / name)) << name;
+    }
+    // The farm that was there went into a farm file first, which imports back to it.
+    std::vector<fs::path> kept;
+    for (const auto& e : fs::directory_iterator(to))
+        if (e.path().filename().string().rfind("nightfold-farm-before-import-", 0) == 0)
+            kept.push_back(e.path());
+    // One per import, none written over the other (both may be made in the same minute).
+    ASSERT_EQ(kept.size(), 2u);
+    std::size_t holdingTheOldFarm = 0;
+    for (const fs::path& file : kept) {
+        const auto old = nightfold::ReadFarmArchive(nftest::readBytes(file));
+        ASSERT_TRUE(old.ok()) << old.reason;
+        holdingTheOldFarm += old.parts.save() == before;
+    }
+    EXPECT_EQ(holdingTheOldFarm, 1u);
+    nightfold::PlayerDataCatalogue::Install({});
 }
 
 } // namespace

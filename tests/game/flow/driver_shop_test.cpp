@@ -119,13 +119,13 @@ TEST(DriverShop, AReturningPlayerBuysHensLevelsTheHouseBuysAndLevelsAPetThenRese
         s = farm.tapUi("Canvas/Hud/Buttons/Settings", 3);
         EXPECT_EQ(shows(s, "UIManager/Setting_UI/Frame/Content/Music/Switch"), json({"OFF"}));
         EXPECT_EQ(shows(s, "UIManager/Setting_UI/Frame/Content/Sound/Switch"), json({"ON"}));
-        s = farm.tapUi("UIManager/Setting_UI/Frame/Content/DeleteData", 3);
+        s = farm.tapUi("UIManager/Setting_UI/Frame/Content/Actions/DeleteData", 3);
         EXPECT_EQ(openPanelNames(s), (std::vector<std::string>{"SettingPanel", "DeleteDataWarning"}));
         s = farm.tapUi("UIManager/Reset_Warning/Frame/Content/Keep", 3);
         EXPECT_EQ(openPanelNames(s), std::vector<std::string>{"SettingPanel"}) << "declined: nothing changes";
         EXPECT_EQ(s["player"], before) << "paused under the settings, nothing moved";
         EXPECT_TRUE(fs::exists(data / "save.t"));
-        s = farm.tapUi("UIManager/Setting_UI/Frame/Content/DeleteData", 3);
+        s = farm.tapUi("UIManager/Setting_UI/Frame/Content/Actions/DeleteData", 3);
         farm.send("tap-ui UIManager/Reset_Warning/Frame/Content/Delete");
         farm.send("frames 2");
         s = farm.untilOnFarm();

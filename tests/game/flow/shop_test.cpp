@@ -9,6 +9,11 @@
 #include "engine/ui/UiQuery.h"
 #include "engine/ui/UiSystem.h"
 #include "game/data/DataHolder.h"
+#include "game/data/FarmArchive.h"
+#include "game/data/FarmFolder.h"
+#include "game/data/FarmTransfer.h"
+#include "game/data/PlayerNotices.h"
+#include "game/data/SaveFormat.h"
 #include "game/flow/FarmSnapshot.h"
 #include "game/flow/GameLogicController.h"
 #include "game/pools/ObjectPoolManager.h"
@@ -25,7 +30,11 @@
 #include "tests/game/EventRecorder.h"
 #include "tests/game/RealFarm.h"
 
+#include <algorithm>
 #include <fstream>
+#include <map>
+#include <optional>
+#include <tuple>
 
 #ifdef NIGHTFOLD_TEST_PACKAGE
 
@@ -384,7 +393,7 @@ TEST(PanelLook, EveryShownButtonOfTheShopAndTheSettingsIsAThumbWide) {
     farm.post(EventID::OnCloseHouseUI);
     farm.post(EventID::OnOpenSettingUI);
     farm.frames(1);
-    farm.click(kSettings + "DeleteData");
+    farm.click(kSettings + "Actions/DeleteData");
     farm.frames(20);
     measure();
     EXPECT_TRUE(small.empty()) << ::testing::PrintToString(small);
@@ -425,7 +434,7 @@ TEST(Settings, TheSwitchesAreStoredAtOnceAndAppliedMusicStopsAndSoundGoesQuietly
     EXPECT_EQ(farm.lastSound(), 1) << "switching it on clicks";
 
     farm.playOtherSound();
-    ASSERT_TRUE(farm.click(kSettings + "RateUs"));
+    ASSERT_TRUE(farm.click(kSettings + "Actions/RateUs"));
     EXPECT_EQ(farm.lastSound(), 1) << "rate-us only clicks";
     EXPECT_EQ(UIManager::Instance()->OpenPanels(), std::vector<ShopName>{ShopName::SettingPanel});
 
@@ -461,8 +470,8 @@ TEST(Settings, DecliningTheDeleteChangesNothingAndEachRequestHasItsOwnWarning) {
     farm.post(EventID::OnOpenSettingUI);
     farm.frames(2);
     ASSERT_TRUE(farm.click(kSettings + "Music/Switch"));
-    ASSERT_TRUE(farm.click(kSettings + "DeleteData"));
-    ASSERT_TRUE(farm.click(kSettings + "DeleteData"));
+    ASSERT_TRUE(farm.click(kSettings + "Actions/DeleteData"));
+    ASSERT_TRUE(farm.click(kSettings + "Actions/DeleteData"));
     farm.frames(1);
     auto warnings = [&] {
         nlohmann::json s;
@@ -540,7 +549,7 @@ TEST(DataReset, ConfirmingStartsANewPlayerWithNothingLeftOfTheOldRun) {
     ASSERT_TRUE(DataHolder::LoadPlayerLogOutTime());
     farm.post(EventID::OnOpenSettingUI);
     farm.frames(2);
-    ASSERT_TRUE(farm.click(kSettings + "DeleteData"));
+    ASSERT_TRUE(farm.click(kSettings + "Actions/DeleteData"));
     farm.frames(1);
     ASSERT_TRUE(farm.click(kWarning + "Delete"));
     EXPECT_FALSE(std::filesystem::exists(farm.folder / "save.t")) << "the three files go at once";
@@ -570,6 +579,193 @@ TEST(DataReset, ConfirmingStartsANewPlayerWithNothingLeftOfTheOldRun) {
     EXPECT_TRUE(UIManager::Instance()->OpenPanels().empty());
     EXPECT_EQ(census(farm.rt), fresh)
         << "the same farm as a first start: no old panel, creature, listener or routine";
+}
+
+// ---- a farm imported
+
+namespace {
+// The host a desktop lends the game, with the files it hands over kept in memory.
+struct TestFarmHost {
+    std::vector<std::pair<std::string, std::string>> offered; // file name, bytes
+    std::optional<std::string> clipboard;
+    bool refuseFiles = false;
+    TestFarmHost() {
+        FarmHost host;
+        host.offerFile = [this](const std::string& name, const std::string& bytes) {
+            FarmOffer offer;
+            if (refuseFiles) {
+                offer.error = "the disk is full";
+                return offer;
+            }
+            offered.emplace_back(name, bytes);
+            offer.ok = true;
+            offer.place = "downloads/" + name;
+            return offer;
+        };
+        host.copyText = [this](const std::string& text, std::string*) {
+            clipboard = text;
+            return FarmCopy::Copied;
+        };
+        host.clipboardText = [this] { return clipboard; };
+        FarmTransfer::SetHost(std::move(host));
+    }
+    ~TestFarmHost() { FarmTransfer::SetHost({}); }
+};
+
+std::map<std::string, std::string> farmFiles(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        if (e.path().extension() != ".lock" && e.path().extension() != ".log")
+            files[e.path().filename().string()] = std::string(
+                std::istreambuf_iterator<char>(std::ifstream(e.path(), std::ios::binary).rdbuf()), {});
+    return files;
+}
+} // namespace
+
+TEST(FarmTransfer, AnImportedFarmStartsAsAFreshStartOfItWithNothingLeftOfTheOldRun) {
+    TestFarmHost host;
+    // The farm to take along: exported from its own run.
+    std::string code;
+    {
+        ShopFarm other(777, 12);
+        other.post(EventID::OnOpenSettingUI);
+        other.frames(2);
+        ASSERT_TRUE(other.click(kSettings + "Sound/Switch"));
+        ASSERT_TRUE(other.click(kSettings + "Farm/Export"));
+        ASSERT_EQ(host.offered.size(), 1u);
+        EXPECT_EQ(host.offered[0].first, "nightfold-farm-2026-03-01-0900.nightfold");
+        ASSERT_TRUE(host.clipboard);
+        EXPECT_EQ(ReadFarmArchive(host.offered[0].second).player->coin, 777);
+        EXPECT_NE(other.text(kSettings + "Farm/Result").find("downloads/nightfold-farm-"), std::string::npos);
+        code = *host.clipboard;
+    }
+    const FarmImport imported = ReadFarmImport(code, FarmSource::Code);
+    ASSERT_TRUE(imported.ok()) << imported.reason;
+
+    // That farm started fresh from its files, for comparison.
+    FarmCensus fresh;
+    {
+        RealFarm first;
+        ASSERT_TRUE(InstallFarm(imported.parts, first.folder / "settings.json", nullptr));
+        first.rt.settings().open(first.folder / "settings.json");
+        first.loadFarm();
+        first.frames(120);
+        fresh = census(first.rt);
+    }
+
+    ShopFarm farm(900);
+    farm.openShop();
+    ASSERT_TRUE(farm.click(kSlots + "Animal_0/Buy"));
+    ASSERT_TRUE(farm.click("UIManager/House_UI/Frame/Close"));
+    farm.frames(20);
+    farm.post(EventID::OnOpenSettingUI);
+    farm.frames(2);
+    ASSERT_TRUE(farm.click(kSettings + "Music/Switch"));
+    ASSERT_TRUE(farm.click(kSettings + "Farm/Import"));
+    const std::string importPage = "UIManager/Setting_UI/Frame/Import/";
+
+    // Refused: a code with one character changed, a clipboard without one, and a farm whose
+    // backup cannot be made. Each says why, and the farm on disk is as it was.
+    farm.rt.setFocus(false);
+    farm.rt.setFocus(true);
+    const auto before = farmFiles(farm.folder);
+    std::string changed = code;
+    changed[code.size() / 2] = changed[code.size() / 2] == 'A' ? 'B' : 'A';
+    for (const auto& [what, clipboard, reasonHas] :
+         {std::tuple{"one character changed", std::optional<std::string>(changed), "damaged"},
+          std::tuple{"no code", std::optional<std::string>(), "holds no text"},
+          std::tuple{"another game's text", std::optional<std::string>("{\"save\": 1}"),
+                     "not a Nightfold farm"}}) {
+        SCOPED_TRACE(what);
+        host.clipboard = clipboard;
+        ASSERT_TRUE(farm.click(importPage + "Choose/Paste"));
+        EXPECT_NE(farm.text(importPage + "Choose/Reason").find(reasonHas), std::string::npos)
+            << farm.text(importPage + "Choose/Reason");
+        EXPECT_FALSE(farm.shown(importPage + "Confirm/Replace"));
+        EXPECT_EQ(farmFiles(farm.folder), before);
+    }
+    host.clipboard = code;
+    host.refuseFiles = true;
+    ASSERT_TRUE(farm.click(importPage + "Choose/Paste"));
+    EXPECT_EQ(farm.text(importPage + "Confirm/Summary").rfind("Day 1, 777 coins,", 0), 0u)
+        << farm.text(importPage + "Confirm/Summary");
+    ASSERT_TRUE(farm.click(importPage + "Confirm/Replace"));
+    EXPECT_NE(farm.text(importPage + "Choose/Reason").find("Nothing was changed"), std::string::npos);
+    // The farm on disk is this run's (the export saved it as a pause does), none of the imported.
+    for (const auto& [name, bytes] : farmFiles(farm.folder))
+        EXPECT_NE(bytes, imported.parts.save()) << name;
+    const auto onDisk = DecodeSave<PlayerData>(farmFiles(farm.folder).at("save.t"));
+    ASSERT_TRUE(onDisk.record);
+    EXPECT_EQ(onDisk.record->coin, DataHolder::LoadPlayerCoin());
+    EXPECT_NE(DataHolder::LoadPlayerCoin(), 777);
+
+    // Replaced: the farm there is kept as a farm file first, then the game starts again on the new one.
+    host.refuseFiles = false;
+    host.offered.clear();
+    ASSERT_TRUE(farm.click(importPage + "Choose/Paste"));
+    ASSERT_TRUE(farm.click(importPage + "Confirm/Replace"));
+    ASSERT_EQ(host.offered.size(), 1u);
+    EXPECT_EQ(host.offered[0].first, "nightfold-farm-before-import-2026-03-01-0900.nightfold");
+    const FarmImport kept = ReadFarmArchive(host.offered[0].second);
+    ASSERT_TRUE(kept.ok()) << kept.reason;
+    EXPECT_EQ(kept.player->coin, DataHolder::LoadPlayerCoin()) << "the farm as it stood";
+    EXPECT_EQ(kept.player->animalList->Count(), DataHolder::LoadPlayerAnimal()->Count());
+    farm.frames(1);
+    EXPECT_EQ(UIManager::Instance(), nullptr);
+    EXPECT_EQ(farm.rt.activeScene()->buildIndex(), 0) << "back on the loading screen";
+    farm.loadFarm();
+    ASSERT_TRUE(farm.onFarm());
+    farm.frames(120);
+
+    EXPECT_EQ(DataHolder::LoadPlayerCoin(), 777);
+    EXPECT_EQ(DataHolder::LoadPlayerDiamond(), 12);
+    EXPECT_EQ(DataHolder::LoadPlayerTutorialIndex(), 8);
+    EXPECT_EQ(farm.rt.settings().getInt("MutedMusic", -1), 0) << "the imported farm's settings";
+    EXPECT_EQ(farm.rt.settings().getInt("MutedSound", -1), 1);
+    EXPECT_EQ(farm.rt.time().timeScale(), 1.0f);
+    EXPECT_TRUE(UIManager::Instance()->OpenPanels().empty());
+    EXPECT_EQ(census(farm.rt), fresh) << "the same farm as a first start of it: nothing of the old run";
+}
+
+// A browser that may clear the farm: a week after the game first finds it so, a farm past its
+// tutorial that was not exported hears of it on the banner (not before), and an export puts the
+// notice away.
+TEST(FarmTransfer, AFarmAtRiskIsRemindedAWeekOnAndAnExportEndsTheReminder) {
+    TestFarmHost host;
+    FarmHost withRisk = FarmTransfer::Host();
+    withRisk.keeping = [] { return FarmKeeping::MayBeCleared; };
+    FarmTransfer::SetHost(withRisk);
+    auto reminded = [] {
+        const auto& all = PlayerNotices::All();
+        return std::any_of(all.begin(), all.end(), [](const auto& n) { return n.key == "export-reminder"; });
+    };
+    // Day 0 finishes the tutorial; day 1 is the first start that finds the farm at risk.
+    for (const auto& [days, expected] :
+         {std::pair{0, false}, std::pair{1, false}, std::pair{7, false}, std::pair{9, true}}) {
+        SCOPED_TRACE(days);
+        PlayerNotices::ClearAll();
+        RealFarm farm(days == 0 ? DataFolder::Fresh : DataFolder::Reused);
+        farm.leaveFolderForRestart();
+        farm.rt.localClock().advanceMinutes(days * 24 * 60.0);
+        farm.loadFarm();
+        RealFarm::finishTutorial();
+        if (days == 0) {
+            // The farm past its tutorial, as it starts next time.
+            farm.frames(2);
+            continue;
+        }
+        farm.frames(2);
+        EXPECT_EQ(reminded(), expected);
+        if (expected) {
+            CallbackSystemHandler::Instance()->PostEvent(EventID::OnOpenSettingUI);
+            farm.frames(2);
+            nf::Object* button = nf::findActiveUiObject(farm.rt, kSettings + "Farm/Export");
+            ASSERT_NE(button, nullptr);
+            button->getComponent<nf::ui::Button>()->click();
+            EXPECT_FALSE(reminded()) << "exported: nothing to remind of";
+        }
+    }
+    PlayerNotices::ClearAll();
 }
 
 #endif
