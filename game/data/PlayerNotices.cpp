@@ -1,4 +1,5 @@
 #include "game/data/PlayerNotices.h"
+#include "game/content/Texts.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -73,20 +74,20 @@ std::string PlayerNotices::Reason(int errorCode) {
 #ifdef EDQUOT
     case EDQUOT:
 #endif
-        return "the disk is full";
+        return Tr(GameText::DiskFull);
     case EROFS:
-        return "the disk is read-only";
+        return Tr(GameText::DiskReadOnly);
     case EACCES:
     case EPERM:
-        return "the game may not write in its data folder";
+        return Tr(GameText::FolderNotWritable);
     case EISDIR:
     case ENOTEMPTY:
     case EEXIST:
-        return "a folder stands where its file should be";
+        return Tr(GameText::FolderInTheWay);
     case EIO:
-        return "the disk reported an error";
+        return Tr(GameText::DiskError);
     default:
-        return errorCode ? std::string(std::strerror(errorCode)) : std::string("the disk refused it");
+        return errorCode ? std::string(std::strerror(errorCode)) : Tr(GameText::DiskRefused);
     }
 }
 

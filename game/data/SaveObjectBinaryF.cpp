@@ -1,4 +1,5 @@
 #include "game/data/SaveObjectBinaryF.h"
+#include "game/content/Texts.h"
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
@@ -102,28 +103,25 @@ void SaveObjectBinaryF::tellSaveFailed(std::string_view name, const fs::path& pa
     std::string reason = PlayerNotices::Reason(code);
     if (code == EISDIR || code == ENOTEMPTY || code == EEXIST)
         reason += " (" + path.string() + ")";
-    PlayerNotices::Post(std::string(kSaveFailedNotice), "Your farm could not be saved: " + reason +
-                                                            ". The game will try again at the next save.");
+    PlayerNotices::Post(std::string(kSaveFailedNotice), Tr(GameText::SaveFailed, {reason}));
 }
 
 void SaveObjectBinaryF::tellLoad(std::string_view name, const nf::files::KeptFileLoad& load) {
     using Outcome = nf::files::KeptFileLoad::Outcome;
     if (load.keptAs.empty() || (load.outcome != Outcome::Lost && load.outcome != Outcome::FromBackup))
         return;
-    const std::string kept = " The damaged file is kept as " + load.keptAs.string() + ".";
+    const std::string kept = " " + Tr(GameText::DamagedFileKept, {load.keptAs.string()});
     std::string text;
     if (load.outcome == Outcome::FromBackup) {
         if (name != "/save.t")
             return; // the copy before it holds the same, near enough: nothing the player lost
-        text =
-            "Your farm's last save was damaged, so the save before it was loaded: a little progress may be "
-            "missing.";
+        text = Tr(GameText::OlderSaveLoaded);
     } else if (name == "/save.t") {
-        text = "Your farm's save was damaged and no good copy of it was found, so a new farm has begun.";
+        text = Tr(GameText::NewFarmBegun);
     } else if (name == "/saveTutorial.t") {
-        text = "The tutorial's save was damaged, so the tutorial starts again.";
+        text = Tr(GameText::TutorialRestarts);
     } else {
-        text = "The time you left the farm could not be read, so there is no welcome-back reward this time.";
+        text = Tr(GameText::NoWelcomeBack);
     }
     PlayerNotices::Post(damagedNoticeKey(name), text + kept);
 }

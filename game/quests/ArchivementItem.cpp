@@ -1,4 +1,5 @@
 #include "game/quests/ArchivementItem.h"
+#include "game/content/Texts.h"
 
 #include "engine/core/ComponentRegistry.h"
 #include "game/data/DataHolder.h"
@@ -28,7 +29,7 @@ void ArchivementItem::LoadCurrentArchivement(const PlayerArchivementData& player
         return;
     const Archivement& record = *currentArchivement;
     ArchivementID = record.archivementID;
-    SetText(archivementName, record.archivementName);
+    SetText(archivementName, TrContent(text_context::kAchievement, record.archivementName));
     const auto reward = QuestProgress::CurrentReward(playerData, record);
     maxed_ = !QuestProgress::CurrentTarget(playerData, record) || !reward;
     if (!maxed_)
@@ -64,7 +65,7 @@ void ArchivementItem::LoadProgressBar(const PlayerArchivementData& playerData,
     if (maxed_ || !target) {
         if (bar)
             bar->setFillAmount(1);
-        SetText(progressText, maxText);
+        SetText(progressText, Tr(GameText::Max));
         SetShown(claimBtt, false);
         return;
     }

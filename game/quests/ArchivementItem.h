@@ -42,7 +42,6 @@ public:
     int32_t ArchivementID = 0;
     std::shared_ptr<const Archivement> currentArchivement;
     static inline const std::string hash = " / ";
-    static inline const std::string maxText = "MAX";
 
     void LoadCurrentArchivement(const PlayerArchivementData& playerData,
                                 std::shared_ptr<const Archivement> archivement);

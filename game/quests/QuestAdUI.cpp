@@ -1,4 +1,5 @@
 #include "game/quests/QuestAdUI.h"
+#include "game/content/Texts.h"
 
 #include "engine/core/ComponentRegistry.h"
 #include "game/quests/QuestItem.h"
@@ -30,8 +31,8 @@ void QuestAdUI::OnGetQuestUI(const std::any& payload) {
     nf::ui::Text* message = messageText.get();
     const QuestItem* slot = _questUI.get();
     if (message && slot && slot->GetCurrentQuest())
-        message->setText("Watch a short video to swap \"" + slot->GetCurrentQuest()->questName +
-                         "\" for a new quest.");
+        message->setText(
+            Tr(GameText::QuestSwap, {TrContent(text_context::kQuest, slot->GetCurrentQuest()->questName)}));
 }
 
 void QuestAdUI::WatchVideo() {

@@ -1,4 +1,5 @@
 #include "game/ui/PlayerNoticeUI.h"
+#include "game/content/Texts.h"
 
 #include "engine/core/ComponentRegistry.h"
 #include "game/data/PlayerNotices.h"
@@ -42,7 +43,8 @@ void PlayerNoticeUI::Refresh() {
         return;
     }
     SetText(noticeText, notices.front().text);
-    SetText(countText, notices.size() > 1 ? "1 of " + std::to_string(notices.size()) : std::string());
+    SetText(countText, notices.size() > 1 ? Tr(GameText::NoticeCount, {"1", std::to_string(notices.size())})
+                                          : std::string());
 }
 
 } // namespace nightfold

@@ -1,4 +1,5 @@
 #include "game/ui/TutorialController.h"
+#include "game/content/Texts.h"
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
@@ -256,7 +257,7 @@ void TutorialController::PlaceTip() {
 
 std::string TutorialController::GetTutorialToolTipText(int index) {
     const auto tip = DataHolder::GetTutorialToolTipAtIndex(index);
-    return tip ? tip->toolTipText : std::string();
+    return tip ? TrContent(text_context::kTip, tip->toolTipText) : std::string();
 }
 
 // ---- ending a step

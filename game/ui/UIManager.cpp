@@ -1,4 +1,5 @@
 #include "game/ui/UIManager.h"
+#include "game/content/Texts.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/ComponentRegistry.h"
@@ -179,6 +180,10 @@ void UIManager::RegisterEvent() {
         on(row.closeEvent, [this, name = row.name] { CloseUI(name); });
     }
     on(EventID::OnNewDay, [this] { GetDayCount(); });
+    on(EventID::OnTextsChanged, [this] {
+        GetDayCount();
+        OnChangeAnimalHouseValue();
+    });
     on(EventID::OnAddCoin, [this] { OnAddCoinValue(); });
     on(EventID::OnAddDiamond, [this] { OnAddDiamondValue(); });
     on(EventID::OnAddEgg, [this] { OnAddEggValue(); });
@@ -460,7 +465,7 @@ nf::Routine UIManager::ShowAfterWait(size_t row) {
 // ---- HUD
 
 void UIManager::GetDayCount() {
-    SetText(daycountText, dayText + std::to_string(DataHolder::LoadPlayerDayCounting()));
+    SetText(daycountText, Tr(GameText::Day, {std::to_string(DataHolder::LoadPlayerDayCounting())}));
 }
 void UIManager::OnAddCoinValue() {
     SetText(coinText, DataHolder::LoadPlayerCoin());
@@ -486,7 +491,7 @@ void UIManager::OnChangeAnimalHouseValue() {
     auto house = DataHolder::GetAnimalHouseAtLevel(DataHolder::LoadPlayerHouseLevel());
     if (!house)
         return;
-    SetText(coinExtraText, std::to_string(house->coinExtra) + extraText);
+    SetText(coinExtraText, Tr(GameText::IncomePerMinute, {std::to_string(house->coinExtra)}));
     SetText(tapDamageText, house->clickDamage);
 }
 
