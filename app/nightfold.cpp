@@ -16,7 +16,6 @@
 #include "engine/ui/UiQuery.h"
 #include "game/Version.h"
 #include "game/ads/LocalAdvertisement.h"
-#include "game/content/Texts.h"
 #include "game/data/FarmFolder.h"
 #include "game/data/FarmTransfer.h"
 #include "game/data/PlayerNotices.h"
@@ -56,16 +55,6 @@ constexpr nf::Vec2 kSmallestWindow{320, 180};
 constexpr const char* kWindowWidthKey = "WindowWidth";
 constexpr const char* kWindowHeightKey = "WindowHeight";
 constexpr const char* kFullscreenKey = "Fullscreen";
-
-// What the player's system asks for: the browser's languages and motion in the page, the locale's
-// languages on the desktop.
-nightfold::SystemPreferences systemPreferences() {
-#if NIGHTFOLD_WEB
-    return {nf::web::preferredLanguages(), nf::web::prefersReducedMotion()};
-#else
-    return {nightfold::systemLanguagesFromEnvironment(), false};
-#endif
-}
 
 struct Options {
     bool headless = false;
@@ -256,14 +245,15 @@ void tellStorage(const std::string& problem) {
     if (problem.empty())
         nightfold::PlayerNotices::Clear(kKey);
     else if (problem == "none")
-        nightfold::PlayerNotices::Post(kKey, nightfold::Tr(nightfold::GameText::BrowserKeepsNothing));
-    else
         nightfold::PlayerNotices::Post(
-            kKey,
-            nightfold::Tr(nightfold::GameText::BrowserRefused,
-                          {problem.find("Quota") != std::string::npos
-                               ? nightfold::Tr(nightfold::GameText::BrowserStorageFull)
-                               : nightfold::Tr(nightfold::GameText::BrowserStorageRefused, {problem})}));
+            kKey, "This browser keeps nothing for this page (a private window, or storage "
+                  "switched off): your farm lasts only while the page stays open.");
+    else
+        nightfold::PlayerNotices::Post(kKey, std::string("Your farm could not be kept in this browser: ") +
+                                                 (problem.find("Quota") != std::string::npos
+                                                      ? "its storage for the page is full"
+                                                      : "its storage refused it (" + problem + ")") +
+                                                 ". The game will try again at the next save.");
 }
 #endif
 
@@ -491,7 +481,6 @@ int main(int argc, char** argv) {
     game.dataFolder = *dataFolder;
     game.package = options.package;
     game.executable = executable;
-    game.system = systemPreferences();
     nightfold::app::crash::setActivity("loading the content package");
     if (!nightfold::startGame(runtime, game)) {
         tellWindowedPlayer(options, nightfold::app::RunLog::lastError());
@@ -506,10 +495,6 @@ int main(int argc, char** argv) {
         return std::nullopt;
     };
     hooks.uiPoint = [&runtime](const std::string& path) { return nf::uiScreenPoint(runtime, path); };
-    hooks.describeUi = [&runtime](const std::string& path) -> std::optional<nlohmann::json> {
-        const nf::Object* o = nf::findActiveUiObject(runtime, path);
-        return o ? std::optional<nlohmann::json>(nf::describeWidgets(*o)) : std::nullopt;
-    };
     hooks.snapshot = [](nlohmann::json& snapshot) { nightfold::fillSnapshot(snapshot); };
     hooks.adResult = [&runtime](const std::string& result) {
         return runtime.system<nightfold::LocalAdvertisement>().ForceNextResult(result);

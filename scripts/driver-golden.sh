@@ -20,9 +20,6 @@ for f in "${game[-1]}" "$tool" "$package"; do
     [[ -e "$f" ]] || { echo "driver-golden: $f is missing; build first" >&2; exit 1; }
 done
 mkdir -p "$out"
-# The games are played in English, whatever language this system asks for.
-unset LANGUAGE LC_MESSAGES
-export LC_ALL=C.UTF-8
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

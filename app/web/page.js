@@ -157,9 +157,7 @@
         document.addEventListener(type, onFirstTap, {capture: true, passive: true});
     });
 
-    // The page lets the browser zoom (a desktop's Ctrl and +, a reader's own zoom): the farm lays
-    // itself out again at any size. Over the farm itself a pinch, a double tap or a drag is play,
-    // not zoom or scrolling; the settings' text size is the game's own way to larger words.
+    // No pinch zoom, no double-tap zoom, no scrolling: the farm is the whole page.
     ["gesturestart", "gesturechange", "dblclick"].forEach(function (type) {
         document.addEventListener(type, function (e) { e.preventDefault(); }, {passive: false});
     });

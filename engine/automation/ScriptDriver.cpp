@@ -333,23 +333,6 @@ const ScriptDriver::Command ScriptDriver::kCommands[] = {
                  d.sayOnce("ad-result", "ad-result: this build has no rewarded videos yet; ignored");
              return true;
          }},
-    {.name = "ui",
-     .arguments = "PATH",
-     .help =
-         "what a UI object by its path of names shows (its texts, buttons and toggles) as one JSON object",
-     .path = true,
-     .run =
-         [](ScriptDriver& d, const ScriptCommand& c) {
-             const auto widgets = d.hooks_.describeUi ? d.hooks_.describeUi(c.args[0]) : std::nullopt;
-             if (!widgets)
-                 log::warning("ui: line ", c.line, ": no active UI object at '", c.args[0], "'");
-             d.out_ << nlohmann::json{{"ui", c.args[0]},
-                                      {"widgets", widgets ? *widgets : nlohmann::json::array()}}
-                           .dump()
-                    << '\n';
-             d.out_.flush();
-             return true;
-         }},
     {.name = "snapshot",
      .arguments = "[FILE]",
      .help = "the game's state as one JSON object (stdout or FILE)",

@@ -49,8 +49,6 @@ public:
         std::function<std::optional<Vec2>(const std::string& path)> uiPoint;
         // The window point of a world point, through the scene's main camera.
         std::function<std::optional<Vec2>(Vec2 world)> worldToScreen;
-        // The shown texts, buttons and toggles under a UI object by path (none: no such object).
-        std::function<std::optional<nlohmann::json>(const std::string& path)> describeUi;
         // Forces the next rewarded-video result; false when the build has no ads.
         std::function<bool(const std::string& result)> adResult;
     };

@@ -1,7 +1,6 @@
 #include "engine/ui/ScrollView.h"
 
 #include "engine/core/Runtime.h"
-#include "engine/ui/UiSystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -212,10 +211,7 @@ void ScrollView::lateUpdate() {
     if (!inertia || (velocity_.x == 0 && velocity_.y == 0))
         return;
     moveContent(velocity_ * dt);
-    // With reduced motion a glide loses its speed four times as fast.
-    const UiSystem* ui = runtime().findSystem<UiSystem>();
-    const float slowing = ui && ui->reducedMotion() ? 4.0f : 1.0f;
-    velocity_ = velocity_ * std::pow(std::clamp(decelerationRate, 0.0f, 1.0f), dt * slowing);
+    velocity_ = velocity_ * std::pow(std::clamp(decelerationRate, 0.0f, 1.0f), dt);
     if (velocity_.magnitude() < 1)
         velocity_ = {0, 0};
     clampContent();

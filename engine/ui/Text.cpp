@@ -42,7 +42,7 @@ float anchorFractionY(TextAnchor a) {
 
 void Text::describe(ComponentType& type) {
     Graphic::describe(type);
-    type.property("text", &Text::setSourceText);
+    type.property("text", &Text::setText);
     type.field("font", &Text::fontName);
     type.field("fontSize", &Text::fontSize);
     type.field("alignment", &Text::alignment);
@@ -51,38 +51,6 @@ void Text::describe(ComponentType& type) {
     type.field("lineSpacing", &Text::lineSpacing);
     type.field("bestFit", &Text::bestFit);
     type.field("minFontSize", &Text::minFontSize);
-    type.field("translate", &Text::translate);
-    type.field("context", &Text::context);
-}
-
-const std::string& Text::text() const {
-    if (fromSource_) {
-        const UiSystem* ui = runtime().findSystem<UiSystem>();
-        const uint64_t generation = ui && translate ? ui->translationGeneration() : 0;
-        if (generation != translatedAt_) {
-            text_ = generation ? ui->translateText(context, source_) : source_;
-            translatedAt_ = generation;
-        }
-    }
-    return text_;
-}
-
-void Text::setText(std::string text) {
-    text_ = std::move(text);
-    source_.clear();
-    fromSource_ = false;
-}
-
-void Text::setSourceText(std::string text) {
-    text_ = text;
-    source_ = std::move(text);
-    fromSource_ = true;
-    translatedAt_ = 0;
-}
-
-float Text::scaledSize() const {
-    const UiSystem* ui = runtime().findSystem<UiSystem>();
-    return ui ? fontSize * ui->textScale() : fontSize;
 }
 
 void Text::addLayoutInputs(LayoutKey& key) const {
@@ -103,7 +71,7 @@ std::shared_ptr<Font> Text::font() const {
 }
 
 TextLayout Text::layoutFor(float width) const {
-    return layoutAt(scaledSize(), width);
+    return layoutAt(fontSize, width);
 }
 
 TextLayout Text::layoutAt(float size, float width) const {
@@ -111,14 +79,13 @@ TextLayout Text::layoutAt(float size, float width) const {
     if (!f || !(size > 0))
         return {};
     const bool wrap = horizontalOverflow == HorizontalOverflow::Wrap;
-    const std::string& shown = text();
-    if (cachedFont_ != f.get() || cachedText_ != shown || cachedSize_ != size ||
+    if (cachedFont_ != f.get() || cachedText_ != text_ || cachedSize_ != size ||
         cachedSpacing_ != lineSpacing || cachedWrap_ != wrap || (wrap && cachedWidth_ != width)) {
         // A wrapping text in a rectangle of no width would put one letter per line; treat a
         // non-positive width as no width limit instead.
-        cached_ = f->layout(shown, size, wrap && width > 0 ? width : 0, lineSpacing);
+        cached_ = f->layout(text_, size, wrap && width > 0 ? width : 0, lineSpacing);
         cachedFont_ = f.get();
-        cachedText_ = shown;
+        cachedText_ = text_;
         cachedSize_ = size;
         cachedSpacing_ = lineSpacing;
         cachedWrap_ = wrap;
@@ -128,46 +95,20 @@ TextLayout Text::layoutAt(float size, float width) const {
 }
 
 float Text::drawnFontSize(Vec2 size) const {
-    const float target = scaledSize();
-    const bool grows = target > fontSize;
-    if ((!bestFit && !grows) || (bestFit && !(std::max(fontSize, target) > minFontSize)) || text().empty())
+    if (!bestFit || !(fontSize > minFontSize) || text_.empty())
         return fontSize;
     const auto f = font();
     const bool wrap = horizontalOverflow == HorizontalOverflow::Wrap;
-    if (fitFont_ == f.get() && fitText_ == text() &&
-        fitKey_ == std::array<float, 5>{target, minFontSize, lineSpacing, size.x, size.y} &&
-        fitWrap_ == wrap && fitBase_ == fontSize && fitBestFit_ == bestFit)
+    if (fitFont_ == f.get() && fitText_ == text_ &&
+        fitKey_ == std::array<float, 5>{fontSize, minFontSize, lineSpacing, size.x, size.y} &&
+        fitWrap_ == wrap)
         return fitSize_;
     fitFont_ = f.get();
-    fitText_ = text();
-    fitKey_ = {target, minFontSize, lineSpacing, size.x, size.y};
+    fitText_ = text_;
+    fitKey_ = {fontSize, minFontSize, lineSpacing, size.x, size.y};
     fitWrap_ = wrap;
-    fitBase_ = fontSize;
-    fitBestFit_ = bestFit;
-    // At its own size or smaller the text fits as best fit has it; a scaled text grows from there
-    // as far as its box has room.
-    const float base = bestFit && fontSize > minFontSize ? fittingSize(size) : fontSize;
-    fitSize_ = grows && base >= fontSize ? grownSize(size, fontSize, target) : base;
+    fitSize_ = fittingSize(size);
     return fitSize_;
-}
-
-float Text::grownSize(Vec2 size, float floor, float target) const {
-    const auto fits = [&](float s) {
-        const TextLayout l = layoutAt(s, size.x);
-        return l.width <= size.x + 0.01f && l.height <= size.y + std::max(2.0f, l.lineHeight * 0.15f) &&
-               !splitsAWord(l);
-    };
-    if (fits(target))
-        return target;
-    // Halves the range on half-point sizes; each step moves one end, so it ends.
-    float low = floor, high = target;
-    while (high - low > 0.5f) {
-        const float mid = std::max(low + 0.5f, std::floor(low + high) / 2);
-        if (mid >= high)
-            break;
-        (fits(mid) ? low : high) = mid;
-    }
-    return low;
 }
 
 float Text::fittingSize(Vec2 size) const {
@@ -202,17 +143,15 @@ TextLayout Text::drawnLayout(Vec2 size) const {
 
 float Text::preferredWidth() const {
     const auto f = font();
-    const float size = scaledSize();
-    if (!f || !(size > 0))
+    if (!f || !(fontSize > 0))
         return 0;
     // Asked by every layout pass; the unwrapped width changes only with the text and its style.
-    const std::string& shown = text();
-    if (preferredFont_ != f.get() || preferredText_ != shown || preferredSize_ != size ||
+    if (preferredFont_ != f.get() || preferredText_ != text_ || preferredSize_ != fontSize ||
         preferredSpacing_ != lineSpacing) {
-        preferredWidth_ = f->layout(shown, size, 0, lineSpacing).width;
+        preferredWidth_ = f->layout(text_, fontSize, 0, lineSpacing).width;
         preferredFont_ = f.get();
-        preferredText_ = shown;
-        preferredSize_ = size;
+        preferredText_ = text_;
+        preferredSize_ = fontSize;
         preferredSpacing_ = lineSpacing;
     }
     return preferredWidth_;
@@ -231,7 +170,7 @@ bool Text::layoutSizes(int axis, const RectTransform& rect, RectTransform::Layou
 
 void Text::emit(DrawContext& context, const RectTransform& rect) {
     const auto f = font();
-    if (!f || text().empty() || !(fontSize > 0))
+    if (!f || text_.empty() || !(fontSize > 0))
         return;
     const Rect r = rect.rect();
     const float size = drawnFontSize(r.size());

@@ -6,12 +6,6 @@
 // The font is found by name among the fonts the UI knows (UiSystem::registerFont); an empty or
 // unknown name takes the default font. Texts do not take the pointer unless a template says so,
 // so a label never keeps a tap from the button or the farm beneath it.
-//
-// A text a template or scene file gives is a source text: it is shown in the player's language,
-// as the UI's translator has it (UiSystem::setTranslator), and follows a change of language by
-// itself. A text the code sets is shown as it is: the code words it in the player's language.
-// Every text is drawn at its size times the UI's text scale, as far as its box has room for it
-// (UiSystem::setTextScale), and never smaller than it would be without the scale.
 
 #include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
@@ -55,19 +49,9 @@ public:
     // wraps). Below minFontSize it is drawn at minFontSize and may run over.
     bool bestFit = false;
     float minFontSize = 12;
-    // Whether a source text is translated, and the context that tells the translator which of
-    // two meanings of the same words it has ("Rescue" the list, "Rescue" the button).
-    bool translate = true;
-    std::string context;
 
-    // What is shown: the source text in the player's language, or the text the code set.
-    const std::string& text() const;
-    // A text shown as it is.
-    void setText(std::string text);
-    // A source text, shown translated while `translate` is on.
-    void setSourceText(std::string text);
-    // The source text, while it is shown (empty once the code set a text).
-    const std::string& sourceText() const { return source_; }
+    const std::string& text() const { return text_; }
+    void setText(std::string text) { text_ = std::move(text); }
 
     // The font in use (none until a font is registered with the UI).
     std::shared_ptr<Font> font() const;
@@ -88,16 +72,8 @@ public:
 private:
     TextLayout layoutAt(float size, float width) const;
     float fittingSize(Vec2 size) const;
-    // The largest size from `floor` up to `target` at which the text fits a rectangle of `size`
-    // in both directions (`floor` when none does).
-    float grownSize(Vec2 size, float floor, float target) const;
-    // fontSize times the UI's text scale.
-    float scaledSize() const;
 
-    mutable std::string text_;
-    std::string source_;
-    bool fromSource_ = false;
-    mutable uint64_t translatedAt_ = 0; // the translator generation text_ was made in
+    std::string text_;
     // The last layout, kept while text, font, size and width stay the same.
     mutable TextLayout cached_;
     mutable std::string cachedText_;
@@ -114,8 +90,6 @@ private:
     mutable const Font* fitFont_ = nullptr;
     mutable std::array<float, 5> fitKey_{};
     mutable bool fitWrap_ = false;
-    mutable float fitBase_ = 0;
-    mutable bool fitBestFit_ = false;
 };
 
 } // namespace nf::ui

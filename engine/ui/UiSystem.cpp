@@ -184,19 +184,6 @@ Graphic* hitTree(Object& o, Vec2 point) {
 
 } // namespace
 
-void UiSystem::setTranslator(Translator translator) {
-    translator_ = std::move(translator);
-    ++translationGeneration_;
-}
-
-std::string UiSystem::translateText(std::string_view context, std::string_view source) const {
-    return translator_ ? translator_(context, source) : std::string(source);
-}
-
-void UiSystem::setTextScale(float scale) {
-    textScale_ = std::isfinite(scale) ? std::clamp(scale, 1.0f, 2.0f) : 1.0f;
-}
-
 UiSystem::UiSystem(Runtime& runtime) : runtime_(runtime) {
     inputHook_ = runtime_.addPhaseHook(Phase::Input, [this] { routeInput(); });
     renderHook_ = runtime_.addPhaseHook(Phase::Render, [this] { render(); });

@@ -24,7 +24,6 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutKey.h"
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -64,26 +63,6 @@ public:
     void setDefaultFont(std::shared_ptr<Font> font) { defaultFont_ = std::move(font); }
     std::shared_ptr<Font> font(std::string_view name) const;
     // (assets::loadFonts registers the content package's fonts here.)
-
-    // The player's language for the texts templates and scene files give: the translator takes a
-    // text's context and source words and gives what to show (the words themselves where it has
-    // none). Setting one, or telling the UI the language changed, shows every source text anew.
-    using Translator = std::function<std::string(std::string_view context, std::string_view source)>;
-    void setTranslator(Translator translator);
-    void languageChanged() { ++translationGeneration_; }
-    std::string translateText(std::string_view context, std::string_view source) const;
-    // Moves on with every change of translator or language (0: no translator).
-    uint64_t translationGeneration() const { return translator_ ? translationGeneration_ : 0; }
-
-    // Every text is drawn this many times its size, where its box has room (1 or more).
-    void setTextScale(float scale);
-    float textScale() const { return textScale_; }
-
-    // Reduced motion: glides end sooner, and the game shortens its own flights.
-    void setReducedMotion(bool reduced) { reducedMotion_ = reduced; }
-    bool reducedMotion() const { return reducedMotion_; }
-    // The time a motion of `seconds` takes as the player wants motion (half, with reduced motion).
-    float motionSeconds(float seconds) const { return reducedMotion_ ? seconds * 0.5f : seconds; }
 
     // The topmost graphic taking pointer input at a window point, and its canvas.
     Graphic* raycast(Vec2 screen, Canvas** canvas = nullptr) const;
@@ -140,10 +119,6 @@ private:
     std::vector<uint32_t> words_, wordsAt_, structureEnd_; // this frame's keys, before layout
     std::map<std::string, std::shared_ptr<Font>, std::less<>> fonts_;
     std::shared_ptr<Font> defaultFont_;
-    Translator translator_;
-    uint64_t translationGeneration_ = 1;
-    float textScale_ = 1;
-    bool reducedMotion_ = false;
 
     struct Press {
         bool active = false;

@@ -1,5 +1,4 @@
 #include "game/ads/AdTestCard.h"
-#include "game/content/Texts.h"
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
@@ -31,7 +30,7 @@ void AdTestCard::awake() {
 std::string AdTestCard::TitleOf(const std::string& placementId) const {
     for (size_t i = 0; i < placements.size() && i < titles.size(); ++i)
         if (placements[i] == placementId)
-            return TrContent("", titles[i]);
+            return titles[i];
     return placementId;
 }
 
@@ -50,8 +49,8 @@ void AdTestCard::update() {
 void AdTestCard::Show() {
     const bool over = IsOver();
     if (nf::ui::Text* text = _countdownText.get())
-        text->setText(over ? Tr(GameText::AdThanks)
-                           : TrCount(GameText::AdRewardIn, int(std::ceil(remaining_))));
+        text->setText(over ? std::string("Thanks for watching!")
+                           : "Reward in " + std::to_string(int(std::ceil(remaining_))) + " s");
     if (nf::ui::RectTransform* fill = _progressFill.get()) {
         const float done = videoLength > 0 ? 1 - std::max(remaining_, 0.0f) / videoLength : 1;
         fill->setAnchorMax({done, fill->anchorMax().y});

@@ -6,7 +6,6 @@
 #include "game/content/CatalogueLoader.h"
 #include "game/content/FontCheck.h"
 #include "game/content/SoundPositions.h"
-#include "game/content/TextsCheck.h"
 
 #include <algorithm>
 #include <limits>
@@ -786,7 +785,6 @@ ContentReport checkContent(const std::shared_ptr<const Package>& package,
     ContentReport report;
     Checker(package, options, report).run();
     checkFonts(*package, options, report);
-    checkTexts(*package, options, report);
     for (const auto& c : extraChecks())
         c.check(*package, options, report);
     return report;

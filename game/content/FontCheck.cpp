@@ -1,7 +1,6 @@
 #include "game/content/FontCheck.h"
 
 #include "engine/ui/Font.h"
-#include "game/content/Texts.h"
 
 #include <nlohmann/json.hpp>
 
@@ -25,24 +24,10 @@ bool isFontFile(const std::string& path) {
     return ext == ".ttf" || ext == ".otf";
 }
 
-// Every character of the text values of the package's JSON files and of its languages' catalogues,
-// with a file that holds it (for the report). Non-text files and files that do not parse are other
-// checks' to report.
+// Every character of the text values of the package's JSON files, with a file that holds it (for
+// the report). Non-text files and JSON that does not parse are other checks' to report.
 std::map<uint32_t, std::string> packageCharacters(const nf::assets::Package& package) {
     std::map<uint32_t, std::string> found;
-    const auto add = [&](const std::string& text, const std::string& path) {
-        for (uint32_t c : nf::ui::decodeUtf8(text))
-            if (c >= 0x20)
-                found.emplace(c, path);
-    };
-    for (const std::string& path : package.list("assets/texts")) {
-        PoCatalogue catalogue;
-        const auto text = package.read(path);
-        if (text && parsePo(*text, catalogue, nullptr))
-            for (const PoMessage& m : catalogue.messages)
-                for (const std::string& s : m.strings)
-                    add(s, path);
-    }
     for (const std::string& path : package.list("assets")) {
         if (path.size() < 5 || path.compare(path.size() - 5, 5, ".json") != 0)
             continue;
@@ -52,7 +37,9 @@ std::map<uint32_t, std::string> packageCharacters(const nf::assets::Package& pac
         const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
         std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& v) {
             if (v.is_string()) {
-                add(v.get_ref<const std::string&>(), path);
+                for (uint32_t c : nf::ui::decodeUtf8(v.get_ref<const std::string&>()))
+                    if (c >= 0x20)
+                        found.emplace(c, path);
             } else if (v.is_structured()) {
                 for (const auto& item : v)
                     walk(item);
@@ -95,7 +82,6 @@ void checkFonts(const nf::assets::Package& package, const ContentCheckOptions& o
         std::map<uint32_t, std::string> needed = packageCharacters(package);
         for (uint32_t c = 0x21; c < 0x7F; ++c)
             needed.emplace(c, "the game's own texts");
-        needed.emplace(0xA0, "the numbers of the languages that group their digits");
         std::vector<std::string> missing;
         std::set<std::string> where;
         for (const auto& [c, source] : needed)

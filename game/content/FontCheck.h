@@ -1,8 +1,7 @@
 #pragma once
 // The font check of the content check: the package's font must be a font, and it must draw every
-// character the game shows: its own texts' English is plain ASCII (numbers, "LEVEL 2", "MAX",
-// "+ 5"), and a no-break space groups the digits of long numbers in some languages; what the
-// package's templates, catalogue and languages' catalogues say may hold any character. A font that
+// character the game shows. The game writes its own texts in plain ASCII (numbers, "LEVEL 2",
+// "MAX", "+ 5"); what the package's templates and catalogue say may hold any character. A font that
 // is garbage, or lacks a letter, would leave texts blank or boxed on every screen.
 
 #include "engine/assets/Package.h"

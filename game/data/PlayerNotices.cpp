@@ -1,5 +1,4 @@
 #include "game/data/PlayerNotices.h"
-#include "game/content/Texts.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -74,20 +73,20 @@ std::string PlayerNotices::Reason(int errorCode) {
 #ifdef EDQUOT
     case EDQUOT:
 #endif
-        return Tr(GameText::DiskFull);
+        return "the disk is full";
     case EROFS:
-        return Tr(GameText::DiskReadOnly);
+        return "the disk is read-only";
     case EACCES:
     case EPERM:
-        return Tr(GameText::FolderNotWritable);
+        return "the game may not write in its data folder";
     case EISDIR:
     case ENOTEMPTY:
     case EEXIST:
-        return Tr(GameText::FolderInTheWay);
+        return "a folder stands where its file should be";
     case EIO:
-        return Tr(GameText::DiskError);
+        return "the disk reported an error";
     default:
-        return errorCode ? std::string(std::strerror(errorCode)) : Tr(GameText::DiskRefused);
+        return errorCode ? std::string(std::strerror(errorCode)) : std::string("the disk refused it");
     }
 }
 

@@ -1,5 +1,4 @@
 #include "game/data/SaveObjectBinaryF.h"
-#include "game/content/Texts.h"
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
@@ -103,25 +102,28 @@ void SaveObjectBinaryF::tellSaveFailed(std::string_view name, const fs::path& pa
     std::string reason = PlayerNotices::Reason(code);
     if (code == EISDIR || code == ENOTEMPTY || code == EEXIST)
         reason += " (" + path.string() + ")";
-    PlayerNotices::Post(std::string(kSaveFailedNotice), Tr(GameText::SaveFailed, {reason}));
+    PlayerNotices::Post(std::string(kSaveFailedNotice), "Your farm could not be saved: " + reason +
+                                                            ". The game will try again at the next save.");
 }
 
 void SaveObjectBinaryF::tellLoad(std::string_view name, const nf::files::KeptFileLoad& load) {
     using Outcome = nf::files::KeptFileLoad::Outcome;
     if (load.keptAs.empty() || (load.outcome != Outcome::Lost && load.outcome != Outcome::FromBackup))
         return;
-    const std::string kept = " " + Tr(GameText::DamagedFileKept, {load.keptAs.string()});
+    const std::string kept = " The damaged file is kept as " + load.keptAs.string() + ".";
     std::string text;
     if (load.outcome == Outcome::FromBackup) {
         if (name != "/save.t")
             return; // the copy before it holds the same, near enough: nothing the player lost
-        text = Tr(GameText::OlderSaveLoaded);
+        text =
+            "Your farm's last save was damaged, so the save before it was loaded: a little progress may be "
+            "missing.";
     } else if (name == "/save.t") {
-        text = Tr(GameText::NewFarmBegun);
+        text = "Your farm's save was damaged and no good copy of it was found, so a new farm has begun.";
     } else if (name == "/saveTutorial.t") {
-        text = Tr(GameText::TutorialRestarts);
+        text = "The tutorial's save was damaged, so the tutorial starts again.";
     } else {
-        text = Tr(GameText::NoWelcomeBack);
+        text = "The time you left the farm could not be read, so there is no welcome-back reward this time.";
     }
     PlayerNotices::Post(damagedNoticeKey(name), text + kept);
 }

@@ -1,5 +1,4 @@
 #include "game/items/Clickable.h"
-#include "game/content/Texts.h"
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
@@ -14,7 +13,7 @@ namespace nightfold {
 
 namespace {
 // Listener ids of the clickables, one per event they hear.
-enum : int { kDayListener = 1, kNightListener = 2, kCloseBarrelListener = 3, kTextsListener = 4 };
+enum : int { kDayListener = 1, kNightListener = 2, kCloseBarrelListener = 3 };
 } // namespace
 
 void Clickable::describe(nf::ComponentType& type) {
@@ -52,25 +51,16 @@ void AnimalShopHouse::describe(nf::ComponentType& type) {
     type.field("_boardText", &AnimalShopHouse::_boardText);
 }
 
-void AnimalShopHouse::OnStart() {
-    Clickable::OnStart();
-    CallbackSystemExtension::RegisterEvent(this, EventID::OnTextsChanged, kTextsListener,
-                                           [this](const Payload&) { ShowSign(); });
-}
-
 void AnimalShopHouse::OnDayMode() {
     canOpen = true;
-    ShowSign();
+    if (auto* text = _boardText.get())
+        text->setText(openText);
 }
 
 void AnimalShopHouse::OnNightMode() {
     canOpen = false;
-    ShowSign();
-}
-
-void AnimalShopHouse::ShowSign() {
     if (auto* text = _boardText.get())
-        text->setText(Tr(canOpen ? GameText::SignOpen : GameText::SignClosed));
+        text->setText(closeText);
 }
 
 void AnimalShopHouse::OnClickEvent() {

@@ -42,15 +42,12 @@ public:
     static constexpr std::string_view kTypeName = "AnimalShopHouse";
 
     void OnClickEvent() override;
-    void OnStart() override;
     void OnDayMode() override;
     void OnNightMode() override;
 
     nf::Handle<nf::ui::Text> _boardText;
-
-private:
-    // The sign as the house is now, in the player's language.
-    void ShowSign();
+    static inline const std::string openText = "OPEN";
+    static inline const std::string closeText = "CLOSE";
 };
 
 class StoreBox : public nf::Cloneable<StoreBox, Clickable> {

@@ -6,7 +6,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/RectTransform.h"
-#include "game/content/PlayerPreferences.h"
 #include "game/creatures/NPCPet.h"
 #include "game/data/DataHolder.h"
 #include "game/flow/GameLogicController.h"
@@ -15,8 +14,6 @@
 #include "game/services/AudioManager.h"
 #include "game/services/CallbackSystemHandler.h"
 #include "game/tutorial/TutorialState.h"
-
-#include <algorithm>
 
 namespace nightfold {
 
@@ -126,11 +123,9 @@ nf::Routine ItemCollecting::PickUp() {
     isCollected_ = true;
     PlayNamedSound(SoundType::CollectCoin19);
     ObjecPoolManagerExtension::SpawnPopUpAtItemType(this, _itemType, itemValue_, Position());
-    // With reduced motion the item covers twice the share of its way each frame.
-    const float speed = std::min(1.0f, _speed * (MotionSeconds(runtime(), 1) < 1 ? 2.0f : 1.0f));
     while ((Position() - _targetPos).sqrMagnitude() > 0.05f) {
         const nf::Vec2 p = Position();
-        const nf::Vec2 next{nf::lerp(p.x, _targetPos.x, speed), nf::lerp(p.y, _targetPos.y, speed)};
+        const nf::Vec2 next{nf::lerp(p.x, _targetPos.x, _speed), nf::lerp(p.y, _targetPos.y, _speed)};
         transform().setPosition({next.x, next.y, 0});
         co_await nf::nextFrame();
     }

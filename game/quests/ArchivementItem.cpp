@@ -1,5 +1,4 @@
 #include "game/quests/ArchivementItem.h"
-#include "game/content/Texts.h"
 
 #include "engine/core/ComponentRegistry.h"
 #include "game/data/DataHolder.h"
@@ -29,7 +28,7 @@ void ArchivementItem::LoadCurrentArchivement(const PlayerArchivementData& player
         return;
     const Archivement& record = *currentArchivement;
     ArchivementID = record.archivementID;
-    SetText(archivementName, TrContent(text_context::kAchievement, record.archivementName));
+    SetText(archivementName, record.archivementName);
     const auto reward = QuestProgress::CurrentReward(playerData, record);
     maxed_ = !QuestProgress::CurrentTarget(playerData, record) || !reward;
     if (!maxed_)
@@ -65,7 +64,7 @@ void ArchivementItem::LoadProgressBar(const PlayerArchivementData& playerData,
     if (maxed_ || !target) {
         if (bar)
             bar->setFillAmount(1);
-        SetText(progressText, Tr(GameText::Max));
+        SetText(progressText, maxText);
         SetShown(claimBtt, false);
         return;
     }

@@ -42,6 +42,7 @@ public:
     int32_t ArchivementID = 0;
     std::shared_ptr<const Archivement> currentArchivement;
     static inline const std::string hash = " / ";
+    static inline const std::string maxText = "MAX";
 
     void LoadCurrentArchivement(const PlayerArchivementData& playerData,
                                 std::shared_ptr<const Archivement> archivement);

@@ -1,5 +1,4 @@
 #include "game/quests/QuestAdUI.h"
-#include "game/content/Texts.h"
 
 #include "engine/core/ComponentRegistry.h"
 #include "game/quests/QuestItem.h"
@@ -31,8 +30,8 @@ void QuestAdUI::OnGetQuestUI(const std::any& payload) {
     nf::ui::Text* message = messageText.get();
     const QuestItem* slot = _questUI.get();
     if (message && slot && slot->GetCurrentQuest())
-        message->setText(
-            Tr(GameText::QuestSwap, {TrContent(text_context::kQuest, slot->GetCurrentQuest()->questName)}));
+        message->setText("Watch a short video to swap \"" + slot->GetCurrentQuest()->questName +
+                         "\" for a new quest.");
 }
 
 void QuestAdUI::WatchVideo() {

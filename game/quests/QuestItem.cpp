@@ -1,5 +1,4 @@
 #include "game/quests/QuestItem.h"
-#include "game/content/Texts.h"
 
 #include "engine/core/ComponentRegistry.h"
 #include "game/data/DataHolder.h"
@@ -26,7 +25,7 @@ void QuestItem::SetupQuestUI(const PlayerQuestData& playerData, std::shared_ptr<
     currentQuest_ = std::move(currentQuest);
     if (!currentQuest_)
         return;
-    SetText(dailyQuestName, TrContent(text_context::kQuest, currentQuest_->questName));
+    SetText(dailyQuestName, currentQuest_->questName);
     SetText(rewardText, std::to_string(currentQuest_->rewardValue));
     DetectTypeOfRewardIcon(*currentQuest_);
     DetectActiveClaimBtt(playerData, *currentQuest_);

@@ -13,7 +13,6 @@
 #include "game/content/AssetBundleManager.h"
 #include "game/content/ContentRegistration.h"
 #include "game/content/PackageLocation.h"
-#include "game/content/PlayerPreferences.h"
 #include "game/creatures/CreatureRegistration.h"
 #include "game/data/DataHolder.h"
 #include "game/data/SaveObjectBinaryF.h"
@@ -77,9 +76,6 @@ bool registerScenes(nf::Runtime& runtime, const GameOptions& options) {
     // The game's font (the first in the package becomes every text's default).
     if (nf::assets::loadFonts(*package, runtime.system<nf::ui::UiSystem>()) == 0)
         nf::log::warning("the content package has no font: texts will not show");
-
-    // Before the first notice or text: the player's language.
-    StartPreferences(runtime, package, options.system);
 
     SaveObjectBinaryF::SetFolder(options.dataFolder);
     DataHolder::InstallCatalogueLookups();

@@ -1,7 +1,6 @@
 #pragma once
 // Registers the two scenes (game/flow/SceneIndex.h numbers them) and starts the game.
 
-#include "game/content/PlayerPreferences.h"
 #include "game/flow/SceneIndex.h"
 
 #include <filesystem>
@@ -18,7 +17,6 @@ struct GameOptions {
     std::filesystem::path dataFolder;
     std::optional<std::filesystem::path> package; // --package; else found beside the executable
     std::filesystem::path executable;
-    SystemPreferences system; // the system's languages and motion, before the player chooses
 };
 
 // Registers both scenes with the runtime. Returns false (after logging why) when the game cannot

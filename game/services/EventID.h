@@ -73,8 +73,6 @@ enum class EventID {
     // The notice banner (PlayerNotices): a notice the player has not seen, and the banner gone.
     OnOpenNoticeUI = 65,
     OnCloseNoticeUI = 66,
-    // The player chose another language or text size: texts the code wrote are written again.
-    OnTextsChanged = 67,
 };
 
 } // namespace nightfold

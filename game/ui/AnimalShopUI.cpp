@@ -1,5 +1,4 @@
 #include "game/ui/AnimalShopUI.h"
-#include "game/content/Texts.h"
 
 #include "engine/core/ComponentRegistry.h"
 #include "game/data/DataHolder.h"
@@ -20,6 +19,7 @@ using Bus = CallbackSystemExtension;
 namespace {
 // The top house level is the one after the last record that still offers a level-up.
 constexpr int32_t kLastLevelWithLevelUp = 9;
+const std::string kHouseLevelText = "House level ";
 
 } // namespace
 
@@ -75,7 +75,7 @@ void AnimalShopUI::ShowJoining(const std::shared_ptr<const nf::render::Sprite>& 
 }
 
 void AnimalShopUI::ShowHouseLevel(bool justRaised) {
-    SetText(houseLevelText, Tr(GameText::HouseLevel, {std::to_string(DataHolder::LoadPlayerHouseLevel())}));
+    SetText(houseLevelText, kHouseLevelText + std::to_string(DataHolder::LoadPlayerHouseLevel()));
     if (!justRaised)
         return;
     if (nf::ui::Text* text = houseLevelText.get())

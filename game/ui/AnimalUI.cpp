@@ -1,5 +1,4 @@
 #include "game/ui/AnimalUI.h"
-#include "game/content/Texts.h"
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
@@ -46,7 +45,7 @@ void AnimalUI::SetUp(std::shared_ptr<const Animal> currentAnimal,
             if (auto sprite = bundles->LoadSprite("characterpool", animal->animalIcon.name))
                 icon->sprite = std::move(sprite);
     SetText(animalPrice, price_ ? std::to_string(price_->CurrentPrice()) : std::string());
-    SetText(animalLevel, Tr(GameText::AnimalLevel, {std::to_string(animal->levelRequired)}));
+    SetText(animalLevel, levelText + std::to_string(animal->levelRequired));
     ActiveButton();
     DetectTypeOfRewardIcon(*animal);
     // The tutorial points at the buy button of animal 0. A pooled slot showing another animal

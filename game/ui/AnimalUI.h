@@ -37,6 +37,7 @@ public:
     std::shared_ptr<const Animal> animal;
     nf::Handle<AnimalShopUI> shopUI;
     nf::Handle<nf::Object> toolTipObject;
+    static inline const std::string levelText = "LV";
 
     void SetUp(std::shared_ptr<const Animal> currentAnimal,
                std::shared_ptr<PlayerAnimalPriceData> playerAnimalPrice, AnimalShopUI* currentShopUI);

@@ -5,7 +5,6 @@
 #include "engine/input/PointerWorld.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
-#include "game/content/PlayerPreferences.h"
 #include "game/flow/GameLogicController.h"
 #include "game/pools/ObjectPoolManager.h"
 
@@ -32,9 +31,7 @@ void CurrencyUIEffect::update() {
     if (!from_)
         from_ = object().transform().position();
     elapsed_ += time().unscaledDeltaTime();
-    const float t = std::clamp((elapsed_ - MotionSeconds(runtime(), holdSeconds)) /
-                                   std::max(MotionSeconds(runtime(), flightSeconds), 0.01f),
-                               0.0f, 1.0f);
+    const float t = std::clamp((elapsed_ - holdSeconds) / std::max(flightSeconds, 0.01f), 0.0f, 1.0f);
     const nf::Vec3 to = Destination();
     const float eased = t * t * (3 - 2 * t);
     object().transform().setPosition(*from_ + (to - *from_) * eased);

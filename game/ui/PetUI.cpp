@@ -1,5 +1,4 @@
 #include "game/ui/PetUI.h"
-#include "game/content/Texts.h"
 
 #include "engine/core/ComponentRegistry.h"
 #include "game/data/DataHolder.h"
@@ -80,22 +79,22 @@ void PetUI::ActiveButton(bool isBuy) {
     nf::ui::Image* icon = petIcon.get();
     switch (state) {
     case State::Locked:
-        SetText(currentLevel, Tr(GameText::PetLevel, {levelString}));
-        SetText(petLevelRequired, Tr(GameText::PetLevel, {std::to_string(pet->levelRequired)}));
+        SetText(currentLevel, levelText + levelString);
+        SetText(petLevelRequired, levelText + std::to_string(pet->levelRequired));
         if (icon)
             icon->color = kLocked;
         break;
     case State::LevelUp:
-        SetText(currentLevel, Tr(GameText::PetLevel, {std::to_string(owned->Level())}));
+        SetText(currentLevel, levelText + std::to_string(owned->Level()));
         SetText(levelUpCost, std::to_string(LevelUpCost(owned->price)));
         if (icon)
             icon->color = kOpen;
         break;
     case State::Max:
-        SetText(currentLevel, Tr(GameText::Max)); // the icon keeps its tint
+        SetText(currentLevel, max); // the icon keeps its tint
         break;
     case State::ForSale:
-        SetText(currentLevel, Tr(GameText::PetLevel, {levelString}));
+        SetText(currentLevel, levelText + levelString);
         SetText(petPrice, std::to_string(pet->petPrice));
         if (icon)
             icon->color = kOpen;

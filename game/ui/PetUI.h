@@ -39,7 +39,9 @@ public:
     nf::Handle<ToolTipUI> toolTipUI;
     std::shared_ptr<const Pet> pet;
     nf::Handle<AnimalShopUI> shopUI;
+    static inline const std::string levelText = "LEVEL ";
     static inline const std::string levelString = "1";
+    static inline const std::string max = "MAX";
 
     // Level-ups are offered up to this level.
     static constexpr int32_t kTopLevel = 13;

@@ -1,5 +1,4 @@
 #include "game/ui/PlayerNoticeUI.h"
-#include "game/content/Texts.h"
 
 #include "engine/core/ComponentRegistry.h"
 #include "game/data/PlayerNotices.h"
@@ -43,8 +42,7 @@ void PlayerNoticeUI::Refresh() {
         return;
     }
     SetText(noticeText, notices.front().text);
-    SetText(countText, notices.size() > 1 ? Tr(GameText::NoticeCount, {"1", std::to_string(notices.size())})
-                                          : std::string());
+    SetText(countText, notices.size() > 1 ? "1 of " + std::to_string(notices.size()) : std::string());
 }
 
 } // namespace nightfold

@@ -4,10 +4,6 @@
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "engine/core/Settings.h"
-#include "engine/ui/Text.h"
-#include "game/content/PlayerPreferences.h"
-#include "game/content/Texts.h"
 #include "game/data/DataHolder.h"
 #include "game/data/FarmFolder.h"
 #include "game/data/FarmTransferTexts.h"
@@ -29,13 +25,6 @@ void SettingUI::describe(nf::ComponentType& type) {
     type.field("soundButton", &SettingUI::soundButton);
     type.field("musicOffButton", &SettingUI::musicOffButton);
     type.field("soundOffButton", &SettingUI::soundOffButton);
-    type.field("motionButton", &SettingUI::motionButton);
-    type.field("motionOffButton", &SettingUI::motionOffButton);
-    type.field("languageText", &SettingUI::languageText);
-    type.field("textSizeText", &SettingUI::textSizeText);
-    type.method("UiCallback_SetReducedMotion", &SettingUI::UiCallback_SetReducedMotion);
-    type.method("UiCallback_NextLanguage", &SettingUI::UiCallback_NextLanguage);
-    type.method("UiCallback_NextTextSize", &SettingUI::UiCallback_NextTextSize);
     type.method("UiCallback_SetMusicVolume", &SettingUI::UiCallback_SetMusicVolume);
     type.method("UiCallback_SetSoundVolume", &SettingUI::UiCallback_SetSoundVolume);
     type.method("UiCallback_RateUsBtt", &SettingUI::UiCallback_RateUsBtt);
@@ -53,7 +42,6 @@ void SettingUI::awake() {
 void SettingUI::start() {
     SetSoundBtt();
     SetMusicBtt();
-    ShowChoices();
 }
 
 namespace {
@@ -91,37 +79,6 @@ void SettingUI::UiCallback_SetSoundVolume() {
         audio->SetSoundVolume();
     SetSoundBtt();
     // After the change: switching sound off is silent, switching it on clicks.
-    PlayNamedSound(SoundType::ButtonClick2);
-}
-
-void SettingUI::ShowChoices() {
-    const nf::Settings& settings = runtime().settings();
-    showLook(motionButton, motionOffButton, ReducedMotion(settings));
-    SetText(languageText, std::string(LanguageName(Texts::current().language())));
-    SetText(textSizeText, TextSizeName(StoredTextSize(settings)));
-}
-
-void SettingUI::TellTextsChanged() {
-    ShowChoices();
-    CallbackSystemExtension::PostEvent(this, EventID::OnTextsChanged);
-}
-
-void SettingUI::UiCallback_SetReducedMotion() {
-    ChooseReducedMotion(runtime(), !ReducedMotion(runtime().settings()));
-    ShowChoices();
-    PlayNamedSound(SoundType::ButtonClick2);
-}
-
-void SettingUI::UiCallback_NextLanguage() {
-    ChooseLanguage(runtime(), NextLanguage(Texts::current().language()));
-    TellTextsChanged();
-    PlayNamedSound(SoundType::ButtonClick2);
-}
-
-void SettingUI::UiCallback_NextTextSize() {
-    const int next = (int(StoredTextSize(runtime().settings())) + 1) % 3;
-    ChooseTextSize(runtime(), TextSize(next));
-    TellTextsChanged();
     PlayNamedSound(SoundType::ButtonClick2);
 }
 

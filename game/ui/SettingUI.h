@@ -1,10 +1,9 @@
 #pragma once
 // The settings panel: music and sound switches (stored at once in the settings store, applied to
-// the mixer), reduced motion, the language and the text size (each tap moves to the next; every
-// text follows at once), a rate-us button and the way to delete all data, which asks first
-// through the confirmation panel (DeleteDataWarningUI). Its farm block takes the farm along:
-// Export farm makes one file of the whole farm and a code of it; Import farm takes such a file or
-// code, checks it whole, keeps the farm it replaces as a file first and starts the game again on it.
+// the mixer), a rate-us button and the way to delete all data, which asks first through the
+// confirmation panel (DeleteDataWarningUI). Its farm block takes the farm along: Export farm
+// makes one file of the whole farm and a code of it; Import farm takes such a file or code,
+// checks it whole, keeps the farm it replaces as a file first and starts the game again on it.
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Object.h"
@@ -16,10 +15,7 @@
 
 namespace nf {
 class ComponentType;
-namespace ui {
-class Text;
 }
-} // namespace nf
 
 namespace nightfold {
 
@@ -33,18 +29,12 @@ public:
     // The "off" looks, shown whenever the "on" look is not (optional).
     nf::Handle<nf::Object> musicOffButton;
     nf::Handle<nf::Object> soundOffButton;
-    nf::Handle<nf::Object> motionButton, motionOffButton; // reduced motion's switch
-    nf::Handle<nf::ui::Text> languageText;                // the language in use, in its own name
-    nf::Handle<nf::ui::Text> textSizeText;                // the text size in use
     nf::Handle<nf::Animator> _animator;
 
     void SetSoundBtt();
     void SetMusicBtt();
     void UiCallback_SetMusicVolume();
     void UiCallback_SetSoundVolume();
-    void UiCallback_SetReducedMotion();
-    void UiCallback_NextLanguage();
-    void UiCallback_NextTextSize();
     void UiCallback_RateUsBtt();
     void UiCallback_DeleteDataBtt();
     void UiCallback_OnCloseUI();
@@ -85,10 +75,6 @@ protected:
 private:
     // Stores the opposite of the stored value (1 muted, 0 or missing on) and flushes the store.
     void Flip(const std::string& key);
-    // The choices' looks as the settings have them.
-    void ShowChoices();
-    // Texts the code wrote elsewhere are written again in the new language or size.
-    void TellTextsChanged();
 
     static void describeFarm(nf::ComponentType& type);
     void awakeFarm();

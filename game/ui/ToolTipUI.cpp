@@ -1,5 +1,4 @@
 #include "game/ui/ToolTipUI.h"
-#include "game/content/Texts.h"
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/ui/Canvas.h"
@@ -58,14 +57,12 @@ void ToolTipUI::ShowPetToolTip(const Pet& pet) {
 
 void ToolTipUI::SetUpAnimalTooltip(const Animal& animal) {
     auto tip = DataHolder::GetAnimalHouseToolTipAtIndex(animal.animalId);
-    SetTexts(TrContent(text_context::kAnimal, animal.animalName),
-             tip ? TrContent(text_context::kTip, tip->toolTipText) : std::string());
+    SetTexts(animal.animalName, tip ? tip->toolTipText : std::string());
 }
 
 void ToolTipUI::SetUpPetTooltip(const Pet& pet) {
     auto tip = DataHolder::GetPetToolTipAtIndex(pet.petId);
-    SetTexts(TrContent(text_context::kPet, pet.petName),
-             tip ? TrContent(text_context::kTip, tip->toolTipText) : std::string());
+    SetTexts(pet.petName, tip ? tip->toolTipText : std::string());
 }
 
 void ToolTipUI::SetTexts(std::string header, std::string content) {

@@ -1,5 +1,4 @@
 #include "game/ui/TutorialController.h"
-#include "game/content/Texts.h"
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
@@ -257,7 +256,7 @@ void TutorialController::PlaceTip() {
 
 std::string TutorialController::GetTutorialToolTipText(int index) {
     const auto tip = DataHolder::GetTutorialToolTipAtIndex(index);
-    return tip ? TrContent(text_context::kTip, tip->toolTipText) : std::string();
+    return tip ? tip->toolTipText : std::string();
 }
 
 // ---- ending a step

@@ -1,5 +1,4 @@
 #include "game/ui/UIManager.h"
-#include "game/content/Texts.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/ComponentRegistry.h"
@@ -180,10 +179,6 @@ void UIManager::RegisterEvent() {
         on(row.closeEvent, [this, name = row.name] { CloseUI(name); });
     }
     on(EventID::OnNewDay, [this] { GetDayCount(); });
-    on(EventID::OnTextsChanged, [this] {
-        GetDayCount();
-        OnChangeAnimalHouseValue();
-    });
     on(EventID::OnAddCoin, [this] { OnAddCoinValue(); });
     on(EventID::OnAddDiamond, [this] { OnAddDiamondValue(); });
     on(EventID::OnAddEgg, [this] { OnAddEggValue(); });
@@ -465,7 +460,7 @@ nf::Routine UIManager::ShowAfterWait(size_t row) {
 // ---- HUD
 
 void UIManager::GetDayCount() {
-    SetText(daycountText, Tr(GameText::Day, {std::to_string(DataHolder::LoadPlayerDayCounting())}));
+    SetText(daycountText, dayText + std::to_string(DataHolder::LoadPlayerDayCounting()));
 }
 void UIManager::OnAddCoinValue() {
     SetText(coinText, DataHolder::LoadPlayerCoin());
@@ -491,7 +486,7 @@ void UIManager::OnChangeAnimalHouseValue() {
     auto house = DataHolder::GetAnimalHouseAtLevel(DataHolder::LoadPlayerHouseLevel());
     if (!house)
         return;
-    SetText(coinExtraText, Tr(GameText::IncomePerMinute, {std::to_string(house->coinExtra)}));
+    SetText(coinExtraText, std::to_string(house->coinExtra) + extraText);
     SetText(tapDamageText, house->clickDamage);
 }
 

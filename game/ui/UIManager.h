@@ -54,6 +54,9 @@ public:
     // panel table (PanelOf).
     nf::Handle<nf::Object> tutorialPanel;
 
+    static inline const std::string dayText = "Day ";
+    static inline const std::string extraText = "g/min";
+
     // ---- the panel protocol
     void OpenUI(ShopName nameUI);
     void CloseUI(ShopName nameUI);

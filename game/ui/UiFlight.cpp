@@ -4,7 +4,6 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Graphic.h"
-#include "game/content/PlayerPreferences.h"
 
 #include <algorithm>
 
@@ -31,7 +30,7 @@ void UiFlight::Launch(std::shared_ptr<const nf::render::Sprite> sprite, const nf
 
 void UiFlight::update() {
     elapsed_ += time().unscaledDeltaTime();
-    const float t = std::clamp(elapsed_ / std::max(MotionSeconds(runtime(), seconds), 0.01f), 0.0f, 1.0f);
+    const float t = std::clamp(elapsed_ / std::max(seconds, 0.01f), 0.0f, 1.0f);
     const float eased = t * t * (3 - 2 * t);
     nf::Vec3 at = from_ + (to_ - from_) * eased;
     at.y += arc * 4 * t * (1 - t);

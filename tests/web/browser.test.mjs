@@ -262,42 +262,6 @@ test("a phone turned from upright to sideways shows the whole farm, and taps lan
     }
 });
 
-test("a browser that asks for German shows the HUD, the tutorial and the shop in German", async () => {
-    const german = await browser.newContext({...h.phoneLandscape, locale: "de-DE"});
-    try {
-        const phone = await german.newPage();
-        phone.on("pageerror", (e) => console.log("page error: " + e.message));
-        assert.deepEqual(await phone.evaluate(() => navigator.languages), ["de-DE"]);
-        await phone.goto(server.url);
-        await h.waitForFarm(phone);
-        const texts = (widgets) => widgets.flatMap((w) => (w.text !== undefined ? [w.text] : w.texts || []));
-        const hud = texts((await h.run(phone, "ui Canvas/Hud"))[0].widgets);
-        for (const word of ["Tag 1", "Haus", "Tipp"])
-            assert.ok(hud.includes(word), `the HUD shows "${word}": ${JSON.stringify(hud)}`);
-        // The first step of the tutorial, five seconds in, asks for the animal house in German.
-        let s = await h.snapshot(phone);
-        const tipOf = (s) => texts(s.openPanels.find((p) => p.name === "Tutorial")?.widgets || []);
-        for (const until = Date.now() + 20000; tipOf(s).length === 0; await phone.waitForTimeout(200)) {
-            assert.ok(Date.now() < until, "the tutorial's tip never showed");
-            s = await h.snapshot(phone);
-        }
-        const tip = tipOf(s);
-        assert.ok(tip.includes("Tippe auf das Tierhaus, um den Laden zu öffnen."), JSON.stringify(tip));
-        await h.run(phone, "tap-world -6.7 1.0\nframes 30");
-        for (const until = Date.now() + 10000; !s.openPanels.some((p) => p.name === "AnimalShopPanel");
-             await phone.waitForTimeout(100)) {
-            assert.ok(Date.now() < until, "a tap on the barn opened no shop");
-            s = await h.snapshot(phone);
-        }
-        const shop = texts(s.openPanels.find((p) => p.name === "AnimalShopPanel").widgets);
-        for (const word of ["Tierhaus", "Tiere", "Haustiere", "Hausstufe 1"])
-            assert.ok(shop.includes(word), `the shop shows "${word}": ${JSON.stringify(shop)}`);
-        await phone.screenshot({path: join(shots, "german-shop.png")});
-    } finally {
-        await german.close();
-    }
-});
-
 test("without WebGL the page says what is missing instead of starting", async () => {
     const bare = await browser.newContext(h.phoneLandscape);
     try {

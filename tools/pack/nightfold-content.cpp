@@ -3,14 +3,12 @@
 //   nightfold-content pack OUTPUT ROOT... [--exclude PREFIX]... [--check] [--missing-...-are-warnings]
 //   nightfold-content check PACKAGE [--missing-files-are-warnings | --missing-templates-are-warnings]
 //   nightfold-content list PACKAGE [FOLDER]
-//   nightfold-content texts-template PACKAGE
 
 #include "engine/assets/Package.h"
 #include "engine/assets/Template.h"
 #include "engine/core/ComponentRegistry.h"
 #include "game/Version.h"
 #include "game/content/ContentCheck.h"
-#include "game/content/TextsCheck.h"
 #include "game/scenes/GameContentChecks.h"
 
 #include <cstdio>
@@ -35,7 +33,6 @@ void usage() {
         "       nightfold-content check PACKAGE [--missing-files-are-warnings | "
         "--missing-templates-are-warnings]\n"
         "       nightfold-content list PACKAGE [FOLDER]\n"
-        "       nightfold-content texts-template PACKAGE\n"
         "       nightfold-content --help | --version\n\n"
         "  pack   packs the files below ROOT/assets/ of every ROOT (a later root wins on the same path)\n"
         "         into the tar archive OUTPUT; --exclude leaves out paths that start with PREFIX\n"
@@ -48,10 +45,7 @@ void usage() {
         "         Exits 1 naming each problem. With --missing-files-are-warnings, missing pictures,\n"
         "         sounds and templates are reported but do not fail the check; with\n"
         "         --missing-templates-are-warnings, only missing templates.\n"
-        "  list   prints the files of PACKAGE (below FOLDER, if given)\n"
-        "  texts-template  prints the gettext template of every text PACKAGE and the game show, in\n"
-        "         English, for a translator to start a language from (msginit) or bring one up to date\n"
-        "         (msgmerge); the catalogues live in assets/texts/\n");
+        "  list   prints the files of PACKAGE (below FOLDER, if given)\n");
 }
 
 int printReport(const std::string& package, const nightfold::ContentReport& report) {
@@ -265,37 +259,19 @@ int pack(const std::vector<std::string>& args) {
     return 0;
 }
 
-// The package at `path`, or none after saying why.
-std::shared_ptr<nf::assets::Package> openPackage(const std::string& path) {
-    std::string error;
-    auto package = nf::assets::Package::open(path, &error);
-    if (!package)
-        std::fprintf(stderr, "nightfold-content: %s\n", error.c_str());
-    return package;
-}
-
 int list(const std::vector<std::string>& args) {
     if (args.empty() || args.size() > 2) {
         std::fprintf(stderr, "nightfold-content: list takes PACKAGE [FOLDER]\n");
         return kBadUsage;
     }
-    const auto package = openPackage(args[0]);
-    if (!package)
+    std::string error;
+    auto package = nf::assets::Package::open(args[0], &error);
+    if (!package) {
+        std::fprintf(stderr, "nightfold-content: %s\n", error.c_str());
         return 1;
+    }
     for (const auto& f : package->list(args.size() == 2 ? args[1] : ""))
         std::printf("%s\n", f.c_str());
-    return 0;
-}
-
-int textsTemplate(const std::vector<std::string>& args) {
-    if (args.size() != 1) {
-        std::fprintf(stderr, "nightfold-content: texts-template takes PACKAGE\n");
-        return kBadUsage;
-    }
-    const auto package = openPackage(args[0]);
-    if (!package)
-        return 1;
-    std::fputs(nightfold::textsTemplate(*package).c_str(), stdout);
     return 0;
 }
 
@@ -320,8 +296,6 @@ int main(int argc, char** argv) {
         return pack(args);
     if (command == "list")
         return list(args);
-    if (command == "texts-template")
-        return textsTemplate(args);
     std::fprintf(stderr, "nightfold-content: unknown command '%s' (see --help)\n", command.c_str());
     return kBadUsage;
 }

@@ -11,7 +11,6 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -68,53 +67,12 @@ EM_JS(char*, storageProblemText, (), {
     return out;
 });
 
-// The browser's languages, one a line. (The formatter splits JavaScript's strict comparisons
-// inside EM_JS into two C tokens; the loose ones mean the same here.)
-EM_JS(char*, preferredLanguagesText, (), {
-    var list = [];
-    if (typeof navigator != "undefined")
-        list = navigator.languages && navigator.languages.length
-                   ? navigator.languages
-                   : (navigator.language ? [navigator.language] : []);
-    var text = Array.prototype.join.call(list, "\n");
-    var size = lengthBytesUTF8(text) + 1;
-    var out = _malloc(size);
-    stringToUTF8(text, out, size);
-    return out;
-});
-
-EM_JS(int, reducedMotionAsked, (), {
-    return typeof matchMedia == "function" && matchMedia("(prefers-reduced-motion: reduce)").matches ? 1 : 0;
-});
-
 std::string storageProblem() {
     char* text = storageProblemText();
     std::string problem = text ? text : "";
     std::free(text);
     return problem;
 }
-
-} // namespace
-
-std::vector<std::string> preferredLanguages() {
-    char* text = preferredLanguagesText();
-    const std::string all = text ? text : "";
-    std::free(text);
-    std::vector<std::string> tags;
-    for (size_t start = 0; start < all.size();) {
-        const size_t end = std::min(all.find('\n', start), all.size());
-        if (end > start)
-            tags.push_back(all.substr(start, end - start));
-        start = end + 1;
-    }
-    return tags;
-}
-
-bool prefersReducedMotion() {
-    return reducedMotionAsked() != 0;
-}
-
-namespace {
 
 // The canvas size in CSS pixels against its drawable size gives the page's scale.
 Vec2 cssScale(Vec2 drawable) {

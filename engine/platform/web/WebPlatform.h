@@ -24,7 +24,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace nf::web {
 
@@ -39,13 +38,6 @@ void persistDataFolder(const std::filesystem::path& folder);
 // page no lasting storage (the farm lives only as long as the page), else why the last copy to
 // IndexedDB failed (a full quota, say). Called at once with the present state, then on each change.
 void setStorageListener(std::function<void(const std::string& problem)> listener);
-
-// The languages the browser's user prefers, the first first (navigator.languages, else
-// navigator.language: "de-DE", "en"); empty outside a browser that says.
-std::vector<std::string> preferredLanguages();
-
-// Whether the user asked the system for less motion (the prefers-reduced-motion media query).
-bool prefersReducedMotion();
 
 // What the game lends the page's automation hooks.
 struct PageHooks {

@@ -227,65 +227,6 @@ TEST_F(TextDrawTest, BestFitShrinksToTheLargestSizeThatFitsBetweenItsBounds) {
     EXPECT_TRUE(splitsAWord(font->layout("Chickens", 40, font->measureLine("Chic", 40))));
 }
 
-TEST_F(TextDrawTest, TheTextScaleGrowsATextAsFarAsItsBoxHasRoomAndNeverShrinksIt) {
-    Object& label = element("Label", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 80}});
-    auto& text = label.addComponent<Text>();
-    text.fontSize = 30;
-    text.horizontalOverflow = Text::HorizontalOverflow::Overflow;
-    text.setText("Sell all");
-    auto font = text.font();
-    ui().setTextScale(1.4f);
-    EXPECT_EQ(text.drawnFontSize({400, 80}), 42) << "room for the whole scale";
-    const float narrow = font->measureLine("Sell all", 36);
-    const float grown = text.drawnFontSize({narrow, 80});
-    EXPECT_GT(grown, 30);
-    EXPECT_LT(grown, 42);
-    EXPECT_LE(font->measureLine("Sell all", grown), narrow + 0.01f);
-    EXPECT_GT(font->measureLine("Sell all", grown + 0.5f), narrow) << "the largest size with room";
-    EXPECT_EQ(text.drawnFontSize({font->measureLine("Sell all", 20), 80}), 30) << "no smaller than unscaled";
-    // Every size and scale ends its search, whatever room the box leaves.
-    for (float size = 20; size <= 60; size += 1)
-        for (float scale : {1.2f, 1.4f})
-            for (float width : {80.0f, 150.0f, 211.0f}) {
-                text.fontSize = size;
-                ui().setTextScale(scale);
-                const float drawn = text.drawnFontSize({width, 200});
-                EXPECT_GE(drawn, size);
-                EXPECT_LE(drawn, size * scale + 0.01f);
-            }
-    ui().setTextScale(1);
-    text.fontSize = 30;
-    EXPECT_EQ(text.drawnFontSize({400, 80}), 30);
-}
-
-TEST_F(TextDrawTest, ATemplatesTextShowsInThePlayersLanguageAndTheCodesTextAsItIs) {
-    Object& label = element("Label", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 80}});
-    auto& text = label.addComponent<Text>();
-    text.setSourceText("Claim");
-    EXPECT_EQ(text.text(), "Claim") << "no translator: the words as written";
-    std::string language = "de";
-    ui().setTranslator([&](std::string_view context, std::string_view source) {
-        if (source == "Claim")
-            return std::string(language == "de" ? "Abholen" : "Récupérer") + (context.empty() ? "" : "!");
-        return std::string(source);
-    });
-    EXPECT_EQ(text.text(), "Abholen");
-    language = "fr";
-    EXPECT_EQ(text.text(), "Abholen") << "until the UI is told of the change";
-    ui().languageChanged();
-    EXPECT_EQ(text.text(), "Récupérer");
-    text.context = "button";
-    ui().languageChanged();
-    EXPECT_EQ(text.text(), "Récupérer!") << "the context reaches the translator";
-    text.translate = false;
-    EXPECT_EQ(text.text(), "Claim");
-    text.translate = true;
-    text.setText("Claim");
-    EXPECT_EQ(text.text(), "Claim") << "what the code sets is shown as it is";
-    EXPECT_EQ(text.sourceText(), "");
-    ui().setTranslator(nullptr);
-}
-
 TEST_F(TextDrawTest, GlyphsDrawnBeforeTheAtlasGrewPointAtTheirFinalPlace) {
     // Big letters that cannot all fit the atlas as it starts: it grows while this frame draws.
     const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123";

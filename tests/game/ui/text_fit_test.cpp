@@ -1,15 +1,12 @@
 // Every text a player reads fits its box at the screen sizes players have (a small desktop window,
 // a common one, a phone held sideways): the HUD at the largest numbers a long game reaches, and
-// every panel and overlay with the longest content the game gives them, in every language the game
-// speaks, and at the largest text size in the two longest (German, Russian). A text that runs past
-// its box, wraps inside a word, or touches the icon beside it fails, naming itself.
+// every panel and overlay with the longest content the game gives them. A text that runs past its
+// box, wraps inside a word, or touches the icon beside it fails, naming itself.
 
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiQuery.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ads/LocalAdvertisement.h"
-#include "game/content/PlayerPreferences.h"
-#include "game/content/Texts.h"
 #include "game/data/PlayerData.h"
 #include "game/ui/AnimalUI.h"
 #include "game/ui/TutorialController.h"
@@ -33,40 +30,6 @@ constexpr Screen kScreens[] = {{960, 540}, {1280, 720}, {844, 390}};
 std::string sizeName(const Screen& s) {
     return std::to_string(int(s.width)) + "x" + std::to_string(int(s.height));
 }
-
-// A language and a text size the farm is read in.
-struct Reading {
-    std::string language;
-    TextSize size = TextSize::Normal;
-};
-std::vector<Reading> readings() {
-    std::vector<Reading> out;
-    for (std::string_view language : kLanguages)
-        out.push_back({std::string(language)});
-    out.push_back({"de", TextSize::Larger});
-    out.push_back({"ru", TextSize::Larger});
-    return out;
-}
-void PrintTo(const Reading& r, std::ostream* os) {
-    *os << r.language << (r.size == TextSize::Larger ? " at the largest text size" : "");
-}
-std::string readingName(const ::testing::TestParamInfo<Reading>& info) {
-    return info.param.language + (info.param.size == TextSize::Larger ? "_larger" : "");
-}
-
-// Shows the farm's texts in `reading`, as the settings panel would.
-void read(RealFarm& farm, const Reading& reading) {
-    ChooseLanguage(farm.rt, reading.language);
-    ChooseTextSize(farm.rt, reading.size);
-    ASSERT_EQ(Texts::current().language(), reading.language);
-    CallbackSystemHandler::Instance()->PostEvent(EventID::OnTextsChanged);
-    farm.frames(1);
-}
-
-class TextFit : public ::testing::TestWithParam<Reading> {
-protected:
-    void TearDown() override { Texts::useEnglish(); }
-};
 
 // A farm a long game reaches: the top counters, a house one level short of the top, every pet,
 // three animals carried off (a diamond one among them, the dearest rescue), a barrel and a
@@ -123,9 +86,8 @@ struct LongGameFarm : RealFarm {
 
 } // namespace
 
-TEST_P(TextFit, TheHudShowsTheLargestValuesOnOneLineInsideItsPills) {
+TEST(TextFit, TheHudShowsTheLargestValuesOnOneLineInsideItsPills) {
     LongGameFarm farm;
-    read(farm, GetParam());
     // Every counter's value whole, in plain digits.
     for (const char* counter : {"Coin", "Diamond", "Egg", "Wool", "Milk"}) {
         nf::Object* value = farm.rt.find(std::string("Canvas/Hud/Counters/") + counter + "/Value");
@@ -140,9 +102,8 @@ TEST_P(TextFit, TheHudShowsTheLargestValuesOnOneLineInsideItsPills) {
         farm.expectFits(screen, "Canvas/Hud");
 }
 
-TEST_P(TextFit, EveryPanelFitsItsTextsAtThreeScreenSizes) {
+TEST(TextFit, EveryPanelFitsItsTextsAtThreeScreenSizes) {
     LongGameFarm farm;
-    read(farm, GetParam());
     UIManager& ui = *UIManager::Instance();
     struct Opening {
         ShopName name;
@@ -226,10 +187,9 @@ TEST_P(TextFit, EveryPanelFitsItsTextsAtThreeScreenSizes) {
 }
 
 // The tutorial's tip box with each of the six tips, on a new player's farm.
-TEST_P(TextFit, EveryTutorialTipFitsItsBox) {
+TEST(TextFit, EveryTutorialTipFitsItsBox) {
     RealFarm farm;
     farm.loadFarm();
-    read(farm, GetParam());
     farm.frames(6 * 60); // the first step shows after five seconds
     nf::Object* overlay = UIManager::Instance()->tutorialPanel.get();
     ASSERT_NE(overlay, nullptr);
@@ -246,7 +206,5 @@ TEST_P(TextFit, EveryTutorialTipFitsItsBox) {
         }
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(EveryReading, TextFit, ::testing::ValuesIn(readings()), readingName);
 
 #endif
