@@ -399,6 +399,64 @@ void installFarmHost(nf::Platform&) {
 }
 #endif
 
+// What the automation driver asks of the game: where a world point or a UI object shows on the
+// screen, the snapshot's game part, and the next rewarded video's result.
+nf::ScriptDriver::Hooks driverHooks(nf::Runtime& runtime) {
+    nf::ScriptDriver::Hooks hooks;
+    hooks.worldToScreen = [&runtime](nf::Vec2 world) -> std::optional<nf::Vec2> {
+        if (nf::Camera* camera = nf::Camera::main(runtime))
+            return camera->worldToScreenPoint({world, 0});
+        return std::nullopt;
+    };
+    hooks.uiPoint = [&runtime](const std::string& path) { return nf::uiScreenPoint(runtime, path); };
+    hooks.snapshot = [](nlohmann::json& snapshot) { nightfold::fillSnapshot(snapshot); };
+    hooks.adResult = [&runtime](const std::string& result) {
+        return runtime.system<nightfold::LocalAdvertisement>().ForceNextResult(result);
+    };
+    return hooks;
+}
+
+// Plays the script the options name (a file, or standard input for "-"), then, on a page or
+// without a script, frames until the game is closed; returns the exit code a script asked for.
+int playUntilClosed(nf::Runtime& runtime, nf::Platform& platform, const Options& options,
+                    const std::vector<nf::ScriptCommand>& fileScript) {
+    const nf::ScriptDriver::Hooks hooks = driverHooks(runtime);
+    nf::ScriptDriver driver(runtime, platform, hooks, std::cout);
+    int exitCode = 0;
+    bool playing = true;
+    if (options.script && *options.script != "-") {
+        for (const auto& c : fileScript)
+            if (!(playing = runCommand(driver, c, *options.script, std::cerr, &exitCode)))
+                break;
+    } else if (options.script) {
+        playing = runScriptText(driver, std::cin, "stdin", std::cerr, &exitCode);
+    }
+#if NIGHTFOLD_WEB
+    // On a page the game goes on after a script (unless it quit), and the page can drive it.
+    if (playing) {
+        std::ostringstream pageOut;
+        nf::ScriptDriver pageDriver(runtime, platform, hooks, pageOut);
+        nf::web::PageHooks page;
+        page.run = [&](const std::string& script) {
+            std::istringstream in(script);
+            std::ostringstream errors;
+            int ignored = 0;
+            pageOut.str({});
+            runScriptText(pageDriver, in, "page", errors, &ignored);
+            return pageOut.str() + errors.str();
+        };
+        page.worldToScreen = hooks.worldToScreen;
+        nf::web::setPageHooks(std::move(page));
+        nf::web::runFrameLoop([&] { return nf::runFrame(runtime, platform); });
+    }
+#else
+    if (!options.script)
+        while (nf::runFrame(runtime, platform)) {
+        }
+#endif
+    return exitCode;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -488,50 +546,7 @@ int main(int argc, char** argv) {
     }
     nightfold::app::crash::setActivity(options.script ? "following a script" : "playing");
 
-    nf::ScriptDriver::Hooks hooks;
-    hooks.worldToScreen = [&runtime](nf::Vec2 world) -> std::optional<nf::Vec2> {
-        if (nf::Camera* camera = nf::Camera::main(runtime))
-            return camera->worldToScreenPoint({world, 0});
-        return std::nullopt;
-    };
-    hooks.uiPoint = [&runtime](const std::string& path) { return nf::uiScreenPoint(runtime, path); };
-    hooks.snapshot = [](nlohmann::json& snapshot) { nightfold::fillSnapshot(snapshot); };
-    hooks.adResult = [&runtime](const std::string& result) {
-        return runtime.system<nightfold::LocalAdvertisement>().ForceNextResult(result);
-    };
-    nf::ScriptDriver driver(runtime, *platform, hooks, std::cout);
-    int exitCode = 0;
-    bool playing = true;
-    if (options.script && *options.script != "-") {
-        for (const auto& c : fileScript)
-            if (!(playing = runCommand(driver, c, *options.script, std::cerr, &exitCode)))
-                break;
-    } else if (options.script) {
-        playing = runScriptText(driver, std::cin, "stdin", std::cerr, &exitCode);
-    }
-#if NIGHTFOLD_WEB
-    // On a page the game goes on after a script (unless it quit), and the page can drive it.
-    if (playing) {
-        std::ostringstream pageOut;
-        nf::ScriptDriver pageDriver(runtime, *platform, hooks, pageOut);
-        nf::web::PageHooks page;
-        page.run = [&](const std::string& script) {
-            std::istringstream in(script);
-            std::ostringstream errors;
-            int ignored = 0;
-            pageOut.str({});
-            runScriptText(pageDriver, in, "page", errors, &ignored);
-            return pageOut.str() + errors.str();
-        };
-        page.worldToScreen = hooks.worldToScreen;
-        nf::web::setPageHooks(std::move(page));
-        nf::web::runFrameLoop([&] { return nf::runFrame(runtime, *platform); });
-    }
-#else
-    if (!options.script)
-        while (nf::runFrame(runtime, *platform)) {
-        }
-#endif
+    const int exitCode = playUntilClosed(runtime, *platform, options, fileScript);
     nightfold::app::crash::setActivity("closing");
     rememberWindow(*platform, runtime.settings());
     nf::closeGame(runtime);
