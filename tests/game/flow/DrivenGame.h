@@ -26,6 +26,12 @@
 
 namespace nightfold::testing {
 
+// ---- Where the panels a player drives hang
+
+// The animal house's content and its slots of animals and pets.
+inline const std::string kHouseContent = "UIManager/House_UI/Frame/Content/";
+inline const std::string kHouseSlots = kHouseContent + "List/Viewport/Slots/";
+
 // ---- Commands and files
 
 // Runs a shell command for at most `seconds`; its exit code (124 when it ran out of time).

@@ -18,9 +18,6 @@ using namespace nightfold::testing;
 
 namespace {
 
-const std::string kHouse = "UIManager/House_UI/Frame/Content/";
-const std::string kSlots = kHouse + "List/Viewport/Slots/";
-
 json hudPiece(const json& s, const std::string& name) {
     for (const auto& piece : s["hud"])
         if (piece["name"] == name)
@@ -61,7 +58,7 @@ TEST(DriverGestures, OnASmallPhoneADragReachesTheLastSlotsAndAHoldShowsATooltip)
     farm.tap(-6.7, 2.0);
     s = farm.frames(20);
     ASSERT_TRUE(isOpen(s, "AnimalShopPanel")) << s["openPanels"].dump();
-    EXPECT_EQ(widgetAt(s, kSlots + "Animal_10/Locked")["clipped"], true);
+    EXPECT_EQ(widgetAt(s, kHouseSlots + "Animal_10/Locked")["clipped"], true);
     EXPECT_EQ(hudPiece(s, "Shop")["covered"], true) << "the panel's backdrop is over the HUD";
     // Drags up the list (a finger moving up the screen, a third of a second each) bring them into
     // view.
@@ -69,13 +66,13 @@ TEST(DriverGestures, OnASmallPhoneADragReachesTheLastSlotsAndAHoldShowsATooltip)
         farm.send("drag 330 95 330 215 20");
         s = farm.frames(30);
     }
-    const json last = widgetAt(s, kSlots + "Animal_10/Locked");
+    const json last = widgetAt(s, kHouseSlots + "Animal_10/Locked");
     ASSERT_FALSE(last.is_null());
     EXPECT_FALSE(last.contains("clipped")) << "the tenth animal scrolled into view";
-    EXPECT_EQ(widgetAt(s, kSlots + "Animal_0/Level")["clipped"], true) << "and the first out of it";
+    EXPECT_EQ(widgetAt(s, kHouseSlots + "Animal_0/Level")["clipped"], true) << "and the first out of it";
 
     // Held, the last slot's picture shows its tool-tip; let go (by the next frames), it goes.
-    farm.send("hold " + kSlots + "Animal_10/Icon 30");
+    farm.send("hold " + kHouseSlots + "Animal_10/Icon 30");
     s = farm.snapshot();
     const json tip = openPanel(s, "ToolTip");
     ASSERT_FALSE(tip.is_null()) << "no tool-tip while held: " << s["openPanels"].dump();

@@ -20,8 +20,6 @@ using namespace nightfold::testing;
 
 namespace {
 
-const std::string kShop = "UIManager/House_UI/Frame/Content/";
-const std::string kSlots = kShop + "List/Viewport/Slots/";
 const std::string kRescue = "UIManager/SaveAnimal_UI/Frame/Content/";
 const std::string kMarket = "UIManager/Market_UI/Frame/Content/";
 const std::string kDiamonds = "UIManager/Shop_UI/Frame/Content/";
@@ -83,22 +81,23 @@ TEST(DriverLooks, EveryButtonThatCannotActLooksItAndAPetIsSoldOnce) {
     farm.tap(-6.7, 2.0);
     s = farm.frames(3);
     ASSERT_TRUE(isOpen(s, "AnimalShopPanel"));
-    expectLooks(s, {{kSlots + "Animal_0/Buy", false}, {kShop + "House/LevelUp", true}});
-    EXPECT_EQ(shows(s, kShop + "House/Level"), "House level 3");
-    s = farm.tapUi(kShop + "House/LevelUp", 2);
+    expectLooks(s, {{kHouseSlots + "Animal_0/Buy", false}, {kHouseContent + "House/LevelUp", true}});
+    EXPECT_EQ(shows(s, kHouseContent + "House/Level"), "House level 3");
+    s = farm.tapUi(kHouseContent + "House/LevelUp", 2);
     EXPECT_EQ(s["player"]["houseLevel"], 3);
-    s = farm.tapUi(kShop + "Tabs/Pets", 3);
-    expectLooks(s, {{kSlots + "Pet_0/Buy", true}, {kSlots + "Pet_2/Buy", false}});
+    s = farm.tapUi(kHouseContent + "Tabs/Pets", 3);
+    expectLooks(s, {{kHouseSlots + "Pet_0/Buy", true}, {kHouseSlots + "Pet_2/Buy", false}});
 
     // The rabbit (20 diamonds) once: a second tap on the same spot finds the owned look and takes
     // nothing more.
     const int rabbits = creatureCount(s, "Pet", "Rabbit");
-    s = farm.tapUi(kSlots + "Pet_2/Buy", 3);
+    s = farm.tapUi(kHouseSlots + "Pet_2/Buy", 3);
     EXPECT_EQ(s["player"]["diamond"], 5);
-    EXPECT_TRUE(widgetAt(s, kSlots + "Pet_2/Buy").is_null()) << "the slot shows the rabbit owned at once";
-    EXPECT_EQ(shows(s, kSlots + "Pet_2/Max"), json({"Owned"}));
-    EXPECT_EQ(shows(s, kSlots + "Pet_2/Level"), "MAX");
-    s = farm.tapUi(kSlots + "Pet_2/Max", 3);
+    EXPECT_TRUE(widgetAt(s, kHouseSlots + "Pet_2/Buy").is_null())
+        << "the slot shows the rabbit owned at once";
+    EXPECT_EQ(shows(s, kHouseSlots + "Pet_2/Max"), json({"Owned"}));
+    EXPECT_EQ(shows(s, kHouseSlots + "Pet_2/Level"), "MAX");
+    s = farm.tapUi(kHouseSlots + "Pet_2/Max", 3);
     EXPECT_EQ(s["player"]["diamond"], 5);
     ASSERT_EQ(s["player"]["petList"].size(), 1u);
     EXPECT_EQ(creatureCount(s, "Pet", "Rabbit"), rabbits + 1);

@@ -17,12 +17,6 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using namespace nightfold::testing;
 
-namespace {
-
-const std::string kSlots = "UIManager/House_UI/Frame/Content/List/Viewport/Slots/";
-
-} // namespace
-
 TEST(DriverShop, AReturningPlayerBuysHensLevelsTheHouseBuysAndLevelsAPetThenResetsTheFarm) {
     const TestFolder folder("shop");
     const fs::path &dir = folder.dir, &data = folder.data;
@@ -47,49 +41,49 @@ TEST(DriverShop, AReturningPlayerBuysHensLevelsTheHouseBuysAndLevelsAPetThenRese
         farm.send("frames 3");
         s = farm.snapshot();
         ASSERT_EQ(openPanelNames(s), std::vector<std::string>{"AnimalShopPanel"}) << s["openPanels"].dump();
-        EXPECT_EQ(shows(s, kSlots + "Animal_0/Buy"), json({"20"}));
-        EXPECT_EQ(shows(s, kSlots + "Animal_0/Level"), "LV1");
-        EXPECT_EQ(widgetAt(s, kSlots + "Animal_4/Locked")["interactable"], false)
+        EXPECT_EQ(shows(s, kHouseSlots + "Animal_0/Buy"), json({"20"}));
+        EXPECT_EQ(shows(s, kHouseSlots + "Animal_0/Level"), "LV1");
+        EXPECT_EQ(widgetAt(s, kHouseSlots + "Animal_4/Locked")["interactable"], false)
             << "the sheep needs level 2";
-        EXPECT_TRUE(widgetAt(s, kSlots + "Animal_4/Buy").is_null());
+        EXPECT_TRUE(widgetAt(s, kHouseSlots + "Animal_4/Buy").is_null());
 
         // Two hens: the price shown goes 20 -> 24 -> 28 and they come onto the farm.
-        s = farm.tapUi(kSlots + "Animal_0/Buy", 3);
-        EXPECT_EQ(shows(s, kSlots + "Animal_0/Buy"), json({"24"}));
+        s = farm.tapUi(kHouseSlots + "Animal_0/Buy", 3);
+        EXPECT_EQ(shows(s, kHouseSlots + "Animal_0/Buy"), json({"24"}));
         EXPECT_EQ(s["player"]["coin"], 880);
-        s = farm.tapUi(kSlots + "Animal_0/Buy", 3);
-        EXPECT_EQ(shows(s, kSlots + "Animal_0/Buy"), json({"28"}));
+        s = farm.tapUi(kHouseSlots + "Animal_0/Buy", 3);
+        EXPECT_EQ(shows(s, kHouseSlots + "Animal_0/Buy"), json({"28"}));
         EXPECT_EQ(s["player"]["coin"], 856);
         EXPECT_EQ(s["player"]["animalPriceData"][0]["currentPrice"], 28);
         EXPECT_EQ(creatureCount(s, "Animal", "Chicken1"), hens + 2);
 
         // The house levels up and the sheep is for sale.
-        EXPECT_EQ(shows(s, "UIManager/House_UI/Frame/Content/House/LevelUp"), json({"Level up", "150"}));
-        s = farm.tapUi("UIManager/House_UI/Frame/Content/House/LevelUp", 3);
+        EXPECT_EQ(shows(s, kHouseContent + "House/LevelUp"), json({"Level up", "150"}));
+        s = farm.tapUi(kHouseContent + "House/LevelUp", 3);
         EXPECT_EQ(s["player"]["houseLevel"], 2);
         EXPECT_EQ(s["player"]["coin"], 706);
-        EXPECT_EQ(shows(s, kSlots + "Animal_4/Buy"), json({"120"}));
-        EXPECT_EQ(widgetAt(s, kSlots + "Animal_4/Buy")["interactable"], true);
-        EXPECT_EQ(shows(s, "UIManager/House_UI/Frame/Content/House/LevelUp"), json({"Level up", "400"}));
+        EXPECT_EQ(shows(s, kHouseSlots + "Animal_4/Buy"), json({"120"}));
+        EXPECT_EQ(widgetAt(s, kHouseSlots + "Animal_4/Buy")["interactable"], true);
+        EXPECT_EQ(shows(s, kHouseContent + "House/LevelUp"), json({"Level up", "400"}));
 
         // A husky bought and levelled.
-        s = farm.tapUi("UIManager/House_UI/Frame/Content/Tabs/Pets", 3);
-        EXPECT_EQ(widgetAt(s, "UIManager/House_UI/Frame/Content/Tabs/Pets")["on"], true);
-        EXPECT_EQ(shows(s, kSlots + "Pet_0/Buy"), json({"500"}));
-        s = farm.tapUi(kSlots + "Pet_0/Buy", 3);
+        s = farm.tapUi(kHouseContent + "Tabs/Pets", 3);
+        EXPECT_EQ(widgetAt(s, kHouseContent + "Tabs/Pets")["on"], true);
+        EXPECT_EQ(shows(s, kHouseSlots + "Pet_0/Buy"), json({"500"}));
+        s = farm.tapUi(kHouseSlots + "Pet_0/Buy", 3);
         EXPECT_EQ(s["player"]["coin"], 206);
         ASSERT_EQ(s["player"]["petList"].size(), 1u);
         EXPECT_EQ(creatureCount(s, "Pet", "Husky"), 1) << "the husky is on the farm";
-        EXPECT_EQ(shows(s, kSlots + "Pet_0/Level"), "LEVEL 1");
-        EXPECT_EQ(shows(s, kSlots + "Pet_0/LevelUp"), json({"Level up", "200"}));
-        s = farm.tapUi(kSlots + "Pet_0/LevelUp", 3);
-        EXPECT_EQ(shows(s, kSlots + "Pet_0/Level"), "LEVEL 2");
-        EXPECT_EQ(shows(s, kSlots + "Pet_0/LevelUp"), json({"Level up", "280"}));
+        EXPECT_EQ(shows(s, kHouseSlots + "Pet_0/Level"), "LEVEL 1");
+        EXPECT_EQ(shows(s, kHouseSlots + "Pet_0/LevelUp"), json({"Level up", "200"}));
+        s = farm.tapUi(kHouseSlots + "Pet_0/LevelUp", 3);
+        EXPECT_EQ(shows(s, kHouseSlots + "Pet_0/Level"), "LEVEL 2");
+        EXPECT_EQ(shows(s, kHouseSlots + "Pet_0/LevelUp"), json({"Level up", "280"}));
         EXPECT_EQ(s["player"]["petList"][0]["level"], 2);
         EXPECT_EQ(s["player"]["petList"][0]["price"], 700);
         EXPECT_EQ(s["player"]["coin"], 6);
         // Out of coins: the next level-up only clicks.
-        s = farm.tapUi(kSlots + "Pet_0/LevelUp", 3);
+        s = farm.tapUi(kHouseSlots + "Pet_0/LevelUp", 3);
         EXPECT_EQ(s["player"]["petList"][0]["level"], 2);
         EXPECT_EQ(s["player"]["coin"], 6);
 

@@ -20,7 +20,7 @@ using namespace nightfold::testing;
 
 namespace {
 
-const std::string kBuyHen = "UIManager/House_UI/Frame/Content/List/Viewport/Slots/Animal_0/Buy";
+const std::string kBuyHen = kHouseSlots + "Animal_0/Buy";
 const std::string kSellEgg = "UIManager/Market_UI/Frame/Content/Egg/Sell1";
 // Where the farm shows the animal house and the market stall.
 constexpr double kHouseX = -6.7, kHouseY = 1.0, kStallX = -6.7, kStallY = -3.0;
